@@ -1,0 +1,2 @@
+// Program entry of the kyve engine.
+int main() { return 0; }

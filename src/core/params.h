@@ -1,0 +1,27 @@
+// Parameter texts shared by the whole engine: fields separated by ',' or ':', numbers in
+// decimal or '$' hexadecimal, and the global save file's checksum.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/ansi_string.h"
+
+namespace core {
+
+using platform::AnsiString;
+
+// Field n (from 0); an empty text when there is no such field.
+AnsiString GetParameter(std::string_view text, int n);
+// As GetParameter, but "_EOL_" when the field does not exist (an empty field stays empty).
+AnsiString GetParameterOrEol(std::string_view text, int n);
+// ParseNumber of field n; 0 when there is no such field.
+int32_t GetNumberParameter(std::string_view text, int n);
+// An optional '-', an optional '$' for hexadecimal, then digits; 0 for anything else.
+int32_t ParseNumber(std::string_view text);
+
+// Table-driven reflected CRC-32 step; the register is inverted neither before nor after.
+uint32_t Crc32Update(const uint8_t* start, uint32_t length, uint32_t reg);
+
+}  // namespace core

@@ -1,0 +1,50 @@
+#include "core/params.h"
+
+#include <gtest/gtest.h>
+
+namespace core {
+namespace {
+
+TEST(GetParameter, CutsFieldsAtCommaAndColon) {
+  struct Case { const char* text; int n; const char* field; const char* or_eol; };
+  const Case cases[] = {
+      {"A,,B", 0, "A", "A"},     {"A,,B", 1, "", ""},        {"A,,B", 2, "B", "B"},
+      {"A,,B", 3, "", "_EOL_"},  {"  x, y", 1, " y", " y"},  {"A:B,C", 1, "B", "B"},
+      {"A:B,C", 2, "C", "C"},    {"", 0, "", "_EOL_"},       {"a,", 1, "", ""},
+      {"a,", 2, "", "_EOL_"},    {"   ", 0, "", "_EOL_"},     {"abc", -1, "", "_EOL_"},
+      {"x ,y ", 0, "x ", "x "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetParameter(c.text, c.n), c.field) << c.text << " #" << c.n;
+    EXPECT_EQ(GetParameterOrEol(c.text, c.n), c.or_eol) << c.text << " #" << c.n;
+  }
+}
+
+TEST(ParseNumber, ReadsDecimalAndHexadecimal) {
+  struct Case { const char* text; int32_t value; };
+  const Case cases[] = {
+      {" 42", 42}, {"4 2", 4},   {"12AB", 12}, {"-7", -7}, {"$1f", 31}, {"-$10", -16},
+      {"$-10", 0}, {"$G", 0},    {"+5", 0},    {"- 5", 0}, {"--5", 0},  {"1.5", 1},
+      {"", 0},     {"-", 0},     {"$", 0},     {"-$", 0},  {"   ", 0}, {"4294967297", 1},
+      {"$FFFFFFFF", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseNumber(c.text), c.value) << c.text;
+}
+
+TEST(GetNumberParameter, ReadsEachField) {
+  EXPECT_EQ(GetNumberParameter("10,-3,$20", 0), 10);
+  EXPECT_EQ(GetNumberParameter("10,-3,$20", 1), -3);
+  EXPECT_EQ(GetNumberParameter("10,-3,$20", 2), 32);
+  EXPECT_EQ(GetNumberParameter("10,-3,$20", 3), 0);
+}
+
+TEST(Crc32Update, IsUninvertedReflectedCrc) {
+  const uint8_t abc[] = {'a', 'b', 'c'};
+  EXPECT_EQ(Crc32Update(abc, 3, 0), 0xCA6598D0u);
+  EXPECT_EQ(Crc32Update(abc, 0, 0x12345678u), 0x12345678u);
+  // Feeding the bytes in two calls gives the same register as one call.
+  EXPECT_EQ(Crc32Update(abc + 1, 2, Crc32Update(abc, 1, 0)), 0xCA6598D0u);
+}
+
+}  // namespace
+}  // namespace core
