@@ -10,5 +10,5 @@ ctest --test-dir build -j "$JOBS" --output-on-failure --timeout 300
 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKYVE_SANITIZE=ON -DKYVE_BENCH=OFF \
   -DCMAKE_CXX_FLAGS=-O1 >/dev/null
 cmake --build build-san -j "$JOBS"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp \
   ctest --test-dir build-san -j "$JOBS" --output-on-failure --timeout 600

@@ -1,6 +1,11 @@
 // Field cutting and number parsing for parameter texts, and the save-file checksum.
 #include "core/params.h"
 
+#include <optional>
+#include <string>
+
+#include "platform/file_system.h"
+
 namespace core {
 
 namespace {
@@ -111,8 +116,27 @@ int32_t ParseNumber(std::string_view text) {
     }
     value = value * (hex ? 16u : 10u) + digit;
   }
-  // Arithmetic wraps as 32-bit, as the original's integer arithmetic did.
+  // Arithmetic wraps as 32-bit.
   return static_cast<int32_t>(negative ? 0u - value : value);
+}
+
+AnsiString GetExactPathName(std::string_view path) {
+  if (path.size() == 2 && path[1] == ':') return platform::UpperCase(path);
+  if (path.empty()) return AnsiString();
+  // The resolver matches every component on disk without regard to letter case and answers
+  // with the names as stored.
+  std::optional<std::string> real = platform::ResolvePath(path);
+  return real ? *real : AnsiString(path);
+}
+
+AnsiString GetExactDirName(std::string_view path) {
+  path = path.substr(0, path.find('\0'));
+  if (path.empty()) return AnsiString();
+  const char last = path.back();
+  if (last == '\\' || last == '/') {
+    return GetExactPathName(path.substr(0, path.size() - 1)) + last;
+  }
+  return GetExactPathName(path);
 }
 
 uint32_t Crc32Update(const uint8_t* start, uint32_t length, uint32_t reg) {

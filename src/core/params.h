@@ -21,6 +21,13 @@ int32_t GetNumberParameter(std::string_view text, int n);
 // An optional '-', an optional '$' for hexadecimal, then digits; 0 for anything else.
 int32_t ParseNumber(std::string_view text);
 
+// The path with each component as the file system stores it (letter case of the names on
+// disk); a path the file system does not know comes back unchanged. "X:" comes back upper-cased.
+AnsiString GetExactPathName(std::string_view path);
+// The same for a folder path that may end in a separator (kept at the end); the text is cut at
+// its first NUL.
+AnsiString GetExactDirName(std::string_view path);
+
 // Table-driven reflected CRC-32 step; the register is inverted neither before nor after.
 uint32_t Crc32Update(const uint8_t* start, uint32_t length, uint32_t reg);
 

@@ -13,6 +13,26 @@ char UpperByte(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 3
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
+std::optional<int32_t> ParseDecimalStrict(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > int64_t{INT32_MAX} + 1) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
 AnsiString UpperCase(std::string_view text) {
   AnsiString out(text);
   for (size_t i = 0; i < out.size(); ++i) {

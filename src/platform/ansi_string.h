@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,10 @@ bool SameText(std::string_view a, std::string_view b);
 AnsiString TrimLeft(std::string_view text);
 AnsiString TrimRight(std::string_view text);
 AnsiString Trim(std::string_view text);
+
+// A decimal int32: an optional sign and digits, blanks (space, tab) around allowed. Nothing for
+// any other text or a value out of range; the caller decides what a bad number means.
+std::optional<int32_t> ParseDecimalStrict(std::string_view text);
 
 // printf-style formatting into a byte string.
 AnsiString Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

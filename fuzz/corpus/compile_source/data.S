@@ -1,0 +1,5 @@
+#RULE_ETC
+ab	c;;x
+;skip
+
+d

@@ -1,0 +1,9 @@
+x
+#HERO Taro
+#HERO says
+ÅyTaroÅzSay
+ÅúItem
+@BG A,300
+@SPR 3,A,-,
+@OBJ 1,E1500
+@SCROLL a,1,x

@@ -1,0 +1,37 @@
+// Configuration read at start: the game description "_CONFIG.KYV" (2048 bytes of layout
+// numbers, names and colours) and the user settings under the engine's and the game's keys.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "core/game_config.h"
+
+namespace core {
+
+constexpr const char* kGameDescriptionFile = "_CONFIG.KYV";
+constexpr const char* kEngineSettingsKey = "Software\\Quillworks";
+constexpr const char* kEngineSettingsSection = "KYVE";
+
+// Fills `config` from a game description. Bytes past the end of a short description read as
+// zeros and bytes past 2048 are ignored, so any input gives a defined configuration.
+void ParseGameDescription(std::span<const uint8_t> bytes, GameConfig& config);
+
+// The folder the game runs in: the command-line folder when given, else GAME_SET_DIR from the
+// engine's own key; empty leaves the current folder.
+AnsiString ChooseGameFolder(std::string_view argument_folder);
+
+// Reads the engine's key (GAME_SET_DIR, unless `argument_folder` is given), changes into the
+// game folder, reads the game description into g.Config and then the game's user settings.
+// Returns 0, or 1 when "_CONFIG.KYV" cannot be opened (nothing else is read then).
+int ReadConfiguration(std::string_view argument_folder = {});
+
+// Reads the game's user settings (key and section from g.Config) into g; values that are
+// missing, not numbers or out of range take their defaults.
+void ReadUserSettings();
+
+// Writes one number under the game's key and section (CFG_SCR at shutdown and the like).
+void WriteGameSettingNumber(const char* name, int32_t value);
+
+}  // namespace core

@@ -1,0 +1,165 @@
+// The frame loop and its two frame routines. Presentation waits for the vertical blank and is
+// the loop's only pacing; the clock is 31 bits and wraps, so only differences are compared.
+#include "core/frame_loop.h"
+
+#include "core/game_config.h"
+#include "core/input_poll.h"
+#include "platform/kit.h"
+#include "scene/composer.h"
+#include "script/command_handlers.h"
+#include "script/interpreter.h"
+
+namespace core {
+
+namespace {
+
+int32_t MillisecondsSinceFrameStart() {
+  return platform::MillisecondsBetween(g.FrameStartTime, platform::GetMillisecondCount());
+}
+
+bool VoicePlaying() { return script::IsVoicePlaying(); }
+bool EffectSoundPlaying() { return script::IsSePlaying(); }
+
+void UpdateSoundStep() {
+  // The sound channels' per-frame work (fades, stream refill, muting while inactive) goes here.
+}
+
+void EndPage() {
+  // The message text engine ends the page here (a click wait of kind 1 ended without a click).
+}
+
+// Compose and draw the whole screen into the back buffer.
+void Draw() { scene::ComposeScreen(); }
+
+// The budget counts from the frame start, so the poll and the sound update count too.
+bool BudgetUsed() { return MillisecondsSinceFrameStart() > kInterpreterBudgetMs; }
+
+// Runs slot 0 until a step yields, an effect wait starts, or the interpreter's time budget of
+// the frame is used.
+void RunInterpreter() {
+  for (;;) {
+    const int result = script::ExecuteScriptStep(0);
+    // Steps that ask to run again are bounded by the budget too, so that a script looping
+    // through such steps cannot hold the frame for ever; a request left over runs next frame.
+    while (g.RunAgain != 0 && !BudgetUsed()) {
+      g.RunAgain = 0;
+      script::ExecuteScriptStep(0);
+    }
+    if (g.EffectWait != 0 || result == 1) return;
+    if (BudgetUsed()) return;
+  }
+}
+
+void RunClickWait() {
+  if (g.AutoMode == 0 || g.AutoCount == 0) return;
+  g.AutoCount -= 1;
+  // The wait never ends while the voice plays.
+  if (g.AutoCount == 0 && VoicePlaying()) g.AutoCount = 1;
+  if (g.AutoCount == 0) {
+    if (g.InputWait == 1) EndPage();
+    g.InputWait = 0;
+  }
+}
+
+void RunScriptMode() {
+  if (g.SkipHeld != 0 && g.InputWait == 1) {
+    EndPage();
+    g.InputWait = 0;
+  }
+  if (g.SkipHeld != 0 && g.InputWait == 2) g.InputWait = 0;
+  switch (g.InputWait) {
+    case 0: RunInterpreter(); break;
+    case 1:
+    case 2: RunClickWait(); break;
+    case 3: if (!VoicePlaying()) g.InputWait = 0; break;
+    case 4: if (!EffectSoundPlaying()) g.InputWait = 0; break;
+    case 5: if (!VoicePlaying() && !EffectSoundPlaying()) g.InputWait = 0; break;
+    default: break;
+  }
+  // Message typing advances by one frame here, in every case.
+}
+
+void RunGameMode() {
+  switch (g.GameMode) {
+    case 1: RunScriptMode(); break;
+    case 4:
+      // The title's per-frame hook runs here.
+      break;
+    case 7:
+      if (g.StaffRollReady != 0) script::ExecuteScriptStep(0);
+      // The credits roll's tick runs here.
+      break;
+    default: break;  // choices, click maps and the gallery act on input only
+  }
+}
+
+// Steps 2 to 7 of a frame; returns when the frame has nothing more to do but draw.
+void RunFrameLogic() {
+  UpdateSoundStep();
+  if (g.WaitTimer != 0) {
+    // The interpreter runs from the frame after the one in which the timer runs out.
+    g.WaitTimer -= kFramePeriodMs + kFramePeriodMs * g.LagFrames;
+    if (g.WaitTimer < 0) g.WaitTimer = 0;
+    return;
+  }
+  if (g.EffectWait != 0 || g.ConfirmActive != 0) return;
+  // The quick buttons follow the state a system screen left behind.
+  if (g.SystemScreen == 0 && g.PrevSystemScreen != 0) script::UpdateQuickButtonStates();
+  g.PrevSystemScreen = g.SystemScreen;
+  switch (g.SystemScreen) {
+    case 0:
+    case 7: RunGameMode(); break;
+    case 2:
+      // The backlog list's tick runs here.
+      break;
+    case 4:
+      // The settings screen's tick runs here.
+      break;
+    case 6:
+      // The dictionary screen's scroll step runs here.
+      break;
+    default: break;  // window hidden, backlog replay, save/load: input only
+  }
+}
+
+}  // namespace
+
+int32_t ComputeLagFrames(int32_t elapsed_ms) {
+  if (elapsed_ms < kFramePeriodMs) return 0;
+  const int32_t lag = elapsed_ms / kFramePeriodMs;
+  return lag > kLagLimit ? 0 : lag;
+}
+
+void RunFrame() {
+  // A consumed input event ends the frame's logic: only drawing follows.
+  if (!PollInput()) RunFrameLogic();
+  Draw();
+}
+
+int32_t PumpFrame() {
+  g.FrameStartTime = platform::GetMillisecondCount();
+  PollInput();
+  UpdateSoundStep();
+  Draw();
+  g.LagFrames = ComputeLagFrames(MillisecondsSinceFrameStart());
+  platform::PresentScreen();
+  return g.LagFrames;
+}
+
+bool RunFrameLoopOnce() {
+  g.FrameStartTime = platform::GetMillisecondCount();
+  RunFrame();
+  if (platform::PumpWindowMessages() == -1) return false;
+  g.LagFrames = ComputeLagFrames(MillisecondsSinceFrameStart());
+  platform::PresentScreen();
+  g.FrameCounter += 1;
+  return true;
+}
+
+void RunFrameLoop() {
+  while (g.QuitRequested == 0) {
+    if (!RunFrameLoopOnce()) break;
+  }
+}
+
+}  // namespace core

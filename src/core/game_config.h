@@ -1,0 +1,138 @@
+// The game description, the user settings read at start, and the engine-wide state words
+// (frame, input, play state) that every unit reads: all of them live in core::g.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/ansi_string.h"
+
+namespace core {
+
+using platform::AnsiString;
+
+// One settings-screen region: a point is inside when left <= x < right and top <= y < bottom.
+// kind 0 unused, 1 in use; the settings screen turns its slider slots to 2.
+struct HotRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  int32_t kind = 0;
+};
+
+constexpr int kGameDescriptionSize = 2048;
+constexpr int kCfgCount = 263;       // Cfg is indexed 14 to 262; 0 to 13 count the names
+constexpr int kHotRectCount = 200;
+constexpr int kHotRectNameCount = 16;
+constexpr int kBgmTrackCount = 32;
+
+// Values of the game description "_CONFIG.KYV" (read-only data shipped with the title).
+struct GameConfig {
+  AnsiString GameTitle;
+  AnsiString WindowCaption;
+  AnsiString RegistryKey;      // empty in the file: GameTitle
+  AnsiString RegistrySection;  // empty in the file: WindowCaption
+  std::array<AnsiString, 10> Names;  // 0-3 from the file (0 replaced by NAME1); 9 the save title
+  std::array<AnsiString, 4> DefaultNames;
+  int32_t ScreenWidth = 640;
+  int32_t ScreenHeight = 480;
+  std::array<int32_t, kCfgCount> Cfg{};
+  std::array<int32_t, 6> KeyDisable{};  // W; S and L; A; R; Up and Down; Page Up and Page Down
+  std::array<int32_t, kBgmTrackCount> BgmLoopStart{};  // ms, track n at n - 1
+  std::array<HotRect, kHotRectCount> HotRects{};
+  std::array<AnsiString, kHotRectNameCount> HotRectName;  // names of slots 32 to 47
+  std::array<int32_t, 4> HotRectGroup{};                  // variable codes of slots 48 to 63
+  std::array<int32_t, 5> FaceLayout{};
+  int32_t QuickButtonZoomMax = 0;
+  std::array<int32_t, 6> ConfigScreenLayout{};
+  int32_t VolumeLink = 0;
+  int32_t WindowResizeMode = 0;  // Cfg[94]: 0 free with automatic scale, 1 fixed, 2 grow only
+};
+
+// Indexes of Cfg that several units name.
+constexpr int kCfgFontFace = 14;
+constexpr int kCfgPreferMeiryo = 15;
+constexpr int kCfgFontSize = 16;
+constexpr int kCfgWindowResizeMode = 94;
+constexpr int kCfgKeyDisable = 257;
+
+// User settings read from the game's settings key at start (the G values that the global save
+// later replaces are kept here until they are handed to the variable banks).
+struct UserSettings {
+  int32_t FullScreenX = 0;    // FS_X: 0 lets the screen-mode switch choose
+  int32_t FullScreenY = 0;    // FS_Y
+  int32_t FontPrimitive = 0;  // FONT_PRIMITIVE
+  int32_t NameChanged = 0;    // Names[0] differs from DefaultNames[0]; mirrored in S6
+  int32_t SoundGlobal = 0;    // SOUND_GLOBAL, for G57
+  int32_t FontAdjust = 0;     // FONT_ADJ, for G53
+};
+
+// Engine-wide state words of the core unit.
+struct CoreState {
+  GameConfig Config;
+  UserSettings Settings;
+
+  // Folders and font choice made at start-up.
+  AnsiString CurrentDir;   // the game folder
+  AnsiString SaveDir;      // CurrentDir + "\save"
+  AnsiString CDDir;        // disc folder; empty when not on a disc drive with a volume
+  AnsiString TempDir;      // the temporary folder, ending in '\'
+  platform::StringList InstalledFonts;  // installed faces whose names are written in Japanese
+  AnsiString DefaultFontFace;
+  AnsiString FontName;     // FONT_NAME, or DefaultFontFace
+  int32_t FontSizeBase = 0;
+  int32_t GlyphCellWidth = 0;
+  int32_t GlyphCellHeight = 0;
+  int32_t GlyphCellBytes = 0;
+
+  // Frame state.
+  int32_t FrameStartTime = 0;  // kit clock (31 bits) at the start of the frame
+  int32_t FrameCounter = 0;
+  int32_t LagFrames = 0;       // whole 16 ms periods the last frame took, 0 to 8
+  int32_t QuitRequested = 0;
+  int32_t ScreenMode = 0;      // 0 window, 1 full screen, 2 maximised, 3 full screen at desktop size
+  double WindowScale = 1.0;
+  int32_t DesktopWidth = 0;
+  int32_t DesktopHeight = 0;
+  int32_t PrevSystemScreen = 0;
+  int32_t RefreshRate = 60;    // display refresh in Hz (S16); never below 1
+
+  // Input state, filled by the input poll.
+  int32_t MouseX = 0;          // game-screen pixels: kit position minus MouseOffset
+  int32_t MouseY = 0;
+  int32_t RawMouseX = 0;
+  int32_t RawMouseY = 0;
+  // The game picture's origin inside the drawing area is the kit's platform::MouseOffset.
+  int32_t MouseButtons = 0;    // bit 0 left, 1 right, 2 middle
+  int32_t WheelDelta = 0;      // notches of this poll, positive away from the player
+  int32_t ShiftHeld = 0;
+  int32_t CtrlHeld = 0;
+  int32_t SkipHeld = 0;
+  std::array<std::array<uint8_t, 256>, 2> KeyState{};  // two snapshots by scan code
+  int32_t KeyStateToggle = 0;
+  int32_t StandardSizeItemShown = 0;
+
+  // Play state shared by the interpreter, the scene and the system screens.
+  int32_t GameMode = 0;       // 1 script, 2 choices, 3 click map, 4 title screen, 5 gallery, 7 credits
+  int32_t SystemScreen = 0;   // 0 none, 1 window hidden, 2 backlog, 3 replay, 4 settings, 5 save/load, 6 dictionary, 7 panic
+  int32_t InputWait = 0;      // 0 none, 1 click after a line, 2 click, 3 voice, 4 effect sound, 5 both
+  int32_t EffectWait = 0;     // 0 none, 1 no click end, 2 a click ends it, 3 character change
+  int32_t ConfirmActive = 0;  // kind of the open confirmation panel, 0 none
+  int32_t WaitTimer = 0;      // ms left of a script wait
+  int32_t RunAgain = 0;       // one more interpreter step in this frame
+  int32_t AutoMode = 0;
+  int32_t AutoCount = 0;      // frames left before an auto-mode click wait ends
+  int32_t SkipUnread = 0;
+  int32_t StaffRollReady = 0; // the credits roll is ready for its next line
+};
+
+extern CoreState g;
+
+// Scan codes the core reads.
+constexpr int kScanLeftShift = 42;
+constexpr int kScanRightShift = 54;
+constexpr int kScanLeftCtrl = 29;
+constexpr int kScanRightCtrl = 157;
+
+}  // namespace core

@@ -1,0 +1,41 @@
+// Program entry: the single-instance check, the configuration, the kit set-up, the start-up,
+// the frame loop and the shutdown.
+#pragma once
+
+#include <string>
+
+namespace core {
+
+struct ProgramOptions {
+  std::string game_dir;                  // the command-line folder; empty: GAME_SET_DIR
+  std::string instance_name = "KYVE_EXEC";
+};
+
+// How a run of ProgramMain ended.
+enum class ProgramOutcome {
+  kRan,             // frames ran (or the start-up quit after its notice) and the shutdown ran
+  kSecondInstance,  // another instance holds the lock: nothing was touched
+  kNoGameDescription,  // no "_CONFIG.KYV" in the game folder
+  kKitFailed,       // the kit did not start: no frame, no global save written
+};
+
+// Reads the command line. False (with the help text or an error in `message`) when the
+// program should only print the message and end; `exit_code` is its status.
+bool ParseCommandLine(int argc, char** argv, ProgramOptions& options, std::string& message,
+                      int& exit_code);
+
+ProgramOutcome ProgramMain(const ProgramOptions& options);
+
+// The kit settings recorded before the start: screen size, sizing, icon, window scale,
+// window mode, running in the background and the caption.
+void SetUpKit();
+
+// Runs the frame loop and then the shutdown; an exception that ends the loop is shown and
+// the shutdown still runs.
+void RunFramesAndShutdown();
+
+// Leaves full screen (remembering it for the next start), writes the global save and ends
+// the kit. `write_save` is false when the global save was never read.
+void Shutdown(bool write_save);
+
+}  // namespace core

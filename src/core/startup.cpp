@@ -1,0 +1,191 @@
+// The start-up sequence in its fixed order, the font choice and the start-up notice.
+#include "core/startup.h"
+
+#include <sys/vfs.h>
+
+#include <ctime>
+
+#include "core/game_config.h"
+#include "core/game_reset.h"
+#include "core/params.h"
+#include "platform/file_system.h"
+#include "platform/kit.h"
+#include "resources/archives.h"
+#include "resources/set_expander.h"
+#include "scene/picture_cache.h"
+#include "script/command_handlers.h"
+#include "script/script_slots.h"
+#include "script/script_state.h"
+#include "script/variables.h"
+
+namespace core {
+
+using platform::AnsiString;
+
+// "カスタムインストール時はディスクレスでの起動はできません。"
+const char* const kNoticeNoDisclessStart =
+    "\x83\x4A\x83\x58\x83\x5E\x83\x80\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5B\x83\x8B\x8E\x9E"
+    "\x82\xCD\x83\x66\x83\x42\x83\x58\x83\x4E\x83\x8C\x83\x58\x82\xC5\x82\xCC\x8B\x4E\x93\xAE"
+    "\x82\xCD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+// "起動に必要なファイルがみつかりません。"
+const char* const kNoticeStartFileMissing =
+    "\x8B\x4E\x93\xAE\x82\xC9\x95\x4B\x97\x76\x82\xC8\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA"
+    "\x82\xDD\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42";
+
+namespace {
+
+// "ＭＳ 明朝", "ＭＳ ゴシック", "メイリオ"
+const char* const kFaceMincho = "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9";
+const char* const kFaceGothic = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+const char* const kFaceMeiryo = "\x83\x81\x83\x43\x83\x8A\x83\x49";
+
+constexpr int kScanLeftShiftKey = 42;
+
+// Filesystems of optical discs: ISO 9660 and UDF.
+constexpr long kIso9660Magic = 0x9660;
+constexpr long kUdfMagic = 0x15013346;
+
+void PrepareFolders() {
+  g.CurrentDir = platform::CurrentFolder();
+  // The save folder is matched without regard to letter case, as any other name.
+  std::optional<std::string> save = platform::ResolvePath("save", g.CurrentDir);
+  if (save && platform::FolderExists(*save)) {
+    g.SaveDir = *save;
+    return;
+  }
+  g.SaveDir = platform::JoinPath(g.CurrentDir, "save");
+  // A folder that cannot be made leaves the save files unwritable; nothing is reported.
+  platform::CreateFolder(g.SaveDir);
+}
+
+void ApplyStoredScreenMode() {
+  if (platform::IsKeyDown(kScanLeftShiftKey)) g.ScreenMode = 0;
+  if (g.ScreenMode != 0) {
+    // The switch starts from the window the kit started in; the screen-mode switch
+    // (SetScreenMode with the remembered mode) belongs here. Until it exists the game stays
+    // in the window.
+    g.ScreenMode = 0;
+  }
+}
+
+// A set script that cannot be loaded leaves its lists empty.
+void ExpandSetScript(const char* name, int mode) {
+  if (script::LoadScriptIntoSlot(name, 1) == 0) {
+    resources::ExpandSpriteSets(script::Script.Slots[1].StringPool.items, mode);
+  }
+  resources::CollectRuleNames(mode);
+}
+
+bool HasLeadByteBeforeLast(const AnsiString& name) {
+  for (size_t i = 0; i + 1 < name.size(); ++i) {
+    if (platform::IsLeadByte(name[i])) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ReadRefreshRate() {
+  const int rate = platform::GetDisplayRefreshRate();
+  // Several durations are divided by the rate: a display that reports none counts as 60.
+  g.RefreshRate = rate > 0 ? rate : 60;
+  script::SetS(16, g.RefreshRate);
+}
+
+platform::StringList CollectJapaneseFonts(const std::vector<AnsiString>& faces) {
+  platform::StringList fonts;
+  for (const AnsiString& face : faces) {
+    if (face.empty() || face[0] == '@') continue;
+    if (!HasLeadByteBeforeLast(face)) continue;
+    fonts.Add(face);
+  }
+  return fonts;
+}
+
+void ChooseMessageFont() {
+  const auto& cfg = g.Config.Cfg;
+  g.DefaultFontFace.clear();
+  if (cfg[kCfgFontFace] == 0) g.DefaultFontFace = kFaceMincho;
+  if (cfg[kCfgFontFace] == 1) g.DefaultFontFace = kFaceGothic;
+  if (cfg[kCfgPreferMeiryo] != 0 && g.InstalledFonts.IndexOf(kFaceMeiryo) >= 0) {
+    g.DefaultFontFace = kFaceMeiryo;
+  }
+  if (g.FontName.empty()) g.FontName = g.DefaultFontFace;
+  if (g.FontName == kFaceMeiryo) g.FontSizeBase += 1;
+  g.GlyphCellWidth = g.FontSizeBase + 12;
+  g.GlyphCellHeight = g.FontSizeBase + 20;
+  g.GlyphCellBytes = g.GlyphCellWidth * g.GlyphCellHeight * 2;
+}
+
+void ValidateDiscFolder() {
+  if (g.CDDir.empty()) return;
+  std::optional<std::string> real = platform::ResolvePath(g.CDDir);
+  struct statfs fs {};
+  const bool on_disc = real && ::statfs(real->c_str(), &fs) == 0 &&
+                       (static_cast<long>(fs.f_type) == kIso9660Magic ||
+                        static_cast<long>(fs.f_type) == kUdfMagic);
+  if (!on_disc) g.CDDir.clear();
+}
+
+void ShowStartupNotice(const AnsiString& text) {
+  const int w = g.Config.ScreenWidth;
+  const int h = g.Config.ScreenHeight;
+  platform::ClearDrawTarget();
+  platform::SetDefaultFontSize(24);
+  const int text_width = platform::MeasureDefaultFontText(text);
+  platform::SetBlendMode(0, 255);
+  platform::DrawRectangle((w - (text_width + 100)) / 2, h / 2 - 50, (w + text_width + 100) / 2,
+                          h / 2 + 50, 0xFF808080u, 1);
+  platform::DrawDefaultFontText((w - text_width) / 2, h / 2 - 10, text, 0xFFFFFFu);
+  platform::PresentScreen();
+  platform::WaitForAnyKey();
+}
+
+int InitGame() {
+  platform::SetLogFileOutput(0);
+  platform::SetAllowMultipleInstances(0);
+  if (platform::LibraryInitialize() == -1) return -1;
+
+  ReadRefreshRate();
+  platform::SetDrawFilterMode(1);
+  PrepareFolders();
+  ValidateDiscFolder();
+  // The global save file is loaded here (its defaults when it is missing).
+  ApplyStoredScreenMode();
+  g.TempDir = GetExactDirName(platform::TempFolder());
+  // The sound channels are initialised here.
+
+  if (resources::OpenArchives() != 0) {
+    ShowStartupNotice(kNoticeNoDisclessStart);
+    g.QuitRequested = 1;
+    return 1;
+  }
+  // The page lines and the four backlog lists are created here.
+  // The slots take their code as scripts are loaded. The confirmation texts "_sys_mes" are
+  // loaded into slot 1 here.
+  if (script::LoadScriptIntoSlot("_start", 0) != 0) {
+    ShowStartupNotice(kNoticeStartFileMissing);
+    g.QuitRequested = 1;
+    return 1;
+  }
+  // The glyph work buffers are made and the scene's handles cleared here; then the system
+  // window graphics are loaded.
+
+  g.InstalledFonts = CollectJapaneseFonts(platform::ScreenFaceList());
+  ChooseMessageFont();
+  // The glyph cache is loaded from "_FONTSET.KYV" or rebuilt here; then the gallery index is
+  // built.
+  scene::LoadPicture("", nullptr, nullptr);
+  script::RestoreGraphics(0);
+
+  g.GameMode = 1;
+  ResetGameVariables();
+  // The small font is built and the title's init hook runs here.
+  ExpandSetScript("_sprset", 0);
+  ExpandSetScript("_bgset", 1);
+
+  script::SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+  return 0;
+}
+
+}  // namespace core

@@ -1,0 +1,37 @@
+// The start-up sequence: kit start, folders, screen mode, archives, script slots, the start
+// script, the message font, and the notice shown when a required file is missing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/ansi_string.h"
+
+namespace core {
+
+// Runs the start-up once, after the configuration was read and the kit set up. Returns 0 when
+// it completed, 1 when it stopped after a notice (QuitRequested is set), -1 when the kit did
+// not start (nothing else was touched).
+int InitGame();
+
+// Shows a notice in a grey box in the middle of the game screen and waits for a key.
+void ShowStartupNotice(const platform::AnsiString& text);
+
+// The display refresh rate in Hz (S16); a display that reports none counts as 60.
+void ReadRefreshRate();
+
+// Picks the installed fonts whose names are written in Japanese (no vertical '@' variants).
+platform::StringList CollectJapaneseFonts(const std::vector<platform::AnsiString>& faces);
+
+// DefaultFontFace, FontName, FontSizeBase and the glyph cell size from Cfg[14], Cfg[15], the
+// installed fonts and the stored font name.
+void ChooseMessageFont();
+
+// The disc folder is kept only when it lies on a mounted optical disc.
+void ValidateDiscFolder();
+
+// Notices of the start-up (CP932).
+extern const char* const kNoticeNoDisclessStart;
+extern const char* const kNoticeStartFileMissing;
+
+}  // namespace core

@@ -1,0 +1,293 @@
+// The game kit and the class library's screen services on SDL2: the
+// window and its presentation, soft images and graphs drawn on the processor into one back
+// buffer, input, the clock, the default font; plus the hooks a headless run and tests drive.
+// Not here yet: sound handles and movies. SetArchiveExtension belongs to the kit's archive
+// file layer (resources).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ansi_string.h"
+
+namespace platform {
+
+// ---------------------------------------------------------------------------------------------
+// Handles. Every kit object is an int32 handle; -1 means none. A freed handle is rejected by
+// every operation (its generation no longer matches), so a late use draws nothing.
+// ---------------------------------------------------------------------------------------------
+constexpr int32_t kNoHandle = -1;
+
+// ---------------------------------------------------------------------------------------------
+// Settings recorded before the start and window control after it.
+// All return 0 on success and -1 on failure unless said otherwise.
+// ---------------------------------------------------------------------------------------------
+// Size of the drawing area (the back buffer) and colour depth (16 or 32) and refresh rate (any).
+// After the start it changes the back buffer's size (the display mode in use).
+int SetDisplayMode(int width, int height, int bits, int refresh_rate);
+// Whether the user may resize the window; keep_scaled 1 keeps the client area at the back
+// buffer's size times the window scale.
+int SetWindowSizingMode(int resizable, int keep_scaled);
+int SetFullscreenMenuAutoHide(int hide);
+int SetWindowIconResource(int resource_id);
+// Client area = back buffer size × scale; y < 0 means the same as x.
+int SetWindowScale(double x, double y = -1.0);
+// The scale the window has now (changes when the user resizes it).
+double GetWindowScale();
+// 1 window, 0 full screen.
+int ChangeWindowMode(int windowed);
+int SetRunInBackground(int run);
+int SetMainWindowTitle(const AnsiString& caption);  // CP932 text
+int SetLogFileOutput(int enabled);
+int SetAllowMultipleInstances(int allow);
+// 0 normal window with caption, 4 borderless popup.
+int SetWindowStyleIndex(int style);
+int MoveMainWindow(int x, int y);
+int SetMouseCursorVisible(int visible);
+
+// One display mode of the display the window is on (EnumDisplaySettings stand-in).
+struct DisplayModeInfo {
+  int width = 0;
+  int height = 0;
+  int bits = 32;
+  int refresh_rate = 60;
+};
+std::vector<DisplayModeInfo> ListDisplayModes();
+// The vertical refresh rate of the display the window is on, in Hz; 60 when the display
+// reports none (0), as under the dummy driver.
+int GetDisplayRefreshRate();
+
+// The drawing origin of the game picture inside the back buffer (Overview: `MouseOffset`).
+// The engine owns its meaning: the composer adds it to draw positions and the input routing
+// subtracts it from the kit's mouse position. The kit itself never applies it.
+struct KitPoint {
+  int x = 0;
+  int y = 0;
+};
+extern KitPoint MouseOffset;
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle.
+// ---------------------------------------------------------------------------------------------
+// 0, or -1 when the kit cannot start (no video, no window).
+int LibraryInitialize();
+bool IsLibraryInitialized();
+// Handles pending window events; -1 once the window was closed (and from then on).
+int PumpWindowMessages();
+// Shows the back buffer and waits for the vertical blank (or paces to 60 Hz, see kit_window).
+int PresentScreen();
+// Frees every soft image, graph and text input and closes the window.
+int LibraryShutdown();
+// The routine is called on the engine's thread, from inside a kit call, after the kit rebuilt
+// its presentation (SDL render-target or device reset). nullptr clears it.
+void SetGraphicsRestoreCallback(void (*callback)());
+// Presents nothing; waits until a key or a mouse button is pressed (or the window is closed).
+// Headless it takes the queued events and returns at once: nobody is there to press a key.
+int WaitForAnyKey();
+
+// ---------------------------------------------------------------------------------------------
+// Soft images: pixels in memory. ARGB and XRGB images are 4 bytes per pixel in the order blue,
+// green, red, alpha, pitch width × 4; an XRGB image has no alpha channel (its alpha reads as
+// 255 when it becomes a graph or is copied). A paletted image is 1 byte per pixel, pitch width,
+// with a 256-entry palette.
+// ---------------------------------------------------------------------------------------------
+int NewArgbSoftImage(int width, int height);   // cleared to 0 (transparent black)
+int NewXrgbSoftImage(int width, int height);   // cleared to opaque black
+int NewPalettedSoftImage(int width, int height);  // indexes 0, palette all black
+uint8_t* GetSoftImagePixels(int soft);          // nullptr for a bad handle
+int GetSoftImagePitch(int soft);                // bytes per row, -1 for a bad handle
+// 0 and the size, or -1 (and 0 × 0) for a bad handle.
+int QuerySoftImageSize(int soft, int* width, int* height);
+int GetSoftImageWidth(int soft);   // -1 for a bad handle
+int GetSoftImageHeight(int soft);  // -1 for a bad handle
+bool IsPalettedSoftImage(int soft);
+int SetSoftImagePaletteEntry(int soft, int index, int red, int green, int blue, int alpha);
+int FreeSoftImage(int soft);  // ignores -1 and freed handles
+int FreeAllSoftImages();
+// Fills the whole image (a paletted image with the palette index `red`).
+int ClearSoftImageToColor(int soft, int red, int green, int blue, int alpha);
+// Copies width × height pixels from (src_x, src_y) of `src` to (dest_x, dest_y) of `dest`,
+// cut to both images; formats are converted (paletted through its palette; into an XRGB image
+// the alpha becomes 255).
+int CopySoftImageRect(int src_x, int src_y, int width, int height, int src, int dest,
+                      int dest_x, int dest_y);
+
+// ---------------------------------------------------------------------------------------------
+// Graphs: images that the drawing operations draw into the back buffer (CPU images here).
+// ---------------------------------------------------------------------------------------------
+int GraphFromSoftImage(int soft);        // a copy of the soft image's pixels; -1 on failure
+// A blend mask from a soft image: one grey level per pixel (a paletted image's index through
+// its palette's blue byte, else the pixel's blue byte).
+int BlendGraphFromSoftImage(int soft);
+int NewBlankGraph(int width, int height);  // opaque black
+// A picture file by path: .bmp (24- or 32-bit) now; movies arrive with their own issue (-1).
+int LoadGraphFromFile(const AnsiString& path, int not_used);
+int FreeGraph(int graph);  // ignores -1 and freed handles
+int FreeAllGraphs();
+int GetGraphSize(int graph, int* width, int* height);  // 0, or -1 for a bad handle
+// Movie state of a graph: 1 while a movie plays; -1 for a bad handle; 0 otherwise.
+int GetGraphMovieState(int graph);
+
+// ---------------------------------------------------------------------------------------------
+// Drawing into the back buffer. Every operation returns 0, or -1 for a bad handle (then nothing
+// is drawn). Rectangles are half-open: (x1, y1) inside, (x2, y2) outside. Everything is clipped
+// to the back buffer. The pixel formulas live in one place: platform/pixel_ops.h.
+// ---------------------------------------------------------------------------------------------
+// mode 0: no blending (param ignored, as 255); mode 1: alpha blending, later draws use the
+// source alpha times param / 255 (param 0-255).
+int SetBlendMode(int mode, int param);
+int GetBlendParam();
+// 0 nearest, 1 bilinear: used by the stretched draw.
+int SetDrawFilterMode(int mode);
+// Clears the back buffer to opaque black.
+int ClearDrawTarget();
+// trans 1: the graph's alpha channel is used; 0: the graph counts as opaque.
+int BlitGraph(int x, int y, int graph, int trans);
+// The whole graph scaled into (x1, y1)-(x2, y2); nothing when x2 <= x1 or y2 <= y1.
+int BlitGraphStretched(int x1, int y1, int x2, int y2, int graph, int trans);
+// The part (src_x, src_y, width, height) of the graph, cut to the graph, at (x, y).
+int BlitGraphRect(int x, int y, int src_x, int src_y, int width, int height, int graph,
+                  int trans);
+// The graph at (x, y) through a blend mask (its top-left at (x, y) too): threshold 0 shows the
+// whole graph, 255 none of it; edge 1-255 is the width of the soft border in mask levels.
+int BlitGraphWithBlendMask(int x, int y, int graph, int trans, int mask_graph, int threshold,
+                           int edge);
+// A rectangle in colour 0xAARRGGBB (its alpha byte is not used: the blend mode applies);
+// fill 0 draws the one-pixel frame only.
+int DrawRectangle(int x1, int y1, int x2, int y2, uint32_t color, int fill);
+// Copies the back buffer's rectangle (x1, y1)-(x2, y2) into the graph at (0, 0); -1 when the
+// graph is bad or smaller than the rectangle.
+int CaptureScreenToGraph(int x1, int y1, int x2, int y2, int graph);
+
+// The composed back buffer (B, G, R, A pixels, pitch width × 4), for presentation and tests.
+struct BackBufferView {
+  const uint32_t* pixels = nullptr;  // each pixel 0xAARRGGBB
+  int width = 0;
+  int height = 0;
+};
+BackBufferView GetBackBuffer();
+
+// ---------------------------------------------------------------------------------------------
+// The default font (a Japanese face through fontconfig; the start-up notice uses it).
+// Texts are CP932.
+// ---------------------------------------------------------------------------------------------
+int SetDefaultFontSize(int pixel_size);
+int MeasureDefaultFontText(const AnsiString& text);  // width in pixels
+// Draws the text with its top at y in colour 0x00RRGGBB; an edge is drawn when the edge
+// colour's top byte is not 0 (0xFF000000 a black edge, 0 none). The blend mode applies.
+int DrawDefaultFontText(int x, int y, const AnsiString& text, uint32_t color,
+                        uint32_t edge_color = 0);
+
+// ---------------------------------------------------------------------------------------------
+// Input. Read between frames from the events that PumpWindowMessages and PresentScreen take.
+// ---------------------------------------------------------------------------------------------
+// Position in back-buffer pixels: the window position divided by the window scale.
+int GetMousePosition(int* x, int* y);
+// Bit 0 left, 1 right, 2 middle, 3 and 4 the extra buttons. A button pressed and released
+// since the last call still reads as held once, so that a quick click is not lost.
+int GetMouseButtons();
+// Wheel notches since the last reset, positive away from the player; reset 1 sets it to 0.
+int GetMouseWheelNotches(int reset);
+// 256 bytes indexed by DirectInput scan code, 0x80 while the key is held (or when it was
+// pressed since the last snapshot).
+int GetKeyboardSnapshot(uint8_t snapshot[256]);
+// 1 while the key of the DirectInput scan code is held.
+int IsKeyDown(int scan_code);
+int IsWindowActive();
+// Dropped files: paths in CP932, most recent last.
+int GetDroppedFileCount();
+// Takes the most recently dropped path; -1 when there is none.
+int PopDroppedFilePath(AnsiString* path);
+int ClearDroppedFiles();
+
+// The window menu (a model: items by label; SDL has no menu bar). Labels are CP932.
+int ResetWindowMenu();
+// Adds `label` under `parent` (empty parent: top level).
+int AddMenuItemByName(const AnsiString& parent, const AnsiString& label);
+int DeleteMenuItemByName(const AnsiString& label);
+int SetMenuItemEnabledByName(const AnsiString& label, int enabled);
+// 1 once after the item was chosen (the choice is consumed), else 0.
+int IsMenuItemSelected(const AnsiString& label);
+std::vector<AnsiString> GetMenuItemLabels();  // for tests and drawing
+
+// Text input fields (the name entry). State: 0 editing, 1 confirmed (Enter),
+// 2 cancelled (Esc), -1 bad handle.
+int NewTextInput(int max_bytes, int cancel_allowed, int single_byte_only, int digits_only,
+                 int double_byte_only);
+int ActivateTextInput(int input);
+int GetTextInputState(int input);
+int GetTextInputString(int input, AnsiString* text);
+int FreeTextInput(int input);
+int FreeAllTextInputs();
+int DrawTextInput(int x, int y, int input);
+int DrawImeInputModeName(int x, int y);
+
+// ---------------------------------------------------------------------------------------------
+// Time.
+// ---------------------------------------------------------------------------------------------
+// Milliseconds of the kit clock, 31 bits: it wraps from 0x7FFFFFFF to 0. Compare differences
+// with MillisecondsBetween, never absolute sums.
+int32_t GetMillisecondCount();
+// Milliseconds from `earlier` to `later` on the 31-bit clock, across a wrap.
+constexpr int32_t MillisecondsBetween(int32_t earlier, int32_t later) {
+  return static_cast<int32_t>((static_cast<uint32_t>(later) - static_cast<uint32_t>(earlier)) &
+                              0x7FFFFFFFu);
+}
+struct LocalDateTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+int GetLocalDateTime(LocalDateTime* out);
+
+// ---------------------------------------------------------------------------------------------
+// Class library: the screen object (TScreen) and the exception box.
+// ---------------------------------------------------------------------------------------------
+int ScreenWidthGet();
+int ScreenHeightGet();
+int ScreenWorkAreaHeightGet();
+// The screen's logical dots per inch, by which point sizes become pixels: 96, the desktop's
+// unscaled density (a scaled desktop enlarges the whole window instead).
+int ScreenDotsPerInch();
+// Installed Japanese font faces (names written in Japanese, no '@' variants), in CP932.
+std::vector<AnsiString> ScreenFaceList();
+// Shows an exception's message (stderr, and a message box in a real window).
+void ShowExceptionBox(const AnsiString& message);
+
+// ---------------------------------------------------------------------------------------------
+// Headless runs and tests. The same kit runs under SDL's dummy drivers
+// (SDL_VIDEODRIVER=dummy); these hooks replace the clock and feed input events through the
+// same path as real ones.
+// ---------------------------------------------------------------------------------------------
+namespace kit_testing {
+// Replaces the millisecond source (the kit masks the result to 31 bits); an empty function
+// restores the real clock.
+void SetClockSource(std::function<uint32_t()> source);
+// A manual clock: starts at `start` and moves only by AdvanceClock.
+void UseManualClock(uint32_t start);
+void AdvanceClock(uint32_t milliseconds);
+// Desktop size and work-area height that the screen object reports when there is no real
+// display (dummy driver); defaults 1920 × 1080 with a work area 1040 high.
+void SetHeadlessDesktop(int width, int height, int work_area_height);
+// Events, queued as SDL events and taken by the next pump or presentation.
+void InjectKey(int scan_code, bool down);             // DirectInput scan code
+void InjectMouseMove(int window_x, int window_y);     // window pixels
+void InjectMouseButton(int button_bit, bool down);    // bit 0 left, 1 right, 2 middle
+void InjectMouseWheel(int notches);
+void InjectDroppedFile(const std::string& utf8_path);
+void InjectWindowActive(bool active);
+void InjectQuit();
+void InjectTextInput(const std::string& utf8_text);
+void SelectMenuItem(const AnsiString& label);
+// As if SDL had lost the render targets (device false) or the whole device (true): the kit
+// rebuilds its presentation and calls the graphics-restore callback.
+void InjectRenderReset(bool device);
+// Frames presented since the start.
+int64_t PresentedFrameCount();
+// True when the kit runs without a real display (dummy or offscreen video driver).
+bool IsHeadless();
+// Whether presentation waits for the vertical blank (false headless and without vsync).
+bool HasVsync();
+}  // namespace kit_testing
+
+}  // namespace platform

@@ -1,0 +1,513 @@
+// The kit's images and drawing: soft images, graphs, and every draw into the back buffer, all
+// on the processor through the formulas of pixel_ops.h.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/byte_reader.h"
+#include "platform/file_system.h"
+#include "platform/kit.h"
+#include "platform/kit_state.h"
+#include "platform/pixel_ops.h"
+#include "platform/text_encoding.h"
+
+namespace platform {
+
+using kit_internal::Graph;
+using kit_internal::SoftFormat;
+using kit_internal::SoftImage;
+using kit_internal::State;
+namespace px = pixel_ops;
+
+KitPoint MouseOffset;
+
+namespace kit_internal {
+
+KitState& State() {
+  static KitState state;
+  return state;
+}
+
+void ResizeBackBuffer(int width, int height) {
+  KitState& s = State();
+  s.display_width = width;
+  s.display_height = height;
+  s.back_buffer.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
+}
+
+}  // namespace kit_internal
+
+namespace {
+
+constexpr int kMaxImageSide = 16384;
+
+bool ValidSize(int width, int height) {
+  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
+}
+
+int NewSoftImage(int width, int height, SoftFormat format) {
+  if (!ValidSize(width, height)) return -1;
+  auto image = std::make_unique<SoftImage>();
+  image->format = format;
+  image->width = width;
+  image->height = height;
+  image->pixels.assign(static_cast<size_t>(image->Pitch()) * static_cast<size_t>(height), 0);
+  if (format == SoftFormat::kXrgb) {
+    auto* p = reinterpret_cast<uint32_t*>(image->pixels.data());
+    std::fill(p, p + static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
+  }
+  if (format == SoftFormat::kPaletted) {
+    for (uint32_t& entry : image->palette) entry = 0xFF000000u;
+  }
+  return State().soft_images.Add(std::move(image));
+}
+
+// The pixel (x, y) of a soft image as 0xAARRGGBB.
+uint32_t SoftPixel(const SoftImage& image, int x, int y) {
+  size_t offset = static_cast<size_t>(y) * static_cast<size_t>(image.Pitch());
+  switch (image.format) {
+    case SoftFormat::kPaletted:
+      return image.palette[image.pixels[offset + static_cast<size_t>(x)]];
+    case SoftFormat::kXrgb: {
+      uint32_t v;
+      std::memcpy(&v, &image.pixels[offset + static_cast<size_t>(x) * 4], 4);
+      return v | 0xFF000000u;
+    }
+    case SoftFormat::kArgb:
+    default: {
+      uint32_t v;
+      std::memcpy(&v, &image.pixels[offset + static_cast<size_t>(x) * 4], 4);
+      return v;
+    }
+  }
+}
+
+void SetSoftPixel(SoftImage& image, int x, int y, uint32_t value) {
+  size_t offset = static_cast<size_t>(y) * static_cast<size_t>(image.Pitch());
+  switch (image.format) {
+    case SoftFormat::kPaletted:
+      image.pixels[offset + static_cast<size_t>(x)] = static_cast<uint8_t>(value & 0xFF);
+      return;
+    case SoftFormat::kXrgb:
+      value |= 0xFF000000u;
+      [[fallthrough]];
+    case SoftFormat::kArgb:
+    default:
+      std::memcpy(&image.pixels[offset + static_cast<size_t>(x) * 4], &value, 4);
+      return;
+  }
+}
+
+// Blend factor of the draws that follow SetBlendMode.
+uint32_t DrawParam() {
+  const auto& s = State();
+  return s.blend_mode == 0 ? 255u : static_cast<uint32_t>(std::clamp(s.blend_param, 0, 255));
+}
+
+// One row of graph pixels drawn onto one row of the back buffer.
+void DrawRow(uint32_t* dst, const uint32_t* src, size_t n, bool trans) {
+  uint32_t param = DrawParam();
+  if (param == 0) return;
+  if (trans) {
+    px::BlendRowSourceAlpha(dst, src, n, param);
+  } else {
+    px::BlendRowConstant(dst, src, n, param);
+  }
+}
+
+// Cuts a w × h block drawn at (x, y) from (sx, sy) to the back buffer; false when nothing stays.
+bool ClipToBackBuffer(int& x, int& y, int& sx, int& sy, int& w, int& h) {
+  const auto& s = State();
+  if (x < 0) { sx -= x; w += x; x = 0; }
+  if (y < 0) { sy -= y; h += y; y = 0; }
+  if (x + w > s.display_width) w = s.display_width - x;
+  if (y + h > s.display_height) h = s.display_height - y;
+  return w > 0 && h > 0;
+}
+
+uint32_t* BackRow(int y) {
+  auto& s = State();
+  return s.back_buffer.data() + static_cast<size_t>(y) * static_cast<size_t>(s.display_width);
+}
+
+}  // namespace
+
+// ----- Soft images ---------------------------------------------------------------------------
+
+int NewArgbSoftImage(int width, int height) { return NewSoftImage(width, height, SoftFormat::kArgb); }
+int NewXrgbSoftImage(int width, int height) { return NewSoftImage(width, height, SoftFormat::kXrgb); }
+int NewPalettedSoftImage(int width, int height) {
+  return NewSoftImage(width, height, SoftFormat::kPaletted);
+}
+
+uint8_t* GetSoftImagePixels(int soft) {
+  SoftImage* image = State().soft_images.Get(soft);
+  return image ? image->pixels.data() : nullptr;
+}
+
+int GetSoftImagePitch(int soft) {
+  SoftImage* image = State().soft_images.Get(soft);
+  return image ? image->Pitch() : -1;
+}
+
+int QuerySoftImageSize(int soft, int* width, int* height) {
+  SoftImage* image = State().soft_images.Get(soft);
+  if (width) *width = image ? image->width : 0;
+  if (height) *height = image ? image->height : 0;
+  return image ? 0 : -1;
+}
+
+int GetSoftImageWidth(int soft) {
+  SoftImage* image = State().soft_images.Get(soft);
+  return image ? image->width : -1;
+}
+
+int GetSoftImageHeight(int soft) {
+  SoftImage* image = State().soft_images.Get(soft);
+  return image ? image->height : -1;
+}
+
+bool IsPalettedSoftImage(int soft) {
+  SoftImage* image = State().soft_images.Get(soft);
+  return image && image->format == SoftFormat::kPaletted;
+}
+
+int SetSoftImagePaletteEntry(int soft, int index, int red, int green, int blue, int alpha) {
+  SoftImage* image = State().soft_images.Get(soft);
+  if (!image || image->format != SoftFormat::kPaletted || index < 0 || index > 255) return -1;
+  image->palette[index] = (static_cast<uint32_t>(alpha & 0xFF) << 24) |
+                          (static_cast<uint32_t>(red & 0xFF) << 16) |
+                          (static_cast<uint32_t>(green & 0xFF) << 8) |
+                          static_cast<uint32_t>(blue & 0xFF);
+  return 0;
+}
+
+int FreeSoftImage(int soft) { return State().soft_images.Free(soft) ? 0 : -1; }
+
+int FreeAllSoftImages() {
+  State().soft_images.FreeAll();
+  return 0;
+}
+
+int ClearSoftImageToColor(int soft, int red, int green, int blue, int alpha) {
+  SoftImage* image = State().soft_images.Get(soft);
+  if (!image) return -1;
+  if (image->format == SoftFormat::kPaletted) {
+    std::fill(image->pixels.begin(), image->pixels.end(), static_cast<uint8_t>(red & 0xFF));
+    return 0;
+  }
+  uint32_t value = (static_cast<uint32_t>(alpha & 0xFF) << 24) |
+                   (static_cast<uint32_t>(red & 0xFF) << 16) |
+                   (static_cast<uint32_t>(green & 0xFF) << 8) | static_cast<uint32_t>(blue & 0xFF);
+  if (image->format == SoftFormat::kXrgb) value |= 0xFF000000u;
+  auto* p = reinterpret_cast<uint32_t*>(image->pixels.data());
+  std::fill(p, p + static_cast<size_t>(image->width) * static_cast<size_t>(image->height), value);
+  return 0;
+}
+
+int CopySoftImageRect(int src_x, int src_y, int width, int height, int src, int dest,
+                      int dest_x, int dest_y) {
+  SoftImage* from = State().soft_images.Get(src);
+  SoftImage* to = State().soft_images.Get(dest);
+  if (!from || !to) return -1;
+  // Cut to the source, then to the destination.
+  if (src_x < 0) { dest_x -= src_x; width += src_x; src_x = 0; }
+  if (src_y < 0) { dest_y -= src_y; height += src_y; src_y = 0; }
+  width = std::min(width, from->width - src_x);
+  height = std::min(height, from->height - src_y);
+  if (dest_x < 0) { src_x -= dest_x; width += dest_x; dest_x = 0; }
+  if (dest_y < 0) { src_y -= dest_y; height += dest_y; dest_y = 0; }
+  width = std::min(width, to->width - dest_x);
+  height = std::min(height, to->height - dest_y);
+  if (width <= 0 || height <= 0) return 0;
+  if (from->format == to->format && from->format != SoftFormat::kXrgb) {
+    size_t bpp = from->format == SoftFormat::kPaletted ? 1 : 4;
+    for (int j = 0; j < height; ++j) {
+      std::memmove(&to->pixels[static_cast<size_t>(dest_y + j) * static_cast<size_t>(to->Pitch()) +
+                               static_cast<size_t>(dest_x) * bpp],
+                   &from->pixels[static_cast<size_t>(src_y + j) * static_cast<size_t>(from->Pitch()) +
+                                 static_cast<size_t>(src_x) * bpp],
+                   static_cast<size_t>(width) * bpp);
+    }
+    return 0;
+  }
+  const bool index_copy = to->format == SoftFormat::kPaletted;
+  for (int j = 0; j < height; ++j) {
+    for (int i = 0; i < width; ++i) {
+      uint32_t v = SoftPixel(*from, src_x + i, src_y + j);
+      if (index_copy && from->format == SoftFormat::kPaletted) {
+        v = from->pixels[static_cast<size_t>(src_y + j) * static_cast<size_t>(from->Pitch()) +
+                         static_cast<size_t>(src_x + i)];
+      }
+      SetSoftPixel(*to, dest_x + i, dest_y + j, v);
+    }
+  }
+  return 0;
+}
+
+// ----- Graphs --------------------------------------------------------------------------------
+
+int GraphFromSoftImage(int soft) {
+  SoftImage* image = State().soft_images.Get(soft);
+  if (!image) return -1;
+  auto graph = std::make_unique<Graph>();
+  graph->width = image->width;
+  graph->height = image->height;
+  graph->pixels.resize(static_cast<size_t>(image->width) * static_cast<size_t>(image->height));
+  if (image->format == SoftFormat::kArgb) {
+    std::memcpy(graph->pixels.data(), image->pixels.data(), graph->pixels.size() * 4);
+  } else {
+    for (int y = 0; y < image->height; ++y)
+      for (int x = 0; x < image->width; ++x)
+        graph->pixels[static_cast<size_t>(y) * static_cast<size_t>(image->width) + static_cast<size_t>(x)] =
+            SoftPixel(*image, x, y);
+  }
+  return State().graphs.Add(std::move(graph));
+}
+
+int BlendGraphFromSoftImage(int soft) {
+  SoftImage* image = State().soft_images.Get(soft);
+  if (!image) return -1;
+  auto graph = std::make_unique<Graph>();
+  graph->width = image->width;
+  graph->height = image->height;
+  graph->is_mask = true;
+  size_t count = static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
+  graph->pixels.resize(count);
+  graph->mask.resize(count);
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      uint8_t level = static_cast<uint8_t>(SoftPixel(*image, x, y) & 0xFF);  // the blue byte
+      size_t i = static_cast<size_t>(y) * static_cast<size_t>(image->width) + static_cast<size_t>(x);
+      graph->mask[i] = level;
+      graph->pixels[i] = 0xFF000000u | (uint32_t{level} << 16) | (uint32_t{level} << 8) | level;
+    }
+  }
+  return State().graphs.Add(std::move(graph));
+}
+
+int NewBlankGraph(int width, int height) {
+  if (!ValidSize(width, height)) return -1;
+  auto graph = std::make_unique<Graph>();
+  graph->width = width;
+  graph->height = height;
+  graph->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
+  return State().graphs.Add(std::move(graph));
+}
+
+int LoadGraphFromFile(const AnsiString& path, int /*not_used*/) {
+  auto real = ResolvePath(Cp932ToUtf8(path));
+  if (!real) return -1;
+  auto bytes = ReadWholeFile(*real, size_t{256} << 20);
+  if (!bytes || bytes->size() < 2 || (*bytes)[0] != 'B' || (*bytes)[1] != 'M') return -1;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  if (!rw) return -1;
+  SDL_Surface* loaded = SDL_LoadBMP_RW(rw, 1);
+  if (!loaded) return -1;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  const bool had_alpha = loaded->format->Amask != 0;
+  SDL_FreeSurface(loaded);
+  if (!argb) return -1;
+  int result = -1;
+  if (ValidSize(argb->w, argb->h) && SDL_LockSurface(argb) == 0) {
+    auto graph = std::make_unique<Graph>();
+    graph->width = argb->w;
+    graph->height = argb->h;
+    graph->pixels.resize(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
+    for (int y = 0; y < argb->h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                          static_cast<size_t>(y) * static_cast<size_t>(argb->pitch));
+      uint32_t* out = graph->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(argb->w);
+      for (int x = 0; x < argb->w; ++x) out[x] = had_alpha ? row[x] : (row[x] | 0xFF000000u);
+    }
+    SDL_UnlockSurface(argb);
+    result = State().graphs.Add(std::move(graph));
+  }
+  SDL_FreeSurface(argb);
+  return result;
+}
+
+int FreeGraph(int graph) { return State().graphs.Free(graph) ? 0 : -1; }
+
+int FreeAllGraphs() {
+  State().graphs.FreeAll();
+  return 0;
+}
+
+int GetGraphSize(int graph, int* width, int* height) {
+  Graph* g = State().graphs.Get(graph);
+  if (width) *width = g ? g->width : 0;
+  if (height) *height = g ? g->height : 0;
+  return g ? 0 : -1;
+}
+
+int GetGraphMovieState(int graph) { return State().graphs.Get(graph) ? 0 : -1; }
+
+// ----- Drawing -------------------------------------------------------------------------------
+
+int SetBlendMode(int mode, int param) {
+  State().blend_mode = mode == 0 ? 0 : 1;
+  State().blend_param = std::clamp(param, 0, 255);
+  return 0;
+}
+
+int GetBlendParam() { return static_cast<int>(DrawParam()); }
+
+int SetDrawFilterMode(int mode) {
+  State().filter_mode = mode == 1 ? 1 : 0;
+  return 0;
+}
+
+int ClearDrawTarget() {
+  auto& b = State().back_buffer;
+  std::fill(b.begin(), b.end(), 0xFF000000u);
+  return 0;
+}
+
+int BlitGraphRect(int x, int y, int src_x, int src_y, int width, int height, int graph,
+                  int trans) {
+  Graph* g = State().graphs.Get(graph);
+  if (!g) return -1;
+  // Cut the part to the graph first.
+  if (src_x < 0) { x -= src_x; width += src_x; src_x = 0; }
+  if (src_y < 0) { y -= src_y; height += src_y; src_y = 0; }
+  width = std::min(width, g->width - src_x);
+  height = std::min(height, g->height - src_y);
+  if (width <= 0 || height <= 0) return 0;
+  if (!ClipToBackBuffer(x, y, src_x, src_y, width, height)) return 0;
+  for (int j = 0; j < height; ++j) {
+    const uint32_t* src = g->pixels.data() + static_cast<size_t>(src_y + j) * static_cast<size_t>(g->width) +
+                          static_cast<size_t>(src_x);
+    DrawRow(BackRow(y + j) + x, src, static_cast<size_t>(width), trans != 0);
+  }
+  return 0;
+}
+
+int BlitGraph(int x, int y, int graph, int trans) {
+  Graph* g = State().graphs.Get(graph);
+  if (!g) return -1;
+  return BlitGraphRect(x, y, 0, 0, g->width, g->height, graph, trans);
+}
+
+int BlitGraphStretched(int x1, int y1, int x2, int y2, int graph, int trans) {
+  Graph* g = State().graphs.Get(graph);
+  if (!g) return -1;
+  const int dest_w = x2 - x1, dest_h = y2 - y1;
+  if (dest_w <= 0 || dest_h <= 0) return 0;
+  const auto& s = State();
+  const int i0 = std::max(0, -x1), i1 = std::min(dest_w, s.display_width - x1);
+  const int j0 = std::max(0, -y1), j1 = std::min(dest_h, s.display_height - y1);
+  if (i0 >= i1 || j0 >= j1) return 0;
+  const size_t n = static_cast<size_t>(i1 - i0);
+  std::vector<uint32_t> row(n);
+  const bool bilinear = s.filter_mode == 1;
+  if (!bilinear) {
+    std::vector<int> columns(n);
+    for (int i = i0; i < i1; ++i) columns[static_cast<size_t>(i - i0)] = px::NearestIndex(i, g->width, dest_w);
+    for (int j = j0; j < j1; ++j) {
+      const uint32_t* src =
+          g->pixels.data() + static_cast<size_t>(px::NearestIndex(j, g->height, dest_h)) * static_cast<size_t>(g->width);
+      for (size_t k = 0; k < n; ++k) row[k] = src[columns[k]];
+      DrawRow(BackRow(y1 + j) + x1 + i0, row.data(), n, trans != 0);
+    }
+    return 0;
+  }
+  auto tap = [](int i, int src_size, int dest_size) {
+    int64_t u = px::BilinearPosition16(i, src_size, dest_size);
+    int base = static_cast<int>(u >> 16);
+    uint32_t f = static_cast<uint32_t>((u >> 8) & 0xFF);
+    return px::BilinearTap{std::clamp(base, 0, src_size - 1), std::clamp(base + 1, 0, src_size - 1), f};
+  };
+  std::vector<px::BilinearTap> columns(n);
+  for (int i = i0; i < i1; ++i) columns[static_cast<size_t>(i - i0)] = tap(i, g->width, dest_w);
+  // Only the source columns the taps reach are mixed vertically.
+  const int first = columns.front().a, last = columns.back().b;
+  for (auto& c : columns) {
+    c.a -= first;
+    c.b -= first;
+  }
+  const size_t span = static_cast<size_t>(last - first + 1);
+  std::vector<uint16_t> mixed(span * 4);
+  for (int j = j0; j < j1; ++j) {
+    px::BilinearTap t = tap(j, g->height, dest_h);
+    const uint32_t* top = g->pixels.data() + static_cast<size_t>(t.a) * static_cast<size_t>(g->width) + first;
+    const uint32_t* bottom = g->pixels.data() + static_cast<size_t>(t.b) * static_cast<size_t>(g->width) + first;
+    px::BilinearVerticalRow(mixed.data(), top, bottom, span, t.f);
+    px::BilinearHorizontalRow(row.data(), mixed.data(), columns.data(), n);
+    DrawRow(BackRow(y1 + j) + x1 + i0, row.data(), n, trans != 0);
+  }
+  return 0;
+}
+
+int BlitGraphWithBlendMask(int x, int y, int graph, int trans, int mask_graph, int threshold,
+                           int edge) {
+  Graph* g = State().graphs.Get(graph);
+  Graph* m = State().graphs.Get(mask_graph);
+  if (!g || !m || !m->is_mask) return -1;
+  uint8_t lut[256];
+  const int t = std::clamp(threshold, 0, 255), e = std::clamp(edge, 1, 255);
+  for (int level = 0; level < 256; ++level) lut[level] = static_cast<uint8_t>(px::MaskCoverage(level, t, e));
+  int width = std::min(g->width, m->width), height = std::min(g->height, m->height);
+  int sx = 0, sy = 0;
+  if (!ClipToBackBuffer(x, y, sx, sy, width, height)) return 0;
+  const uint32_t param = DrawParam();
+  if (param == 0) return 0;
+  for (int j = 0; j < height; ++j) {
+    const uint32_t* src = g->pixels.data() + static_cast<size_t>(sy + j) * static_cast<size_t>(g->width) +
+                          static_cast<size_t>(sx);
+    const uint8_t* mask = m->mask.data() + static_cast<size_t>(sy + j) * static_cast<size_t>(m->width) +
+                          static_cast<size_t>(sx);
+    px::BlendRowMasked(BackRow(y + j) + x, src, mask, static_cast<size_t>(width), param, trans != 0, lut);
+  }
+  return 0;
+}
+
+int DrawRectangle(int x1, int y1, int x2, int y2, uint32_t color, int fill) {
+  const uint32_t a = DrawParam();
+  auto fill_rect = [&](int left, int top, int right, int bottom) {
+    const auto& s = State();
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, s.display_width);
+    bottom = std::min(bottom, s.display_height);
+    for (int yy = top; yy < bottom && left < right; ++yy)
+      px::FillRowBlend(BackRow(yy) + left, static_cast<size_t>(right - left), color & 0xFFFFFFu, a);
+  };
+  if (x2 <= x1 || y2 <= y1) return 0;
+  if (fill) {
+    fill_rect(x1, y1, x2, y2);
+  } else {
+    fill_rect(x1, y1, x2, y1 + 1);
+    if (y2 - 1 > y1) fill_rect(x1, y2 - 1, x2, y2);
+    fill_rect(x1, y1 + 1, x1 + 1, y2 - 1);
+    if (x2 - 1 > x1) fill_rect(x2 - 1, y1 + 1, x2, y2 - 1);
+  }
+  return 0;
+}
+
+int CaptureScreenToGraph(int x1, int y1, int x2, int y2, int graph) {
+  Graph* g = State().graphs.Get(graph);
+  if (!g) return -1;
+  const int width = x2 - x1, height = y2 - y1;
+  if (width <= 0 || height <= 0 || width > g->width || height > g->height) return -1;
+  const auto& s = State();
+  for (int j = 0; j < height; ++j) {
+    uint32_t* out = g->pixels.data() + static_cast<size_t>(j) * static_cast<size_t>(g->width);
+    for (int i = 0; i < width; ++i) {
+      int bx = x1 + i, by = y1 + j;
+      bool inside = bx >= 0 && by >= 0 && bx < s.display_width && by < s.display_height;
+      out[i] = inside ? (s.back_buffer[static_cast<size_t>(by) * static_cast<size_t>(s.display_width) +
+                                       static_cast<size_t>(bx)] | 0xFF000000u)
+                      : 0xFF000000u;
+    }
+  }
+  return 0;
+}
+
+BackBufferView GetBackBuffer() {
+  const auto& s = State();
+  return {s.back_buffer.data(), s.display_width, s.display_height};
+}
+
+}  // namespace platform

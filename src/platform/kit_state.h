@@ -1,0 +1,168 @@
+// The kit's inner state, shared by its source files (kit_*.cpp) and by nothing else: handle
+// tables with generation counters, the back buffer, the drawing state and the input state.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ansi_string.h"
+
+namespace platform::kit_internal {
+
+// Handles: (generation << 16) | slot, generation 1-32767, so a handle is positive and a freed
+// slot's next occupant gets another value.
+template <typename T>
+class HandleTable {
+ public:
+  int Add(std::unique_ptr<T> object) {
+    size_t slot = entries_.size();
+    if (!free_slots_.empty()) {
+      slot = free_slots_.back();
+      free_slots_.pop_back();
+    }
+    if (slot >= 0x10000) return -1;
+    if (slot == entries_.size()) entries_.push_back({});
+    Entry& e = entries_[slot];
+    e.generation = e.generation % 0x7FFF + 1;
+    e.object = std::move(object);
+    return (e.generation << 16) | static_cast<int>(slot);
+  }
+  T* Get(int handle) const {
+    if (handle < 0) return nullptr;
+    size_t slot = static_cast<size_t>(handle & 0xFFFF);
+    int generation = handle >> 16;
+    if (slot >= entries_.size()) return nullptr;
+    const Entry& e = entries_[slot];
+    return (e.object && e.generation == generation) ? e.object.get() : nullptr;
+  }
+  bool Free(int handle) {
+    if (!Get(handle)) return false;
+    entries_[static_cast<size_t>(handle & 0xFFFF)].object.reset();
+    free_slots_.push_back(static_cast<size_t>(handle & 0xFFFF));
+    return true;
+  }
+  void FreeAll() {
+    free_slots_.clear();
+    for (size_t slot = entries_.size(); slot-- > 0;) {
+      entries_[slot].object.reset();
+      free_slots_.push_back(slot);  // the lowest slot is taken first
+    }
+  }
+  size_t LiveCount() const {
+    size_t n = 0;
+    for (const Entry& e : entries_) n += e.object ? 1 : 0;
+    return n;
+  }
+
+ private:
+  struct Entry {
+    int generation = 0;
+    std::unique_ptr<T> object;
+  };
+  std::vector<Entry> entries_;
+  std::vector<size_t> free_slots_;
+};
+
+enum class SoftFormat { kArgb, kXrgb, kPaletted };
+
+struct SoftImage {
+  SoftFormat format = SoftFormat::kArgb;
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // pitch width × 4, or width for paletted
+  uint32_t palette[256] = {};   // 0xAARRGGBB, paletted only
+  int Pitch() const { return format == SoftFormat::kPaletted ? width : width * 4; }
+};
+
+// A graph: pixels 0xAARRGGBB, pitch width; a blend mask keeps one level per pixel in `mask`.
+struct Graph {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  std::vector<uint8_t> mask;  // only for blend-mask graphs
+  bool is_mask = false;
+};
+
+struct MenuItem {
+  AnsiString parent;
+  AnsiString label;
+  bool enabled = true;
+  bool selected = false;
+};
+
+struct TextInput {
+  int max_bytes = 0;
+  bool cancel_allowed = true;
+  bool single_byte_only = false;
+  bool digits_only = false;
+  bool double_byte_only = false;
+  AnsiString text;  // CP932
+  int state = 0;    // 0 editing, 1 confirmed, 2 cancelled
+};
+
+struct KitState {
+  // Settings recorded before the start.
+  int display_width = 640;
+  int display_height = 480;
+  int display_bits = 32;
+  bool resizable = true;
+  bool windowed = true;
+  bool run_in_background = true;
+  bool borderless = false;
+  bool cursor_visible = true;
+  double window_scale_x = 1.0;
+  double window_scale_y = 1.0;
+  AnsiString caption;
+
+  bool initialized = false;
+  bool window_closed = false;
+  bool headless = false;
+  bool vsync = false;
+  void (*restore_callback)() = nullptr;
+
+  // Drawing.
+  std::vector<uint32_t> back_buffer =
+      std::vector<uint32_t>(640 * 480, 0xFF000000u);  // display_width × display_height
+  int blend_mode = 0;
+  int blend_param = 255;
+  int filter_mode = 0;
+  int default_font_size = 16;
+
+  HandleTable<SoftImage> soft_images;
+  HandleTable<Graph> graphs;
+  HandleTable<TextInput> text_inputs;
+  int active_text_input = -1;
+
+  // Input.
+  int mouse_x = 0;
+  int mouse_y = 0;  // back-buffer pixels
+  int mouse_buttons = 0;
+  int wheel_notches = 0;
+  uint8_t keys[256] = {};
+  bool window_active = true;
+  std::vector<AnsiString> dropped_files;
+  std::vector<MenuItem> menu;
+
+  // Time.
+  std::function<uint32_t()> clock_source;
+  bool manual_clock = false;
+  uint32_t manual_clock_ms = 0;
+  uint64_t last_present_ns = 0;
+  int64_t presented_frames = 0;
+
+  int headless_desktop_width = 1920;
+  int headless_desktop_height = 1080;
+  int headless_work_area_height = 1040;
+};
+
+KitState& State();
+
+// Called by the drawing code when the back buffer size changes (SetDisplayMode).
+void ResizeBackBuffer(int width, int height);
+// Takes pending SDL events into the input state (kit_window.cpp).
+void ProcessEvents();
+
+}  // namespace platform::kit_internal

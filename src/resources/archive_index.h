@@ -1,0 +1,49 @@
+// Archive indexes: the engine's own archives (scripts, pictures, append, JPEG, music, Ogg music,
+// movies) read at start-up and searched by upper-cased entry name.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/ansi_string.h"
+
+namespace resources {
+
+using platform::AnsiString;
+
+// Which fields a family's records carry, and its header test.
+enum class ArchiveFamily { Append, Script, Picture, Jpeg, Music, OggMusic, Movie };
+
+struct ArchiveIndex {
+  platform::StringList names;     // upper-cased; position i is record i
+  std::vector<uint32_t> Offset;
+  std::vector<uint32_t> Size;
+  std::vector<uint32_t> Extra;     // script and append archives
+  std::vector<int8_t> EntryType;   // append archives, sign-extended
+  int32_t entry_count = 0;
+  std::string path;                // real path of the archive file, empty when none
+
+  void Clear() { *this = ArchiveIndex{}; }
+  // Record number of `name` (case-insensitive, first match), or -1.
+  int Find(std::string_view name) const { return names.IndexOf(name); }
+};
+
+// Parses an archive's header and index from the file's first bytes. `file_size` is the size of
+// the whole file, against which every entry is checked. False (and `index` left empty) when the
+// header test fails or the index is malformed: records too small for the family's fields,
+// a name without its NUL, or an entry that reaches past the end of the file.
+bool ParseArchiveIndex(std::span<const uint8_t> head, uint64_t file_size, ArchiveFamily family,
+                       ArchiveIndex& index);
+// The number of bytes ParseArchiveIndex needs from a file whose first 16 bytes are `header`
+// (16 + records × record size); 16 when the header is short.
+size_t ArchiveIndexLength(std::span<const uint8_t> header);
+
+// Reads the index of the archive file at the real path `path`; false leaves `index` empty.
+bool ReadArchiveIndex(const std::string& path, ArchiveFamily family, ArchiveIndex& index);
+
+// Reads one entry's bytes; false when the file has become shorter or unreadable.
+bool ReadArchiveEntry(const ArchiveIndex& index, int record, std::vector<uint8_t>& bytes);
+
+}  // namespace resources

@@ -1,0 +1,237 @@
+// The archive set: every family opened at start-up in a fixed order with the disc-folder
+// fallback; scripts, music tracks and pictures looked up by upper-cased name.
+#include "resources/archives.h"
+
+#include "core/game_config.h"
+#include "platform/byte_reader.h"
+#include "platform/file_system.h"
+#include "resources/kit_file_layer.h"
+#include "resources/media_extraction.h"
+
+namespace resources {
+
+ResourcesState Res;
+
+namespace {
+
+// Where an archive file is: in the game folder, else (with a disc folder set) in the disc
+// folder. `text` is the path as the engine writes it (disc folder, '\', name).
+struct ArchiveLocation {
+  std::optional<std::string> real;  // the file on disk, when there is one
+  AnsiString text;
+  bool skipped = false;  // disc folder set and the file in neither place
+};
+
+ArchiveLocation Locate(const std::string& name, const std::string& current_dir,
+                       const std::string& cd_dir, bool fallback) {
+  ArchiveLocation where;
+  where.text = name;
+  where.real = platform::ResolvePath(name, current_dir);
+  if (!fallback || cd_dir.empty() || where.real) return where;
+  AnsiString on_disc = cd_dir + "\\" + name;
+  if (std::optional<std::string> real = platform::ResolvePath(on_disc, current_dir)) {
+    where.real = real;
+    where.text = on_disc;
+    return where;
+  }
+  where.skipped = true;
+  return where;
+}
+
+bool CanOpen(const std::optional<std::string>& real) {
+  return real && platform::ReadFileRange(*real, 0, 0).has_value();
+}
+
+// Opens one archive of a family that has the fallback. Returns false only when the file
+// could not be opened (a rejected header or index leaves the index empty but counts as opened).
+bool OpenOne(const std::string& name, ArchiveFamily family, const std::string& current_dir,
+             const std::string& cd_dir, ArchiveIndex& index, bool* skipped = nullptr) {
+  index.Clear();
+  ArchiveLocation where = Locate(name, current_dir, cd_dir, true);
+  if (skipped) *skipped = where.skipped;
+  if (where.skipped || !CanOpen(where.real)) return false;
+  ReadArchiveIndex(*where.real, family, index);
+  return true;
+}
+
+}  // namespace
+
+void CloseArchives() { Res = ResourcesState{}; }
+
+void EndResources() {
+  DeleteExtractedMediaFiles();
+  EndArchiveFileLayer();
+}
+
+int OpenArchives() { return OpenArchivesIn(core::g.CurrentDir, core::g.CDDir); }
+
+int OpenArchivesIn(const std::string& current_dir, const std::string& cd_dir) {
+  for (int n = 1; n <= 9; ++n) {
+    Res.AppendArchivePresent[n] = 0;
+    ArchiveIndex& index = Res.AppendArchives[n];
+    index.Clear();
+    std::optional<std::string> real =
+        platform::ResolvePath(platform::Format("kv_apnd%d.kyv", n), current_dir);
+    if (real && ReadArchiveIndex(*real, ArchiveFamily::Append, index))
+      Res.AppendArchivePresent[n] = 1;
+  }
+
+  for (int n = 1; n <= 3; ++n) {
+    std::string name = n == 1 ? "kv_scr.kyv" : platform::Format("kv_scr%d.kyv", n);
+    bool skipped = false;
+    bool opened = OpenOne(name, ArchiveFamily::Script, current_dir, cd_dir,
+                          Res.ScriptArchives[n], &skipped);
+    if (n == 1 && !opened && !skipped) return 1;
+  }
+  for (int n = 1; n <= 5; ++n) {
+    std::string name = n == 1 ? "kv_gra.kyv" : platform::Format("kv_gra%d.kyv", n);
+    bool skipped = false;
+    bool opened = OpenOne(name, ArchiveFamily::Picture, current_dir, cd_dir,
+                          Res.PictureArchives[n], &skipped);
+    if (n == 1 && !opened && !skipped) return 1;
+  }
+
+  OpenOne("kv_jpg.kyv", ArchiveFamily::Jpeg, current_dir, cd_dir, Res.JpegArchive);
+  Res.BgmArchiveKind = 0;
+  if (OpenOne("kv_bgm.kyv", ArchiveFamily::Music, current_dir, cd_dir, Res.MusicArchive))
+    Res.BgmArchiveKind = 1;
+  if (OpenOne("kv_ogm.kyv", ArchiveFamily::OggMusic, current_dir, cd_dir, Res.OggMusicArchive))
+    Res.BgmArchiveKind = 0;
+
+  // The voice and sound-effect archives are the kit's; here they only become folder prefixes
+  // (set whether or not the file exists: the kit's file layer then reads a plain folder).
+  for (int n = 1; n <= 5; ++n) {
+    for (int family = 0; family < 2; ++family) {
+      const char* base = family == 0 ? "kv_cv" : "kv_se";
+      std::string name = n == 1 ? platform::Format("%s.kyv", base)
+                                : platform::Format("%s%d.kyv", base, n);
+      AnsiString text = Locate(name, current_dir, cd_dir, true).text;
+      AnsiString prefix = text.substr(0, text.size() - 4) + "\\";
+      (family == 0 ? Res.VoiceFolders : Res.SeFolders)[n - 1] = prefix;
+    }
+  }
+
+  OpenOne("kv_anim.kyv", ArchiveFamily::Movie, current_dir, cd_dir, Res.MovieArchive);
+
+  Res.ScriptSourceNames.Clear();
+  Res.ScriptSourcePaths.Clear();
+  Res.CompilerList3.Clear();
+  Res.CompilerList4.Clear();
+  return 0;
+}
+
+bool ParseCompiledScript(std::span<const uint8_t> file, CompiledScriptImage& out) {
+  platform::ByteReader reader(file);
+  reader.Skip(4);
+  const uint32_t code_length = reader.U32();
+  const uint16_t string_count = reader.U16();
+  const uint16_t label_count = reader.U16();
+  reader.Skip(4);
+  if (reader.Failed() || code_length > kMaxScriptCode || label_count > kMaxScriptLabels)
+    return false;
+  CompiledScriptImage image;
+  std::span<const uint8_t> code = reader.Bytes(code_length);
+  image.code.assign(code.begin(), code.end());
+  image.label_offsets.resize(label_count);
+  for (uint16_t& offset : image.label_offsets) offset = reader.U16();
+  if (reader.Failed()) return false;
+  image.strings.reserve(string_count);
+  for (int i = 0; i < string_count; ++i) {
+    std::optional<std::string> text = reader.CString();
+    if (!text) return false;
+    image.strings.push_back(std::move(*text));
+  }
+  image.label_names.reserve(label_count);
+  for (int i = 0; i < label_count; ++i) {
+    std::optional<std::string> text = reader.CString();
+    if (!text) return false;
+    image.label_names.push_back(std::move(*text));
+  }
+  out = std::move(image);
+  return true;
+}
+
+int LoadScriptFromArchive(std::string_view name, int slot, CompiledScriptImage& out) {
+  const AnsiString key = platform::UpperCase(name);
+  const ArchiveIndex* archive = nullptr;
+  int record = -1;
+  for (int n = 9; n >= 1 && !archive; --n) {
+    const ArchiveIndex& index = Res.AppendArchives[n];
+    int i = index.Find(key);
+    if (i >= 0 && index.EntryType[i] == 0) {
+      archive = &index;
+      record = i;
+    }
+  }
+  for (int n = 3; n >= 1 && !archive; --n) {
+    int i = Res.ScriptArchives[n].Find(key);
+    if (i >= 0) {
+      archive = &Res.ScriptArchives[n];
+      record = i;
+    }
+  }
+  if (!archive) return 1;
+
+  std::vector<uint8_t> bytes;
+  CompiledScriptImage image;
+  if (!ReadArchiveEntry(*archive, record, bytes) || !ParseCompiledScript(bytes, image)) return 1;
+  if (slot == 0) Res.ReadFlagBase = static_cast<int32_t>(archive->Extra[record]);
+  out = std::move(image);
+  return 0;
+}
+
+bool FindBgmTrack(int n, std::string& path, uint32_t& offset) {
+  const ArchiveIndex& index = Res.MusicArchive;
+  int i = index.Find(platform::Format("M%02d", n));
+  if (i < 0) return false;
+  path = index.path;
+  offset = index.Offset[i];
+  return true;
+}
+
+int PlayBgmTrack(int n) {
+  std::string path;
+  uint32_t offset = 0;
+  if (!FindBgmTrack(n, path, offset)) return 1;
+  // The WADY streamer takes the archive path and the entry's offset; its own header bounds
+  // the stream.
+  return 0;
+}
+
+bool FindPicture(std::string_view upper_name, PictureEntry& entry) {
+  int i = Res.JpegArchive.Find(upper_name);
+  if (i >= 0) {
+    entry = {&Res.JpegArchive, i, true};
+    return true;
+  }
+  for (int n = 9; n >= 1; --n) {
+    const ArchiveIndex& index = Res.AppendArchives[n];
+    i = index.Find(upper_name);
+    if (i >= 0 && index.EntryType[i] == 1) {
+      entry = {&index, i, false};
+      return true;
+    }
+  }
+  for (int n = 5; n >= 1; --n) {
+    i = Res.PictureArchives[n].Find(upper_name);
+    if (i >= 0) {
+      entry = {&Res.PictureArchives[n], i, false};
+      return true;
+    }
+  }
+  return false;
+}
+
+int ImageExists(std::string_view name) {
+  if (name.empty()) return 0;
+  if (name[0] == '#') {
+    if (Res.SpriteRulesBuilt && Res.SpriteRuleLines.IndexOf(name) >= 0) return 1;
+    if (Res.BgRulesBuilt && Res.BgRuleLines.IndexOf(name) >= 0) return 1;
+  }
+  const AnsiString upper = platform::UpperCase(name);
+  if (upper.size() == 4 && upper[0] == 'S') return 1;
+  PictureEntry entry;
+  return FindPicture(upper, entry) ? 1 : 0;
+}
+
+}  // namespace resources

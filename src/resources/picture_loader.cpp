@@ -1,0 +1,132 @@
+// Picture loading by name in the engine's search order, decoding JPEG and engine pictures
+// straight into the soft image's pixels; and the 32-bit BMP export.
+#include "resources/picture_loader.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/byte_reader.h"
+#include "platform/file_system.h"
+#include "platform/kit.h"
+#include "resources/archives.h"
+#include "resources/picture_codec.h"
+
+namespace resources {
+
+namespace {
+
+// The entry's bytes and its kind, or false when no archive holds the name or the file has
+// become unreadable.
+bool ReadPicture(std::string_view name, std::vector<uint8_t>& bytes, bool& jpeg) {
+  PictureEntry entry;
+  if (!FindPicture(platform::UpperCase(name), entry)) return false;
+  jpeg = entry.jpeg;
+  return ReadArchiveEntry(*entry.archive, entry.record, bytes);
+}
+
+// Decodes an entry into a buffer of width × height × 4 bytes that `make` provides once the
+// size is known.
+template <typename Make>
+bool DecodeEntry(std::span<const uint8_t> bytes, bool jpeg, Make make) {
+  if (jpeg) {
+    int width = 0, height = 0;
+    if (!platform::ReadJpegSize(bytes, width, height)) return false;
+    uint8_t* pixels = make(width, height);
+    return pixels && platform::DecodeJpegInto(bytes, pixels, width, height);
+  }
+  EngineImageHeader header;
+  if (!ReadEngineImageHeader(bytes, header)) return false;
+  uint8_t* pixels = make(header.Width, header.Height);
+  return pixels && DecodeEngineImagePixels(bytes, header, pixels);
+}
+
+}  // namespace
+
+int LoadPicture(std::string_view name, platform::BgraPicture& out) {
+  std::vector<uint8_t> bytes;
+  bool jpeg = false;
+  if (!ReadPicture(name, bytes, jpeg)) return 1;
+  platform::BgraPicture picture;
+  bool ok = DecodeEntry(bytes, jpeg, [&](int width, int height) {
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.assign(size_t(width) * height * 4, 0);
+    return picture.pixels.data();
+  });
+  if (!ok) return 1;
+  out = std::move(picture);
+  return 0;
+}
+
+int LoadImage(const platform::AnsiString& name) {
+  std::vector<uint8_t> bytes;
+  bool jpeg = false;
+  if (!ReadPicture(name, bytes, jpeg)) return -1;
+  int soft = -1;
+  bool ok = DecodeEntry(bytes, jpeg, [&](int width, int height) -> uint8_t* {
+    soft = platform::NewArgbSoftImage(width, height);
+    if (soft < 0 || platform::GetSoftImagePitch(soft) != width * 4) return nullptr;
+    return platform::GetSoftImagePixels(soft);
+  });
+  if (!ok) {
+    platform::FreeSoftImage(soft);
+    return -1;
+  }
+  return soft;
+}
+
+namespace {
+
+void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(v & 0xFF);
+  out.push_back(v >> 8);
+}
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back((v >> (8 * i)) & 0xFF);
+}
+
+bool WriteBmp(const std::string& path, const uint8_t* pixels, int width, int height, int pitch) {
+  if (width <= 0 || height <= 0 || !pixels) return false;
+  const uint32_t row = uint32_t(width) * 4;
+  const uint32_t image_size = row * uint32_t(height);
+  std::vector<uint8_t> out;
+  out.reserve(54 + image_size);
+  out.push_back('B');
+  out.push_back('M');
+  PutU32(out, 54 + image_size);
+  PutU32(out, 0);
+  PutU32(out, 54);
+  PutU32(out, 40);  // BITMAPINFOHEADER
+  PutU32(out, uint32_t(width));
+  PutU32(out, uint32_t(height));  // positive: rows bottom-up
+  PutU16(out, 1);
+  PutU16(out, 32);
+  PutU32(out, 0);  // uncompressed
+  PutU32(out, image_size);
+  PutU32(out, 2835);
+  PutU32(out, 2835);
+  PutU32(out, 0);
+  PutU32(out, 0);
+  for (int y = height - 1; y >= 0; --y) {
+    const uint8_t* src = pixels + size_t(y) * pitch;
+    out.insert(out.end(), src, src + row);
+  }
+  return platform::WriteFileAtomically(platform::ResolveNewPath(path), out);
+}
+
+}  // namespace
+
+bool SaveSoftImageToBmp(const std::string& path, int soft_image) {
+  int width = 0, height = 0;
+  if (platform::QuerySoftImageSize(soft_image, &width, &height) != 0) return false;
+  if (platform::IsPalettedSoftImage(soft_image)) return false;
+  return WriteBmp(path, platform::GetSoftImagePixels(soft_image), width, height,
+                  platform::GetSoftImagePitch(soft_image));
+}
+
+bool SavePictureToBmp(const std::string& path, const platform::BgraPicture& picture) {
+  if (picture.pixels.size() != size_t(picture.width) * picture.height * 4) return false;
+  return WriteBmp(path, picture.pixels.data(), picture.width, picture.height, picture.width * 4);
+}
+
+}  // namespace resources

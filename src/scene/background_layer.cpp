@@ -1,0 +1,467 @@
+// The background and overlay layers: pictures, solid colours and '#' composites made into
+// graphs and drawn in the composer's turn, the zoomed background pasted together on the
+// processor, and the script commands BG, GRA, BGKEEP, OVR and BGZOOM.
+#include "scene/background_layer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/game_config.h"
+#include "core/params.h"
+#include "platform/kit.h"
+#include "resources/picture_loader.h"
+#include "resources/resources_state.h"
+#include "scene/engine_vars.h"
+#include "scene/pending_calls.h"
+#include "scene/picture_cache.h"
+#include "scene/soft_image_ops.h"
+#include "script/command_handlers.h"
+#include "script/script_error.h"
+
+namespace scene {
+
+namespace {
+
+constexpr int kRuleLinesPerEntry = 5;  // the base and up to four parts
+constexpr int32_t kEffectsOffTransition = 4;
+// Far outside any screen, yet safe to add offsets to: draw positions are cut to this.
+constexpr int64_t kDrawLimit = 1 << 24;
+
+int HexDigitTimes16(char c) {
+  if (c >= '0' && c <= '9') return (c - '0') * 16;
+  if (c >= 'A' && c <= 'F') return (c - 'A' + 10) * 16;
+  return 255;
+}
+
+bool IsSolidBackgroundName(std::string_view n) {
+  return !n.empty() && n[0] == 'S' && (n.size() == 4 || n.size() == 5);
+}
+
+// One layer line of a composite: the file and its offsets (offsets only after a ',').
+struct RuleLayer {
+  AnsiString file;
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+RuleLayer ParseRuleLayer(const AnsiString& line) {
+  RuleLayer layer;
+  if (line.find(',') != AnsiString::npos) {
+    layer.file = core::GetParameter(line, 0);
+    layer.x = core::GetNumberParameter(line, 1);
+    layer.y = core::GetNumberParameter(line, 2);
+  } else {
+    layer.file = line;
+  }
+  return layer;
+}
+
+// The layer lines of a '#' entry (at most five; the first is the base), or false when the
+// entry is not listed, after telling the script-error reporter.
+bool FindRuleEntry(const AnsiString& name, std::vector<AnsiString>* lines, bool strip_variant) {
+  const platform::StringList& rules = resources::Res.BgRuleLines;
+  const int at = rules.IndexOf(name);
+  if (at < 0) {
+    script::ReportScriptError(script::kRunTimeError,
+                              "GRA:" + name + AnsiString(script::kErrMissingSuffix));
+    return false;
+  }
+  lines->clear();
+  for (int i = 1; i <= kRuleLinesPerEntry && at + i < rules.Count(); ++i) {
+    AnsiString line = rules.items[at + i];
+    if (!line.empty() && line[0] == '#') break;
+    if (line.empty()) {
+      lines->emplace_back();
+      continue;
+    }
+    if (strip_variant && line.back() == '_') line.pop_back();
+    lines->push_back(std::move(line));
+  }
+  return true;
+}
+
+int32_t ScreenWidth() { return core::g.Config.ScreenWidth; }
+int32_t ScreenHeight() { return core::g.Config.ScreenHeight; }
+
+void ReplaceGraph(int32_t* graph, int soft) {
+  platform::FreeGraph(*graph);
+  *graph = platform::GraphFromSoftImage(soft);
+}
+
+void FreeZoomPicture(ZoomLayers& z) {
+  platform::FreeSoftImage(z.picture);
+  z.picture = -1;
+}
+
+// While the zoom is active a composite's base goes into the zoom picture through the cache of
+// bases, so that a change of parts over the same base does not read the base again.
+void PasteZoomBase(const AnsiString& base) {
+  ZoomLayers& z = Scene.zoom;
+  if (z.picture == -1) z.picture = resources::LoadImage(base);
+  for (ZoomLayerEntry& e : z.ZoomLayerCache) {
+    if (!e.name.empty() && e.name == base) {
+      BlitSoftImage(z.picture, 0, 0, e.soft);
+      SetSVar(155, e.width);
+      SetSVar(156, e.height);
+      return;
+    }
+  }
+  z.position = (z.position + 1) % kZoomLayerEntries;
+  ZoomLayerEntry& e = z.ZoomLayerCache[z.position];
+  platform::FreeSoftImage(e.soft);
+  e.soft = resources::LoadImage(base);
+  int w = 0;
+  int h = 0;
+  platform::QuerySoftImageSize(e.soft, &w, &h);
+  if (w == SVar(155) && h == SVar(156) && z.picture != -1) {
+    BlitSoftImage(z.picture, 0, 0, e.soft);
+  } else {
+    FreeZoomPicture(z);
+    z.picture = DuplicateSoftImage(e.soft);
+  }
+  e.width = w;
+  e.height = h;
+  e.name = base;
+  SetSVar(155, w);
+  SetSVar(156, h);
+}
+
+void PasteZoomPart(const RuleLayer& layer) {
+  const int part = resources::LoadImage(layer.file);
+  AlphaBlitSoftImage(Scene.zoom.picture, layer.x, layer.y, part);
+  platform::FreeSoftImage(part);
+}
+
+// Step 4: a new background while the zoom is active goes into the zoom picture. True when the
+// background is done; false when an 'S' name ended the zoom and it goes on as a plain one.
+bool ShowZoomedBackground(const AnsiString& n, int effect) {
+  ZoomLayers& z = Scene.zoom;
+  const bool composite = !n.empty() && n[0] == '#';
+  std::vector<AnsiString> lines;
+  // An entry that is not listed leaves the zoomed picture on screen.
+  if (composite && !FindRuleEntry(n, &lines, false)) return true;
+  platform::FreeGraph(z.graph);
+  z.graph = -1;
+  if (!composite) {
+    FreeZoomPicture(z);
+    z.picture = resources::LoadImage(n);
+  } else {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].empty()) continue;
+      if (i == 0) {
+        PasteZoomBase(lines[i]);
+      } else {
+        PasteZoomPart(ParseRuleLayer(lines[i]));
+      }
+    }
+  }
+  if (!n.empty() && n[0] == 'S') {
+    ClearZoomLayers();
+    return false;
+  }
+  z.graph = platform::GraphFromSoftImage(z.picture);
+  if (effect >= 0) StartTransition(effect);
+  return true;
+}
+
+void FlushBackgroundParts() { LoadBackgroundPart({}); }
+
+int32_t ClampDraw(int64_t v) { return static_cast<int32_t>(std::clamp(v, -kDrawLimit, kDrawLimit)); }
+
+// Composite parts are cut to the rectangle of their base picture.
+void DrawBackgroundPart(const PartCacheEntry& e, int32_t x, int32_t y, int32_t base_w,
+                        int32_t base_h) {
+  if (base_w <= 0 || base_h <= 0) {
+    platform::BlitGraph(ClampDraw(static_cast<int64_t>(x) + e.x), ClampDraw(static_cast<int64_t>(y) + e.y),
+                        e.graph, 1);
+    return;
+  }
+  const int32_t left = std::max(e.x, 0);
+  const int32_t top = std::max(e.y, 0);
+  const int64_t right = std::min<int64_t>(static_cast<int64_t>(e.x) + e.width, base_w);
+  const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(e.y) + e.height, base_h);
+  if (left >= right || top >= bottom) return;
+  platform::BlitGraphRect(x + left, y + top, left - e.x, top - e.y, static_cast<int>(right - left),
+                          static_cast<int>(bottom - top), e.graph, 1);
+}
+
+void DrawPlainBackground(int32_t x, int32_t y) {
+  const BackgroundLayer& bg = Scene.background;
+  int base_w = 0;
+  int base_h = 0;
+  if (bg.graph != -1) {
+    platform::BlitGraph(x, y, bg.graph, 0);
+    platform::GetGraphSize(bg.graph, &base_w, &base_h);
+  }
+  for (int k = 0; k < bg.partCount && k < kBackgroundPartSlots; ++k) {
+    const int idx = bg.parts[k];
+    if (idx < 0 || idx >= kBackgroundPartEntries) continue;
+    DrawBackgroundPart(Scene.BackgroundPartCache[idx], x, y, base_w, base_h);
+  }
+}
+
+// The zoomed background: the glide advances one step, then the picture's point (cx, cy) lands
+// on the screen centre at z / 1000 of its size.
+void DrawZoomedBackground(int32_t x, int32_t y) {
+  if (SVar(152) != 0) {
+    SetSVar(153, SVar(153) + SVar(159));
+    SetSVar(154, SVar(154) + SVar(160));
+    SetSVar(151, SVar(151) + SVar(161));
+    SetSVar(152, SVar(152) - 1);
+    if (SVar(152) == 0) {
+      SetSVar(153, SVar(157));
+      SetSVar(154, SVar(158));
+    }
+  }
+  const int64_t cx = SVar(153) >> 8;
+  const int64_t cy = SVar(154) >> 8;
+  const int64_t z = SVar(151) >> 8;
+  const int64_t left = static_cast<int64_t>(x) + ScreenWidth() / 2;
+  const int64_t top = static_cast<int64_t>(y) + ScreenHeight() / 2;
+  platform::BlitGraphStretched(ClampDraw(left + (-cx * z) / 1000), ClampDraw(top + (-cy * z) / 1000),
+                               ClampDraw(left + ((SVar(155) - cx) * z) / 1000),
+                               ClampDraw(top + ((SVar(156) - cy) * z) / 1000), Scene.zoom.graph, 0);
+}
+
+
+
+// Step 6 with S150 at 1: the zoom starts from the picture just shown and its listed parts.
+void StartZoom(const AnsiString& shown, int32_t width, int32_t height) {
+  ZoomLayers& z = Scene.zoom;
+  SetSVar(150, 2);
+  if (SVar(153) == 0 && SVar(154) == 0) {
+    SetSVar(153, (width / 2) << 8);
+    SetSVar(154, (height / 2) << 8);
+  }
+  SetSVar(155, width);
+  SetSVar(156, height);
+  SetSVar(152, 0);
+  FreeZoomPicture(z);
+  platform::FreeGraph(z.graph);
+  z.graph = -1;
+  // A solid colour has no picture to read again: its own image stands in for it.
+  if (Scene.background.solidImage != -1) {
+    z.picture = DuplicateSoftImage(Scene.background.solidImage);
+  } else {
+    z.picture = resources::LoadImage(shown);
+  }
+  z.position = 0;
+  ZoomLayerEntry& first = z.ZoomLayerCache[0];
+  platform::FreeSoftImage(first.soft);
+  first.soft = DuplicateSoftImage(z.picture);
+  first.name = shown;
+  first.width = width;
+  first.height = height;
+  const BackgroundLayer& bg = Scene.background;
+  for (int k = 0; k < bg.partCount; ++k) {
+    const int idx = bg.parts[k];
+    if (idx < 0) continue;
+    const PartCacheEntry& e = Scene.BackgroundPartCache[idx];
+    AlphaBlitSoftImage(z.picture, e.x, e.y, e.soft);
+  }
+  z.graph = platform::GraphFromSoftImage(z.picture);
+}
+
+}  // namespace
+
+int32_t ParseColorDigits(std::string_view text) {
+  int32_t color = 0;
+  for (size_t i = 0; i < 3; ++i) {
+    color = (color << 8) | (i < text.size() ? HexDigitTimes16(text[i]) : 255);
+  }
+  return color;
+}
+
+void ShowBackground(std::string_view name, int effect) {
+  BackgroundLayer& bg = Scene.background;
+  const AnsiString n = FilterCgName(name, 1);
+  bg.BackgroundName = AnsiString(name);
+  if (bg.BackgroundName.empty()) return;
+  platform::FreeSoftImage(bg.solidImage);
+  bg.solidImage = -1;
+  MarkCgSeen(n);
+  if (SVar(150) == 2 && ShowZoomedBackground(n, effect)) return;
+
+  AnsiString shown = n;
+  int32_t width = 0;
+  int32_t height = 0;
+  if (IsSolidBackgroundName(n)) {
+    bg.partCount = 0;
+    const int32_t rgb = ParseColorDigits(std::string_view(n).substr(1));
+    bg.solidImage = platform::NewXrgbSoftImage(ScreenWidth(), ScreenHeight());
+    platform::ClearSoftImageToColor(bg.solidImage, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF,
+                                    rgb & 0xFF, 255);
+    if (bg.solidImage != bg.soft) {
+      FlushBackgroundParts();
+      ReplaceGraph(&bg.graph, bg.solidImage);
+    }
+    bg.soft = bg.solidImage;
+    width = ScreenWidth();
+    height = ScreenHeight();
+  } else if (n[0] == '#') {
+    std::vector<AnsiString> lines;
+    // An entry that is not listed leaves the whole previous background, parts included.
+    if (!FindRuleEntry(n, &lines, VVar(900) != 0)) return;
+    bg.partCount = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].empty()) continue;
+      if (i == 0) {
+        shown = lines[i];
+        const int soft = LoadPicture(shown, &width, &height);
+        if (soft != bg.soft || SVar(15) != 0) {
+          ReplaceGraph(&bg.graph, soft);
+          bg.soft = soft;
+        }
+        continue;
+      }
+      const RuleLayer layer = ParseRuleLayer(lines[i]);
+      // A line without a file is a missing part: an empty name would empty the part cache.
+      const int idx = layer.file.empty() ? -1 : LoadBackgroundPart(layer.file);
+      bg.parts[i - 1] = idx;
+      bg.partCount = static_cast<int32_t>(i);
+      if (idx >= 0) {
+        Scene.BackgroundPartCache[idx].x = layer.x;
+        Scene.BackgroundPartCache[idx].y = layer.y;
+      }
+    }
+  } else {
+    bg.partCount = 0;
+    const int soft = LoadPicture(n, &width, &height);
+    if (soft != bg.soft) {
+      FlushBackgroundParts();
+      ReplaceGraph(&bg.graph, soft);
+    }
+    bg.soft = soft;
+  }
+
+  switch (SVar(150)) {
+    case 1:
+      StartZoom(shown, width, height);
+      break;
+    case 3:
+      ClearZoomLayers();
+      break;
+    default:
+      break;
+  }
+  if (effect >= 0) StartTransition(effect);
+}
+
+void BackgroundCommand(bool keep_characters, int32_t effect, std::string_view name) {
+  ClearSpeaker();
+  if (GVar(62) != 0 && SVar(3) == 0 && effect != 0) effect = kEffectsOffTransition;
+  if (!keep_characters && CharactersShown()) ClearCharacters(0);
+  ShowBackground(name, effect);
+}
+
+void SetBackgroundZoom(int zoom, int time, int x, int y) {
+  ZoomLayers& z = Scene.zoom;
+  if (zoom == 0) {
+    if (SVar(150) != 0) SetSVar(150, 3);
+    for (ZoomLayerEntry& e : z.ZoomLayerCache) {
+      platform::FreeSoftImage(e.soft);
+      e.soft = -1;
+      e.name.clear();
+    }
+    return;
+  }
+  if (time == 0 && SVar(150) != 2) {
+    SetSVar(153, x << 8);
+    SetSVar(157, x << 8);
+    SetSVar(154, y << 8);
+    SetSVar(158, y << 8);
+    SetSVar(151, zoom << 8);
+    SetSVar(150, 1);
+    return;
+  }
+  if (x == 0 && y == 0 && SVar(150) == 2) {
+    x = SVar(153) >> 8;
+    y = SVar(154) >> 8;
+  }
+  if (SVar(152) != 0) {
+    SetSVar(153, SVar(157));
+    SetSVar(154, SVar(158));
+  }
+  const int32_t steps = time / (1000 / RefreshRate());
+  SetSVar(157, x << 8);
+  SetSVar(158, y << 8);
+  if (core::g.SkipHeld == 0 && steps >= 2) {
+    SetSVar(159, ((x << 8) - SVar(153)) / steps);
+    SetSVar(160, ((y << 8) - SVar(154)) / steps);
+    SetSVar(161, ((zoom << 8) - SVar(151)) / steps);
+    SetSVar(152, steps);
+  } else {
+    SetSVar(153, x << 8);
+    SetSVar(154, y << 8);
+    SetSVar(151, zoom << 8);
+    SetSVar(152, 0);
+  }
+}
+
+void ClearZoomLayers() {
+  ZoomLayers& z = Scene.zoom;
+  FreeZoomPicture(z);
+  platform::FreeGraph(z.graph);
+  z.graph = -1;
+  for (ZoomLayerEntry& e : z.ZoomLayerCache) {
+    platform::FreeSoftImage(e.soft);
+    e.soft = -1;
+    e.name.clear();
+  }
+  for (int n = 150; n <= 154; ++n) SetSVar(n, 0);
+}
+
+void ShowOverlay(std::string_view name, int effect) {
+  OverlayLayer& ovr = Scene.overlay;
+  ovr.name = AnsiString(name);
+  if (name.empty() || name == "OFF") {
+    platform::FreeGraph(ovr.graph);
+    ovr.graph = -1;
+  } else if (name[0] == 'S' && name.size() == 5) {
+    const int image = platform::NewArgbSoftImage(ScreenWidth(), ScreenHeight());
+    platform::ClearSoftImageToColor(image, HexDigitTimes16(name[1]), HexDigitTimes16(name[2]),
+                                    HexDigitTimes16(name[3]), HexDigitTimes16(name[4]));
+    ReplaceGraph(&ovr.graph, image);
+    platform::FreeSoftImage(image);
+  } else {
+    int32_t w = 0;
+    int32_t h = 0;
+    const int soft = LoadPicture(name, &w, &h);
+    if (soft == -1) return;
+    ReplaceGraph(&ovr.graph, soft);
+  }
+  if (effect >= 0) StartTransition(effect);
+}
+
+void DrawBackgroundLayer(int32_t x, int32_t y) {
+  switch (SVar(150)) {
+    case 0:
+    case 1:
+      DrawPlainBackground(x, y);
+      break;
+    case 2:
+    case 3:
+      DrawZoomedBackground(x, y);
+      break;
+    default:
+      break;
+  }
+}
+
+void DrawOverlayLayer(int32_t x, int32_t y) { platform::BlitGraph(x, y, Scene.overlay.graph, 1); }
+
+}  // namespace scene
+
+namespace script {
+
+void CommandBg(bool keep_characters, int32_t transition, const AnsiString& name) {
+  scene::BackgroundCommand(keep_characters, transition, name);
+}
+
+void CommandOvr(int32_t transition, const AnsiString& name) { scene::ShowOverlay(name, transition); }
+
+void CommandBgZoom(int16_t a, int16_t b, int16_t c, int16_t d) {
+  scene::SetBackgroundZoom(a, b, c, d);
+}
+
+}  // namespace script

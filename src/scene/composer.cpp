@@ -1,0 +1,208 @@
+// The screen composer: the fixed drawing order of a frame, the gates of movies, the panic
+// screen, game modes and system screens, and the per-frame shake and background-zoom glide.
+#include "scene/composer.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/game_config.h"
+#include "platform/kit.h"
+#include "scene/background_layer.h"
+#include "scene/engine_vars.h"
+#include "scene/pending_calls.h"
+#include "scene/scene_state.h"
+#include "script/command_handlers.h"
+#include "script/variables.h"
+
+namespace scene {
+
+namespace {
+
+// Far outside any screen, yet safe to add offsets to: draw positions are cut to this.
+constexpr int64_t kDrawLimit = 1 << 24;
+constexpr int32_t kDefaultShakeAmplitude = 10;
+constexpr int32_t kDefaultShakeDuration = 80;
+constexpr int32_t kShortestShake = 2;
+
+struct Origin {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+Origin DrawOrigin() { return {platform::MouseOffset.x, platform::MouseOffset.y}; }
+
+int32_t ClampDraw(int64_t v) { return static_cast<int32_t>(std::clamp(v, -kDrawLimit, kDrawLimit)); }
+
+// Scene step 1: this frame's offset, then the steps, one every third frame.
+void StepShake() {
+  ShakeState& s = Scene.shake;
+  Scene.shakeX = 0;
+  Scene.shakeY = 0;
+  const int32_t total = s.stepsTotal != 0 ? s.stepsTotal : 1;
+  const int64_t sign = (s.stepsLeft & 1) != 0 ? -1 : 1;
+  const int64_t swing = static_cast<int64_t>(s.amplitude) * s.stepsLeft / total * sign;
+  switch (s.kind) {
+    case 1:
+      Scene.shakeX = ClampDraw(swing);
+      break;
+    case 2:
+      Scene.shakeY = ClampDraw(swing);
+      break;
+    case 3: {
+      const int64_t span = 2 * static_cast<int64_t>(s.amplitude);
+      if (span != 0) {
+        const auto range = static_cast<int32_t>(std::min<int64_t>(span < 0 ? -span : span, INT32_MAX));
+        const int64_t rx = script::RandomNumber(range) - static_cast<int64_t>(s.amplitude);
+        Scene.shakeX = ClampDraw(rx * s.stepsLeft / total);
+        const int64_t ry = script::RandomNumber(range) - static_cast<int64_t>(s.amplitude);
+        Scene.shakeY = ClampDraw(ry * s.stepsLeft / total);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (s.stepsLeft == 0) return;
+  if (s.frameCounter >= 2) {
+    s.frameCounter = 0;
+    if (--s.stepsLeft <= 0) {
+      s.stepsLeft = 0;
+      s.kind = 0;
+      core::g.EffectWait = 0;
+    }
+  } else {
+    ++s.frameCounter;
+  }
+}
+
+// The overlay at the depth S18 names: 1 over the background, 0 over the characters, 2 on top.
+void DrawOverlayAt(int32_t depth, Origin o) {
+  if (SVar(18) == depth) DrawOverlayLayer(o.x + Scene.shakeX, o.y + Scene.shakeY);
+}
+
+// The scene of game modes 0, 1, 2 and 6: false when the frame ends early (backlog replay).
+bool DrawScene() {
+  const Origin o = DrawOrigin();
+  StepShake();
+  DrawBackgroundLayer(o.x + Scene.shakeX, o.y + Scene.shakeY);
+  DrawOverlayAt(1, o);
+  DrawObjectLayer(1);
+  DrawCharacterLayer();
+  DrawOverlayAt(0, o);
+  DrawObjectLayer(2);
+  if (core::g.SystemScreen == 2) return true;
+  DrawMessageWindow();
+  platform::SetBlendMode(1, 255);
+  if (core::g.SystemScreen == 0 && core::g.GameMode == 1 && core::g.InputWait != 0 &&
+      core::g.SkipHeld == 0) {
+    DrawClickWaitIcon();
+  }
+  DrawObjectLayer(3);
+  DrawOverlayAt(2, o);
+  if (core::g.SystemScreen == 3) return false;
+  if (core::g.GameMode == 2) DrawChoices();
+  return true;
+}
+
+// Everything from the game mode's own screen up to the transition; false when the frame ends.
+bool DrawByGameMode() {
+  switch (core::g.GameMode) {
+    case 3:
+      DrawClickMap();
+      return true;
+    case 4:
+      DrawMapSelect();
+      return true;
+    case 5:
+      DrawViewer();
+      return true;
+    case 7:
+      DrawStaffRoll();
+      return false;
+    case 8:
+      return false;
+    default:
+      return DrawScene();
+  }
+}
+
+void DrawOpenSystemScreen() {
+  switch (core::g.SystemScreen) {
+    case 2:
+      DrawBacklogScreen();
+      break;
+    case 4:
+      DrawConfigScreen();
+      break;
+    case 5:
+      DrawSaveLoadScreen();
+      break;
+    case 6:
+      DrawDictionaryScreen();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void DrawObjectLayer(int layer) {
+  const Origin o = DrawOrigin();
+  for (int i = 0; i < kScriptObjects; ++i) {
+    if (SVar(200 + 8 * i) != layer) continue;
+    platform::SetBlendMode(1, std::clamp(SVar(203 + 8 * i), 0, 255));
+    // Positions come from script variables: kept where adding them cannot overflow.
+    platform::BlitGraph(ClampDraw(static_cast<int64_t>(o.x) + Scene.shakeX + SVar(201 + 8 * i)),
+                        ClampDraw(static_cast<int64_t>(o.y) + Scene.shakeY + SVar(202 + 8 * i)),
+                        Scene.ObjectGraphs[i], 1);
+  }
+  platform::SetBlendMode(1, 255);
+}
+
+void StartShake(int kind, int amplitude, int steps) {
+  ShakeState& s = Scene.shake;
+  s.kind = kind;
+  s.amplitude = amplitude;
+  s.stepsLeft = steps;
+  s.stepsTotal = steps;
+}
+
+// A duration in tenths of the frame steps; a negative one would never run out, so every count
+// below one step becomes the shortest shake.
+void ShakeCommand(int kind, int amplitude, int duration) {
+  if (amplitude == 0) amplitude = kDefaultShakeAmplitude;
+  int32_t steps = (duration == 0 ? kDefaultShakeDuration : duration) / 10;
+  if (core::g.SkipHeld != 0) steps /= 2;
+  if (steps <= 0) steps = kShortestShake;
+  StartShake(kind + 1, amplitude, steps);
+  core::g.EffectWait = 1;
+}
+
+void ComposeScreen() {
+  if (core::g.SystemScreen == 3) RefreshPageGraph();
+  platform::ClearDrawTarget();
+  platform::SetBlendMode(1, 255);
+  if (DrawMovie()) {
+    // Nothing else is drawn while a movie plays.
+  } else if (core::g.SystemScreen == 7) {
+    DrawPanicScreen();
+  } else if (DrawByGameMode()) {
+    DrawOpenSystemScreen();
+    if (core::g.ConfirmActive != 0) DrawSystemDialog();
+    DrawPopupMenu();
+    if (Scene.transition.type != 0) DrawTransitionStep();
+    platform::SetBlendMode(1, 255);
+  }
+  core::g.LagFrames = 0;
+}
+
+}  // namespace scene
+
+namespace script {
+
+void CommandShake(uint8_t kind, int16_t amplitude, int16_t duration) {
+  scene::ShakeCommand(kind, amplitude, duration);
+}
+
+}  // namespace script

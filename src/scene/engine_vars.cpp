@@ -1,0 +1,24 @@
+// The scene's reads and writes of engine variables and user settings, with the two bounds
+// that keep divisions and table lookups by them sound.
+#include "scene/engine_vars.h"
+
+#include <algorithm>
+
+#include "script/compiled_format.h"
+#include "script/variables.h"
+
+namespace scene {
+
+int32_t SVar(int n) { return script::GetS(n); }
+void SetSVar(int n, int32_t value) { script::SetS(n, value); }
+int32_t GVar(int n) { return script::GetG(n); }
+int32_t VVar(int n) { return script::GetVariable(script::kCodeV + n); }
+
+int32_t RefreshRate() { return std::clamp(SVar(16), 1, 1000); }
+
+int32_t TransitionSpeed() {
+  const int32_t speed = SVar(11);
+  return speed >= 0 && speed <= 4 ? speed : 0;
+}
+
+}  // namespace scene

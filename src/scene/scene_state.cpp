@@ -1,0 +1,8 @@
+// The one instance of the scene's state.
+#include "scene/scene_state.h"
+
+namespace scene {
+
+SceneState Scene;
+
+}  // namespace scene

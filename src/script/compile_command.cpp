@@ -1,0 +1,375 @@
+// Command compiler: finds a command line's keyword in the keyword table and encodes its
+// parameters as the record's operands; also the string and variable operand helpers.
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "core/params.h"
+#include "script/compiled_format.h"
+#include "script/compiler.h"
+
+namespace script {
+
+namespace {
+
+using core::GetParameter;
+using core::GetParameterOrEol;
+using core::ParseNumber;
+using platform::UpperCase;
+
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Banks a command operand may name, by letter: the code is base + index, index below count.
+struct OperandBank {
+  char letter;
+  int32_t base;
+  int32_t count;
+};
+constexpr OperandBank kOperandBanks[] = {
+    {'V', kCodeV, 10000}, {'B', kCodeB, 30000}, {'F', kCodeF, 10000},
+    {'E', kCodeE, 1000},  {'D', kCodeD, 1000},  {'R', kCodeR, 1000},
+    {'S', kCodeS, 1000},  {'L', kCodeL, 1000},  {'G', kCodeG, 100},
+};
+
+// A whole text as a decimal integer: optional sign, digits, nothing else.
+std::optional<int32_t> ParseDecimalStrict(std::string_view text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  if (i == text.size()) return std::nullopt;
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (!IsDigit(text[i])) return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+    if (value > 0x80000000LL) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
+// The parameters of one command line, in the forms the operands take them.
+struct Params {
+  AnsiString raw;         // after the keyword: blanks and case as written
+  AnsiString blank_free;  // raw without spaces and tabs
+  AnsiString all;         // blank_free upper-cased (P)
+
+  AnsiString Field(int k) const { return GetParameter(all, k); }
+  int32_t Number(int k) const { return ParseNumber(Field(k)); }
+};
+
+void Byte(int32_t value) { EmitByte(static_cast<uint8_t>(value)); }
+// A negative number selects every slot or object.
+void SlotByte(int32_t value) { Byte(value < 0 ? 255 : value); }
+void Word(int32_t value) { EmitI16(value); }
+void Transition(int32_t value) { EmitByte(EncodeTransitionByte(value)); }
+void Pool(std::string_view text) { EmitI16(PoolIndex(text)); }
+void Variable(std::string_view text) { EmitI16(EncodeVariableOperand(text)); }
+
+// A transition time field; an empty one gives 1.
+int32_t TimeField(const Params& p, int k) {
+  AnsiString field = p.Field(k);
+  return field.empty() ? 1 : ParseNumber(field);
+}
+
+void SyntaxErrorRecord(std::string_view line) {
+  EmitByte(kOpSyntaxError);
+  EmitI16(PoolAppend(line.substr(1)));
+}
+
+void CompileSpr(const Params& p) {
+  int32_t time = 1;
+  std::vector<AnsiString> names;
+  for (int k = 0; k < 5; ++k) {
+    AnsiString field = GetParameterOrEol(p.all, k);
+    if (field == "_EOL_") break;
+    if (!field.empty() && IsDigit(field[0])) {
+      time = ParseNumber(field);
+    } else {
+      names.push_back(field);
+    }
+  }
+  EmitByte(kOpSpr);
+  Transition(time);
+  Byte(static_cast<int32_t>(names.size()));
+  for (const AnsiString& name : names) EmitStringOperand(name);
+}
+
+void CompileBring(const Params& p) {
+  int32_t speed = 1;
+  std::vector<int32_t> values;
+  for (int k = 0; k < 4; ++k) {
+    AnsiString field = p.Field(k);
+    if (field.empty()) break;
+    if (field == "FAST") speed = 0;
+    else if (field == "SLOW") speed = 2;
+    else values.push_back(ParseNumber(field));
+  }
+  EmitByte(kOpBring);
+  Byte(speed);
+  Byte(static_cast<int32_t>(values.size()));
+  for (int32_t v : values) Byte(v);
+}
+
+void CompileObj(const Params& p) {
+  int count = 3;
+  while (count < 6 && !p.Field(count).empty()) ++count;
+  EmitByte(kOpObj);
+  Byte(count);
+  for (int k = 0; k < count; ++k) Variable(p.Field(k));
+}
+
+void CompileWatch(const Params& p) {
+  EmitByte(kOpWatch);
+  if (p.all == "ON") { Byte(kWatchOn); return; }
+  if (p.all == "OFF") { Byte(kWatchOff); return; }
+  int32_t mode = p.Number(0);
+  Byte(mode);
+  // The two stand-alone modes carry no variable; the reader would not step over one.
+  uint8_t stored = static_cast<uint8_t>(mode);
+  if (stored != kWatchOn && stored != kWatchOff) Variable(p.Field(1));
+}
+
+void CompileScroll(const Params& p) {
+  EmitByte(kOpScroll);
+  Pool(p.Field(0));
+  Byte(p.Number(1));
+  AnsiString speed = p.Field(2);
+  int32_t value = 1;
+  if (!speed.empty()) {
+    if (auto parsed = ParseDecimalStrict(speed)) {
+      value = *parsed;
+    } else {
+      CompileError(AnsiString(kErrBadNumber) + speed);
+    }
+  }
+  Byte(value);
+}
+
+// BG, GRA, BGKEEP and OVR: transition, then the picture name.
+void CompileBackground(uint8_t opcode, const Params& p, std::string_view line) {
+  if (opcode != kOpOvr && p.Field(0).empty()) {
+    // Without a name the record would lack its operand: keep the line as a SyntaxError.
+    CompileError(kErrBadParameter);
+    SyntaxErrorRecord(line);
+    return;
+  }
+  EmitByte(opcode);
+  Transition(TimeField(p, 1));
+  EmitStringOperand(p.Field(0));
+}
+
+// Operands of every command but IF, which CompileCommand handles itself.
+void EmitCommand(const CommandKeyword& keyword, const Params& p, std::string_view line) {
+  CompilerState& c = Compiler;
+  const uint8_t op = keyword.opcode;
+  switch (op) {
+    case kOpBg:
+    case kOpBgKeep:
+    case kOpOvr: CompileBackground(op, p, line); return;
+    case kOpSpr: CompileSpr(p); return;
+    case kOpBring: CompileBring(p); return;
+    case kOpObj: CompileObj(p); return;
+    case kOpWatch: CompileWatch(p); return;
+    case kOpScroll: CompileScroll(p); return;
+    default: break;
+  }
+  EmitByte(op);
+  if (keyword.lead_byte >= 0) Byte(keyword.lead_byte);
+  switch (op) {
+    case kOpClearChars: Transition(TimeField(p, 0)); break;
+    case kOpCv:
+    case kOpJmp:
+    case kOpCall:
+    case kOpGo:
+    case kOpTitle:
+    case kOpMask:
+    case kOpMap:
+    case kOpAnim:
+    case kOpGraEntry: EmitStringOperand(p.all); break;
+    case kOpSe:
+    case kOpMulti:
+    case kOpSaveThmb: EmitStringOperand(p.Field(0)); break;
+    case kOpSeLoop: EmitStringOperand(p.Field(0)); Byte(p.Number(1)); break;
+    case kOpSeOff:
+    case kOpSaveCtrl:
+    case kOpDbgMode:
+    case kOpLoad:
+    case kOpWhipper:
+    case kOpViewer:
+    case kOpSpecial:
+    case kOpTwMode: Byte(p.Number(0)); break;
+    case kOpMaintenance:
+    case kOpMakeMask:
+    case kOpTwSet: Byte(ParseNumber(p.all)); break;
+    case kOpMusic:
+    case kOpWinOpen:
+    case kOpWinClose:
+    case kOpSleep:
+    case kOpDict: Word(p.Number(0)); break;
+    case kOpElse: c.next_block_kind[c.BlockDepth] = kBlockIf; break;
+    case kOpShake: Byte(p.Number(0)); Word(p.Number(1)); Word(p.Number(2)); break;
+    case kOpUntil: Byte(p.all == "CV" ? 1 : p.all == "SE" ? 2 : 0); break;
+    case kOpLoop:
+      if (p.all.empty()) {
+        for (uint8_t b : kAlwaysTrueCondition) EmitByte(b);
+      } else {
+        CompileExpression(p.all);
+      }
+      c.next_block_kind[c.BlockDepth] = kBlockLoop;
+      c.next_loop_target[c.BlockDepth] = c.record_start - kRecordOpcodeOffset;
+      break;
+    case kOpObjSet:
+      Byte(p.Number(0)); EmitStringOperand(p.Field(1));
+      Word(p.Number(2)); Word(p.Number(3)); Byte(p.Number(4));
+      break;
+    case kOpObjDel:
+    case kOpDelChar: SlotByte(p.Number(0)); break;
+    case kOpObjAnim:
+      Byte(p.Number(0));
+      for (int k = 1; k <= 4; ++k) Word(p.Number(k));
+      break;
+    case kOpWeb: {
+      int index = PoolIndex(p.blank_free);  // keeps its case; an empty text is pooled too
+      EmitI16(p.all.empty() ? -1 : index);
+      break;
+    }
+    case kOpFace: {
+      AnsiString mode = p.Field(1);
+      Byte(!mode.empty() && IsDigit(mode[0]) ? ParseNumber(mode) : 1);
+      AnsiString name = p.Field(0);
+      EmitI16(name.empty() ? -1 : PoolIndex(name));
+      break;
+    }
+    case kOpRollMode: {
+      Byte(p.Number(0)); Word(p.Number(1)); Word(p.Number(2));
+      int32_t height = p.Number(3);
+      Byte(height == 0 ? 40 : height);
+      break;
+    }
+    case kOpUpdate: Transition(p.Number(0)); break;
+    case kOpInSpr:
+    case kOpOutSpr:
+    case kOpMovSpr:
+    case kOpPosSpr:
+      Byte(p.Number(0));
+      for (int k = 1; k <= 3; ++k) Word(p.Number(k));
+      break;
+    case kOpMfade: Word(p.Number(0)); EmitStringOperand(p.Field(1)); break;
+    case kOpChar:
+      Byte(p.Number(0)); EmitStringOperand(p.Field(1)); Word(p.Number(2)); Word(p.Number(3));
+      break;
+    case kOpChgTw:
+      Pool(p.Field(0));
+      for (int k = 1; k <= 10; ++k) Word(p.Number(k));
+      break;
+    case kOpTransSpr: Byte(p.Number(0)); Byte(p.Number(1)); break;
+    case kOpZoomSpr: Byte(p.Number(0)); Word(p.Number(1)); Word(p.Number(2)); break;
+    case kOpLpseFo: Word(p.Number(0)); Byte(p.Number(1)); break;
+    case kOpBgZoom:
+      for (int k = 0; k < 4; ++k) Word(p.Number(k));
+      break;
+    case kOpLpseFi: EmitStringOperand(p.Field(0)); Word(p.Number(1)); Byte(p.Number(2)); break;
+    case kOpLpseXf: EmitStringOperand(p.Field(0)); Word(p.Number(1)); break;
+    default: break;  // commands without operands
+  }
+}
+
+const CommandKeyword* FindKeyword(std::string_view match) {
+  for (const CommandKeyword& keyword : kCommandKeywordTable) {
+    std::string_view word = keyword.keyword;
+    if (word == "EOC") return nullptr;
+    if (match.substr(0, word.size()) == word) return &keyword;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void CompileCommand(std::string_view whole_line) {
+  CompilerState& c = Compiler;
+  AnsiString line(whole_line);
+  // A one-line IF continues with the command after it in a record of its own, so the loop
+  // runs once per IF of the line.
+  while (!line.empty() && !c.code_overflow) {
+    AnsiString body = CutComments(RemoveTabs(std::string_view(line).substr(1)));
+    AnsiString match = UpperCase(body);
+    const CommandKeyword* keyword = FindKeyword(match);
+    if (keyword == nullptr) {
+      CompileError(AnsiString(kErrSyntaxPrefix) + match);
+      SyntaxErrorRecord(line);
+      return;
+    }
+    Params p;
+    p.raw = body.substr(std::strlen(keyword->keyword));
+    for (char ch : p.raw) {
+      if (ch != ' ' && ch != '\t') p.blank_free.push_back(ch);
+    }
+    p.all = UpperCase(p.blank_free);
+    if (keyword->opcode != kOpIf) {
+      EmitCommand(*keyword, p, line);
+      return;
+    }
+
+    EmitByte(kOpIf);
+    CompileExpression(p.all);
+    c.next_block_kind[c.BlockDepth] = kBlockIf;
+    size_t at = FindChar(p.all, '@');
+    size_t bang = FindChar(p.all, '!');
+    if (at == AnsiString::npos && bang == AnsiString::npos) return;
+    CloseRecord(line);
+    // A condition too long for its record became a SyntaxError: the command after it is
+    // dropped rather than run unguarded.
+    if (c.CodeBuffer[c.record_start] != kOpIf) return;
+    BeginRecord(c.current_line);
+    if (at == AnsiString::npos) {
+      EmitByte(kOpExpressionStatement);
+      CompileExpression(std::string_view(p.all).substr(bang + 1));
+      return;
+    }
+    line = p.raw.substr(FindChar(p.raw, '@'));
+  }
+}
+
+void EmitStringOperand(std::string_view text) {
+  if (text.empty()) {
+    EmitI16(-1);
+    return;
+  }
+  EmitI16(PoolIndex(UpperCase(text)));
+}
+
+uint16_t EncodeVariableOperand(std::string_view text) {
+  if (text.empty()) return kCodeNone;
+  auto digits_value = [](std::string_view digits, int64_t& value) {
+    value = 0;
+    for (char ch : digits) {
+      if (!IsDigit(ch)) break;
+      value = value * 10 + (ch - '0');
+      if (value > 1000000) break;  // far past every range
+    }
+  };
+  int64_t value = 0;
+  if (IsDigit(text[0])) {
+    digits_value(text, value);
+    if (value > kCodeConstantEnd - 1 - kCodeConstant) {
+      CompileError(AnsiString(kErrVariableOutOfRange) + std::to_string(value));
+      return kCodeNone;
+    }
+    return static_cast<uint16_t>(kCodeConstant + value);
+  }
+  for (const OperandBank& bank : kOperandBanks) {
+    if (bank.letter != text[0]) continue;
+    digits_value(text.substr(1), value);
+    // An index past its bank would name a variable of the next bank (or a constant).
+    if (value >= bank.count) {
+      CompileError(AnsiString(kErrVariableOutOfRange) + bank.letter + std::to_string(value));
+      return kCodeNone;
+    }
+    return static_cast<uint16_t>(bank.base + value);
+  }
+  return kCodeNone;
+}
+
+}  // namespace script

@@ -1,0 +1,630 @@
+// Line compiler: one script source into records, string pool and labels. Macros, data sections,
+// page waits after messages, labels, speaker lines, blocks and choice tables live here.
+#include <algorithm>
+
+#include "platform/byte_reader.h"
+#include "resources/resources_state.h"
+#include "script/compiled_format.h"
+#include "script/compiler.h"
+#include "script/script_error.h"
+
+namespace script {
+
+CompilerState Compiler;
+
+namespace {
+
+using platform::IsLeadByte;
+using platform::StringList;
+using platform::UpperCase;
+
+constexpr std::string_view kDroppedMarkers[] = {"#RULE_SPR", "#RULE_BG"};
+constexpr std::string_view kKeptMarkers[] = {"#RULE_SPR2", "#RULE_BG2", "#RULE_MAP_OLD",
+                                             "#RULE_ETC", "#RULE_VIEWER", "#RULE_DIC"};
+constexpr int kDictionarySection = 100;  // data_section_kind of "#RULE_DIC"
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Start of the last character, stepping over double-byte characters whole.
+size_t LastCharStart(std::string_view text) {
+  size_t i = 0, last = 0;
+  while (i < text.size()) {
+    last = i;
+    i += IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
+  }
+  return last;
+}
+
+// "NAME VALUE" or "NAME<tab>VALUE": the first blank becomes a tab, the text before the first
+// tab is the name.
+void DefineMacro(std::string_view line, StringList& names, StringList& values) {
+  AnsiString text(line);
+  size_t blank = text.find(' ');
+  if (blank != AnsiString::npos) text[blank] = '\t';
+  size_t tab = text.find('\t');
+  if (tab == AnsiString::npos) return;
+  names.Add(text.substr(0, tab));
+  values.Add(text.substr(tab + 1));
+}
+
+void ReplaceMacros(AnsiString& line, const StringList& names, const StringList& values) {
+  for (int i = 0; i < names.Count(); ++i) {
+    const AnsiString& name = names.items[i];
+    if (name.empty()) continue;
+    size_t at = line.find(name);
+    if (at != AnsiString::npos) line.replace(at, name.size(), values.items[i]);
+  }
+}
+
+int DataMarkerKind(std::string_view line, bool& dropped) {
+  for (size_t i = 0; i < std::size(kDroppedMarkers); ++i) {
+    if (line == kDroppedMarkers[i]) { dropped = true; return static_cast<int>(i) + 1; }
+  }
+  for (size_t i = 0; i < std::size(kKeptMarkers); ++i) {
+    if (line == kKeptMarkers[i]) {
+      dropped = false;
+      return line == "#RULE_DIC" ? kDictionarySection : static_cast<int>(i) + 10;
+    }
+  }
+  return 0;
+}
+
+void CompileDataLine(std::string_view line) {
+  CompilerState& c = Compiler;
+  if (line.empty()) {
+    if (c.data_section_kind == kDictionarySection) PoolAppend("");
+    return;
+  }
+  if (line[0] == ';') return;
+  AnsiString text = CutComments(RemoveTabs(UpperCase(line)));
+  if (!text.empty()) PoolAppend(text);
+}
+
+}  // namespace
+
+void BeginRecord(int line) {
+  CompilerState& c = Compiler;
+  c.previous_record_start = c.record_start;
+  EmitI16(line);
+  c.length_position = c.WritePosition;
+  EmitByte(0);
+  c.record_start = c.WritePosition;
+}
+
+// Stores the length byte; a record too long for it becomes a SyntaxError record holding the
+// line, so the stream stays walkable.
+void CloseRecord(std::string_view line_text) {
+  CompilerState& c = Compiler;
+  if (c.code_overflow) return;
+  int32_t length = c.WritePosition - c.record_start;
+  if (length > 1 + kMaxOperandBytes) {
+    CompileError(kErrRecordTooLong);
+    c.WritePosition = c.record_start;
+    std::erase_if(c.PendingTargets,
+                  [&](const PendingTarget& t) { return t.position >= c.record_start; });
+    EmitByte(kOpSyntaxError);
+    EmitI16(PoolAppend(line_text.empty() ? line_text : line_text.substr(1)));
+    length = c.WritePosition - c.record_start;
+  }
+  if (!c.code_overflow) c.CodeBuffer[c.length_position] = static_cast<uint8_t>(length);
+}
+
+namespace {
+
+void EmitStructuralRecord(int line, uint8_t opcode) {
+  BeginRecord(line);
+  EmitByte(opcode);
+  CloseRecord({});
+}
+
+// Every field waiting for this line's record receives its offset.
+void ResolvePendingTargets(int line) {
+  CompilerState& c = Compiler;
+  std::erase_if(c.PendingTargets, [&](const PendingTarget& t) {
+    if (t.line != line) return false;
+    PatchI16(t.position, c.WritePosition);
+    return true;
+  });
+}
+
+void AddPendingTarget(int line) {
+  CompilerState& c = Compiler;
+  if (static_cast<int>(c.PendingTargets.size()) >= kMaxPendingTargets) {
+    if (!c.refused) CompileError(kErrTooManyTargets);
+    c.refused = true;
+  } else {
+    c.PendingTargets.push_back({line, c.WritePosition});
+  }
+  EmitI16(0);
+}
+
+void CompileLabel(std::string_view line) {
+  CompilerState& c = Compiler;
+  AnsiString name(line.substr(1));
+  int number = c.LabelNames.IndexOf(name);
+  EmitByte(kOpLabelMark);
+  if (number >= 0) {
+    CompileError(AnsiString(kErrDuplicateLabel) + name);
+  } else if (c.LabelNames.Count() >= kMaxLabels) {
+    CompileError(AnsiString(kErrTooManyLabels) + name);
+    c.refused = true;
+    number = 0;
+  } else {
+    c.LabelNames.Add(name);
+    number = c.LabelNames.Count() - 1;
+    c.LabelOffsets[number] = c.WritePosition + 1;  // just after this two-byte record
+  }
+  EmitByte(static_cast<uint8_t>(number));
+}
+
+void CompileChoiceItem(std::string_view line) {
+  std::string_view rest = line.substr(1);
+  std::string_view text = rest;
+  std::string_view condition;
+  bool has_condition = !rest.empty() && rest[0] == '(';
+  if (has_condition) {
+    size_t close = FindChar(rest, ')');
+    if (close == std::string_view::npos) {
+      condition = rest.substr(1);
+      text = {};
+    } else {
+      condition = rest.substr(1, close - 1);
+      text = rest.substr(close + 1);
+    }
+  }
+  EmitByte(kOpChoiceItem);
+  EmitI16(text.empty() ? -1 : PoolIndex(text));
+  if (has_condition) {
+    CompileExpression(condition);
+  } else {
+    for (uint8_t b : kAlwaysTrueCondition) EmitByte(b);
+  }
+}
+
+void CompileSpeaker(std::string_view line) {
+  std::string_view rest = line.substr(1);
+  int number = -1;
+  if (rest.size() == 2 && rest[0] == '$' && rest[1] >= '0' && rest[1] <= '3') {
+    number = rest[1] - '0';
+  } else if (rest.size() == 4 && rest.substr(0, 2) == kSjisDollar &&
+             rest[2] == kSjisDigitZero[0] && static_cast<uint8_t>(rest[3]) >= 0x4F &&
+             static_cast<uint8_t>(rest[3]) <= 0x52) {
+    number = static_cast<uint8_t>(rest[3]) - 0x4F;
+  }
+  if (number >= 0) {
+    EmitByte(kOpSpeakerNumber);
+    EmitByte(static_cast<uint8_t>(number));
+  } else {
+    EmitByte(kOpSpeakerText);
+    EmitStringOperand(rest);
+  }
+}
+
+void CompileMessage(std::string_view line) {
+  CompilerState& c = Compiler;
+  EmitByte(kOpMessage);
+  c.message_flag = 1;
+  c.page_wait_state = 1;
+  std::string_view text = line;
+  size_t last = LastCharStart(text);
+  if (text.size() > 1 && last == text.size() - 1 && text.back() == '\\') {
+    text.remove_suffix(1);
+    c.page_wait_state = 0;
+  } else if (text.size() >= 2 && last == text.size() - 2 && text.substr(last) == kSjisYen) {
+    text.remove_suffix(2);
+    c.page_wait_state = 0;
+  }
+  EmitI16(PoolIndex(text));
+}
+
+void CompileBlockOpen(std::string_view line) {
+  CompilerState& c = Compiler;
+  int depth = c.BlockDepth;
+  if (depth >= kMaxBlockDepth) {
+    CompileError(AnsiString(kErrBlockTooDeep) + AnsiString(line));
+    EmitByte(kOpNoOperation);
+    return;
+  }
+  // The kind set by IF, ELSE, LOOP or a choice header is used by this '{' only.
+  BlockEntry& entry = c.BlockStack[depth];
+  entry.kind = c.next_block_kind[depth];
+  entry.loop_target = c.next_loop_target[depth];
+  c.next_block_kind[depth] = kBlockPlain;
+  EmitByte(kOpBlockOpen);
+  EmitByte(static_cast<uint8_t>(entry.kind));
+  entry.end_field = c.WritePosition;
+  EmitI16(0);
+  entry.body_start = c.WritePosition;
+  c.BlockDepth = depth + 1;
+}
+
+void CompileBlockClose(std::string_view line) {
+  CompilerState& c = Compiler;
+  if (c.BlockDepth == 0) {
+    CompileError(AnsiString(kErrBlockMismatch) + AnsiString(line));
+    EmitByte(kOpNoOperation);
+    return;
+  }
+  c.BlockDepth -= 1;
+  const BlockEntry& entry = c.BlockStack[c.BlockDepth];
+  EmitByte(kOpBlockClose);
+  EmitByte(static_cast<uint8_t>(entry.kind));
+  EmitI16(entry.kind >= kBlockLoop ? entry.loop_target : entry.body_start);
+  PatchI16(entry.end_field, c.WritePosition);
+}
+
+// The item scan of a choice header: items at the first block level below the header get a
+// field for their ChoiceItem's offset, and the line that closes the block one for its record.
+void ScanChoiceItems() {
+  CompilerState& c = Compiler;
+  int count_position = c.WritePosition;
+  EmitByte(0);
+  int base = c.BlockDepth;
+  int depth = base;
+  int count = 0;
+  int stop = static_cast<int>(c.lines.size());
+  for (size_t j = static_cast<size_t>(c.current_line) + 1; j < c.lines.size(); ++j) {
+    AnsiString text = RemoveTabs(c.lines[j]);
+    // Items indented with blanks are items all the same: the compiler strips the blanks too.
+    size_t first = text.find_first_not_of(' ');
+    if (first == AnsiString::npos) continue;
+    std::string_view t = std::string_view(text).substr(first);
+    char head = StartsWith(t, kSjisBullet) ? '<' : t[0];
+    if (head == '{') {
+      ++depth;
+    } else if (head == '}') {
+      --depth;
+    } else if (head == '<' && depth == base + 1) {
+      AddPendingTarget(static_cast<int>(j));
+      ++count;
+    }
+    if (depth <= base) {
+      stop = static_cast<int>(j);
+      break;
+    }
+  }
+  if (!c.code_overflow && count_position < static_cast<int>(c.CodeBuffer.size())) {
+    c.CodeBuffer[count_position] = static_cast<uint8_t>(count);
+  }
+  AddPendingTarget(stop);
+}
+
+// True when the line is a SELECT, CLICKMAP or SWITCH header, which it then compiles.
+bool CompileChoiceHeader(std::string_view line) {
+  CompilerState& c = Compiler;
+  AnsiString upper = UpperCase(line);
+  std::string_view u = upper;
+  std::string_view after = u.substr(1);
+  if (StartsWith(after, "SELECT")) {
+    if (c.page_wait_state == 2 && c.previous_record_start >= 0) {
+      c.CodeBuffer[c.previous_record_start] = kOpNoOperation;
+      c.page_wait_state = 0;
+    }
+    c.next_block_kind[c.BlockDepth] = kBlockPlain;
+    EmitByte(kOpSelect);
+    EmitI16(EncodeVariableOperand(u.substr(std::min<size_t>(8, u.size()))));
+  } else if (StartsWith(after, "SWITCH")) {
+    c.next_block_kind[c.BlockDepth] = kBlockPlain;
+    EmitByte(kOpSwitch);
+  } else if (StartsWith(after, "CLICKMAP")) {
+    c.next_block_kind[c.BlockDepth] = kBlockPlain;
+    EmitByte(kOpClickMap);
+    EmitI16(PoolIndex(u.substr(std::min<size_t>(10, u.size()))));
+  } else {
+    return false;
+  }
+  ScanChoiceItems();
+  return true;
+}
+
+void DispatchLine(std::string_view line) {
+  CompilerState& c = Compiler;
+  switch (line[0]) {
+    case '!':
+      EmitByte(kOpExpressionStatement);
+      CompileExpression(line.substr(1));
+      break;
+    case '#':
+      EmitByte(kOpComment);
+      EmitStringOperand(line);
+      DefineMacro(line, c.LocalMacroNames, c.LocalMacroValues);
+      break;
+    case '/':
+    case ';':
+      EmitByte(kOpComment);
+      EmitStringOperand(line);
+      break;
+    case ':': CompileLabel(line); break;
+    case '<': CompileChoiceItem(line); break;
+    case '=': EmitByte(kOpClickWait); break;
+    case '>': CompileSpeaker(line); break;
+    case '\\': EmitByte(kOpPageWait); break;
+    case '{': CompileBlockOpen(line); break;
+    case '}': CompileBlockClose(line); break;
+    case '@':
+    case '*':
+      if (!CompileChoiceHeader(line)) CompileCommand(line);
+      break;
+    default: CompileMessage(line); break;
+  }
+}
+
+// Steps 6 to 13 for one code line that is not a data line.
+void CompileCodeLine(AnsiString line) {
+  CompilerState& c = Compiler;
+  int index = c.current_line;
+  if (c.page_wait_state == 1) {
+    EmitStructuralRecord(index, c.MessageWaitMode == 0 ? kOpPageWait : kOpNoOperation);
+    c.page_wait_state = 2;
+  }
+  ResolvePendingTargets(index);
+
+  size_t start = line.find_first_not_of(' ');
+  line.erase(0, start == AnsiString::npos ? line.size() : start);
+  start = line.find_first_not_of('\t');
+  line.erase(0, start == AnsiString::npos ? line.size() : start);
+  if (StartsWith(line, "//")) line.clear();
+
+  BeginRecord(index);
+  if (line.empty()) {
+    EmitByte(c.MessageWaitMode == 2 && c.message_flag == 1 ? kOpPageWait : kOpBlankLine);
+    c.message_flag = 0;
+    CloseRecord({});
+    return;
+  }
+  c.message_flag = 0;
+  size_t cut = FindText(line, ";;");
+  if (cut != AnsiString::npos && cut > 0) line.erase(cut);
+  cut = FindText(line, "//");
+  if (cut != AnsiString::npos && cut > 0) line.erase(cut);
+
+  if (StartsWith(line, kSjisBullet)) line.replace(0, kSjisBullet.size(), "<");
+  if (c.SpeakerBracketMode != 0 && StartsWith(line, kSjisOpenBracket)) {
+    if (c.SpeakerBracketMode == 1) {
+      line = ">" + line.substr(kSjisOpenBracket.size());
+      size_t close = FindText(line, kSjisCloseBracket);
+      if (close != AnsiString::npos) line.erase(close);
+    } else {
+      line.insert(0, ">");
+    }
+  }
+
+  DispatchLine(line);
+  CloseRecord(line);
+  if (c.page_wait_state == 2) c.page_wait_state = 0;
+}
+
+void ResetForScript(std::string_view name, std::string_view path) {
+  CompilerState& c = Compiler;
+  c.script_name = AnsiString(name);
+  c.script_path = AnsiString(path);
+  c.LocalMacroNames.Clear();
+  c.LocalMacroValues.Clear();
+  c.StringPool.Clear();
+  c.pool_lookup.clear();
+  c.LabelNames.Clear();
+  c.LabelOffsets.fill(0);
+  std::fill(c.CodeBuffer.begin(), c.CodeBuffer.end(), 0);
+  c.WritePosition = 0;
+  c.code_overflow = false;
+  c.PendingTargets.clear();
+  c.BlockDepth = 0;
+  c.BlockStack.fill({});
+  c.next_block_kind.fill(kBlockPlain);
+  c.next_loop_target.fill(0);
+  c.record_start = -1;
+  c.length_position = 0;
+  c.previous_record_start = -1;
+  c.current_line = 0;
+  c.page_wait_state = 0;
+  c.message_flag = 0;
+  c.data_section_kind = 0;
+  c.refused = false;
+}
+
+// The first call of a run reads the global macros from _DEF. False when _DEF is not listed.
+bool StartRun() {
+  const auto& res = resources::Res;
+  int def = res.ScriptSourceNames.IndexOf("_DEF");
+  if (def < 0 || def >= res.ScriptSourcePaths.Count()) {
+    StartCompilerRun({});
+    return false;
+  }
+  auto bytes = platform::ReadWholeFile(res.ScriptSourcePaths.items[def]);
+  std::string_view text;
+  if (bytes) text = std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  StartCompilerRun(text);
+  return true;
+}
+
+int32_t CompileLines(std::string_view name, std::string_view path, std::string_view source) {
+  CompilerState& c = Compiler;
+  ResetForScript(name, path);
+  StringList lines;
+  lines.SetText(source);
+  c.lines = std::move(lines.items);
+  c.source_line_count = static_cast<int>(c.lines.size());
+  if (c.lines.empty() || !StartsWith(c.lines[0], "#RULE")) c.lines.emplace_back("@end");
+
+  for (size_t i = 0; i < c.lines.size(); ++i) {
+    c.current_line = static_cast<int32_t>(i);
+    if (c.code_overflow) break;  // reported once; nothing more fits
+    AnsiString line = c.lines[i];
+    bool dropped = false;
+    int marker = DataMarkerKind(line, dropped);
+    if (marker != 0) {
+      c.data_section_kind = marker;
+      if (dropped) continue;
+    }
+    if (c.data_section_kind != 0) {
+      CompileDataLine(line);
+      continue;
+    }
+    ReplaceMacros(line, c.GlobalMacroNames, c.GlobalMacroValues);
+    ReplaceMacros(line, c.LocalMacroNames, c.LocalMacroValues);
+    CompileCodeLine(std::move(line));
+  }
+
+  c.current_line = static_cast<int32_t>(c.lines.size()) - 1;
+  if (c.BlockDepth != 0) {
+    CompileError(AnsiString(kErrBlockMismatch) + c.lines.back());
+    c.refused = true;  // the open blocks' end offsets were never written
+  }
+  if (!c.PendingTargets.empty() && !c.code_overflow) {
+    CompileError(kErrUnresolvedTarget);
+    c.refused = true;
+  }
+  if (c.StringPool.Count() > kMaxPoolEntries) {
+    CompileError(kErrPoolTooLarge);
+    c.refused = true;
+  }
+  if (c.source_line_count > kMaxSourceLines) {
+    CompileError(kErrTooManyLines);
+    c.refused = true;
+  }
+  // The end byte always fits: EmitByte keeps the buffer's last byte free for it.
+  c.CodeBuffer[c.WritePosition] = kCodeEndByte;
+  c.WritePosition += 1;
+  if (c.code_overflow) c.refused = true;
+  return c.refused ? kCompileRefused : kCompileOk;
+}
+
+}  // namespace
+
+void ResetCompiler() {
+  CompilerState fresh;
+  fresh.MessageWaitMode = Compiler.MessageWaitMode;
+  fresh.SpeakerBracketMode = Compiler.SpeakerBracketMode;
+  Compiler = std::move(fresh);
+}
+
+void CompileError(std::string_view text) {
+  CompilerState& c = Compiler;
+  c.errors.push_back({c.script_name, c.script_path, c.current_line, AnsiString(text)});
+  ReportScriptError(kCompileError, text);
+}
+
+void EmitByte(uint8_t value) {
+  CompilerState& c = Compiler;
+  // The last byte of the buffer is kept for the end byte.
+  if (c.code_overflow || c.WritePosition >= kMaxCodeSize - 1) {
+    if (!c.code_overflow) CompileError(kErrCodeTooLong);
+    c.code_overflow = true;
+    return;
+  }
+  c.CodeBuffer[c.WritePosition++] = value;
+}
+
+void EmitI16(int32_t value) {
+  EmitByte(static_cast<uint8_t>(value & 0xFF));
+  EmitByte(static_cast<uint8_t>((value >> 8) & 0xFF));
+}
+
+void PatchI16(int32_t position, int32_t value) {
+  CompilerState& c = Compiler;
+  if (position < 0 || position + 1 >= c.WritePosition) return;
+  c.CodeBuffer[position] = static_cast<uint8_t>(value & 0xFF);
+  c.CodeBuffer[position + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
+}
+
+int PoolIndex(std::string_view text) {
+  CompilerState& c = Compiler;
+  auto found = c.pool_lookup.find(UpperCase(text));
+  if (found != c.pool_lookup.end()) return found->second;
+  return PoolAppend(text);
+}
+
+int PoolAppend(std::string_view text) {
+  CompilerState& c = Compiler;
+  int index = c.StringPool.Count();
+  c.StringPool.Add(AnsiString(text));
+  c.pool_lookup.emplace(UpperCase(text), index);
+  return index;
+}
+
+size_t FindText(std::string_view text, std::string_view pattern, size_t from) {
+  if (pattern.empty()) return std::string_view::npos;
+  for (size_t i = from; i < text.size();) {
+    if (text.compare(i, pattern.size(), pattern) == 0) return i;
+    i += IsLeadByte(text[i]) ? 2 : 1;
+  }
+  return std::string_view::npos;
+}
+
+size_t FindChar(std::string_view text, char ch, size_t from) {
+  for (size_t i = from; i < text.size();) {
+    if (text[i] == ch) return i;
+    i += IsLeadByte(text[i]) ? 2 : 1;
+  }
+  return std::string_view::npos;
+}
+
+AnsiString CutComments(std::string_view text) {
+  size_t cut = FindText(text, ";;");
+  if (cut != std::string_view::npos) text = text.substr(0, cut);
+  cut = FindText(text, "//");
+  if (cut != std::string_view::npos) text = text.substr(0, cut);
+  return AnsiString(text);
+}
+
+AnsiString RemoveTabs(std::string_view text) {
+  AnsiString out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    if (ch != '\t') out.push_back(ch);
+  }
+  return out;
+}
+
+void StartCompilerRun(std::string_view def_source) {
+  CompilerState& c = Compiler;
+  c.started = true;
+  c.CodeBuffer.assign(kMaxCodeSize, 0);
+  StringList lines;
+  lines.SetText(def_source);
+  for (int i = 1; i < lines.Count(); ++i) {
+    const AnsiString& line = lines.items[i];
+    if (!line.empty() && line[0] == '#') DefineMacro(line, c.GlobalMacroNames, c.GlobalMacroValues);
+  }
+}
+
+int32_t CompileScriptText(std::string_view name, std::string_view source) {
+  CompilerState& c = Compiler;
+  if (!c.started && !StartRun()) {
+    c.script_name = AnsiString(name);
+    c.current_line = -1;
+    CompileError(kErrNoDefinitions);
+    return kCompileNotListed;
+  }
+  return CompileLines(name, {}, source);
+}
+
+int32_t CompileScript(std::string_view name) {
+  CompilerState& c = Compiler;
+  const auto& res = resources::Res;
+  int index = res.ScriptSourceNames.IndexOf(UpperCase(name));
+  const bool listed = index >= 0 && index < res.ScriptSourcePaths.Count();
+  if (!c.started && !StartRun()) {
+    c.script_name = listed ? res.ScriptSourceNames.items[index] : AnsiString(name);
+    c.script_path = listed ? res.ScriptSourcePaths.items[index] : AnsiString();
+    c.current_line = -1;
+    CompileError(kErrNoDefinitions);
+    return kCompileNotListed;
+  }
+  if (!listed) return kCompileNotListed;
+  const AnsiString& path = res.ScriptSourcePaths.items[index];
+  auto bytes = platform::ReadWholeFile(path);
+  if (!bytes) {
+    c.script_name = res.ScriptSourceNames.items[index];
+    c.script_path = path;
+    c.current_line = -1;
+    CompileError(kErrUnreadableSource);
+    return kCompileNotListed;
+  }
+  return CompileLines(res.ScriptSourceNames.items[index], path,
+                      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+}  // namespace script

@@ -1,0 +1,181 @@
+// Compile driver and maintenance steps: writing "CMP" files, compiling the source list,
+// packing the script archive.
+#include "script/makescr.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/byte_reader.h"
+#include "platform/file_system.h"
+#include "resources/resources_state.h"
+#include "script/compiled_format.h"
+#include "script/compiler.h"
+
+namespace script {
+
+namespace {
+
+void PutU16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
+  out[at] = static_cast<uint8_t>(value);
+  out[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void AppendText(std::vector<uint8_t>& out, const AnsiString& text) {
+  out.insert(out.end(), text.begin(), text.end());
+  out.push_back(0);
+}
+
+// True when the source was last written before its compiled file.
+bool CompiledFileIsNewer(const std::string& source, const std::string& compiled) {
+  std::error_code error;
+  auto compiled_time = std::filesystem::last_write_time(compiled, error);
+  if (error) return false;
+  auto source_time = std::filesystem::last_write_time(source, error);
+  if (error) return false;
+  return source_time < compiled_time;
+}
+
+void PackError(const AnsiString& name, const AnsiString& path) {
+  CompilerState& c = Compiler;
+  c.script_name = name;
+  c.script_path = path;
+  c.current_line = -1;
+  CompileError(kErrUnreadableSource);
+}
+
+}  // namespace
+
+std::vector<uint8_t> BuildCmpFile(int32_t line_count) {
+  const CompilerState& c = Compiler;
+  const uint32_t code_size = static_cast<uint32_t>(
+      std::clamp<int32_t>(c.WritePosition, 0, static_cast<int32_t>(c.CodeBuffer.size())));
+  const int labels = std::min(c.LabelNames.Count(), kMaxLabels);
+  std::vector<uint8_t> out(kCmpHeaderSize, 0);
+  out.insert(out.end(), c.CodeBuffer.begin(), c.CodeBuffer.begin() + code_size);
+  for (int i = 0; i < labels; ++i) {
+    uint16_t offset = static_cast<uint16_t>(c.LabelOffsets[i]);
+    out.push_back(static_cast<uint8_t>(offset));
+    out.push_back(static_cast<uint8_t>(offset >> 8));
+  }
+  for (const AnsiString& text : c.StringPool.items) AppendText(out, text);
+  for (int i = 0; i < labels; ++i) AppendText(out, c.LabelNames.items[i]);
+  PutU32(out, kCmpPayloadSizeOffset, static_cast<uint32_t>(out.size() - kCmpHeaderSize));
+  PutU32(out, kCmpCodeLengthOffset, code_size);
+  PutU16(out, kCmpPoolCountOffset, static_cast<uint32_t>(c.StringPool.Count()));
+  PutU16(out, kCmpLabelCountOffset, static_cast<uint32_t>(labels));
+  PutU16(out, kCmpLineCountOffset, static_cast<uint32_t>(line_count));
+  return out;
+}
+
+std::string CmpPathFor(std::string_view source_path) {
+  std::string path(source_path);
+  if (!path.empty()) path.pop_back();
+  return path + kCmpExtension;
+}
+
+int32_t CompileScriptToCmp(std::string_view name, int32_t mode) {
+  const auto& res = resources::Res;
+  int index = res.ScriptSourceNames.IndexOf(platform::UpperCase(name));
+  if (index < 0 || index >= res.ScriptSourcePaths.Count()) return 1;
+  const std::string& source = res.ScriptSourcePaths.items[index];
+  const std::string compiled = CmpPathFor(source);
+  if (mode < 2 && platform::FileExists(compiled) && CompiledFileIsNewer(source, compiled)) {
+    return 1;
+  }
+  if (mode != 0 && CompileScript(platform::UpperCase(name)) != kCompileOk) return 1;
+  platform::StringList lines;
+  lines.LoadFromFile(source);
+  std::vector<uint8_t> file = BuildCmpFile(lines.Count());
+  if (!platform::WriteFileAtomically(compiled, file)) {
+    PackError(res.ScriptSourceNames.items[index], compiled);
+    return 1;
+  }
+  return 0;
+}
+
+int32_t CompileAllScripts(int32_t tool_mode) {
+  const auto& names = resources::Res.ScriptSourceNames.items;
+  int32_t longest = 0;
+  for (const AnsiString& name : names) {
+    CompileScriptToCmp(name, tool_mode == 2 ? 1 : 2);
+    longest = std::max(longest, static_cast<int32_t>(name.size()));
+  }
+  return longest;
+}
+
+bool BuildScriptArchive(std::span<const ScriptArchiveEntry> entries, std::vector<uint8_t>& out) {
+  out.clear();
+  if (entries.size() > 0xFFFF) return false;
+  size_t longest = 0;
+  for (const ScriptArchiveEntry& entry : entries) longest = std::max(longest, entry.name.size());
+  const size_t record_size = longest + 13;
+  if (record_size > 0xFFFF) return false;
+  const size_t index_end = kScriptArchiveHeaderSize + record_size * entries.size();
+  out.assign(index_end, 0);
+  out[0] = 'K';
+  out[1] = 'V';
+  out[2] = 'N';
+  out[3] = '0';
+  PutU16(out, 4, static_cast<uint32_t>(record_size));
+  PutU16(out, 6, static_cast<uint32_t>(entries.size()));
+
+  uint64_t offset = index_end;
+  uint32_t line_base = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const ScriptArchiveEntry& entry = entries[i];
+    uint32_t payload = 0;
+    uint16_t lines = 0;
+    if (!platform::ReadU32At(entry.file, kCmpPayloadSizeOffset, payload) ||
+        !platform::ReadU16At(entry.file, kCmpLineCountOffset, lines)) {
+      return false;
+    }
+    const uint64_t size = uint64_t{payload} + kCmpHeaderSize;
+    if (size > entry.file.size() || offset + size > 0xFFFFFFFFu) return false;
+    const size_t record = kScriptArchiveHeaderSize + record_size * i;
+    std::copy(entry.name.begin(), entry.name.end(), out.begin() + static_cast<long>(record));
+    PutU32(out, record + record_size - 12, line_base);
+    PutU32(out, record + record_size - 8, static_cast<uint32_t>(size));
+    PutU32(out, record + record_size - 4, static_cast<uint32_t>(offset));
+    out.insert(out.end(), entry.file.begin(), entry.file.begin() + static_cast<long>(size));
+    offset += size;
+    line_base += lines;
+  }
+  return true;
+}
+
+int32_t PackScriptArchive(std::string_view game_folder) {
+  const auto& res = resources::Res;
+  std::vector<ScriptArchiveEntry> entries;
+  for (int i = 0; i < res.ScriptSourceNames.Count(); ++i) {
+    const AnsiString& name = res.ScriptSourceNames.items[i];
+    const std::string compiled =
+        i < res.ScriptSourcePaths.Count() ? CmpPathFor(res.ScriptSourcePaths.items[i]) : "";
+    auto file = platform::ReadWholeFile(compiled);
+    if (!file) {
+      PackError(name, compiled);
+      return 1;
+    }
+    entries.push_back({name, std::move(*file)});
+  }
+  std::vector<uint8_t> archive;
+  const std::string path =
+      platform::ResolveNewPath(platform::JoinPath(game_folder, kScriptArchiveName));
+  if (!BuildScriptArchive(entries, archive)) {
+    PackError(AnsiString(kScriptArchiveName), path);
+    return 1;
+  }
+  if (!platform::WriteFileAtomically(path, archive)) {
+    PackError(AnsiString(kScriptArchiveName), path);
+    return 1;
+  }
+  return 0;
+}
+
+void RunMaintenance(int32_t mode) { (void)mode; }
+
+}  // namespace script

@@ -1,0 +1,31 @@
+// Script errors: run-time and compile-time reports go to one sink that shows, logs and keeps
+// nothing during play; the texts are the engine's own (Shift-JIS).
+#pragma once
+
+#include <string_view>
+
+namespace script {
+
+constexpr int kRunTimeError = 1;
+constexpr int kCompileError = 2;
+
+// Takes a report and returns at once: nothing is shown or stored.
+void ReportScriptError(int kind, std::string_view text);
+
+// Run-time report texts, Shift-JIS.
+inline constexpr std::string_view kErrBlockNesting =  // "ブロックネストエラー。停止します。"
+    "\x83\x75\x83\x8D\x83\x62\x83\x4E\x83\x6C\x83\x58\x83\x67\x83\x47\x83\x89\x81\x5B\x81\x42"
+    "\x92\xE2\x8E\x7E\x82\xB5\x82\xDC\x82\xB7\x81\x42";
+inline constexpr std::string_view kErrReturnNesting =  // "ネストエラーでリターンできない"
+    "\x83\x6C\x83\x58\x83\x67\x83\x47\x83\x89\x81\x5B\x82\xC5\x83\x8A\x83\x5E\x81\x5B\x83\x93"
+    "\x82\xC5\x82\xAB\x82\xC8\x82\xA2";
+inline constexpr std::string_view kErrLabelPrefix = "\x83\x89\x83\x78\x83\x8B:";  // "ラベル:"
+inline constexpr std::string_view kErrScriptPrefix =                               // "スクリプト"
+    "\x83\x58\x83\x4E\x83\x8A\x83\x76\x83\x67";
+inline constexpr std::string_view kErrMissingSuffix = "\x82\xAA\x82\xC8\x82\xA2";  // "がない"
+inline constexpr std::string_view kErrVariableRange =  // "変数範囲外エラー"
+    "\x95\xCF\x90\x94\x94\xCD\x88\xCD\x8A\x4F\x83\x47\x83\x89\x81\x5B";
+inline constexpr std::string_view kErrBadExpression =  // "式がおかしい"
+    "\x8E\xAE\x82\xAA\x82\xA8\x82\xA9\x82\xB5\x82\xA2";
+
+}  // namespace script

@@ -1,0 +1,173 @@
+// Program entry decisions against the headless kit: a second instance and a folder without a
+// game description end at once; a folder without archives shows the start-up notice and ends;
+// the window-scale rule; an exception in the frame loop still runs the shutdown.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "core/configuration.h"
+#include "core/frame_loop.h"
+#include "core/game_config.h"
+#include "core/program.h"
+#include "core/startup.h"
+#include "platform/instance_lock.h"
+#include "platform/kit.h"
+#include "platform/settings_file.h"
+#include "temp_folder.h"
+#include "writers/game_description_writer.h"
+
+namespace core {
+namespace {
+
+namespace kt = platform::kit_testing;
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ::setenv("XDG_CONFIG_HOME", home_.path().c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", home_.path().c_str(), 1);
+    g = CoreState{};
+    options_.instance_name = "KYVE_EXEC_TEST";
+    std::filesystem::create_directory(game_.path() + "/game");
+    options_.game_dir = game_.path() + "/game";
+  }
+  void TearDown() override {
+    kt::SetClockSource({});
+    platform::LibraryShutdown();
+  }
+  void WriteDescription() {
+    writers::GameDescription d = writers::DefaultGameDescription();
+    d.config.RegistryKey = "KyveProgramTest";
+    d.screen_preset = 0;
+    ASSERT_TRUE(writers::WriteGameDescriptionFile(options_.game_dir, d));
+  }
+
+  test_files::TempFolder home_;
+  test_files::TempFolder game_;
+  test_files::CurrentFolderGuard cwd_;
+  ProgramOptions options_;
+};
+
+TEST_F(ProgramTest, AFolderWithoutAGameDescriptionEndsSilently) {
+  EXPECT_EQ(ProgramMain(options_), ProgramOutcome::kNoGameDescription);
+  EXPECT_FALSE(platform::IsLibraryInitialized());
+  // The lock is released on the way out.
+  const int lock = platform::AcquireInstanceLock(options_.instance_name);
+  EXPECT_GE(lock, 0);
+  platform::ReleaseInstanceLock(lock);
+}
+
+TEST_F(ProgramTest, AGameFolderThatDoesNotExistIsNotReplacedByTheCurrentOne) {
+  WriteDescription();
+  std::filesystem::current_path(options_.game_dir);  // a game in the current folder
+  options_.game_dir = game_.path() + "/missing";
+  EXPECT_EQ(ProgramMain(options_), ProgramOutcome::kNoGameDescription);
+}
+
+TEST_F(ProgramTest, ASecondInstanceTouchesNothing) {
+  WriteDescription();
+  const int lock = platform::AcquireInstanceLock(options_.instance_name);
+  ASSERT_GE(lock, 0);
+  const auto before = std::filesystem::current_path();
+  EXPECT_EQ(ProgramMain(options_), ProgramOutcome::kSecondInstance);
+  EXPECT_EQ(std::filesystem::current_path(), before);
+  EXPECT_EQ(g.Config.GameTitle, "");
+  platform::ReleaseInstanceLock(lock);
+  // Once the first instance is gone the lock can be taken again.
+  const int again = platform::AcquireInstanceLock(options_.instance_name);
+  EXPECT_GE(again, 0);
+  platform::ReleaseInstanceLock(again);
+}
+
+TEST_F(ProgramTest, MissingArchivesShowTheNoticeAndRunNoFrame) {
+  WriteDescription();
+  EXPECT_EQ(ProgramMain(options_), ProgramOutcome::kRan);
+  EXPECT_EQ(g.QuitRequested, 1);
+  EXPECT_EQ(g.FrameCounter, 0);
+  EXPECT_EQ(g.Config.GameTitle, "KYVE TEST");
+  EXPECT_EQ(g.Config.ScreenWidth, 640);
+  // Start-up made the save folder in the game folder.
+  EXPECT_TRUE(std::filesystem::is_directory(options_.game_dir + "/save"));
+  EXPECT_FALSE(platform::IsLibraryInitialized());
+}
+
+TEST_F(ProgramTest, TheNoticeIsAGreyBoxWithWhiteText) {
+  g.Config.ScreenWidth = 640;
+  g.Config.ScreenHeight = 480;
+  platform::SetDisplayMode(640, 480, 32, 60);
+  ASSERT_EQ(platform::LibraryInitialize(), 0);
+  ShowStartupNotice(kNoticeNoDisclessStart);
+  const platform::BackBufferView view = platform::GetBackBuffer();
+  ASSERT_EQ(view.width, 640);
+  auto at = [&](int x, int y) { return view.pixels[y * view.width + x] & 0xFFFFFFu; };
+  EXPECT_EQ(at(320, 240 - 45), 0x808080u);  // inside the box, above the text
+  EXPECT_EQ(at(5, 5), 0x000000u);           // outside it
+  int white = 0;
+  for (int x = 0; x < 640; ++x) white += at(x, 240) == 0xFFFFFFu;
+  EXPECT_GT(white, 0);                      // the text crosses the middle line
+}
+
+TEST_F(ProgramTest, WindowScaleFollowsTheWorkArea) {
+  struct Case { int work_area; int resize_mode; double scale; };
+  const Case cases[] = {
+      {760, 0, 760.0 / 784.0}, {784, 0, 1.0}, {2000, 0, 1.0}, {760, 1, 1.0}, {760, 2, 1.0},
+  };
+  for (const Case& c : cases) {
+    kt::SetHeadlessDesktop(1920, 1080, c.work_area);
+    g.Config.ScreenWidth = 1280;
+    g.Config.ScreenHeight = 720;
+    g.Config.WindowResizeMode = c.resize_mode;
+    SetUpKit();
+    EXPECT_DOUBLE_EQ(g.WindowScale, c.scale) << c.work_area << " mode " << c.resize_mode;
+  }
+  kt::SetHeadlessDesktop(1920, 1080, 1040);
+}
+
+// An exception that ends the frame loop (here from the clock) still leaves full screen,
+// storing CFG_SCR = 1 for the next start, and ends the kit.
+TEST_F(ProgramTest, AnExceptionInTheFrameLoopStillRunsTheShutdown) {
+  g.Config.RegistryKey = "KyveProgramTest";
+  g.Config.RegistrySection = "Game";
+  platform::SetDisplayMode(320, 240, 32, 60);
+  ASSERT_EQ(platform::LibraryInitialize(), 0);
+  g.ScreenMode = 1;
+  kt::SetClockSource([]() -> uint32_t { throw std::runtime_error("clock failed"); });
+  RunFramesAndShutdown();
+  EXPECT_EQ(g.ScreenMode, 0);
+  EXPECT_FALSE(platform::IsLibraryInitialized());
+  const platform::RegIniFile key = platform::OpenRegIniKey("Software\\KyveProgramTest");
+  EXPECT_EQ(key.ReadInteger("Game", "CFG_SCR", -1), 1);
+}
+
+TEST(CommandLine, HelpAndOneFolder) {
+  struct Case { std::vector<const char*> args; bool run; int exit_code; const char* dir; };
+  const Case cases[] = {
+      {{"kyve"}, true, 0, ""},
+      {{"kyve", "games/one"}, true, 0, "games/one"},
+      {{"kyve", "--help"}, false, 0, ""},
+      {{"kyve", "a", "b"}, false, 2, ""},
+      {{"kyve", "--fast"}, false, 2, ""},
+  };
+  for (const Case& c : cases) {
+    ProgramOptions options;
+    std::string message;
+    int exit_code = -1;
+    std::vector<char*> argv;
+    for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+    EXPECT_EQ(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), options, message,
+                               exit_code), c.run);
+    EXPECT_EQ(exit_code, c.exit_code);
+    if (c.run) {
+      EXPECT_EQ(options.game_dir, c.dir);
+    } else {
+      EXPECT_NE(message.find("kyve [GAME_DIR]"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace core

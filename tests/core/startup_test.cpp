@@ -1,0 +1,79 @@
+// Start-up decisions: the installed Japanese fonts, the message font choice and its glyph cell,
+// the disc folder check and the refresh rate.
+#include <gtest/gtest.h>
+
+#include "core/game_config.h"
+#include "core/startup.h"
+#include "script/variables.h"
+#include "temp_folder.h"
+
+namespace core {
+namespace {
+
+// "ＭＳ 明朝", "ＭＳ ゴシック", "メイリオ", "ＩＰＡゴシック"
+const char* const kMincho = "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9";
+const char* const kGothic = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+const char* const kMeiryo = "\x83\x81\x83\x43\x83\x8A\x83\x49";
+const char* const kIpa = "\x82\x68\x82\x6F\x82\x60\x83\x53\x83\x56\x83\x62\x83\x4E";
+
+TEST(Startup, JapaneseFontNamesWithoutVerticalVariants) {
+  const std::vector<platform::AnsiString> faces = {
+      // A lead byte only as the last byte does not make a Japanese name.
+      "DejaVu Sans", kMeiryo, std::string("@") + kMeiryo, "A\x83", kIpa, ""};
+  const platform::StringList fonts = CollectJapaneseFonts(faces);
+  ASSERT_EQ(fonts.Count(), 2);
+  EXPECT_EQ(fonts.items[0], kMeiryo);
+  EXPECT_EQ(fonts.items[1], kIpa);
+}
+
+TEST(Startup, MessageFontChoice) {
+  struct Case {
+    int face; int prefer; bool installed; const char* stored; const char* want_default;
+    const char* want_name; int want_size;
+  };
+  const Case cases[] = {
+      {0, 0, true, "", kMincho, kMincho, 20},
+      {1, 0, true, "", kGothic, kGothic, 20},
+      {5, 0, true, "", "", "", 20},
+      {0, 1, false, "", kMincho, kMincho, 20},  // preferred but not installed
+      {0, 1, true, "", kMeiryo, kMeiryo, 21},   // installed: one size larger
+      {1, 1, true, kIpa, kMeiryo, kIpa, 20},    // the stored face wins
+      {0, 0, true, kMeiryo, kMincho, kMeiryo, 21},
+  };
+  for (const Case& c : cases) {
+    g = CoreState{};
+    g.Config.Cfg[kCfgFontFace] = c.face;
+    g.Config.Cfg[kCfgPreferMeiryo] = c.prefer;
+    if (c.installed) g.InstalledFonts.Add(kMeiryo);
+    g.FontName = c.stored;
+    g.FontSizeBase = 20;
+    ChooseMessageFont();
+    EXPECT_EQ(g.DefaultFontFace, c.want_default);
+    EXPECT_EQ(g.FontName, c.want_name);
+    EXPECT_EQ(g.FontSizeBase, c.want_size);
+    EXPECT_EQ(g.GlyphCellWidth, c.want_size + 12);
+    EXPECT_EQ(g.GlyphCellHeight, c.want_size + 20);
+    EXPECT_EQ(g.GlyphCellBytes, (c.want_size + 12) * (c.want_size + 20) * 2);
+  }
+}
+
+TEST(Startup, DiscFolderOnAHardDiskIsCleared) {
+  test_files::TempFolder folder;
+  g = CoreState{};
+  g.CDDir = folder.path();
+  ValidateDiscFolder();
+  EXPECT_EQ(g.CDDir, "");
+  g.CDDir = folder.Sub("missing");
+  ValidateDiscFolder();
+  EXPECT_EQ(g.CDDir, "");
+}
+
+TEST(Startup, RefreshRateIsNeverZero) {
+  g = CoreState{};
+  ReadRefreshRate();
+  EXPECT_GE(g.RefreshRate, 1);
+  EXPECT_EQ(script::GetS(16), g.RefreshRate);
+}
+
+}  // namespace
+}  // namespace core

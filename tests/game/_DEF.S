@@ -1,0 +1,1 @@
+; global macros of the test game (none yet)

@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <random>
+#include <vector>
+
+#include "platform/kit.h"
+#include "platform/pixel_ops.h"
+
+namespace platform {
+namespace {
+
+namespace px = pixel_ops;
+
+constexpr int kW = 16;
+constexpr int kH = 8;
+
+class KitDraw : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SetDisplayMode(kW, kH, 32, 60), 0);
+    FreeAllGraphs();
+    FreeAllSoftImages();
+    SetBlendMode(0, 255);
+    SetDrawFilterMode(0);
+    ClearDrawTarget();
+  }
+  static uint32_t At(int x, int y) {
+    BackBufferView b = GetBackBuffer();
+    return b.pixels[y * b.width + x];
+  }
+  static std::vector<uint32_t> Snapshot() {
+    BackBufferView b = GetBackBuffer();
+    return std::vector<uint32_t>(b.pixels, b.pixels + b.width * b.height);
+  }
+  // A graph from literal 0xAARRGGBB pixels.
+  static int MakeGraph(int w, int h, const std::vector<uint32_t>& pixels) {
+    int soft = NewArgbSoftImage(w, h);
+    std::memcpy(GetSoftImagePixels(soft), pixels.data(), pixels.size() * 4);
+    int graph = GraphFromSoftImage(soft);
+    FreeSoftImage(soft);
+    return graph;
+  }
+  static void Fill(uint32_t color) {
+    SetBlendMode(0, 255);
+    DrawRectangle(0, 0, kW, kH, color, 1);
+  }
+};
+
+TEST(PixelFormulas, Div255RoundsExactly) {
+  for (uint32_t x = 0; x <= 65535; ++x) {
+    ASSERT_EQ(px::Div255(x), (x * 2 + 255) / 510) << x;
+  }
+}
+
+TEST(PixelFormulas, BlendAndMaskValues) {
+  EXPECT_EQ(px::BlendByte(200, 100, 128), 150u);
+  EXPECT_EQ(px::BlendByte(200, 100, 255), 200u);
+  EXPECT_EQ(px::BlendByte(200, 100, 0), 100u);
+  EXPECT_EQ(px::SourceCoverage(128, 128), 64u);
+  EXPECT_EQ(px::SourceCoverage(255, 255), 255u);
+  // Threshold 0 shows every level, 255 none; edge 64 at threshold 128.
+  for (int m : {0, 77, 255}) {
+    EXPECT_EQ(px::MaskCoverage(m, 0, 64), 255u);
+    EXPECT_EQ(px::MaskCoverage(m, 255, 64), 0u);
+    EXPECT_EQ(px::MaskCoverage(m, 0, 1), 255u);
+    EXPECT_EQ(px::MaskCoverage(m, 255, 1), 0u);
+  }
+  struct Case {
+    int m, t, e;
+    uint32_t coverage;
+  } cases[] = {{96, 128, 64, 0}, {100, 128, 64, 15}, {128, 128, 64, 127}, {160, 128, 64, 254},
+               {161, 128, 64, 255}, {127, 128, 1, 0}, {128, 128, 1, 127}, {129, 128, 1, 255}};
+  for (const Case& c : cases) EXPECT_EQ(px::MaskCoverage(c.m, c.t, c.e), c.coverage) << c.m << " " << c.t << " " << c.e;
+}
+
+TEST(PixelFormulas, VectorRowsMatchTheScalarFormula) {
+  std::mt19937 rng(7);
+  for (size_t n : {1u, 3u, 4u, 7u, 8u, 15u, 37u, 64u}) {
+    std::vector<uint32_t> src(n), dst(n);
+    for (auto& p : src) p = rng();
+    for (auto& p : dst) p = rng() | 0xFF000000u;
+    for (uint32_t param : {0u, 1u, 128u, 254u, 255u}) {
+      std::vector<uint32_t> out = dst, out2 = dst;
+      px::BlendRowSourceAlpha(out.data(), src.data(), n, param);
+      px::BlendRowConstant(out2.data(), src.data(), n, param);
+      for (size_t i = 0; i < n; ++i) {
+        ASSERT_EQ(out[i], px::BlendPixel(src[i], dst[i], px::SourceCoverage(src[i] >> 24, param))) << n << " " << param;
+        ASSERT_EQ(out2[i], param == 0 ? dst[i] : px::BlendPixel(src[i], dst[i], param)) << n << " " << param;
+      }
+    }
+  }
+}
+
+TEST_F(KitDraw, BlitWithSourceAlphaAndConstantAlpha) {
+  Fill(0x0000FF);
+  int g = MakeGraph(2, 1, {0xFFFF0000u, 0x8000FF00u});
+  ASSERT_EQ(BlitGraph(0, 0, g, 1), 0);
+  EXPECT_EQ(At(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(At(1, 0), 0xFF00807Fu);  // green 255 × 128/255, blue 255 × 127/255
+
+  // Without transparency the graph counts as opaque; the constant alpha alone blends.
+  ClearDrawTarget();
+  int white = MakeGraph(1, 1, {0x00FFFFFFu});
+  SetBlendMode(1, 64);
+  BlitGraph(3, 0, white, 0);
+  EXPECT_EQ(At(3, 0), 0xFF404040u);
+  BlitGraph(4, 0, white, 1);  // source alpha 0 draws nothing
+  EXPECT_EQ(At(4, 0), 0xFF000000u);
+  int half = MakeGraph(1, 1, {0x80FFFFFFu});
+  SetBlendMode(1, 128);
+  BlitGraph(5, 0, half, 1);
+  EXPECT_EQ(At(5, 0), 0xFF404040u);  // A = 128 × 128 / 255 = 64
+  SetBlendMode(1, 0);
+  BlitGraph(6, 0, white, 0);
+  EXPECT_EQ(At(6, 0), 0xFF000000u);
+}
+
+TEST_F(KitDraw, StretchedNearestAndBilinear) {
+  int g = MakeGraph(2, 2, {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu});
+  ASSERT_EQ(BlitGraphStretched(0, 0, 4, 4, g, 0), 0);
+  const uint32_t expect[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(At(x, y), expect[(y / 2) * 2 + x / 2]) << x << "," << y;
+
+  ClearDrawTarget();
+  int ramp = MakeGraph(2, 1, {0xFF000000u, 0xFFFFFFFFu});
+  SetDrawFilterMode(1);
+  BlitGraphStretched(0, 0, 4, 1, ramp, 0);
+  const uint32_t levels[4] = {0, 64, 191, 255};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(At(x, 0), 0xFF000000u | levels[x] * 0x010101u) << x;
+  // Cut at the left edge: the visible columns keep their places in the mapping.
+  ClearDrawTarget();
+  BlitGraphStretched(-2, 1, 2, 2, ramp, 0);
+  EXPECT_EQ(At(0, 1), 0xFFBFBFBFu);
+  EXPECT_EQ(At(1, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(At(2, 1), 0xFF000000u);
+  // Same size with bilinear filtering is an exact copy; an empty rectangle draws nothing.
+  ClearDrawTarget();
+  BlitGraphStretched(0, 0, 2, 2, g, 0);
+  EXPECT_EQ(At(1, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(At(0, 1), 0xFFFF0000u);
+  EXPECT_EQ(BlitGraphStretched(5, 5, 5, 9, g, 0), 0);
+}
+
+TEST_F(KitDraw, BilinearDrawIsTheFormula) {
+  // Random pixels scaled both up and down, partly off screen: every pixel is BilinearPixel of
+  // its taps, drawn opaque.
+  std::mt19937 rng(3);
+  std::vector<uint32_t> pixels(7 * 5);
+  for (auto& p : pixels) p = rng();
+  int g = MakeGraph(7, 5, pixels);
+  SetDrawFilterMode(1);
+  struct Box {
+    int x1, y1, x2, y2;
+  } boxes[] = {{-3, -2, 13, 9}, {2, 1, 6, 4}, {0, 0, kW, kH}};
+  for (const Box& b : boxes) {
+    ClearDrawTarget();
+    BlitGraphStretched(b.x1, b.y1, b.x2, b.y2, g, 0);
+    const int dw = b.x2 - b.x1, dh = b.y2 - b.y1;
+    for (int y = std::max(0, b.y1); y < std::min(kH, b.y2); ++y) {
+      for (int x = std::max(0, b.x1); x < std::min(kW, b.x2); ++x) {
+        int64_t u = px::BilinearPosition16(x - b.x1, 7, dw), v = px::BilinearPosition16(y - b.y1, 5, dh);
+        int ua = std::clamp(static_cast<int>(u >> 16), 0, 6), ub = std::clamp(static_cast<int>(u >> 16) + 1, 0, 6);
+        int va = std::clamp(static_cast<int>(v >> 16), 0, 4), vb = std::clamp(static_cast<int>(v >> 16) + 1, 0, 4);
+        uint32_t want = px::BilinearPixel(pixels[va * 7 + ua], pixels[va * 7 + ub], pixels[vb * 7 + ua],
+                                          pixels[vb * 7 + ub], static_cast<uint32_t>((u >> 8) & 0xFF),
+                                          static_cast<uint32_t>((v >> 8) & 0xFF));
+        ASSERT_EQ(At(x, y), want | 0xFF000000u) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(KitDraw, BlendMaskThresholdAndEdge) {
+  // A mask whose four pixels are the grey levels 0, 100, 128 and 255 (paletted image).
+  int mask_image = NewPalettedSoftImage(4, 1);
+  for (int i = 0; i < 256; ++i) SetSoftImagePaletteEntry(mask_image, i, i, i, i, 0);
+  uint8_t* levels = GetSoftImagePixels(mask_image);
+  levels[0] = 0;
+  levels[1] = 100;
+  levels[2] = 128;
+  levels[3] = 255;
+  int mask = BlendGraphFromSoftImage(mask_image);
+  int white = MakeGraph(4, 1, std::vector<uint32_t>(4, 0xFFFFFFFFu));
+  SetBlendMode(1, 255);
+  ASSERT_EQ(BlitGraphWithBlendMask(0, 0, white, 0, mask, 128, 64), 0);
+  EXPECT_EQ(At(0, 0), 0xFF000000u);
+  EXPECT_EQ(At(1, 0), 0xFF0F0F0Fu);  // coverage 15
+  EXPECT_EQ(At(2, 0), 0xFF7F7F7Fu);  // coverage 127
+  EXPECT_EQ(At(3, 0), 0xFFFFFFFFu);
+  ClearDrawTarget();
+  BlitGraphWithBlendMask(0, 1, white, 0, mask, 120, 1);  // a hard edge
+  EXPECT_EQ(At(1, 1), 0xFF000000u);
+  EXPECT_EQ(At(2, 1), 0xFFFFFFFFu);
+  ClearDrawTarget();
+  BlitGraphWithBlendMask(0, 2, white, 0, mask, 0, 64);  // threshold 0 shows it all
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(At(x, 2), 0xFFFFFFFFu);
+  auto before = Snapshot();
+  BlitGraphWithBlendMask(0, 3, white, 0, mask, 255, 64);  // 255 shows none
+  EXPECT_EQ(Snapshot(), before);
+  // The constant alpha multiplies in; a missing mask draws nothing.
+  SetBlendMode(1, 128);
+  BlitGraphWithBlendMask(0, 4, white, 0, mask, 0, 64);
+  EXPECT_EQ(At(0, 4), 0xFF808080u);
+  EXPECT_EQ(BlitGraphWithBlendMask(0, 5, white, 0, -1, 0, 64), -1);
+  EXPECT_EQ(BlitGraphWithBlendMask(0, 5, white, 0, white, 0, 64), -1);  // not a mask
+}
+
+TEST_F(KitDraw, ClippedAtEveryEdge) {
+  int g = MakeGraph(3, 3, std::vector<uint32_t>(9, 0xFF112233u));
+  struct Case {
+    int x, y;
+    int count;  // pixels drawn
+  } cases[] = {{-1, -1, 4}, {kW - 2, -1, 4}, {-1, kH - 2, 4}, {kW - 2, kH - 2, 4},
+               {kW, 0, 0},  {-3, 0, 0},      {0, kH, 0},      {0, -3, 0},
+               {5, 2, 9},   {-100, -100, 0}, {1 << 20, 3, 0}};
+  for (const Case& c : cases) {
+    ClearDrawTarget();
+    ASSERT_EQ(BlitGraph(c.x, c.y, g, 1), 0);
+    int drawn = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        bool inside = x >= c.x && x < c.x + 3 && y >= c.y && y < c.y + 3;
+        EXPECT_EQ(At(x, y), inside ? 0xFF112233u : 0xFF000000u) << c.x << "," << c.y;
+        drawn += inside;
+      }
+    EXPECT_EQ(drawn, c.count);
+  }
+  // A source rectangle reaching past the graph is cut to it.
+  ClearDrawTarget();
+  int ramp = MakeGraph(3, 1, {0xFF000001u, 0xFF000002u, 0xFF000003u});
+  BlitGraphRect(0, 0, 1, 0, 10, 10, ramp, 0);
+  EXPECT_EQ(At(0, 0), 0xFF000002u);
+  EXPECT_EQ(At(1, 0), 0xFF000003u);
+  EXPECT_EQ(At(2, 0), 0xFF000000u);
+  EXPECT_EQ(At(0, 1), 0xFF000000u);
+  BlitGraphRect(5, 0, -1, 0, 2, 1, ramp, 0);  // a negative source start moves the target too
+  EXPECT_EQ(At(5, 0), 0xFF000000u);
+  EXPECT_EQ(At(6, 0), 0xFF000001u);
+  // Rectangles are half-open and clipped.
+  ClearDrawTarget();
+  DrawRectangle(-5, 6, 2, 100, 0xFFFFFFFF, 1);
+  EXPECT_EQ(At(1, 7), 0xFFFFFFFFu);
+  EXPECT_EQ(At(2, 7), 0xFF000000u);
+  EXPECT_EQ(At(1, 5), 0xFF000000u);
+  ClearDrawTarget();
+  DrawRectangle(1, 1, 5, 4, 0x808080, 0);
+  EXPECT_EQ(At(1, 1), 0xFF808080u);
+  EXPECT_EQ(At(4, 3), 0xFF808080u);
+  EXPECT_EQ(At(2, 2), 0xFF000000u);
+  EXPECT_EQ(At(5, 3), 0xFF000000u);
+}
+
+TEST_F(KitDraw, FreedHandlesDrawNothing) {
+  int g = MakeGraph(2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu));
+  ASSERT_GE(g, 0);
+  ASSERT_EQ(FreeGraph(g), 0);
+  auto before = Snapshot();
+  EXPECT_EQ(BlitGraph(0, 0, g, 0), -1);
+  EXPECT_EQ(BlitGraphStretched(0, 0, 4, 4, g, 0), -1);
+  EXPECT_EQ(BlitGraphRect(0, 0, 0, 0, 1, 1, g, 0), -1);
+  EXPECT_EQ(Snapshot(), before);
+  // The slot's next occupant has another handle; the old one stays rejected.
+  int again = MakeGraph(1, 1, {0xFFFFFFFFu});
+  EXPECT_NE(again, g);
+  EXPECT_EQ(BlitGraph(0, 0, g, 0), -1);
+  EXPECT_EQ(FreeGraph(g), -1);
+  EXPECT_EQ(FreeGraph(-1), -1);
+  EXPECT_EQ(BlitGraph(0, 0, -1, 0), -1);
+  EXPECT_EQ(BlitGraph(0, 0, 0x7FFF0000, 0), -1);
+  int soft = NewArgbSoftImage(2, 2);
+  FreeSoftImage(soft);
+  EXPECT_EQ(GetSoftImagePixels(soft), nullptr);
+  EXPECT_EQ(GraphFromSoftImage(soft), -1);
+  int w = 5, h = 5;
+  EXPECT_EQ(QuerySoftImageSize(soft, &w, &h), -1);
+  EXPECT_EQ(w, 0);
+  FreeAllGraphs();
+  EXPECT_EQ(BlitGraph(0, 0, again, 0), -1);
+  EXPECT_EQ(NewArgbSoftImage(0, 5), -1);
+  // The table holds 65536 graphs at once; then it refuses, and freeing makes room again.
+  std::vector<int> many;
+  for (int i = 0; i < 65536; ++i) many.push_back(NewBlankGraph(1, 1));
+  EXPECT_TRUE(std::all_of(many.begin(), many.end(), [](int handle) { return handle >= 0; }));
+  EXPECT_EQ(NewBlankGraph(1, 1), -1);
+  FreeGraph(many[100]);
+  int reused = NewBlankGraph(1, 1);
+  EXPECT_GE(reused, 0);
+  EXPECT_NE(reused, many[100]);
+  FreeAllGraphs();
+  EXPECT_GE(NewBlankGraph(1, 1), 0);
+}
+
+TEST_F(KitDraw, CaptureOfTheBackBuffer) {
+  DrawRectangle(2, 2, 4, 3, 0xABCDEF, 1);
+  int target = NewBlankGraph(4, 4);
+  ASSERT_EQ(CaptureScreenToGraph(1, 1, 5, 5, target), 0);
+  ClearDrawTarget();
+  BlitGraph(10, 4, target, 0);
+  EXPECT_EQ(At(11, 5), 0xFFABCDEFu);
+  EXPECT_EQ(At(12, 5), 0xFFABCDEFu);
+  EXPECT_EQ(At(10, 4), 0xFF000000u);
+  EXPECT_EQ(At(13, 5), 0xFF000000u);
+  int small = NewBlankGraph(2, 2);
+  EXPECT_EQ(CaptureScreenToGraph(0, 0, 4, 4, small), -1);
+  EXPECT_EQ(CaptureScreenToGraph(0, 0, 4, 4, -1), -1);
+  // A rectangle partly outside the back buffer captures black there.
+  DrawRectangle(0, 0, kW, kH, 0xFFFFFF, 1);
+  ASSERT_EQ(CaptureScreenToGraph(-2, -2, 2, 2, target), 0);
+  ClearDrawTarget();
+  BlitGraph(0, 0, target, 0);
+  EXPECT_EQ(At(1, 1), 0xFF000000u);
+  EXPECT_EQ(At(2, 2), 0xFFFFFFFFu);
+}
+
+TEST_F(KitDraw, SoftImageCopiesAndFormats) {
+  // Copying 32 × 16 from (32, 0) of a 48 × 48 image takes only the 16 columns that remain.
+  int src = NewArgbSoftImage(48, 48);
+  ClearSoftImageToColor(src, 1, 2, 3, 4);
+  int dst = NewArgbSoftImage(64, 64);
+  ASSERT_EQ(CopySoftImageRect(32, 0, 32, 16, src, dst, 0, 0), 0);
+  auto* p = reinterpret_cast<uint32_t*>(GetSoftImagePixels(dst));
+  EXPECT_EQ(p[15], 0x04010203u);
+  EXPECT_EQ(p[16], 0u);
+  EXPECT_EQ(p[15 * 64], 0x04010203u);
+  EXPECT_EQ(p[16 * 64], 0u);
+  EXPECT_EQ(CopySoftImageRect(0, 0, 8, 8, src, dst, 60, -4), 0);  // cut to the destination
+  EXPECT_EQ(p[63], 0x04010203u);
+  EXPECT_EQ(p[4 * 64 + 59], 0u);
+  // An image without alpha channel reads as opaque.
+  int xrgb = NewXrgbSoftImage(2, 1);
+  CopySoftImageRect(0, 0, 2, 1, src, xrgb, 0, 0);
+  EXPECT_EQ(reinterpret_cast<uint32_t*>(GetSoftImagePixels(xrgb))[0], 0xFF010203u);
+  // A paletted image becomes a graph through its palette.
+  int pal = NewPalettedSoftImage(1, 1);
+  SetSoftImagePaletteEntry(pal, 7, 10, 20, 30, 255);
+  GetSoftImagePixels(pal)[0] = 7;
+  int g = GraphFromSoftImage(pal);
+  BlitGraph(0, 0, g, 1);
+  EXPECT_EQ(At(0, 0), 0xFF0A141Eu);
+  EXPECT_EQ(GetSoftImagePitch(pal), 1);
+  EXPECT_EQ(GetSoftImagePitch(src), 48 * 4);
+  EXPECT_EQ(GetSoftImageWidth(src), 48);
+  EXPECT_EQ(CopySoftImageRect(0, 0, 1, 1, src, -1, 0, 0), -1);
+}
+
+TEST_F(KitDraw, PictureFileAsGraph) {
+  // A 2 × 1 24-bit BMP: rows bottom-up, pixels B, G, R, rows padded to 4 bytes.
+  const uint8_t bmp[] = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+                         40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0,
+                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // info header
+                         0x30, 0x20, 0x10, 0xFF, 0xFF, 0xFF, 0, 0};        // pixels
+  std::string path = ::testing::TempDir() + "kit_picture.bmp";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bmp, 1, sizeof bmp, f);
+  std::fclose(f);
+  int g = LoadGraphFromFile(path, 0);
+  ASSERT_GE(g, 0);
+  int w = 0, h = 0;
+  GetGraphSize(g, &w, &h);
+  EXPECT_EQ(w, 2);
+  EXPECT_EQ(h, 1);
+  BlitGraph(0, 0, g, 1);
+  EXPECT_EQ(At(0, 0), 0xFF102030u);
+  EXPECT_EQ(At(1, 0), 0xFFFFFFFFu);
+  std::remove(path.c_str());
+  EXPECT_EQ(LoadGraphFromFile(path, 0), -1);
+  EXPECT_EQ(LoadGraphFromFile("", 0), -1);
+}
+
+}  // namespace
+}  // namespace platform

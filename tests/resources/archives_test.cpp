@@ -1,0 +1,200 @@
+// The archive set: opening order and fallbacks, malformed indexes, and the script, music and
+// picture lookups.
+#include <gtest/gtest.h>
+
+#include "resources/archives.h"
+#include "resources/resources_fixture.h"
+#include "writers/engine_archive_writer.h"
+
+namespace resources {
+namespace {
+
+using testing::CompiledScript;
+using testing::GameFolder;
+using writers::ArchiveEntry;
+using writers::BuildEngineArchive;
+
+std::vector<uint8_t> Bytes(std::initializer_list<uint8_t> b) { return b; }
+
+// The smallest game: one script and one picture archive.
+void WriteRequired(const GameFolder& game) {
+  ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive({{"_START", CompiledScript({0})}})));
+  ASSERT_TRUE(game.Write("kv_gra.kyv", BuildEngineArchive(writers::kKindPicture, {{"BG01", Bytes({1})}})));
+}
+
+TEST(OpenArchives, RequiredArchivesAndDiscFolder) {
+  GameFolder game;
+  EXPECT_EQ(OpenArchivesIn(game.path(), ""), 1);  // no script archive, no disc folder
+  ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive({{"_START", CompiledScript({0})}})));
+  EXPECT_EQ(OpenArchivesIn(game.path(), ""), 1);  // no picture archive
+  // With a disc folder set, archives in neither place are skipped without a failure.
+  game.MakeFolder("disc");
+  EXPECT_EQ(OpenArchivesIn(game.path(), game.Sub("disc")), 0);
+  // An archive only on the disc is read from there, and the voice folder points there too.
+  ASSERT_TRUE(game.Write("disc/KV_GRA.KYV", BuildEngineArchive(writers::kKindPicture, {{"bg", Bytes({1})}})));
+  ASSERT_TRUE(game.Write("disc/kv_jpg.kyv", BuildEngineArchive(writers::kKindJpeg, {{"cg01", Bytes({1})}})));
+  ASSERT_TRUE(game.Write("disc/kv_cv.kyv", Bytes({0})));
+  EXPECT_EQ(OpenArchivesIn(game.path(), game.Sub("disc")), 0);
+  EXPECT_EQ(Res.PictureArchives[1].Find("BG"), 0);
+  EXPECT_EQ(Res.JpegArchive.Find("CG01"), 0);
+  EXPECT_EQ(Res.VoiceFolders[0], game.Sub("disc") + "\\kv_cv\\");
+  EXPECT_EQ(Res.VoiceFolders[1], "kv_cv2\\");
+  EXPECT_EQ(Res.SeFolders[4], "kv_se5\\");
+}
+
+TEST(OpenArchives, MusicKindAndAppendFlags) {
+  GameFolder game;
+  WriteRequired(game);
+  ASSERT_TRUE(game.Write("kv_bgm.kyv", BuildEngineArchive('x', {{"m07", Bytes({1, 2})}, {"M100", Bytes({3})}})));
+  ASSERT_TRUE(game.Write("kv_apnd3.kyv", BuildEngineArchive(writers::kKindAppend, {})));
+  ASSERT_TRUE(game.Write("kv_apnd4.kyv", BuildEngineArchive(writers::kKindPicture, {})));  // wrong kind
+  ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
+  EXPECT_EQ(Res.BgmArchiveKind, 1);
+  EXPECT_EQ(Res.AppendArchivePresent[3], 1);
+  EXPECT_EQ(Res.AppendArchivePresent[4], 0);
+  std::string path;
+  uint32_t offset = 0;
+  EXPECT_TRUE(FindBgmTrack(7, path, offset));  // "M07", stored as m07
+  EXPECT_EQ(offset, Res.MusicArchive.Offset[0]);
+  EXPECT_TRUE(FindBgmTrack(100, path, offset));
+  EXPECT_EQ(PlayBgmTrack(8), 1);
+  // With the Ogg music archive too, Ogg music wins.
+  ASSERT_TRUE(game.Write("kv_ogm.kyv", BuildEngineArchive('x', {{"BGM01", Bytes({1})}})));
+  ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
+  EXPECT_EQ(Res.BgmArchiveKind, 0);
+}
+
+TEST(ArchiveIndex, MalformedIndexesAreEmpty) {
+  const std::vector<uint8_t> good = BuildEngineArchive(writers::kKindAppend, {{"abc", Bytes({1, 2, 3}), 5, 1}});
+  ArchiveIndex index;
+  ASSERT_TRUE(ParseArchiveIndex(good, good.size(), ArchiveFamily::Append, index));
+  EXPECT_EQ(index.names.items[0], "ABC");
+  EXPECT_EQ(index.Extra[0], 5u);
+  EXPECT_EQ(index.EntryType[0], 1);
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    size_t file_size;
+  };
+  std::vector<uint8_t> no_nul = BuildEngineArchive(writers::kKindAppend, {{"abcdefgh", {}}}, 21);
+  std::vector<Case> cases = {
+      {"record too small for the fields", BuildEngineArchive(writers::kKindAppend, {{"", {}}}, 13), 0},
+      {"name without NUL", no_nul, 0},
+      {"entry past the end", good, good.size() - 1},
+      {"index cut short", std::vector<uint8_t>(good.begin(), good.begin() + 20), 0},
+      {"wrong kind", BuildEngineArchive(writers::kKindPicture, {}), 0},
+  };
+  for (Case& c : cases) {
+    size_t size = c.file_size ? c.file_size : c.bytes.size();
+    EXPECT_FALSE(ParseArchiveIndex(c.bytes, size, ArchiveFamily::Append, index)) << c.what;
+    EXPECT_EQ(index.entry_count, 0) << c.what;
+    EXPECT_EQ(index.names.Count(), 0) << c.what;
+  }
+}
+
+TEST(OpenArchives, IndexLongerThanTheFileLeavesItEmpty) {
+  GameFolder game;
+  WriteRequired(game);
+  std::vector<uint8_t> bad = BuildEngineArchive(writers::kKindJpeg, {{"X", Bytes({1})}});
+  bad[6] = 0xFF;  // 65,535 records claimed
+  bad[7] = 0xFF;
+  ASSERT_TRUE(game.Write("kv_jpg.kyv", bad));
+  ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
+  EXPECT_EQ(Res.JpegArchive.entry_count, 0);
+  EXPECT_EQ(ImageExists("X"), 0);
+}
+
+TEST(LoadScriptFromArchive, SearchOrderAndReadFlagBase) {
+  GameFolder game;
+  WriteRequired(game);
+  auto script = [](uint8_t marker) { return CompiledScript({marker, 0}, {"TEXT"}, {{"L1", 1}}); };
+  ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive({{"A", script(1)}, {"B", script(9), 0x80000000u}})));
+  ASSERT_TRUE(game.Write("kv_apnd3.kyv", BuildEngineArchive(writers::kKindAppend, {{"a", script(3), 30, 0}})));
+  ASSERT_TRUE(game.Write("kv_apnd7.kyv", BuildEngineArchive(writers::kKindAppend, {{"A", script(7), 70, 0}})));
+  // A picture named B comes first in append archive 8; its later script record is passed over.
+  ASSERT_TRUE(game.Write("kv_apnd8.kyv", BuildEngineArchive(writers::kKindAppend,
+      {{"B", Bytes({1}), 0, 1}, {"B", script(8), 0, 0}, {"C", script(8), 0, -1}})));
+  ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
+
+  CompiledScriptImage image;
+  ASSERT_EQ(LoadScriptFromArchive("a", 0, image), 0);
+  EXPECT_EQ(image.code[0], 7);
+  EXPECT_EQ(Res.ReadFlagBase, 70);
+  EXPECT_EQ(image.strings, std::vector<std::string>{"TEXT"});
+  EXPECT_EQ(image.label_names, std::vector<std::string>{"L1"});
+  EXPECT_EQ(image.label_offsets, std::vector<uint16_t>{1});
+
+  ASSERT_EQ(LoadScriptFromArchive("b", 0, image), 0);
+  EXPECT_EQ(image.code[0], 9);
+  EXPECT_LT(Res.ReadFlagBase, 0);  // a base with its top bit set
+
+  ASSERT_EQ(LoadScriptFromArchive("A", 2, image), 0);  // another slot keeps the base
+  EXPECT_LT(Res.ReadFlagBase, 0);
+  EXPECT_EQ(LoadScriptFromArchive("C", 0, image), 1);  // entry type 0xFF matches nothing
+  EXPECT_EQ(LoadScriptFromArchive("D", 0, image), 1);
+}
+
+TEST(LoadScriptFromArchive, OversizedOrMalformedScriptsAreRefused) {
+  GameFolder game;
+  WriteRequired(game);
+  std::vector<std::pair<std::string, uint16_t>> labels(257, {"L", 0});
+  std::vector<uint8_t> cut = CompiledScript({1, 2, 3}, {"TEXT"});
+  cut.pop_back();  // the pool text loses its NUL
+  ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive({
+      {"FULL", CompiledScript(std::vector<uint8_t>(60000, 0), {}, std::vector<std::pair<std::string, uint16_t>>(256, {"L", 0}))},
+      {"LONG", CompiledScript(std::vector<uint8_t>(60001, 0)), 5},
+      {"LABELS", CompiledScript({0}, {}, labels), 6},
+      {"CUT", cut, 7}})));
+  ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
+  CompiledScriptImage image;
+  ASSERT_EQ(LoadScriptFromArchive("FULL", 0, image), 0);
+  EXPECT_EQ(image.code.size(), 60000u);
+  const int32_t base = Res.ReadFlagBase;
+  image.code = {42};
+  for (const char* name : {"LONG", "LABELS", "CUT"}) {
+    EXPECT_EQ(LoadScriptFromArchive(name, 0, image), 1) << name;
+    EXPECT_EQ(image.code, std::vector<uint8_t>{42}) << name;
+    EXPECT_EQ(Res.ReadFlagBase, base) << name;
+  }
+}
+
+TEST(ImageExists, SpecialNamesAndSearch) {
+  GameFolder game;
+  WriteRequired(game);
+  ASSERT_TRUE(game.Write("kv_apnd2.kyv", BuildEngineArchive(writers::kKindAppend,
+      {{"EV01", Bytes({1}), 0, 1}, {"VOICE", Bytes({1}), 0, 2}})));
+  ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
+  EXPECT_EQ(ImageExists(""), 0);
+  EXPECT_EQ(ImageExists("S123"), 1);
+  EXPECT_EQ(ImageExists("s0f0"), 1);
+  EXPECT_EQ(ImageExists("S12"), 0);
+  EXPECT_EQ(ImageExists("bg01"), 1);
+  EXPECT_EQ(ImageExists("ev01"), 1);
+  EXPECT_EQ(ImageExists("VOICE"), 0);  // an Ogg entry is no picture
+  EXPECT_EQ(ImageExists("#AKA1"), 0);
+  Res.SpriteRuleLines.items = {"#AKA1", "AK_B01"};
+  Res.SpriteRulesBuilt = true;
+  EXPECT_EQ(ImageExists("#AKA1"), 1);
+}
+
+TEST(ScriptArchiveWriter, WritesTheMaintenanceLayoutByteForByte) {
+  // Two scripts "AB" (3 lines) and "C": record size 2 + 13 = 15, reserved and unset bytes 0.
+  std::vector<uint8_t> ab = CompiledScript({0}, {}, {}, 3);
+  std::vector<uint8_t> c = CompiledScript({0}, {}, {}, 4);
+  std::vector<uint8_t> archive = writers::BuildScriptArchive({{"AB", ab}, {"C", c}});
+  const std::vector<uint8_t> head = {'K', 'V', 'N', '0', 15, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  ASSERT_GE(archive.size(), 46u);
+  EXPECT_EQ(std::vector<uint8_t>(archive.begin(), archive.begin() + 16), head);
+  const uint32_t first = 16 + 2 * 15;
+  // Record 0: "AB", its NUL on byte E - 13, Extra 0, Size 17, Offset after the index.
+  const std::vector<uint8_t> record0 = {'A', 'B', 0, 0, 0, 0, 0, 17, 0, 0, 0, first, 0, 0, 0};
+  EXPECT_EQ(std::vector<uint8_t>(archive.begin() + 16, archive.begin() + 31), record0);
+  // Record 1: name "C", Extra = 3 (the lines before it), Size 17, Offset after the first entry.
+  const std::vector<uint8_t> record1 = {'C', 0, 0, 3, 0, 0, 0, 17, 0, 0, 0, first + 17, 0, 0, 0};
+  EXPECT_EQ(std::vector<uint8_t>(archive.begin() + 31, archive.begin() + 46), record1);
+  EXPECT_EQ(archive, writers::BuildScriptArchive({{"AB", ab}, {"C", c}}));
+}
+
+}  // namespace
+}  // namespace resources

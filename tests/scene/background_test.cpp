@@ -1,0 +1,119 @@
+// Composite backgrounds from the set lines, plain and zoomed, read back from the composed
+// screen; missing entries and malformed lines.
+#include <gtest/gtest.h>
+
+#include "resources/resources_state.h"
+#include "scene/background_layer.h"
+#include "scene/composer.h"
+#include "scene/engine_vars.h"
+#include "scene/picture_cache.h"
+#include "scene/scene_fixture.h"
+
+namespace scene {
+namespace {
+
+using testing::KitBlend;
+using testing::ScreenPixel;
+using testing::Solid;
+
+constexpr uint32_t kBase = 0xFF204060;
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kGreenHalf = 0x8000FF00;
+
+// The soft-image blend rule on one pixel, written out independently.
+uint32_t SoftBlend(uint32_t s, uint32_t d) {
+  const uint32_t a = s >> 24;
+  uint32_t out = d & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    out |= ((((255 - a) * ((d >> shift) & 0xFF) + a * ((s >> shift) & 0xFF)) >> 8) & 0xFF) << shift;
+  }
+  return out;
+}
+
+class BackgroundTest : public testing::PictureArchiveTest {
+ protected:
+  void SetUp() override {
+    PictureArchiveTest::SetUp();
+    OpenPictures({Solid("BASE", 32, 24, kBase), Solid("PA", 8, 8, kRed), Solid("PB", 4, 4, kGreenHalf),
+                  Solid("PC", 1, 1, kRed), Solid("PE", 64, 48, kRed)});
+    resources::Res.BgRuleLines.items = {
+        "#RULE_BG", "#ROOM", "BASE", "PA,28,20", "PB,2,3", "PC,30,1", "MISSING,1,1", "PE",
+        "#ROOM2", "BASE", "PA",
+        "#BAD", "BASE", "PA,2147483647,-2147483648", "PA,abc,", ",,,", "PB,-99999999999,$FFFFFFFF",
+    };
+  }
+};
+
+TEST_F(BackgroundTest, CompositeWithPartsCutToTheBase) {
+  ShowBackground("#room", -1);
+  EXPECT_EQ(Scene.background.BackgroundName, "#room");
+  EXPECT_EQ(Scene.background.partCount, 4);  // the sixth line is not read
+  EXPECT_EQ(Scene.background.parts[3], -1);  // a missing part keeps its place
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(0, 0), kBase);
+  EXPECT_EQ(ScreenPixel(28, 20), kRed);
+  EXPECT_EQ(ScreenPixel(31, 23), kRed);
+  EXPECT_EQ(ScreenPixel(32, 20), 0xFF000000u);  // past the base's right edge
+  EXPECT_EQ(ScreenPixel(28, 24), 0xFF000000u);  // below it
+  EXPECT_EQ(ScreenPixel(2, 3), KitBlend(kGreenHalf, kBase, 0x80));
+  EXPECT_EQ(ScreenPixel(40, 40), 0xFF000000u);  // PE was never shown
+
+  // An entry that is not listed leaves the picture on screen.
+  ShowBackground("#NOPE", -1);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(28, 20), kRed);
+  // A plain picture empties the part list.
+  ShowBackground("PA", -1);
+  EXPECT_EQ(Scene.background.partCount, 0);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(2, 3), kRed);
+  EXPECT_EQ(ScreenPixel(9, 9), 0xFF000000u);
+}
+
+TEST_F(BackgroundTest, ZoomedCompositeIsPastedOnThePicture) {
+  SetBackgroundZoom(2000, 0, 16, 12);
+  ShowBackground("#ROOM", -1);
+  ASSERT_EQ(SVar(150), 2);
+  EXPECT_EQ(SVar(155), 32);
+  EXPECT_EQ(SVar(156), 24);
+  // Twice the size around (16, 12): the 32 x 24 base fills the 64 x 48 screen exactly.
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(0, 0), kBase);
+  EXPECT_EQ(ScreenPixel(57, 41), SoftBlend(kRed, kBase));
+  EXPECT_EQ(ScreenPixel(63, 47), SoftBlend(kRed, kBase));
+  EXPECT_EQ(ScreenPixel(5, 7), SoftBlend(kGreenHalf, kBase));
+
+  // A new composite over the same base comes from the cache of bases.
+  ShowBackground("#ROOM2", -1);
+  EXPECT_EQ(Scene.zoom.ZoomLayerCache[0].name, "BASE");
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(0, 0), SoftBlend(kRed, kBase));
+  EXPECT_EQ(ScreenPixel(57, 41), kBase);
+  ShowBackground("#NOPE", -1);  // not listed: the zoomed picture stays
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(0, 0), SoftBlend(kRed, kBase));
+  // A plain picture replaces the zoom picture; its point (16, 12) stays at the centre.
+  ShowBackground("PE", -1);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(32, 24), kRed);
+  ClearZoomLayers();
+  EXPECT_EQ(SVar(150), 0);
+  EXPECT_EQ(Scene.zoom.picture, -1);
+}
+
+TEST_F(BackgroundTest, MalformedSetLinesStayInsideThePictures) {
+  ShowBackground("#BAD", -1);
+  EXPECT_EQ(Scene.background.partCount, 4);
+  EXPECT_EQ(Scene.background.parts[2], -1);  // a line without a file is a missing part
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(0, 0), kRed);  // "PA,abc," is PA at (0, 0)
+  SetBackgroundZoom(1000, 0, 0, 0);
+  ShowBackground("#BAD", -1);
+  ComposeScreen();
+  SetBackgroundZoom(-5000, 0, -32768, 32767);
+  ShowBackground("#BAD", -1);
+  ComposeScreen();
+}
+
+}  // namespace
+}  // namespace scene

@@ -1,0 +1,116 @@
+// A small screen, a clean scene and zeroed engine variables for the scene tests, with the
+// back-buffer reads and the kit's documented blend used to compute expected pixels.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "core/game_config.h"
+#include "platform/kit.h"
+#include "scene/scene_state.h"
+#include "script/variables.h"
+
+namespace scene::testing {
+
+constexpr int kScreenW = 64;
+constexpr int kScreenH = 48;
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::FreeAllGraphs();
+    platform::FreeAllSoftImages();
+    platform::SetDisplayMode(kScreenW, kScreenH, 32, 60);
+    platform::SetDrawFilterMode(0);
+    platform::MouseOffset = {};
+    core::g = core::CoreState{};
+    core::g.Config.ScreenWidth = kScreenW;
+    core::g.Config.ScreenHeight = kScreenH;
+    core::g.GameMode = 1;
+    Scene = SceneState{};
+    for (int n = 0; n < script::kSCount; ++n) script::SetS(n, 0);
+    for (int n = 0; n < script::kGCount; ++n) script::SetG(n, 0);
+    script::SetS(16, 60);
+    script::SetS(18, 1);
+  }
+};
+
+inline uint32_t ScreenPixel(int x, int y) {
+  const platform::BackBufferView b = platform::GetBackBuffer();
+  return b.pixels[static_cast<size_t>(y) * b.width + x];
+}
+
+// round(x / 255): the kit draws a pixel of alpha a over d as round((s a + d (255 - a)) / 255).
+inline uint32_t KitBlendByte(uint32_t s, uint32_t d, uint32_t a) {
+  const uint32_t x = s * a + d * (255 - a);
+  return (x + 127) / 255;
+}
+inline uint32_t KitBlend(uint32_t src, uint32_t dst, uint32_t a) {
+  return 0xFF000000u | KitBlendByte((src >> 16) & 0xFF, (dst >> 16) & 0xFF, a) << 16 |
+         KitBlendByte((src >> 8) & 0xFF, (dst >> 8) & 0xFF, a) << 8 | KitBlendByte(src & 0xFF, dst & 0xFF, a);
+}
+
+}  // namespace scene::testing
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "resources/archives.h"
+#include "writers/engine_archive_writer.h"
+#include "writers/engine_picture_encoder.h"
+
+namespace scene::testing {
+
+// A picture of one colour (0xAARRGGBB) as B, G, R, A bytes.
+inline std::vector<uint8_t> SolidPixels(int w, int h, uint32_t argb) {
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+  for (size_t i = 0; i < px.size(); i += 4) {
+    px[i] = argb & 0xFF;
+    px[i + 1] = (argb >> 8) & 0xFF;
+    px[i + 2] = (argb >> 16) & 0xFF;
+    px[i + 3] = argb >> 24;
+  }
+  return px;
+}
+
+struct TestPicture {
+  std::string name;
+  int width;
+  int height;
+  std::vector<uint8_t> pixels;
+};
+
+inline TestPicture Solid(std::string name, int w, int h, uint32_t argb) {
+  return {std::move(name), w, h, SolidPixels(w, h, argb)};
+}
+
+// A game folder with a picture archive of the given pictures (and an empty script archive),
+// opened as the engine's archives.
+class PictureArchiveTest : public SceneTest {
+ protected:
+  void TearDown() override {
+    resources::CloseArchives();
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  void OpenPictures(const std::vector<TestPicture>& pictures) {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("kyve-scene-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    std::vector<writers::ArchiveEntry> entries;
+    for (const TestPicture& p : pictures) {
+      entries.push_back({p.name, writers::EncodeEngineImage(p.pixels, p.width, p.height)});
+    }
+    ASSERT_TRUE(writers::WriteEngineArchive((folder_ / "kv_gra.kyv").string(), writers::kKindPicture, entries));
+    ASSERT_TRUE(writers::WriteScriptArchive((folder_ / "kv_scr.kyv").string(), {}));
+    ASSERT_EQ(resources::OpenArchivesIn(folder_.string(), ""), 0);
+  }
+  std::filesystem::path folder_;
+};
+
+}  // namespace scene::testing

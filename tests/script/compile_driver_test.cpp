@@ -1,0 +1,237 @@
+// Compile driver: the "CMP" file layout, compiling the source list (up-to-date scripts
+// skipped in mode 1), the packed script archive read back by the engine's archive reader, and
+// a compiled script run by the interpreter.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/byte_reader.h"
+#include "resources/archive_index.h"
+#include "resources/archives.h"
+#include "resources/resources_state.h"
+#include "runtime_fixture.h"
+#include "script/compiled_format.h"
+#include "script/compiler.h"
+#include "script/makescr.h"
+#include "writers/engine_archive_writer.h"
+
+namespace script {
+namespace {
+
+namespace fs = std::filesystem;
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+  uint32_t v = 0;
+  EXPECT_TRUE(platform::ReadU32At(b, at, v));
+  return v;
+}
+uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
+  uint16_t v = 0;
+  EXPECT_TRUE(platform::ReadU16At(b, at, v));
+  return v;
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "kyve-compile-XXXXXX").string();
+    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+  }
+  ~TempFolder() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+  }
+  const std::string& path() const { return path_; }
+  std::string Write(const std::string& name, const std::string& text) const {
+    std::string full = path_ + "/" + name;
+    std::ofstream(full, std::ios::binary) << text;
+    return full;
+  }
+
+ private:
+  std::string path_;
+};
+
+void ListSources(const TempFolder& dir, const std::vector<std::pair<std::string, std::string>>& scripts) {
+  auto& res = resources::Res;
+  res.ScriptSourceNames.Clear();
+  res.ScriptSourcePaths.Clear();
+  for (const auto& [name, text] : scripts) {
+    res.ScriptSourceNames.Add(name);
+    res.ScriptSourcePaths.Add(dir.Write(name + ".S", text));
+  }
+}
+
+TEST(CompileDriver, CmpFileLayout) {
+  ResetCompiler();
+  StartCompilerRun("");
+  ASSERT_EQ(CompileScriptText("T", ":top\nHi\\\n@GO top"), kCompileOk);
+  std::vector<uint8_t> file = BuildCmpFile(3);
+  // Code: LabelMark (5 bytes), Message (6), GO (6), END (4), end byte.
+  const uint32_t code = 5 + 6 + 6 + 4 + 1;
+  ASSERT_EQ(U32(file, 4), code);
+  EXPECT_EQ(U16(file, 8), 2);   // "Hi", "TOP"
+  EXPECT_EQ(U16(file, 10), 1);  // one label
+  EXPECT_EQ(U16(file, 12), 3);
+  EXPECT_EQ(U16(file, 14), 0);
+  EXPECT_EQ(U16(file, 16 + code), 5);  // the label's offset: the record after its mark
+  const std::string tail(file.begin() + 16 + code + 2, file.end());
+  EXPECT_EQ(tail, std::string("Hi\0TOP\0top\0", 11));
+  EXPECT_EQ(U32(file, 0), file.size() - 16);
+
+  // No labels and an empty pool: 16 + code size bytes, size field = code size.
+  ASSERT_EQ(CompileScriptText("T", "="), kCompileOk);
+  file = BuildCmpFile(1);
+  EXPECT_EQ(file.size(), 16u + 9u);
+  EXPECT_EQ(U32(file, 0), 9u);
+}
+
+TEST(CompileDriver, SameSourceSameBytes) {
+  // The code buffer is reused from script to script; nothing of an earlier one shows through.
+  const char* source = "@SELECT\n{\n<a\n}\n:x\nHi";
+  ResetCompiler();
+  StartCompilerRun("");
+  std::string long_script;
+  for (int i = 0; i < 300; ++i) long_script += "@SHAKE 255,-1,-1\n";
+  CompileScriptText("LONG", long_script);
+  CompileScriptText("T", source);
+  std::vector<uint8_t> after_long = BuildCmpFile(6);
+  ResetCompiler();
+  StartCompilerRun("");
+  CompileScriptText("T", source);
+  EXPECT_EQ(BuildCmpFile(6), after_long);
+}
+
+TEST(CompileDriver, ArchiveAgreesWithTheWriterAndTheReader) {
+  std::vector<ScriptArchiveEntry> entries;
+  ResetCompiler();
+  StartCompilerRun("");
+  CompileScriptText("A", "Hello\\\n=\n");
+  entries.push_back({"A", BuildCmpFile(2)});
+  CompileScriptText("LONGER", "!V1=2\n");
+  entries.push_back({"LONGER", BuildCmpFile(1)});
+
+  std::vector<uint8_t> archive;
+  ASSERT_TRUE(BuildScriptArchive(entries, archive));
+  // Header: "KVN0", record size 6 + 13, two records, eight zero bytes.
+  EXPECT_EQ(std::string(archive.begin(), archive.begin() + 4), "KVN0");
+  EXPECT_EQ(U16(archive, 4), 19);
+  EXPECT_EQ(U16(archive, 6), 2);
+  EXPECT_EQ(std::vector<uint8_t>(archive.begin() + 8, archive.begin() + 16),
+            std::vector<uint8_t>(8, 0));
+  const size_t first = 16 + 2 * 19;
+  EXPECT_EQ(U32(archive, 16 + 19 - 12), 0u);   // read-flag bases: 0, then 2
+  EXPECT_EQ(U32(archive, 16 + 38 - 12), 2u);
+  EXPECT_EQ(U32(archive, 16 + 19 - 4), first);
+  EXPECT_EQ(U32(archive, 16 + 38 - 4), first + entries[0].file.size());
+
+  std::vector<writers::ScriptArchiveEntry> same;
+  for (const auto& e : entries) same.emplace_back(e.name, e.file);
+  EXPECT_EQ(archive, writers::BuildScriptArchive(same));
+
+  resources::ArchiveIndex index;
+  ASSERT_TRUE(resources::ParseArchiveIndex(archive, archive.size(),
+                                           resources::ArchiveFamily::Script, index));
+  ASSERT_EQ(index.names.items, (std::vector<std::string>{"A", "LONGER"}));
+  EXPECT_EQ(index.Extra, (std::vector<uint32_t>{0, 2}));
+  resources::CompiledScriptImage image;
+  std::span<const uint8_t> entry(archive.data() + index.Offset[1], index.Size[1]);
+  ASSERT_TRUE(resources::ParseCompiledScript(entry, image));
+  EXPECT_EQ(image.code.size(), U32(entries[1].file, 4));
+
+  // A compiled file cut short is refused.
+  entries[1].file.resize(10);
+  EXPECT_FALSE(BuildScriptArchive(entries, archive));
+}
+
+TEST(CompileDriver, CompileAllAndPack) {
+  TempFolder dir;
+  ASSERT_FALSE(dir.path().empty());
+  ListSources(dir, {{"_DEF", "defs\n#ANSWER 42\n"},
+                    {"start", "!V1=#ANSWER\n@JMP next\n"},
+                    {"next", "@GO missing\n@BG\n:x\n"}});
+  ResetCompiler();
+  EXPECT_EQ(CompileAllScripts(3), 5);
+  for (const char* name : {"_DEF", "start", "next"}) {
+    EXPECT_TRUE(fs::exists(dir.path() + "/" + name + ".CMP")) << name;
+  }
+  // "@BG" matches no keyword ("BG " has its blank): reported, written all the same.
+  ASSERT_EQ(Compiler.errors.size(), 1u);
+  EXPECT_EQ(Compiler.errors[0].line, 1);
+  EXPECT_EQ(Compiler.errors[0].script, "next");
+
+  ASSERT_EQ(PackScriptArchive(dir.path()), 0);
+  auto archive = platform::ReadWholeFile(dir.path() + "/kv_scr.kyv");
+  ASSERT_TRUE(archive);
+  resources::ArchiveIndex index;
+  ASSERT_TRUE(resources::ParseArchiveIndex(*archive, archive->size(),
+                                           resources::ArchiveFamily::Script, index));
+  // Line bases: _DEF has 2 lines, start 2, next 3.
+  EXPECT_EQ(index.Extra, (std::vector<uint32_t>{0, 2, 4}));
+  EXPECT_EQ(U16(*archive, 4), 5 + 13);
+
+  // Mode 1 skips a script whose compiled file is newer than its source.
+  const std::string source = dir.path() + "/start.S";
+  const std::string compiled = dir.path() + "/start.CMP";
+  auto now = fs::last_write_time(compiled);
+  fs::last_write_time(source, now - std::chrono::hours(1));
+  EXPECT_EQ(CompileScriptToCmp("START", 1), 1);
+  EXPECT_EQ(CompileScriptToCmp("START", 2), 0);
+  fs::last_write_time(source, fs::last_write_time(compiled) + std::chrono::hours(1));
+  EXPECT_EQ(CompileScriptToCmp("start", 1), 0);
+  EXPECT_EQ(CompileScriptToCmp("absent", 2), 1);
+
+  // A compiled file that is missing stops the packer; the old archive stays.
+  fs::remove(compiled);
+  EXPECT_EQ(PackScriptArchive(dir.path()), 1);
+  EXPECT_EQ(platform::ReadWholeFile(dir.path() + "/kv_scr.kyv"), archive);
+  resources::Res.ScriptSourceNames.Clear();
+  resources::Res.ScriptSourcePaths.Clear();
+}
+
+TEST(CompileDriver, MaintenanceDoesNothingInTheGame) {
+  ResetCompiler();
+  for (int mode : {0, 1, 2, 3, 255}) RunMaintenance(mode);
+  EXPECT_TRUE(Compiler.errors.empty());
+  EXPECT_FALSE(Compiler.started);
+}
+
+// Compiled source run by the interpreter: loops, conditions, blocks and choice-free flow.
+class CompileRoundTrip : public script_test::RuntimeTest {};
+
+TEST_F(CompileRoundTrip, CompiledScriptRuns) {
+  ResetCompiler();
+  StartCompilerRun("x\n#LIMIT 5\n");
+  const char* source =
+      "!V1=0\n"
+      "!V2=0\n"
+      "@LOOP V1<#LIMIT\n"
+      "{\n"
+      "  !V1=V1+1\n"
+      "  @IF V1=3 !V3=V1*10\n"
+      "  @IF V1>3\n"
+      "  {\n"
+      "    !V2=V2+1\n"
+      "  }\n"
+      "}\n"
+      "{\n"
+      "  !V4=7\n"
+      "}\n"
+      "@STOP\n";
+  ASSERT_EQ(CompileScriptText("TEST", source), kCompileOk);
+  ASSERT_TRUE(Compiler.errors.empty());
+  ASSERT_EQ(LoadSlotFromBytes(0, "TEST", BuildCmpFile(15)), 0);
+  RunToYield();
+  EXPECT_EQ(V(1), 5);
+  EXPECT_EQ(V(2), 2);
+  EXPECT_EQ(V(3), 30);
+  EXPECT_EQ(V(4), 7);  // a plain block after the loop runs once
+}
+
+}  // namespace
+}  // namespace script

@@ -1,0 +1,470 @@
+// Script compiler: source lines in, compiled bytes out, with the expected bytes worked out by
+// hand from the record layouts; the limits and the faults the compiler guards against.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "script/compiled_format.h"
+#include "script/compiler.h"
+
+namespace script {
+namespace {
+
+std::vector<uint8_t> Hex(std::string_view text) {
+  std::vector<uint8_t> out;
+  size_t i = 0;
+  while (true) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i + 2 > text.size()) break;
+    out.push_back(static_cast<uint8_t>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)));
+    i += 2;
+  }
+  return out;
+}
+
+std::string ToHex(const std::vector<uint8_t>& bytes) {
+  std::string out;
+  char buf[4];
+  for (uint8_t b : bytes) {
+    std::snprintf(buf, sizeof buf, "%02X ", b);
+    out += buf;
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
+class CompileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Restart(""); }
+
+  void Restart(std::string_view def_source, int wait_mode = 0, int bracket_mode = 0) {
+    ResetCompiler();
+    Compiler.MessageWaitMode = wait_mode;
+    Compiler.SpeakerBracketMode = bracket_mode;
+    StartCompilerRun(def_source);
+  }
+
+  // Compiles and returns the code as hex.
+  std::string Compile(std::string_view source, int expected_result = kCompileOk) {
+    EXPECT_EQ(CompileScriptText("TEST", source), expected_result);
+    return Code();
+  }
+  std::string Code() const {
+    const auto& buffer = Compiler.CodeBuffer;
+    return ToHex(std::vector<uint8_t>(buffer.begin(), buffer.begin() + Compiler.WritePosition));
+  }
+  // Tokens of one expression on their own.
+  std::string Expression(std::string_view text) {
+    Compiler.WritePosition = 0;
+    CompileExpression(text);
+    return Code();
+  }
+  std::vector<std::string> Pool() const { return Compiler.StringPool.items; }
+  bool HasError(std::string_view text) const {
+    for (const auto& e : Compiler.errors) {
+      if (e.text.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+TEST(CompileHelpers, HexParser) { EXPECT_EQ(ToHex(Hex("00 0A ff")), "00 0A FF"); }
+
+TEST_F(CompileTest, EmptyScriptsEndWithTheAppendedEnd) {
+  EXPECT_EQ(Compile(""), "00 00 01 1F 00");
+  EXPECT_EQ(Compiler.source_line_count, 0);
+  EXPECT_EQ(Compile("\r\n"), "00 00 01 03 01 00 01 1F 00");
+  EXPECT_EQ(Compiler.source_line_count, 1);
+}
+
+TEST_F(CompileTest, MessagesGetAPageWaitWithTheNextLinesNumber) {
+  EXPECT_EQ(Compile("Hello\nworld"), ToHex(Hex("00 00 03 01 00 00 01 00 01 04 01 00 03 01 01 00 02 00 01 04 "
+                              "02 00 01 1F 00")));
+  EXPECT_EQ(Pool(), (std::vector<std::string>{"Hello", "world"}));
+
+  // A message ending in '\' or a full-width yen sign waits for nothing.
+  EXPECT_EQ(Compile("Hi\\\n="), ToHex(Hex("00 00 03 01 00 00 01 00 01 05 02 00 01 1F 00")));
+  EXPECT_EQ(Pool(), std::vector<std::string>{"Hi"});
+  EXPECT_EQ(Compile("Hi\x81\x8F\n="), ToHex(Hex("00 00 03 01 00 00 01 00 01 05 02 00 01 1F 00")));
+  // ...but a double-byte character whose second byte is '\' is text ("ソ").
+  EXPECT_EQ(Compile("\x83\x5C\n="),
+            ToHex(Hex("00 00 03 01 00 00 01 00 01 04 01 00 01 05 02 00 01 1F 00")));
+  EXPECT_EQ(Pool(), std::vector<std::string>{"\x83\x5C"});
+
+  // Equal texts without regard to case share the entry spelled first.
+  Compile("Abc\\\naBC\\");
+  EXPECT_EQ(Pool(), std::vector<std::string>{"Abc"});
+}
+
+TEST_F(CompileTest, MessageWaitModes) {
+  // Mode 1: a no-operation instead of the page wait.
+  Restart("", 1);
+  EXPECT_EQ(Compile("Hi\n="), ToHex(Hex("00 00 03 01 00 00 01 00 01 00 01 00 01 05 02 00 01 1F 00")));
+  // Mode 2: an empty line after a message is the page wait.
+  Restart("", 2);
+  EXPECT_EQ(Compile("Hi\n\n="), ToHex(Hex("00 00 03 01 00 00 01 00 01 00 01 00 01 04 "
+                                          "02 00 01 05 03 00 01 1F 00")));
+}
+
+TEST_F(CompileTest, SelectTurnsThePageWaitBeforeItOff) {
+  std::string direct = Compile("Hi\n@SELECT\n{\n}");
+  EXPECT_EQ(direct.substr(0, 30), ToHex(Hex("00 00 03 01 00 00 01 00 01 00 01 00")).substr(0, 30));
+  // With an empty line between, the empty line's record is the one turned off.
+  std::string spaced = Compile("Hi\n\n@SELECT\n{\n}");
+  EXPECT_EQ(spaced.substr(0, 53),
+            ToHex(Hex("00 00 03 01 00 00 01 00 01 04 01 00 01 00 02 00 06 21")).substr(0, 53));
+}
+
+TEST_F(CompileTest, LineKinds) {
+  struct Case {
+    const char* line;
+    const char* record;  // the line's record (line 0), without the appended END
+  };
+  const Case cases[] = {
+      {"// note", "00 00 01 03"},
+      {"; note", "00 00 03 02 00 00"},
+      {"=", "00 00 01 05"},
+      {"\\", "00 00 01 04"},
+      {":start", "00 00 02 07 00"},
+      {">$1", "00 00 02 0C 01"},
+      {">\x81\x90\x82\x51", "00 00 02 0C 02"},
+      {">Taro", "00 00 03 0D 00 00"},
+      {"!V1=V2+3", "00 00 0A 06 00 01 F5 00 02 EE EB 03 FF"},
+      {"<No", "00 00 09 0A 00 00 00 00 F5 00 00 FF"},
+      {"<()No", "00 00 04 0A 00 00 FF"},
+      {"<(V1=1)", "00 00 09 0A FF FF 00 01 F5 EB 01 FF"},
+      {"\x81\x9CNo", "00 00 09 0A 00 00 00 00 F5 00 00 FF"},
+      {"  \t=", "00 00 01 05"},
+      {"@STOP", "00 00 01 20"},
+      {"@Nonsense x", "00 00 03 0E 00 00"},
+  };
+  for (const Case& c : cases) {
+    std::string code = Compile(c.line);
+    EXPECT_EQ(code.substr(0, std::string(c.record).size()), c.record) << c.line;
+  }
+  Compile("; note");
+  EXPECT_EQ(Pool(), std::vector<std::string>{"; NOTE"});
+  Compile(">Taro");
+  EXPECT_EQ(Pool(), std::vector<std::string>{"TARO"});
+  Compile("@Nonsense x");
+  EXPECT_EQ(Pool(), std::vector<std::string>{"Nonsense x"});
+  EXPECT_TRUE(HasError("Syntax: NONSENSE X"));
+  // A message keeps the blank before a ";;" comment.
+  Compile("Hi ;; note\\");
+  EXPECT_EQ(Pool(), std::vector<std::string>{"Hi "});
+}
+
+TEST_F(CompileTest, SpeakerBrackets) {
+  const char* line = "\x81\x79Taro\x81\x7AHello";  // 【Taro】Hello
+  Restart("", 0, 1);
+  EXPECT_EQ(Compile(line).substr(0, 17), "00 00 03 0D 00 00");
+  EXPECT_EQ(Pool(), std::vector<std::string>{"TARO"});
+  Restart("", 0, 0);
+  EXPECT_EQ(Compile(line).substr(0, 17), "00 00 03 01 00 00");
+}
+
+TEST_F(CompileTest, Macros) {
+  Restart("first line is skipped\n#HERO Taro\n#N 5\nplain lines are ignored");
+  Compile("#HERO says\\\n!V1=#N\n#LOC 7\n!V2=#LOC");
+  EXPECT_EQ(Pool()[0], "Taro says");
+  EXPECT_EQ(Code(), ToHex(Hex("00 00 03 01 00 00  01 00 07 06 00 01 F5 EB 05 FF "
+                              "02 00 03 02 01 00  03 00 07 06 00 02 F5 EB 07 FF 04 00 01 1F 00")));
+  EXPECT_EQ(Pool()[1], "#LOC 7");
+}
+
+TEST_F(CompileTest, ChoiceTable) {
+  const char* source =
+      "@SELECT V5\n"
+      "{\n"
+      "<(V1=1)Yes\n"
+      "  <No\n"  // indented with blanks: still an item
+      "}\n";
+  EXPECT_EQ(Compile(source),
+            ToHex(Hex("00 00 0A 21 05 00 02 14 00 20 00 2C 00 "
+                      "01 00 04 08 00 33 00 "
+                      "02 00 09 0A 00 00 00 01 F5 EB 01 FF "
+                      "03 00 09 0A 01 00 00 00 F5 00 00 FF "
+                      "04 00 04 09 00 14 00 "
+                      "05 00 01 1F 00")));
+  // Without a '{' the header has no items and ends at the next non-empty line.
+  EXPECT_EQ(Compile("@SWITCH\n\n="), ToHex(Hex("00 00 04 2A 00 0B 00 01 00 01 03 02 00 01 05 "
+                                               "03 00 01 1F 00")));
+  EXPECT_EQ(Compile("@CLICKMAP map1\n="), ToHex(Hex("00 00 06 22 00 00 00 09 00 01 00 01 05 "
+                                                    "02 00 01 1F 00")));
+  EXPECT_EQ(Pool(), std::vector<std::string>{"MAP1"});
+}
+
+TEST_F(CompileTest, BlockKindsAreUsedOnce) {
+  EXPECT_EQ(Compile("@LOOP V1<3\n{\n}\n{\n}"),
+            ToHex(Hex("00 00 07 29 00 01 F9 EB 03 FF "
+                      "01 00 04 08 02 18 00 "
+                      "02 00 04 09 02 00 00 "
+                      "03 00 04 08 00 26 00 "
+                      "04 00 04 09 00 1F 00 "
+                      "05 00 01 1F 00")));
+  // Nor do they carry over from the previous script.
+  Compile("@IF V1=1");
+  EXPECT_EQ(Compile("{\n}"), ToHex(Hex("00 00 04 08 00 0E 00 01 00 04 09 00 07 00 02 00 01 1F 00")));
+}
+
+TEST_F(CompileTest, BlockErrors) {
+  Compile("}");
+  EXPECT_TRUE(HasError(kErrBlockMismatch));
+  EXPECT_EQ(Code().substr(0, 11), "00 00 01 00");
+  std::string ten(10, '{');
+  std::string source;
+  for (int i = 0; i < 10; ++i) source += "{\n";
+  for (int i = 0; i < 10; ++i) source += "}\n";
+  Compile(source);
+  EXPECT_TRUE(HasError(kErrBlockTooDeep));
+  // An unclosed block leaves its end offset unwritten: refused.
+  Compile("{\n=", kCompileRefused);
+}
+
+TEST_F(CompileTest, Labels) {
+  Compile(":a\n:b\n:A");
+  EXPECT_EQ(Code(), ToHex(Hex("00 00 02 07 00 01 00 02 07 01 02 00 02 07 00 03 00 01 1F 00")));
+  EXPECT_EQ(Compiler.LabelNames.items, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Compiler.LabelOffsets[0], 5);
+  EXPECT_EQ(Compiler.LabelOffsets[1], 10);
+  EXPECT_TRUE(HasError(kErrDuplicateLabel));
+
+  std::string many;
+  for (int i = 0; i < 257; ++i) many += ":L" + std::to_string(i) + "\n";
+  Compile(many, kCompileRefused);
+  EXPECT_TRUE(HasError(kErrTooManyLabels));
+  EXPECT_EQ(Compiler.LabelNames.Count(), 256);
+}
+
+TEST_F(CompileTest, DataScripts) {
+  Compile("#RULE_ETC\nab\tc;;x\n;skip\n\nd//e");
+  EXPECT_EQ(Code(), "00");
+  EXPECT_EQ(Pool(), (std::vector<std::string>{"#RULE_ETC", "ABC", "D"}));
+  Compile("#RULE_DIC\na\n\nb");
+  EXPECT_EQ(Pool(), (std::vector<std::string>{"#RULE_DIC", "A", "", "B"}));
+  Compile("#RULE_SPR\na\na");
+  EXPECT_EQ(Pool(), (std::vector<std::string>{"A", "A"}));
+  // A data section after code lines takes the appended "@end" as data.
+  Compile("=\n#RULE_BG\nx");
+  EXPECT_EQ(Code(), "00 00 01 05 00");
+  EXPECT_EQ(Pool(), (std::vector<std::string>{"X", "@END"}));
+}
+
+TEST_F(CompileTest, ExpressionTokens) {
+  struct Case {
+    const char* text;
+    const char* tokens;
+  };
+  const Case cases[] = {
+      {"255", "EB FF FF"},
+      {"256", "EC 00 01 FF"},
+      {"-1", "EF EB 01 FF"},
+      {"70000", "ED 70 11 01 00 FF"},
+      {"40000", "ED 40 9C 00 00 FF"},
+      {"$FF", "EB FF FF"},
+      {"$V1", "EB 00 00 01 FF"},
+      {"V300", "01 2C FF"},
+      {"B5", "27 15 FF"},
+      {"v", "00 00 FF"},
+      {"V123456", "DE A8 EB 06 FF"},  // five digits at most
+      {"L99 G99 Q1899", "D3 53 D7 3B DE A7 FF"},
+      {"(V1 = 1) @JMP X", "00 01 F5 EB 01 FF"},
+      {"V1<>2 && V2>=3 || V3=<4", "00 01 F6 EB 02 FB 00 02 F8 EB 03 FC 00 03 FA EB 04 FF"},
+      {"a=>b", "F8 27 10 FF"},
+      {"==", "F5 F5 FF"},
+      {"& | % * / [ ]", "FB FC F4 F0 F1 FD FE FF"},
+      {"V1=2 ;; V3", "00 01 F5 EB 02 FF"},
+      {"V1=1\x83\x40+2", "00 01 F5 EB 01 EE EB 02 FF"},  // "ァ": its second byte is '@'
+      {"V1=", "00 01 F5 FF"},
+      {"V1>", "00 01 F7 FF"},
+      {"V1&", "00 01 FB FF"},
+      {"V", "00 00 FF"},
+      {"\x83", "FF"},  // a lone lead byte at the end
+  };
+  for (const Case& c : cases) EXPECT_EQ(Expression(c.text), c.tokens) << c.text;
+}
+
+TEST_F(CompileTest, OutOfRangeVariablesAreReportedAndNeverAliased) {
+  const char* texts[] = {"E1500", "G100", "L100", "Q1900", "Q0", "V10000", "B30000"};
+  for (const char* text : texts) {
+    Compiler.errors.clear();
+    // A code past every bank: read as 0 with a report, never stored.
+    EXPECT_EQ(Expression(text), "DE A8 FF") << text;
+    EXPECT_TRUE(HasError(kErrVariableOutOfRange)) << text;
+  }
+  EXPECT_TRUE(HasError(std::string(kErrVariableOutOfRange) + "B30000"));
+
+  struct Case {
+    const char* text;
+    uint16_t code;
+    bool error;
+  };
+  const Case operands[] = {
+      {"", 0xFFFF, false},      {"12", 55112, false},    {"9999", 65099, false},
+      {"10437", 0xFFFF, true},  {"V", 0, false},         {"V9999", 9999, false},
+      {"E999", 50999, false},   {"E1500", 0xFFFF, true}, {"L999", 54999, false},
+      {"G100", 0xFFFF, true},   {"Q5", 0xFFFF, false},   {"B29999", 39999, false},
+  };
+  for (const Case& c : operands) {
+    Compiler.errors.clear();
+    EXPECT_EQ(EncodeVariableOperand(c.text), c.code) << c.text;
+    EXPECT_EQ(!Compiler.errors.empty(), c.error) << c.text;
+  }
+}
+
+TEST_F(CompileTest, Commands) {
+  struct Case {
+    const char* line;
+    const char* record;  // the record of line 0
+  };
+  const Case cases[] = {
+      {"@BG A,300", "00 00 04 10 82 00 00"},
+      {"@bg a , 128", "00 00 04 10 80 00 00"},
+      {"@GRA A,150", "00 00 04 10 80 00 00"},
+      {"@BGKEEP A,40000", "00 00 04 11 FF 00 00"},
+      {"@BG A", "00 00 04 10 01 00 00"},
+      {"@OVR ,5", "00 00 04 38 05 FF FF"},
+      {"@SPR 3,A,-,", "00 00 09 12 03 03 00 00 01 00 FF FF"},
+      {"@SPR", "00 00 03 12 01 00"},
+      {"@SPRITE", "00 00 05 12 01 01 00 00"},
+      {"@CLRS", "00 00 02 13 01"},
+      {"@CLRB 500", "00 00 02 13 84"},
+      {"@SE a", "00 00 03 15 00 00"},
+      {"@SELOOP a,2", "00 00 04 16 00 00 02"},
+      {"@SEOFF 1", "00 00 02 17 01"},
+      {"@MUSIC -300", "00 00 03 19 D4 FE"},
+      {"@JMP scr:lab", "00 00 04 1A 00 00 00"},
+      {"@CHAIN scr", "00 00 04 1A 01 00 00"},
+      {"@SHAKE 1,2,3", "00 00 06 23 01 02 00 03 00"},
+      {"@UNTIL CV", "00 00 02 27 01"},
+      {"@UNTIL se", "00 00 02 27 02"},
+      {"@UNTIL", "00 00 02 27 00"},
+      {"@GAMEINIT", "00 00 01 28"},
+      {"@GAME", "00 00 01 4E"},
+      {"@LOOP", "00 00 07 29 00 00 F5 00 00 FF"},
+      {"@BRING FAST,3,1", "00 00 05 2B 00 02 03 01"},
+      {"@BRING ", "00 00 03 2B 01 00"},
+      {"@WATCH ON", "00 00 02 39 FF"},
+      {"@WATCH 3,V2", "00 00 04 39 03 02 00"},
+      {"@WATCH 255,V2", "00 00 02 39 FF"},
+      {"@OBJ_SET 1,a,10,20,3", "00 00 09 3B 01 00 00 0A 00 14 00 03"},
+      {"@OBJ_DEL -1", "00 00 02 3C FF"},
+      {"@OBJ_MOV 1,2,3,4,5", "00 00 0B 3D 02 01 02 00 03 00 04 00 05 00"},
+      {"@OBJ 2,100,50", "00 00 08 49 03 3E D7 A0 D7 6E D7"},
+      {"@OBJ 1,2,3,4,,6", "00 00 0A 49 04 3D D7 3E D7 3F D7 40 D7"},
+      {"@FACE a", "00 00 04 47 01 00 00"},
+      {"@FACE ,0", "00 00 04 47 00 FF FF"},
+      {"@ROLLMODE 1,2,3", "00 00 07 4C 01 02 00 03 00 28"},
+      {"@UPDATE", "00 00 02 4F 00"},
+      {"@MAINTENANCE 3", "00 00 02 42 03"},
+      {"@DEL_CHAR -1", "00 00 02 58 FF"},
+      {"@LPSEFI a,100,2", "00 00 06 64 00 00 64 00 02"},
+      {"@SCROLL a,2", "00 00 05 4B 00 00 02 01"},
+      {"@SCROLL a,2,-7", "00 00 05 4B 00 00 02 F9"},
+      {"*STOP", "00 00 01 20"},
+      {"@SE\ta", "00 00 03 0E 00 00"},  // the tab goes first, so "SE " no longer matches
+  };
+  for (const Case& c : cases) {
+    std::string code = Compile(c.line);
+    EXPECT_EQ(code.substr(0, std::string(c.record).size()), c.record) << c.line;
+  }
+  Compile("@WEB  Example.com/A b");
+  EXPECT_EQ(Pool(), std::vector<std::string>{"Example.com/Ab"});
+  Compile("@WEB ");
+  EXPECT_EQ(Code().substr(0, 17), "00 00 03 46 FF FF");
+  EXPECT_EQ(Pool(), std::vector<std::string>{""});  // pooled all the same
+  Compile("@CHG_TW w,1,2,3,4,5,6,7,8,9,10");
+  EXPECT_EQ(Code().substr(0, 3 * 25 - 1),
+            "00 00 17 5B 00 00 01 00 02 00 03 00 04 00 05 00 06 00 07 00 08 00 09 00 0A");
+}
+
+TEST_F(CompileTest, OneLineIf) {
+  EXPECT_EQ(Compile("@IF V1=1 @JMP a"),
+            ToHex(Hex("00 00 07 1D 00 01 F5 EB 01 FF 00 00 04 1A 00 00 00 01 00 01 1F 00")));
+  EXPECT_EQ(Compile("@IF (V1=1) !V2=3"),
+            ToHex(Hex("00 00 07 1D 00 01 F5 EB 01 FF 00 00 07 06 00 02 F5 EB 03 FF 01 00 01 1F 00")));
+  // Nested, and the choice headers that are not keywords.
+  EXPECT_EQ(Compile("@IF V1 @IF V2 @STOP"),
+            ToHex(Hex("00 00 04 1D 00 01 FF 00 00 04 1D 00 02 FF 00 00 01 20 01 00 01 1F 00")));
+  EXPECT_EQ(Compile("@IF V1 @SELECT").substr(21, 11), "00 00 03 0E");
+  EXPECT_EQ(Compile("@IF V1 @CLICKMAP x").substr(21, 11), "00 00 01 53");
+}
+
+TEST_F(CompileTest, BadParametersKeepTheStreamWellFormed) {
+  // A background without a picture becomes a SyntaxError record holding the line.
+  EXPECT_EQ(Compile("@BG ,100\n="), ToHex(Hex("00 00 03 0E 00 00 01 00 01 05 02 00 01 1F 00")));
+  EXPECT_TRUE(HasError(kErrBadParameter));
+  EXPECT_EQ(Pool(), std::vector<std::string>{"BG ,100"});
+  // A bad number is reported and the compile goes on.
+  EXPECT_EQ(Compile("@SCROLL a,1,x2\n="),
+            ToHex(Hex("00 00 05 4B 00 00 01 01 01 00 01 05 02 00 01 1F 00")));
+  EXPECT_TRUE(HasError(kErrBadNumber));
+}
+
+TEST_F(CompileTest, OverlongRecordBecomesSyntaxError) {
+  std::string line = "!V1=0";
+  for (int i = 0; i < 100; ++i) line += "+V2";
+  std::string code = Compile(line + "\n=");
+  EXPECT_EQ(code, ToHex(Hex("00 00 03 0E 00 00 01 00 01 05 02 00 01 1F 00")));
+  EXPECT_TRUE(HasError(kErrRecordTooLong));
+  EXPECT_EQ(Pool()[0], line.substr(1));
+
+  // A one-line IF whose condition is too long does not leave its command unguarded.
+  Compile("@IF " + line.substr(1) + " @GAMECLR");
+  EXPECT_EQ(Code(), ToHex(Hex("00 00 03 0E 00 00 01 00 01 1F 00")));
+
+  // A choice table too long for one record: its targets are dropped with it.
+  std::string select = "@SELECT\n{\n";
+  for (int i = 0; i < 90; ++i) select += "<item" + std::to_string(i) + "\n";
+  select += "}\n";
+  Compile(select);
+  EXPECT_TRUE(HasError(kErrRecordTooLong));
+  EXPECT_TRUE(Compiler.PendingTargets.empty());
+}
+
+TEST_F(CompileTest, FormatLimitsRefuseTheScript) {
+  // More than 100 pending choice targets.
+  std::string select = "@SWITCH\n{\n";
+  for (int i = 0; i < 100; ++i) select += "<i\n";
+  select += "}\n";
+  Compile(select, kCompileRefused);
+  EXPECT_TRUE(HasError(kErrTooManyTargets));
+
+  // More than 60,000 bytes of code: nothing is written past the buffer.
+  std::string many;
+  for (int i = 0; i < 16000; ++i) many += "=\n";
+  Compile(many, kCompileRefused);
+  EXPECT_TRUE(HasError(kErrCodeTooLong));
+  EXPECT_LE(Compiler.WritePosition, kMaxCodeSize);
+  EXPECT_EQ(Compiler.CodeBuffer.size(), static_cast<size_t>(kMaxCodeSize));
+
+  // More texts than a signed 16-bit index reaches.
+  std::string data = "#RULE_ETC\n";
+  for (int i = 0; i < 32768; ++i) data += "x\n";
+  Compile(data, kCompileRefused);
+  EXPECT_TRUE(HasError(kErrPoolTooLarge));
+
+  // A choice block never closed leaves its end field unresolved.
+  Compile("@SELECT\n{\n<a", kCompileRefused);
+  EXPECT_TRUE(HasError(kErrUnresolvedTarget));
+}
+
+TEST_F(CompileTest, TwoTargetsOnOneLineAreBothResolved) {
+  // The inner header's end and the outer header's second item are the same line.
+  std::string code = Compile("@SWITCH\n{\n<a\n@SWITCH\n<b\n}\n");
+  EXPECT_TRUE(Compiler.PendingTargets.empty());
+  EXPECT_TRUE(Compiler.errors.empty());
+}
+
+TEST_F(CompileTest, MissingDefinitionsAtTheFirstCall) {
+  ResetCompiler();
+  EXPECT_EQ(CompileScriptText("TEST", "="), kCompileNotListed);
+  EXPECT_TRUE(HasError(kErrNoDefinitions));
+  // Later calls of the run go on without global macros.
+  EXPECT_EQ(CompileScriptText("TEST", "="), kCompileOk);
+}
+
+}  // namespace
+}  // namespace script

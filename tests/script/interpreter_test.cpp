@@ -1,0 +1,533 @@
+// The interpreter step: conditionals and their skip quirks, loops, switch and choice headers,
+// message records with read flags, waits and gates, engine-variable commands, and refusal of
+// malformed code (bad offsets, records past the code, nesting faults).
+#include "runtime_fixture.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace script_test {
+namespace {
+
+using namespace script;
+using writers::Tokens;
+
+std::vector<uint8_t> Cond(int var, uint8_t cmp, int32_t value) {
+  return Tokens({Vt(var), Op(cmp), Ct(value), Op(kTokEnd)});
+}
+const std::vector<uint8_t> kTrue = Cond(0, kTokEqual, 0);
+const std::vector<uint8_t> kFalse = Cond(0, kTokEqual, 1);
+
+int32_t If(ScriptBuilder& b, const std::vector<uint8_t>& cond, uint8_t opcode = kOpIf) {
+  return b.Begin(opcode).Bytes(cond).End();
+}
+int32_t OpenBlock(ScriptBuilder& b, uint8_t kind) { return b.Begin(kOpBlockOpen).Byte(kind).U16(0).End(); }
+// Closes the block opened at `open`: the open record's end offset is the position after this.
+void CloseBlock(ScriptBuilder& b, int32_t open, uint8_t kind, uint16_t target = 0) {
+  b.Begin(kOpBlockClose).Byte(kind).U16(target).End();
+  b.PatchU16(ScriptBuilder::OperandAt(open, 1), static_cast<uint16_t>(b.Here()));
+}
+void End(ScriptBuilder& b) { b.Op(kOpReturn); }
+
+struct Item {
+  std::string text;
+  std::vector<uint8_t> cond;
+  int32_t body_value;
+};
+
+// A choice header with its block: every item's body stores its value in V`target`.
+// Returns the end of each item record in `item_ends`.
+void BuildChoice(ScriptBuilder& b, uint8_t opcode, const std::vector<uint8_t>& pre,
+                 const std::vector<Item>& items, int target, std::vector<int32_t>* item_ends = nullptr) {
+  b.Begin(opcode).Bytes(pre).Byte(static_cast<uint8_t>(items.size()));
+  std::vector<int32_t> fields;
+  for (size_t i = 0; i <= items.size(); ++i) {
+    fields.push_back(b.Here());
+    b.U16(0);
+  }
+  b.End();
+  int32_t open = OpenBlock(b, kBlockPlain);
+  for (size_t i = 0; i < items.size(); ++i) {
+    b.Begin(kOpChoiceItem);
+    if (items[i].text.empty()) b.NoStr(); else b.Str(items[i].text);
+    b.PatchU16(fields[i], static_cast<uint16_t>(b.Bytes(items[i].cond).End()));
+    if (item_ends) item_ends->push_back(b.Here());
+    Assign(b, target, items[i].body_value);
+  }
+  b.PatchU16(fields.back(), static_cast<uint16_t>(b.Here()));
+  CloseBlock(b, open, kBlockPlain);
+}
+
+class InterpreterTest : public RuntimeTest {};
+
+TEST_F(InterpreterTest, IfElseSkipsOneRecordOrOneBlock) {
+  // A false IF before a single record skips it and leaves IfSkip 0, so the ELSE skips too.
+  {
+    ScriptBuilder b;
+    If(b, kFalse);
+    Assign(b, 1, 1);
+    b.Op(kOpElse);
+    Assign(b, 2, 1);
+    Assign(b, 3, 1);
+    End(b);
+    Install(b);
+    RunToYield();
+    EXPECT_EQ(V(1), 0);
+    EXPECT_EQ(V(2), 0);
+    EXPECT_EQ(V(3), 1);
+  }
+  // A false IF before a block skips the block and the ELSE body runs.
+  SetUp();
+  {
+    ScriptBuilder b;
+    If(b, kFalse);
+    int32_t open = OpenBlock(b, kBlockIf);
+    Assign(b, 1, 1);
+    CloseBlock(b, open, kBlockIf);
+    b.Op(kOpElse);
+    Assign(b, 2, 1);
+    End(b);
+    Install(b);
+    RunToYield();
+    EXPECT_EQ(V(1), 0);
+    EXPECT_EQ(V(2), 1);
+    EXPECT_EQ(Script.BlockDepth, 0);
+  }
+  // A true IF runs its block; the ELSE skips its body.
+  SetUp();
+  {
+    ScriptBuilder b;
+    If(b, kTrue);
+    int32_t open = OpenBlock(b, kBlockIf);
+    Assign(b, 1, 1);
+    CloseBlock(b, open, kBlockIf);
+    b.Op(kOpElse);
+    int32_t else_open = OpenBlock(b, kBlockIf);
+    Assign(b, 2, 1);
+    CloseBlock(b, else_open, kBlockIf);
+    Assign(b, 3, 1);
+    End(b);
+    Install(b);
+    RunToYield();
+    EXPECT_EQ(V(1), 1);
+    EXPECT_EQ(V(2), 0);
+    EXPECT_EQ(V(3), 1);
+    EXPECT_EQ(Script.IfSkip, 2);
+  }
+}
+
+TEST_F(InterpreterTest, BlankAndCommentRecordsAreIfBodies) {
+  ScriptBuilder b;
+  If(b, kFalse);
+  b.Op(kOpBlankLine);
+  Assign(b, 1, 1);
+  If(b, kFalse);
+  b.Begin(kOpComment).Str("; NOTE").End();
+  Assign(b, 2, 1);
+  b.Begin(kOpComment).Str("; NOTE").End();
+  Assign(b, 3, 1);
+  End(b);
+  Install(b);
+  EXPECT_EQ(RunToYield(), 7);  // up to the comment that runs
+  EXPECT_EQ(core::g.RunAgain, 1);
+  EXPECT_EQ(V(1), 1);
+  EXPECT_EQ(V(2), 1);
+  EXPECT_EQ(V(3), 0);
+}
+
+TEST_F(InterpreterTest, LoopRetestsAtEveryPass) {
+  ScriptBuilder b;
+  int32_t loop = If(b, Cond(1, kTokLess, 5), kOpLoop);
+  int32_t open = OpenBlock(b, kBlockLoop);
+  b.Op(kOpExpressionStatement, Tokens({Vt(1), Op(kTokEqual), Vt(1), Op(kTokAdd), Ct(1), Op(kTokEnd)}));
+  CloseBlock(b, open, kBlockLoop, static_cast<uint16_t>(loop));
+  // A loop whose condition is false at once never runs its block.
+  If(b, kFalse, kOpLoop);
+  int32_t open2 = OpenBlock(b, kBlockLoop);
+  Assign(b, 2, 1);
+  CloseBlock(b, open2, kBlockLoop, static_cast<uint16_t>(loop));
+  End(b);
+  Install(b);
+  RunToYield();
+  EXPECT_EQ(V(1), 5);
+  EXPECT_EQ(V(2), 0);
+  EXPECT_EQ(Script.BlockDepth, 0);
+  EXPECT_EQ(core::g.GameMode, 0);  // the END at depth 0
+}
+
+TEST_F(InterpreterTest, SwitchTakesTheFirstTrueItem) {
+  struct Case { int32_t v1; int32_t expected; };
+  for (const Case& c : {Case{1, 10}, Case{2, 20}, Case{9, 40}}) {
+    SetUp();
+    SetVariable(1, c.v1);
+    ScriptBuilder b;
+    BuildChoice(b, kOpSwitch, {},
+                {{"A", Cond(1, kTokEqual, 1), 10}, {"B", Cond(1, kTokEqual, 2), 20},
+                 {"C", {kTokEnd}, 30}, {"D", std::vector<uint8_t>(std::begin(kAlwaysTrueCondition),
+                                                                  std::end(kAlwaysTrueCondition)), 40}},
+                2);
+    Assign(b, 3, 1);
+    End(b);
+    Install(b);
+    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(Script.BlockDepth, 1);
+    RunToYield();
+    EXPECT_EQ(V(2), c.expected) << "V1 = " << c.v1;
+    EXPECT_EQ(V(3), 1);
+    EXPECT_EQ(Script.BlockDepth, 0);
+  }
+}
+
+TEST_F(InterpreterTest, SelectOffersShownItemsAndKeepsCancelApart) {
+  ScriptBuilder b;
+  std::vector<int32_t> ends;
+  BuildChoice(b, kOpSelect, {0xFF, 0xFF},
+              {{"Yes", kTrue, 1}, {"cancel", kTrue, 2}, {"No", kFalse, 3}, {"Maybe", {kTokEnd}, 4}}, 2,
+              &ends);
+  Assign(b, 3, 1);
+  End(b);
+  Install(b);
+  Script.BlockDepth = 2;  // a header counts on from the open blocks
+  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Script.BlockDepth, 3);
+  EXPECT_EQ(S(801), 3);
+  EXPECT_EQ(Script.ChoiceCounts[3], 2);
+  EXPECT_EQ(Script.ChoiceTexts[3][0], "Yes");
+  EXPECT_EQ(Script.ChoiceTexts[3][1], "Maybe");
+  EXPECT_EQ(Script.ChoiceTargets[3][1], ends[3]);
+  EXPECT_EQ(Script.CancelTarget, ends[1]);
+  EXPECT_EQ((std::vector<int32_t>(Script.ChoiceVisible.begin(), Script.ChoiceVisible.begin() + 4)),
+            (std::vector<int32_t>{1, 0, 0, 1}));
+  // Picking "Maybe" runs its body and closes the block.
+  Script.Slots[0].pc = Script.ChoiceTargets[3][1];
+  RunToYield();
+  EXPECT_EQ(V(2), 4);
+  EXPECT_EQ(V(3), 1);
+  EXPECT_EQ(Script.BlockDepth, 2);
+}
+
+TEST_F(InterpreterTest, PreselectAndBreakGoStraightToTheBody) {
+  ScriptBuilder b;
+  b.Op(kOpBlankLine);
+  std::vector<int32_t> ends;
+  // SELECT preselect 2: the second item's body runs at once, then BREAK leaves the block.
+  b.Begin(kOpSelect).Var(55102).Byte(2);
+  int32_t f0 = b.Here() - 0;
+  b.U16(0).U16(0).U16(0).End();
+  int32_t open = OpenBlock(b, kBlockPlain);
+  b.PatchU16(f0, static_cast<uint16_t>(b.Begin(kOpChoiceItem).Str("A").Bytes(kTrue).End()));
+  Assign(b, 1, 1);
+  b.PatchU16(f0 + 2, static_cast<uint16_t>(b.Begin(kOpChoiceItem).Str("B").Bytes(kTrue).End()));
+  Assign(b, 2, 1);
+  b.Op(kOpBreak);
+  Assign(b, 2, 99);
+  b.PatchU16(f0 + 4, static_cast<uint16_t>(b.Here()));
+  CloseBlock(b, open, kBlockPlain);
+  Assign(b, 3, 1);
+  End(b);
+  Install(b);
+  RunToYield();
+  EXPECT_EQ(V(1), 0);
+  EXPECT_EQ(V(2), 1);
+  EXPECT_EQ(V(3), 1);
+  EXPECT_EQ(Script.BlockDepth, 0);
+}
+
+// Faults that would write past the choice table or leave the depth negative stop the script.
+TEST_F(InterpreterTest, NestingFaultsStopTheScript) {
+  auto many = [] {
+    std::vector<Item> items;
+    for (int i = 0; i < 21; ++i) items.push_back({"X", kTrue, i});
+    return items;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(ScriptBuilder&)> build;
+    int32_t block_depth;
+    int32_t depth_after;
+  };
+  const Case cases[] = {
+      {"21 items", [&](ScriptBuilder& b) { BuildChoice(b, kOpSelect, {0xFF, 0xFF}, many(), 1); }, 0, 0},
+      {"preselect past the items",
+       [](ScriptBuilder& b) { BuildChoice(b, kOpSelect, {0x3E, 0xD7}, {{"A", kTrue, 1}}, 1); }, 0, 0},  // 55102
+      {"header at depth 9", [](ScriptBuilder& b) { BuildChoice(b, kOpSwitch, {}, {{"A", kTrue, 1}}, 1); }, 9, 9},
+      {"close at depth 0", [](ScriptBuilder& b) { b.Begin(kOpBlockClose).Byte(0).U16(0).End(); }, 0, 0},
+      {"break outside the table", [](ScriptBuilder& b) { b.Op(kOpBreak); }, 12, 12},
+      {"item outside the table", [](ScriptBuilder& b) { b.Begin(kOpChoiceItem).NoStr().Byte(kTokEnd).End(); },
+       -3, -3},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ScriptBuilder b;
+    c.build(b);
+    Assign(b, 50, 1);
+    Install(b);
+    Script.BlockDepth = c.block_depth;
+    EXPECT_EQ(Step(), 1) << c.what;
+    EXPECT_EQ(core::g.GameMode, 0) << c.what;
+    EXPECT_EQ(Script.BlockDepth, c.depth_after) << c.what;
+  }
+}
+
+TEST_F(InterpreterTest, EndAtDepthZeroStopsAtOnce) {
+  ScriptBuilder b;
+  End(b);
+  Assign(b, 1, 1);
+  Install(b);
+  Script.ThumbnailSource = "THUMB";
+  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(core::g.GameMode, 0);
+  EXPECT_EQ(V(1), 0);
+  EXPECT_EQ(Script.ThumbnailSource, "");
+}
+
+// Offsets and lengths from the code are checked when they are used: nothing outside the
+// code runs and nothing stale past its end is executed.
+TEST_F(InterpreterTest, MalformedCodeStopsInsteadOfRunningStrayBytes) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> code;
+    int steps;
+  };
+  const std::vector<uint8_t> assign = {0, 0, 7, kOpExpressionStatement, 0, 1, kTokEqual, kTokConst8, 1, kTokEnd};
+  auto with = [&](std::vector<uint8_t> head) {
+    head.insert(head.end(), assign.begin(), assign.end());
+    return head;
+  };
+  const Case cases[] = {
+      {"the end byte", {0}, 1},
+      {"a record longer than the code", {0, 0, 40, kOpBlankLine, 0}, 1},
+      {"a record of length 0", {0, 0, 0, kOpBlankLine, 0}, 1},
+      {"a block end past the code", with({0, 0, 1, kOpIf, /*no tokens*/ 0, 0, 4, kOpBlockOpen, 0, 0xF0, 0xFF}), 3},
+      {"a loop target past the code", with({0, 0, 4, kOpBlockClose, kBlockLoop, 0x00, 0xF0}), 2},
+      {"a break to a stale block end", {0, 0, 1, kOpBreak, 0}, 2},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    std::vector<uint8_t> code = c.code;
+    if (code.back() != 0 || code.size() == 1) code.push_back(0);
+    ASSERT_EQ(LoadSlotFromBytes(0, "BAD", writers::BuildCompiledFile(code, {}, {}, {})), 0);
+    Script.BlockDepth = 1;
+    Script.ChoiceBlockEnds[1] = 0x7000;
+    int result = 0;
+    for (int i = 0; i < c.steps; ++i) result = Step();
+    EXPECT_EQ(result, 1) << c.what;
+    EXPECT_EQ(core::g.GameMode, 0) << c.what;
+    EXPECT_EQ(V(1), 0) << c.what;
+  }
+}
+
+TEST_F(InterpreterTest, OperandsStayInsideTheirRecord) {
+  ScriptBuilder b;
+  b.Op(kOpTwSet);               // no operand: S14 reads 0, not the next record's bytes
+  b.Begin(kOpSaveThmb).U16(500).End();  // a pool index past the pool gives an empty text
+  b.Op(kOpSpeakerNumber, {200});
+  b.Op(kOpObj, {3, 0x3E});      // a count with a cut variable
+  Assign(b, 1, 7);
+  End(b);
+  Install(b);
+  SetS(14, 5);
+  Script.ThumbnailSource = "OLD";
+  RunToYield();
+  EXPECT_EQ(S(14), 0);
+  EXPECT_EQ(Script.ThumbnailSource, "");
+  EXPECT_EQ(V(1), 7);
+}
+
+TEST_F(InterpreterTest, MessageRecordsKeepReadFlags) {
+  ScriptBuilder b;
+  b.Begin(kOpMessage, 3).Str("Hello").End();
+  int32_t after = b.Here();
+  b.Op(kOpPageWait, {}, 4);
+  Install(b);
+  resources::Res.ReadFlagBase = 100;
+  core::g.SkipHeld = 1;
+
+  EXPECT_EQ(Step(), 1);  // unread: skipping stops
+  EXPECT_EQ(Pc(), after);
+  EXPECT_EQ(S(802), after);
+  EXPECT_EQ(S(809), 0);
+  EXPECT_EQ(core::g.SkipHeld, 0);
+  EXPECT_EQ(TestReadFlag(103), 1);
+
+  // Read before: with skip mode 1 the standing skip request comes back and the frame runs on.
+  Script.Slots[0].pc = 0;
+  SetG(65, 1);
+  core::g.SkipUnread = 1;
+  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(S(809), 1);
+  EXPECT_EQ(core::g.SkipHeld, 1);
+  EXPECT_EQ(core::g.RunAgain, 1);
+
+  // Read flags off, and a bit past the array: nothing stored, nothing out of bounds.
+  for (int32_t base : {-1, 524287}) {
+    SetUp();
+    Install(b);
+    resources::Res.ReadFlagBase = base;
+    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(S(809), base < 0 ? 1 : 0);
+    EXPECT_TRUE(std::all_of(Script.Vars.ReadLineBits.begin(), Script.Vars.ReadLineBits.end(),
+                            [](uint8_t v) { return v == 0; }));
+  }
+
+  // In the credits roll a line is only handed to the roll.
+  SetUp();
+  Install(b);
+  core::g.GameMode = 7;
+  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Pc(), after);
+  EXPECT_EQ(TestReadFlag(3), 0);
+}
+
+TEST_F(InterpreterTest, WaitsAndYields) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> record;  // opcode and operands
+    int32_t skip_held;
+    int result;
+    int32_t input_wait;
+    int32_t wait_timer;
+    bool stays;  // the pc stays on the record
+  };
+  const Case cases[] = {
+      {"page wait", {kOpPageWait}, 0, 1, 1, 0, false},
+      {"click wait", {kOpClickWait}, 0, 1, 2, 0, false},
+      {"CLICK", {kOpClick}, 0, 1, 2, 0, false},
+      {"SLEEP", {kOpSleep, 0xF4, 0x01}, 0, 1, 0, 500, false},
+      {"SLEEP while skipping", {kOpSleep, 0xF4, 0x01}, 1, 1, 0, 0, false},
+      {"UNTIL while skipping", {kOpUntil, 0}, 1, 0, 0, 0, false},
+      {"UNTIL, nothing playing", {kOpUntil, 1}, 0, 1, 0, 0, false},
+      {"STOP", {kOpStop}, 1, 1, 0, 0, false},
+      {"VSYNC", {kOpVsync}, 0, 1, 0, 0, false},
+      {"GAME", {kOpGame}, 0, 1, 0, 0, false},
+      {"MAINTENANCE", {kOpMaintenance, 0}, 0, 1, 0, 0, false},
+      {"WHIPPER", {kOpWhipper, 0}, 0, 1, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    ScriptBuilder b;
+    b.Op(c.record[0], std::vector<uint8_t>(c.record.begin() + 1, c.record.end()));
+    int32_t after = b.Here();
+    End(b);
+    Install(b);
+    core::g.SkipHeld = c.skip_held;
+    core::g.RunAgain = 1;
+    EXPECT_EQ(Step(), c.result) << c.what;
+    EXPECT_EQ(core::g.InputWait, c.input_wait) << c.what;
+    EXPECT_EQ(core::g.WaitTimer, c.wait_timer) << c.what;
+    EXPECT_EQ(Pc(), c.stays ? 0 : after) << c.what;
+  }
+  // Effects off: no timer either.
+  SetUp();
+  ScriptBuilder b;
+  b.Op(kOpSleep, {0xF4, 0x01});
+  Install(b);
+  SetG(62, 1);
+  Step();
+  EXPECT_EQ(core::g.WaitTimer, 0);
+}
+
+TEST_F(InterpreterTest, EffectGateAndEveryRecordEndingTheRun) {
+  struct Case { int32_t s12; int32_t effect_wait; bool runs; };
+  const Case cases[] = {{0, 0, true}, {0, 3, false}, {1, 3, true}, {1, 2, false},
+                        {1, 1, false}, {2, 1, true}, {-5, 2, true}};
+  for (const Case& c : cases) {
+    SetUp();
+    ScriptBuilder b;
+    Assign(b, 1, 1);
+    Install(b);
+    SetS(12, c.s12);
+    core::g.EffectWait = c.effect_wait;
+    EXPECT_EQ(Step(), c.runs ? 0 : 1);
+    EXPECT_EQ(V(1), c.runs ? 1 : 0) << c.s12 << "/" << c.effect_wait;
+  }
+  SetUp();
+  ScriptBuilder b;
+  Assign(b, 1, 1);
+  Install(b);
+  SetS(10, 1);
+  EXPECT_EQ(Step(), 1);
+}
+
+TEST_F(InterpreterTest, EngineVariableCommands) {
+  ScriptBuilder b;
+  b.Begin(kOpObj).Byte(3).Var(55102).Var(55200).Var(55150).End();   // object 2, fields 1 and 2
+  b.Begin(kOpObj).Byte(2).Var(55140).Var(55001).End();              // object 40: no such object
+  b.Begin(kOpObjOffset).Byte(1).Var(55107).Var(55108).End();
+  b.Begin(kOpObjOffset).Byte(250).Var(55107).Var(55108).End();      // past the S bank: nothing
+  b.Op(kOpTwSet, {1});
+  b.Op(kOpSaveCtrl, {3});
+  b.Begin(kOpTitle).Str("Chapter").End();
+  b.Begin(kOpSaveThmb).Str("THUMB01").End();
+  b.Op(kOpGameClr);
+  Install(b);
+  RunToYield();
+  EXPECT_EQ(S(217), 100);
+  EXPECT_EQ(S(218), 50);
+  EXPECT_EQ(S(420), 1);
+  EXPECT_EQ(S(421), 7);
+  EXPECT_EQ(S(422), 8);
+  EXPECT_EQ(S(14), 1);
+  EXPECT_EQ(S(0), 3);
+  EXPECT_EQ(core::g.Config.Names[9], "Chapter");
+  EXPECT_EQ(Script.ThumbnailSource, "THUMB01");
+  EXPECT_EQ(TestEFlag(999), 1);
+
+  // Object mode: up to 3 is stored (below 2 runs on); above 3 clears every object record.
+  SetUp();
+  ScriptBuilder m;
+  m.Op(kOpObjMode, {1});
+  m.Op(kOpObjMode, {9});
+  Install(m);
+  SetS(200, 5);
+  SetS(455, 5);
+  Step();
+  EXPECT_EQ(S(199), 1);
+  EXPECT_EQ(core::g.RunAgain, 1);
+  Step();
+  EXPECT_EQ(S(199), 0);
+  EXPECT_EQ(S(200), 0);
+  EXPECT_EQ(S(455), 0);
+}
+
+// Every command that another unit carries out is decoded within its record and passed on:
+// the record after it runs, also when the record is cut to its opcode.
+TEST_F(InterpreterTest, EveryCommandIsDecodedWithinItsRecord) {
+  const uint8_t flow[] = {kOpJmp, kOpCall, kOpGo, kOpIf, kOpElse, kOpReturn, kOpSelect, kOpClickMap,
+                          kOpLoop, kOpSwitch, kOpBreak, kOpWhipper};
+  for (int op = 15; op <= 255; ++op) {
+    const OpcodeInfo info = GetOpcodeInfo(static_cast<uint8_t>(op));
+    if (std::find(std::begin(flow), std::end(flow), op) != std::end(flow)) continue;
+    for (bool cut : {false, true}) {
+      SetUp();
+      ScriptBuilder b;
+      b.Begin(static_cast<uint8_t>(op));
+      for (int k = 0; !cut && info.name && info.operands[k] != OperandKind::kEnd; ++k) {
+        switch (info.operands[k]) {
+          case OperandKind::kByte: case OperandKind::kTransition: b.Byte(0); break;
+          case OperandKind::kWord: case OperandKind::kOffset: b.Word(0); break;
+          case OperandKind::kString: b.Str("NAME"); break;
+          case OperandKind::kVariable: b.Var(55101); break;
+          case OperandKind::kExpression: b.Byte(kTokEnd); break;
+          case OperandKind::kStringList: b.Byte(2).Str("A").NoStr(); break;
+          case OperandKind::kByteList: b.Byte(2).Byte(1).Byte(2); break;
+          case OperandKind::kVariableList: b.Byte(2).Var(55101).Var(55102); break;
+          case OperandKind::kWatchMode: b.Byte(3).Var(1); break;
+          default: break;
+        }
+      }
+      b.End();
+      Assign(b, 1, 1);
+      Install(b);
+      for (int i = 0; i < 3 && V(1) == 0; ++i) {
+        core::g.EffectWait = 0;  // a command may start an effect that the frame loop would end
+        Step();
+      }
+      EXPECT_EQ(V(1), 1) << "opcode " << op << (cut ? " cut" : "");
+      EXPECT_EQ(core::g.GameMode, 1) << "opcode " << op;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace script_test

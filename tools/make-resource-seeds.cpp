@@ -1,0 +1,72 @@
+// Writes the seed corpora of the resource readers' fuzz targets (engine archive indexes,
+// engine pictures, kit archives, set scripts) into a fuzz corpus folder.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "writers/engine_archive_writer.h"
+#include "writers/engine_picture_encoder.h"
+#include "writers/kit_archive_writer.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes Script(uint16_t lines) {
+  // code {1, 0}, one pool text, one label.
+  Bytes body = {1, 0, 1, 0, 'H', 'I', 0, 'L', 0};
+  Bytes out = {uint8_t(body.size()), 0, 0, 0, 2, 0, 0, 0, 1, 0, 1, 0, uint8_t(lines), 0, 0, 0};
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+bool Put(const std::filesystem::path& folder, const std::string& name, const Bytes& bytes) {
+  std::filesystem::create_directories(folder);
+  return writers::WriteBytes((folder / name).string(), bytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make-resource-seeds <fuzz corpus folder>\n");
+    return 2;
+  }
+  const std::filesystem::path root = argv[1];
+  bool ok = true;
+
+  const auto index = root / "archive_index";
+  ok &= Put(index, "script", writers::BuildScriptArchive({{"_START", Script(3)}, {"B", Script(2)}}));
+  ok &= Put(index, "append", writers::BuildEngineArchive(writers::kKindAppend,
+      {{"S1", Script(1), 5, 0}, {"PIC", Bytes{1, 2, 3}, 0, 1}, {"V", Bytes{4}, 0, 2}}));
+  ok &= Put(index, "picture", writers::BuildEngineArchive(writers::kKindPicture, {{"bg01", Bytes(40, 7)}}));
+
+  const auto image = root / "engine_image";
+  const Bytes photo = writers::MakePhotoLikePicture(24, 16, 5);
+  for (int flags = 0; flags < 4; ++flags) {
+    Bytes entry = writers::EncodeEngineImage(photo, 24, 16, {(flags & 1) != 0, (flags & 2) != 0});
+    ok &= Put(image, "photo" + std::to_string(flags), entry);
+  }
+  ok &= Put(image, "flat", writers::EncodeEngineImage(Bytes(64 * 64 * 4, 9), 64, 64, {true, true}));
+
+  const auto kit = root / "kit_archive";
+  Bytes big(3000);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t((i / 5) * 3);
+  const std::vector<writers::KitArchiveFile> files = {
+      {"VOICE01.OGG", Text("OggS plain"), false}, {"sub\\Deep.ogg", big, true},
+      {"sub/more/x.ogg", Text("xx"), true}, {"a.ogg", Text("aaaa"), false}};
+  ok &= Put(kit, "v4", writers::BuildKitArchive(files));
+  ok &= Put(kit, "v1", writers::BuildKitArchive(files, {1, 932, "", true}));
+  ok &= Put(kit, "v4_949_plain", writers::BuildKitArchive(files, {4, 949, "", false}));
+  ok &= Put(kit, "lz", writers::EncodeKitLz(big));
+
+  const auto sets = root / "set_expander";
+  ok &= Put(sets, "sprset", Text("#RULE_SPR\r\n{\r\nPREFIX:AK,AK_\r\nBODY:A,B01\r\nBODY:B,B02\r\n"
+                                 "FACE:1,F01,10,20\r\nFACE:2,F02\r\nPARTS:X,P1\r\nPARTS2:Y,Q1,0,5\r\n}\r\n"
+                                 "#HAND\r\nLAYER // note\r\n;c\r\n#END\r\n"));
+  ok &= Put(sets, "bgset", Text("#RULE_BG\n{\nBODY:A,BG\nPARTS:N\nPARTS:1,L1,3,4\n}\n}\n"));
+  return ok ? 0 : 1;
+}
