@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
     ok &= Put(image, "photo" + std::to_string(flags), entry);
   }
   ok &= Put(image, "flat", writers::EncodeEngineImage(Bytes(64 * 64 * 4, 9), 64, 64, {true, true}));
+  // Large enough for the decoder's paths away from the buffers' ends.
+  ok &= Put(image, "flat_large", writers::EncodeEngineImage(Bytes(256 * 256 * 4, 3), 256, 256, {false, false}));
+  ok &= Put(image, "photo_large", writers::EncodeEngineImage(writers::MakePhotoLikePicture(128, 96, 2), 128, 96));
 
   const auto kit = root / "kit_archive";
   Bytes big(3000);

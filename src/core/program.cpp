@@ -11,6 +11,7 @@
 #include "core/startup.h"
 #include "platform/instance_lock.h"
 #include "platform/kit.h"
+#include "resources/archives.h"
 #include "resources/kit_file_layer.h"
 #include "script/command_handlers.h"
 
@@ -99,6 +100,7 @@ void Shutdown(bool write_save) {
     // The global save file is written here.
   }
   // The taskbar that the maximised mode hides is shown again by the screen-mode switch.
+  resources::EndResources();  // leftover temporary media files and open kit archives
   platform::LibraryShutdown();
 }
 

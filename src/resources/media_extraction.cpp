@@ -79,7 +79,7 @@ std::string TemporaryMediaName(std::string_view key, std::string_view extension)
   std::string name(key);
   for (char& c : name)
     if (c == '/' || c == '\\' || c == ':') c = '_';
-  if (name.empty() || name == "." || name == "..") name.insert(0, "_");
+  if (name.empty() || name == "." || name == "..") name = "_" + name;
   name += extension;
   return name;
 }

@@ -35,19 +35,30 @@ inline void CopyShort(uint8_t* dest, const uint8_t* src, size_t n, size_t room) 
 
 // Copies a match of `length` bytes from `distance` back, as a byte-by-byte copy would: a
 // length greater than the distance repeats the last `distance` bytes. `room` is how many
-// bytes may be written from `dest` on; short copies with room to spare move 16 bytes at once
-// and let the last chunk run past the match, to be overwritten by the next items.
+// bytes may be written from `dest` on; with room to spare the copy moves 16 or 8 bytes at a
+// time (never more than the distance, so each chunk reads only bytes already written) and may
+// run up to 15 bytes past the match, which the next items overwrite.
 inline void CopyMatch(uint8_t* dest, size_t distance, size_t length, size_t room) {
   const uint8_t* src = dest - distance;
-  if (distance >= length) {
-    if (length <= 16 && distance >= 16 && room >= 16)
-      std::memcpy(dest, src, 16);
-    else
-      std::memcpy(dest, src, length);
-    return;
+  if (length + 16 <= room) {
+    if (distance >= 16) {
+      if (length > 64 && distance >= length) {
+        std::memcpy(dest, src, length);
+      } else {
+        for (size_t k = 0; k < length; k += 16) std::memcpy(dest + k, src + k, 16);
+      }
+      return;
+    }
+    if (distance >= 8) {
+      for (size_t k = 0; k < length; k += 8) std::memcpy(dest + k, src + k, 8);
+      return;
+    }
   }
-  if (length > 32) {
-    // Long repeats: whole periods, doubling, each chunk read from well behind the writes.
+  if (distance >= length) {
+    std::memcpy(dest, src, length);
+  } else if (length > 32) {
+    // Long repeats of a short period: whole periods, doubling, each chunk read from behind
+    // the writes.
     std::memcpy(dest, src, distance);
     size_t done = distance;
     while (done < length) {
@@ -55,13 +66,39 @@ inline void CopyMatch(uint8_t* dest, size_t distance, size_t length, size_t room
       std::memcpy(dest + done, src, n);
       done += n;
     }
-    return;
+  } else {
+    for (size_t i = 0; i < length; ++i) dest[i] = src[i];
   }
-  if (distance >= 8 && length + 8 <= room) {
+}
+
+// CopyMatch where at least length + 16 bytes may be written: 16 or 8 bytes at a time, and a
+// period under 8 grown to a whole number of periods of at least 8 bytes first.
+inline void CopyMatchWithRoom(uint8_t* dest, size_t distance, size_t length) {
+  const uint8_t* src = dest - distance;
+  if (distance >= 16) {
+    for (size_t k = 0; k < length; k += 16) std::memcpy(dest + k, src + k, 16);
+  } else if (distance >= 8) {
     for (size_t k = 0; k < length; k += 8) std::memcpy(dest + k, src + k, 8);
-    return;
+  } else {
+    for (size_t i = 0; i < 8; ++i) dest[i] = src[i];
+    const size_t back = distance * ((8 + distance - 1) / distance);
+    for (size_t k = 8; k < length; k += 8) std::memcpy(dest + k, dest + k - back, 8);
   }
-  for (size_t i = 0; i < length; ++i) dest[i] = src[i];
+}
+
+// Lengths of the three-byte copy form by its third byte.
+constexpr size_t LongCopyLength(unsigned c) {
+  return c <= 252 ? c + 3 : c == 253 ? 256 : c == 254 ? 1024 : 4096;
+}
+
+// The two- and three-byte copy forms (first byte 0x80 and above), told apart without a
+// branch: they come mixed in no predictable order. Returns how many bytes follow the first.
+inline size_t DecodeCopyForm(unsigned w, unsigned b, unsigned c, size_t& distance,
+                             size_t& length) {
+  const bool is_long = w >= 0xC0;
+  distance = (is_long ? ((w & 0x3F) << 8 | b) : ((w & 0x3F) << 4 | b >> 4)) + 1;
+  length = is_long ? LongCopyLength(c) : (b & 0x0F) + 3;
+  return is_long ? 2 : 1;
 }
 
 }  // namespace
@@ -70,7 +107,40 @@ bool DecodeImageLz(std::span<const uint8_t> input, uint8_t* out, size_t target) 
   const uint8_t* in = input.data();
   const size_t in_size = input.size();
   size_t ip = 0, op = 0;
+  // A group reads at most 1 + 8 × 41 bytes and writes at most 8 × 4096 (+ 16 of overrun).
+  constexpr size_t kGroupInput = 1 + 8 * 41;
+  constexpr size_t kGroupOutput = 8 * 4096 + 16;
   while (op < target) {
+    if (in_size - ip >= kGroupInput && target - op >= kGroupOutput) {
+      // Far from both ends: whole groups without a bound check per item.
+      const unsigned control = in[ip++];
+      for (int bit = 7; bit >= 0; --bit) {
+        if (!((control >> bit) & 1)) {
+          out[op++] = in[ip++];
+          continue;
+        }
+        const unsigned w = in[ip++];
+        size_t distance, length;
+        if (w >= 0x80) {
+          ip += DecodeCopyForm(w, in[ip], in[ip + 1], distance, length);
+        } else if ((w & 3) == 3) {
+          const size_t run = (w >> 2) + 9;
+          std::memcpy(out + op, in + ip, 16);
+          std::memcpy(out + op + 16, in + ip + 16, 16);
+          if (run > 32) std::memcpy(out + op + 32, in + ip + 32, 8);
+          ip += run;
+          op += run;
+          continue;
+        } else {
+          distance = (w >> 2) + 1;
+          length = (w & 3) + 2;
+        }
+        if (distance > op) return false;
+        CopyMatchWithRoom(out + op, distance, length);
+        op += length;
+      }
+      continue;
+    }
     if (ip >= in_size) return false;
     const unsigned control = in[ip++];
     int bits = 8;
@@ -94,28 +164,22 @@ bool DecodeImageLz(std::span<const uint8_t> input, uint8_t* out, size_t target) 
       if (ip >= in_size) return false;
       const unsigned w = in[ip++];
       size_t distance, length;
-      if (w < 0x80) {
-        if ((w & 3) == 3) {
-          const size_t run = (w >> 2) + 9;
-          if (run > in_size - ip || run > target - op) return false;
-          CopyShort(out + op, in + ip, run, std::min(in_size - ip, target - op));
-          ip += run;
-          op += run;
-          continue;
+      if (w >= 0x80) {
+        if (in_size - ip < 2) {
+          if (w >= 0xC0 || ip >= in_size) return false;
         }
+        const unsigned c = ip + 1 < in_size ? in[ip + 1] : 0;
+        ip += DecodeCopyForm(w, in[ip], c, distance, length);
+      } else if ((w & 3) == 3) {
+        const size_t run = (w >> 2) + 9;
+        if (run > in_size - ip || run > target - op) return false;
+        std::memcpy(out + op, in + ip, run);
+        ip += run;
+        op += run;
+        continue;
+      } else {
         distance = (w >> 2) + 1;
         length = (w & 3) + 2;
-      } else if (w < 0xC0) {
-        if (ip >= in_size) return false;
-        const unsigned b = in[ip++];
-        distance = (w & 0x3F) * 16 + (b >> 4) + 1;
-        length = (b & 0x0F) + 3;
-      } else {
-        if (in_size - ip < 2) return false;
-        const unsigned b = in[ip], c = in[ip + 1];
-        ip += 2;
-        distance = (w & 0x3F) * 256 + b + 1;
-        length = c <= 252 ? c + 3 : c == 253 ? 256 : c == 254 ? 1024 : 4096;
       }
       if (distance > op || length > target - op) return false;
       CopyMatch(out + op, distance, length, target - op);
@@ -125,11 +189,62 @@ bool DecodeImageLz(std::span<const uint8_t> input, uint8_t* out, size_t target) 
   return true;
 }
 
-bool DecodeImageRunLength(std::span<const uint8_t> input, uint8_t* out, size_t target) {
-  const uint8_t* in = input.data();
-  const size_t in_size = input.size();
-  size_t ip = 0, op = 0;
-  while (op < target) {
+namespace {
+
+// The run-length stage, resumable: Decode(stop) runs codes until at least `stop` bytes (or
+// the whole target) are written, so that later stages can follow it while the bytes are
+// still in the cache.
+struct RunLengthDecoder {
+  const uint8_t* in;
+  size_t in_size;
+  uint8_t* out;
+  size_t target;
+  size_t ip = 0;
+  size_t op = 0;
+
+  bool Decode(size_t stop);
+};
+
+bool RunLengthDecoder::Decode(size_t stop) {
+  if (stop > target) stop = target;
+  // A code reads at most 129 bytes and writes at most 8192 × 4 (+ 16 of overrun).
+  constexpr size_t kCodeInput = 129;
+  constexpr size_t kCodeOutput = 8192 * 4 + 16;
+  while (op < stop) {
+    if (in_size - ip >= kCodeInput && target - op >= kCodeOutput) {
+      // Far from both ends: 16 bytes at a time, the last store running past the code's
+      // output, which the next code overwrites.
+      const unsigned t = in[ip++];
+      if (t < 0x80) {
+        const size_t run = t + 1;
+        for (size_t k = 0; k < run; k += 16) std::memcpy(out + op + k, in + ip + k, 16);
+        ip += run;
+        op += run;
+        continue;
+      }
+      const size_t unit = ((t >> 5) & 3) + 1;
+      const size_t total = ((t & 0x1F) * 256 + in[ip] + 1) * unit;
+      uint8_t pattern[16];
+      const uint8_t* value = in + ip + 1;
+      if (unit == 3) {
+        for (size_t i = 0; i < 15; ++i) pattern[i] = value[i % 3];
+      } else {
+        uint32_t v = 0;
+        std::memcpy(&v, value, unit);
+        const uint64_t spread = unit == 1 ? v * 0x0101010101010101ull
+                              : unit == 2 ? v * 0x0001000100010001ull
+                                          : v * 0x0000000100000001ull;
+        std::memcpy(pattern, &spread, 8);
+        std::memcpy(pattern + 8, &spread, 8);
+      }
+      ip += 1 + unit;
+      // A period of 3 does not divide 16: those fills step 15 bytes, five whole values.
+      const size_t step = unit == 3 ? 15 : 16;
+      uint8_t* dest = out + op;
+      for (size_t k = 0; k < total; k += step) std::memcpy(dest + k, pattern, 16);
+      op += total;
+      continue;
+    }
     if (ip >= in_size) return false;
     const unsigned t = in[ip++];
     if (t < 0x80) {
@@ -162,13 +277,23 @@ bool DecodeImageRunLength(std::span<const uint8_t> input, uint8_t* out, size_t t
   return true;
 }
 
-void UndoLaneDelta(uint8_t* bytes, size_t size) {
+}  // namespace
+
+bool DecodeImageRunLength(std::span<const uint8_t> input, uint8_t* out, size_t target) {
+  RunLengthDecoder decoder{input.data(), input.size(), out, target};
+  return decoder.Decode(target);
+}
+
+namespace {
+
+// Undoes the lane delta of `size` bytes whose lanes continue from `previous`, the last
+// decoded pixel before them (0 at the start); `previous` becomes the last pixel of these.
+void UndoLaneDeltaFrom(uint8_t* bytes, size_t size, uint32_t& previous) {
   size_t i = 0;
-  uint32_t previous = 0;
 #if defined(__SSE2__)
   // Four pixels at once: a prefix sum over the 4-byte lanes of a vector, plus the last
   // decoded pixel of the vector before.
-  __m128i carry = _mm_setzero_si128();
+  __m128i carry = _mm_set1_epi32(static_cast<int>(previous));
   for (; i + 16 <= size; i += 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
     v = _mm_add_epi8(v, _mm_slli_si128(v, 4));
@@ -189,6 +314,13 @@ void UndoLaneDelta(uint8_t* bytes, size_t size) {
   }
   for (size_t k = 0; i < size; ++i, ++k)
     bytes[i] = static_cast<uint8_t>(bytes[i] + ((previous >> (8 * k)) & 0xFF));
+}
+
+}  // namespace
+
+void UndoLaneDelta(uint8_t* bytes, size_t size) {
+  uint32_t previous = 0;
+  UndoLaneDeltaFrom(bytes, size, previous);
 }
 
 bool ReadEngineImageHeader(std::span<const uint8_t> bytes, EngineImageHeader& header) {
@@ -219,15 +351,29 @@ bool DecodeEngineImagePixels(std::span<const uint8_t> bytes, const EngineImageHe
                              uint8_t* pixels) {
   const size_t picture = size_t{header.Width} * header.Height * 4;
   std::span<const uint8_t> packed = bytes.subspan(kEngineImageHeaderSize, header.PackedSize);
-  if (header.Flags & kImageFlagRunLength) {
-    // Not cleared: the LZ stage writes every byte before the run-length stage reads it.
-    std::unique_ptr<uint8_t[]> runs(new uint8_t[header.LzSize]);
-    if (!DecodeImageLz(packed, runs.get(), header.LzSize)) return false;
-    if (!DecodeImageRunLength({runs.get(), header.LzSize}, pixels, picture)) return false;
-  } else if (!DecodeImageLz(packed, pixels, picture)) {
-    return false;
+  const bool delta = (header.Flags & kImageFlagLaneDelta) != 0;
+  if (!(header.Flags & kImageFlagRunLength)) {
+    if (!DecodeImageLz(packed, pixels, picture)) return false;
+    if (delta) UndoLaneDelta(pixels, picture);
+    return true;
   }
-  if (header.Flags & kImageFlagLaneDelta) UndoLaneDelta(pixels, picture);
+  // Not cleared: the LZ stage writes every byte before the run-length stage reads it.
+  std::unique_ptr<uint8_t[]> runs(new uint8_t[header.LzSize]);
+  if (!DecodeImageLz(packed, runs.get(), header.LzSize)) return false;
+  // The run-length stage in steps, each step's bytes undone by the lane delta at once.
+  constexpr size_t kStep = 32768;
+  RunLengthDecoder decoder{runs.get(), header.LzSize, pixels, picture};
+  uint32_t previous = 0;
+  size_t undone = 0;
+  while (decoder.op < picture) {
+    if (!decoder.Decode(decoder.op + kStep)) return false;
+    // Bytes before `op` are final; whole 16-byte blocks of them are undone now.
+    const size_t ready = decoder.op == picture ? picture : decoder.op & ~size_t{15};
+    if (delta && ready > undone) {
+      UndoLaneDeltaFrom(pixels + undone, ready - undone, previous);
+      undone = ready;
+    }
+  }
   return true;
 }
 

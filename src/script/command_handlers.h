@@ -1,7 +1,7 @@
 // The work behind script commands that belongs to the scene, text, sound and screen units:
 // the interpreter decodes each record and calls one of these with the decoded operands.
-// Their bodies live in those units; the defaults in command_defaults.cpp (weak, doing
-// nothing) stand in until a unit provides its own.
+// Their bodies live in those units; command_defaults.cpp holds do-nothing stand-ins for the
+// ones whose unit has not landed yet.
 #pragma once
 
 #include <cstdint>

@@ -167,6 +167,11 @@ TEST(EngineImage, RoundTripsThroughTheEncoder) {
       EXPECT_LT(entry.size(), pixels.size() / 2) << run_length << lane_delta;
     }
   }
+  // A picture decoded in several steps of the run-length and lane-delta stages.
+  const Bytes large = writers::MakePhotoLikePicture(333, 211, 4);
+  platform::BgraPicture decoded;
+  ASSERT_TRUE(DecodeEngineImage(writers::EncodeEngineImage(large, 333, 211), decoded));
+  EXPECT_EQ(decoded.pixels, large);
   // Long runs: one colour over a whole picture uses the longest copies.
   const Bytes flat(256 * 64 * 4, 0x40);
   platform::BgraPicture picture;
