@@ -94,6 +94,8 @@ int WaitForAnyKey();
 // with a 256-entry palette.
 // ---------------------------------------------------------------------------------------------
 int NewArgbSoftImage(int width, int height);   // cleared to 0 (transparent black)
+// Not cleared: for a decoder that writes every pixel before the image is used.
+int NewArgbSoftImageForOverwrite(int width, int height);
 int NewXrgbSoftImage(int width, int height);   // cleared to opaque black
 int NewPalettedSoftImage(int width, int height);  // indexes 0, palette all black
 uint8_t* GetSoftImagePixels(int soft);          // nullptr for a bad handle

@@ -46,13 +46,18 @@ bool ValidSize(int width, int height) {
   return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
 }
 
-int NewSoftImage(int width, int height, SoftFormat format) {
+int NewSoftImage(int width, int height, SoftFormat format, bool cleared = true) {
   if (!ValidSize(width, height)) return -1;
   auto image = std::make_unique<SoftImage>();
   image->format = format;
   image->width = width;
   image->height = height;
-  image->pixels.assign(static_cast<size_t>(image->Pitch()) * static_cast<size_t>(height), 0);
+  const size_t size = static_cast<size_t>(image->Pitch()) * static_cast<size_t>(height);
+  if (cleared) {
+    image->pixels.assign(size, 0);
+  } else {
+    image->pixels.resize(size);
+  }
   if (format == SoftFormat::kXrgb) {
     auto* p = reinterpret_cast<uint32_t*>(image->pixels.data());
     std::fill(p, p + static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
@@ -136,6 +141,9 @@ uint32_t* BackRow(int y) {
 // ----- Soft images ---------------------------------------------------------------------------
 
 int NewArgbSoftImage(int width, int height) { return NewSoftImage(width, height, SoftFormat::kArgb); }
+int NewArgbSoftImageForOverwrite(int width, int height) {
+  return NewSoftImage(width, height, SoftFormat::kArgb, false);
+}
 int NewXrgbSoftImage(int width, int height) { return NewSoftImage(width, height, SoftFormat::kXrgb); }
 int NewPalettedSoftImage(int width, int height) {
   return NewSoftImage(width, height, SoftFormat::kPaletted);

@@ -6,11 +6,25 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ansi_string.h"
 
 namespace platform::kit_internal {
+
+// Leaves new elements uninitialised on resize, so a picture that a decoder fills whole is not
+// cleared first; assign(n, value) still fills.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind { using other = UninitialisedAllocator<U>; };
+  template <typename U>
+  void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) { ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...); }
+};
+using PixelBytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
 // Handles: (generation << 16) | slot, generation 1-32767, so a handle is positive and a freed
 // slot's next occupant gets another value.
@@ -72,7 +86,7 @@ struct SoftImage {
   SoftFormat format = SoftFormat::kArgb;
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> pixels;  // pitch width × 4, or width for paletted
+  PixelBytes pixels;  // pitch width × 4, or width for paletted
   uint32_t palette[256] = {};   // 0xAARRGGBB, paletted only
   int Pitch() const { return format == SoftFormat::kPaletted ? width : width * 4; }
 };

@@ -64,7 +64,7 @@ int LoadImage(const platform::AnsiString& name) {
   if (!ReadPicture(name, bytes, jpeg)) return -1;
   int soft = -1;
   bool ok = DecodeEntry(bytes, jpeg, [&](int width, int height) -> uint8_t* {
-    soft = platform::NewArgbSoftImage(width, height);
+    soft = platform::NewArgbSoftImageForOverwrite(width, height);
     if (soft < 0 || platform::GetSoftImagePitch(soft) != width * 4) return nullptr;
     return platform::GetSoftImagePixels(soft);
   });
