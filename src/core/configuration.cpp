@@ -12,7 +12,6 @@
 #include "platform/byte_reader.h"
 #include "platform/file_system.h"
 #include "platform/settings_file.h"
-#include "platform/text_encoding.h"
 #include "script/variables.h"
 
 namespace core {
@@ -234,19 +233,24 @@ constexpr const char* kGameSetDir = "GAME_SET_DIR";
 constexpr size_t kMaxStoredName = 16;
 constexpr size_t kMaxFontName = 31;
 constexpr int32_t kMaxFullScreenSize = 16384;
+constexpr size_t kMaxPathSize = 4096;
 
 AnsiString GameKeyPath() { return "Software\\" + g.Config.RegistryKey; }
 
 // A stored text is used when it is short enough and holds no control bytes; otherwise the
 // default applies, as for a missing value.
-AnsiString ReadTextSetting(const platform::RegIniFile& key, const char* name,
-                           const AnsiString& fallback, size_t max_size) {
-  AnsiString text = platform::RegIniReadText(key, g.Config.RegistrySection, name, fallback);
+AnsiString CheckedText(AnsiString text, const AnsiString& fallback, size_t max_size) {
   if (text.size() > max_size) return fallback;
   for (char c : text) {
     if (static_cast<uint8_t>(c) < 0x20) return fallback;
   }
   return text;
+}
+
+AnsiString ReadTextSetting(const platform::RegIniFile& key, const char* name,
+                           const AnsiString& fallback, size_t max_size) {
+  return CheckedText(platform::RegIniReadText(key, g.Config.RegistrySection, name, fallback),
+                     fallback, max_size);
 }
 
 // A default from the game description that is itself out of range counts as `fallback`.
@@ -283,9 +287,8 @@ void ApplyDescriptionDefaults() {
 AnsiString ChooseGameFolder(std::string_view argument_folder) {
   if (!argument_folder.empty()) return AnsiString(argument_folder);
   const platform::RegIniFile key = platform::OpenRegIniKey(kEngineSettingsKey);
-  // The settings hold CP932 text; the folder is an operating-system path.
-  return platform::Cp932ToUtf8(
-      platform::RegIniReadText(key, kEngineSettingsSection, kGameSetDir, ""));
+  // The folder is an operating-system path, taken as stored.
+  return CheckedText(key.ReadSystemPath(kEngineSettingsSection, kGameSetDir), "", kMaxPathSize);
 }
 
 int ReadConfiguration(std::string_view argument_folder) {
@@ -310,7 +313,8 @@ void ReadUserSettings() {
   GameConfig& c = g.Config;
   const auto& cfg = c.Cfg;
   const platform::RegIniFile key = platform::OpenRegIniKey(GameKeyPath());
-  g.CDDir = ReadTextSetting(key, "CDDir", "", 4096);
+  // The disc folder is a folder of the operating system, like the game folder.
+  g.CDDir = CheckedText(key.ReadSystemPath(c.RegistrySection, "CDDir"), "", kMaxPathSize);
   g.ScreenMode = ReadNumberSetting(key, "CFG_SCR", InRange(cfg[209], 0, 3, 0), 0, 3);
   g.Settings.SoundGlobal = ReadNumberSetting(key, "SOUND_GLOBAL", InRange(cfg[215], 0, 1, 0), 0, 1);
   g.Settings.FullScreenX = ReadNumberSetting(key, "FS_X", 0, 0, kMaxFullScreenSize);

@@ -76,7 +76,7 @@ struct CoreState {
   // Folders and font choice made at start-up.
   AnsiString CurrentDir;   // the game folder
   AnsiString SaveDir;      // CurrentDir + "\save"
-  AnsiString CDDir;        // disc folder; empty when not on a disc drive with a volume
+  AnsiString CDDir;        // disc folder (a system path); empty when not on a mounted disc
   AnsiString TempDir;      // the temporary folder, ending in '\'
   platform::StringList InstalledFonts;  // installed faces whose names are written in Japanese
   AnsiString DefaultFontFace;

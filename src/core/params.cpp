@@ -26,6 +26,8 @@ bool FindField(std::string_view text, int n, std::string_view& field) {
     ++i;
     ++passed;
   }
+  // A separator at the very end opens no field: 'a,' has no field 1.
+  if (i == text.size()) return false;
   size_t end = i;
   while (end < text.size() && !IsSeparator(text[end])) ++end;
   field = text.substr(i, end - i);

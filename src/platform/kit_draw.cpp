@@ -421,29 +421,47 @@ int BlitGraphStretched(int x1, int y1, int x2, int y2, int graph, int trans) {
     }
     return 0;
   }
+  // Taps of a destination column or row: the two source indexes, clamped, and the weight of
+  // the second.
+  struct Tap {
+    int a, b;
+    uint32_t f;
+  };
   auto tap = [](int i, int src_size, int dest_size) {
     int64_t u = px::BilinearPosition16(i, src_size, dest_size);
     int base = static_cast<int>(u >> 16);
     uint32_t f = static_cast<uint32_t>((u >> 8) & 0xFF);
-    return px::BilinearTap{std::clamp(base, 0, src_size - 1), std::clamp(base + 1, 0, src_size - 1), f};
+    return Tap{std::clamp(base, 0, src_size - 1), std::clamp(base + 1, 0, src_size - 1), f};
   };
-  std::vector<px::BilinearTap> columns(n);
-  for (int i = i0; i < i1; ++i) columns[static_cast<size_t>(i - i0)] = tap(i, g->width, dest_w);
-  // Only the source columns the taps reach are mixed vertically.
-  const int first = columns.front().a, last = columns.back().b;
-  for (auto& c : columns) {
-    c.a -= first;
-    c.b -= first;
+  // Only the source columns the taps reach are mixed vertically; offsets count from the first.
+  const int first = tap(i0, g->width, dest_w).a, last = tap(i1 - 1, g->width, dest_w).b;
+  std::vector<int32_t> offsets(n);
+  std::vector<uint32_t> weights(4 * n);
+  for (int i = i0; i < i1; ++i) {
+    const Tap t = tap(i, g->width, dest_w);
+    const size_t k = static_cast<size_t>(i - i0);
+    offsets[k] = t.a - first;
+    px::BilinearColumnWeights(t.a, t.b, t.f, &weights[4 * k]);
   }
   const size_t span = static_cast<size_t>(last - first + 1);
-  std::vector<uint16_t> mixed(span * 4);
+  // A draw without transparency at full alpha is a copy: rows go straight to the back buffer.
+  const bool opaque_copy = trans == 0 && DrawParam() >= 255;
+  // One mixed pixel more than the span: the right half of the last pair, never weighted.
+  std::vector<int16_t> mixed((span + 1) * 4, 0);
+  std::vector<int16_t> pairs(span * 8);
   for (int j = j0; j < j1; ++j) {
-    px::BilinearTap t = tap(j, g->height, dest_h);
+    const Tap t = tap(j, g->height, dest_h);
     const uint32_t* top = g->pixels.data() + static_cast<size_t>(t.a) * static_cast<size_t>(g->width) + first;
     const uint32_t* bottom = g->pixels.data() + static_cast<size_t>(t.b) * static_cast<size_t>(g->width) + first;
     px::BilinearVerticalRow(mixed.data(), top, bottom, span, t.f);
-    px::BilinearHorizontalRow(row.data(), mixed.data(), columns.data(), n);
-    DrawRow(BackRow(y1 + j) + x1 + i0, row.data(), n, trans != 0);
+    px::BilinearPairRow(pairs.data(), mixed.data(), span);
+    uint32_t* dst = BackRow(y1 + j) + x1 + i0;
+    if (opaque_copy) {
+      px::BilinearHorizontalRow(dst, pairs.data(), offsets.data(), weights.data(), n, 0xFF000000u);
+    } else {
+      px::BilinearHorizontalRow(row.data(), pairs.data(), offsets.data(), weights.data(), n, 0);
+      DrawRow(dst, row.data(), n, trans != 0);
+    }
   }
   return 0;
 }

@@ -19,7 +19,8 @@ Font* GetDefaultFont() {
   static DefaultFont cache;
   int size = kit_internal::State().default_font_size;
   if (!cache.font || cache.size != size) {
-    cache.font = Font::Open("ＭＳ ゴシック", size, false);
+    // "ＭＳ ゴシック": face names are CP932 like every engine text.
+    cache.font = Font::Open("\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E", size, false);
     cache.size = size;
   }
   return cache.font.get();

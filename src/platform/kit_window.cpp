@@ -276,6 +276,10 @@ void HandleEvent(const SDL_Event& e) {
         SDL_free(e.drop.file);
       }
       break;
+    case SDL_DROPTEXT:
+      // Dropped text is not a file; SDL still hands over a copy that must be freed.
+      SDL_free(e.drop.file);
+      break;
     case SDL_RENDER_TARGETS_RESET:
       MakeTexture();
       CallRestore();

@@ -86,18 +86,27 @@ void BlendRowMasked(uint32_t* dst, const uint32_t* src, const uint8_t* mask, siz
                     uint32_t param, bool use_source_alpha, const uint8_t lut[256]);
 // Blends with a per-pixel alpha a[i] (0-255) in place of the source alpha.
 void BlendRowPerPixelAlpha(uint32_t* dst, const uint32_t* src, const uint8_t* a, size_t n);
-// The two passes of a bilinear row, exactly BilinearPixel: the vertical pass mixes two source
-// rows into 16-bit channels (top × (256 − fy) + bottom × fy, 4 per pixel); the horizontal pass
-// mixes the taps of each destination pixel and rounds.
-void BilinearVerticalRow(uint16_t* out, const uint32_t* top, const uint32_t* bottom, size_t n,
+// A bilinear row in three passes, exactly BilinearPixel. The vertical pass mixes two source
+// rows into 16-bit channels, top × (256 − fy) + bottom × fy, stored less 32768 so that they fit
+// signed lanes (4 per pixel). The pair pass lays each mixed pixel beside its right neighbour,
+// channel by channel (8 lanes per entry; it reads n + 1 mixed pixels and writes n entries). The
+// horizontal pass takes, for each destination pixel, one pair entry and that column's weights
+// and rounds: out = (left × (256 − fx) + right × fx + 32768) >> 16.
+void BilinearVerticalRow(int16_t* out, const uint32_t* top, const uint32_t* bottom, size_t n,
                          uint32_t fy);
-struct BilinearTap {
-  int a;       // left source column
-  int b;       // right source column
-  uint32_t f;  // weight of b, 0-255
-};
-void BilinearHorizontalRow(uint32_t* out, const uint16_t* mixed, const BilinearTap* taps,
-                           size_t n);
+void BilinearPairRow(int16_t* pairs, const int16_t* mixed, size_t n);
+// The weights of a destination column whose taps are source columns a and b (b = a or a + 1)
+// with the weight fx of b: (fx << 16) | (256 − fx), four times over, one per channel. When the
+// clamp folded b onto a the whole weight goes to a (the same pixel), and the pair's right half,
+// weighted 0, is never needed.
+void BilinearColumnWeights(int a, int b, uint32_t fx, uint32_t weights[4]);
+// or_bits are set in every output pixel (0xFF000000 makes an opaque copy straight into a
+// back-buffer row).
+void BilinearHorizontalRow(uint32_t* out, const int16_t* pairs, const int32_t* offsets,
+                           const uint32_t* weights, size_t n, uint32_t or_bits);
+// Keeps the row kernels to their SSE2 paths even where AVX2 is there (false: the widest the
+// processor has), so that the tests can check both.
+void LimitToSse2(bool limit);
 // Copies n pixels, setting the alpha byte to 255.
 void CopyRowOpaque(uint32_t* dst, const uint32_t* src, size_t n);
 // Fills n pixels with a colour blended by the constant alpha `a`.

@@ -198,6 +198,10 @@ AnsiString RegIniFile::ReadString(const AnsiString& section, const AnsiString& n
   return text ? *text : default_value;
 }
 
+std::string RegIniFile::ReadSystemPath(const AnsiString& section, const AnsiString& name) const {
+  return document_.Get(Cp932ToUtf8(section), Cp932ToUtf8(name)).value_or(std::string());
+}
+
 int32_t RegIniFile::ReadInteger(const AnsiString& section, const AnsiString& name,
                                 int32_t default_value) const {
   auto value = document_.Get(Cp932ToUtf8(section), Cp932ToUtf8(name));

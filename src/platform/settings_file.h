@@ -54,6 +54,9 @@ class RegIniFile {
 
   AnsiString ReadString(const AnsiString& section, const AnsiString& name,
                         const AnsiString& default_value) const;
+  // A value naming a file or folder of the operating system: the stored UTF-8 text as it is,
+  // so that a name with characters outside CP932 is kept; empty when missing.
+  std::string ReadSystemPath(const AnsiString& section, const AnsiString& name) const;
   int32_t ReadInteger(const AnsiString& section, const AnsiString& name, int32_t default_value) const;
   // As ReadInteger, and the default also for a number outside min to max.
   int32_t ReadIntegerInRange(const AnsiString& section, const AnsiString& name,

@@ -34,16 +34,17 @@ class Converter {
       char* out_ptr = buffer;
       size_t out_left = sizeof buffer;
       size_t r = iconv(cd_, in_left ? &in_ptr : nullptr, &in_left, &out_ptr, &out_left);
+      const int error = errno;  // before the append, which may allocate
       out.append(buffer, static_cast<size_t>(out_ptr - buffer));
       if (r != static_cast<size_t>(-1)) {
         if (in_left == 0) break;
         continue;
       }
-      if (errno == E2BIG) continue;
+      if (error == E2BIG) continue;
       // EILSEQ (a bad or unmappable sequence) or EINVAL (a sequence cut at the end).
       if (strict) return std::nullopt;
       out.push_back('?');
-      size_t skip = errno == EINVAL ? in_left : std::min(in_left, SkipLength(in_ptr, in_left, from_unit));
+      size_t skip = error == EINVAL ? in_left : std::min(in_left, SkipLength(in_ptr, in_left, from_unit));
       in_ptr += skip;
       in_left -= skip;
       iconv(cd_, nullptr, nullptr, nullptr, nullptr);

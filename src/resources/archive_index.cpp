@@ -11,12 +11,9 @@ namespace {
 
 constexpr size_t kHeaderSize = 16;
 
+// Only the kind digit (and a script archive's variant) is tested; the magic letters are not.
+// The music, Ogg music and movie archives are taken without a look at their header.
 bool HeaderTest(std::span<const uint8_t> header, ArchiveFamily family) {
-  if (header[0] != 'K' || header[1] != 'V') {
-    // The music, Ogg music and movie archives are taken without a look at their header.
-    return family == ArchiveFamily::Music || family == ArchiveFamily::OggMusic ||
-           family == ArchiveFamily::Movie;
-  }
   switch (family) {
     case ArchiveFamily::Append: return header[3] == '2';
     case ArchiveFamily::Script: return header[3] == '0' && header[2] == 'N';

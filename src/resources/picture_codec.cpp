@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -358,7 +359,8 @@ bool DecodeEngineImagePixels(std::span<const uint8_t> bytes, const EngineImageHe
     return true;
   }
   // Not cleared: the LZ stage writes every byte before the run-length stage reads it.
-  std::unique_ptr<uint8_t[]> runs(new uint8_t[header.LzSize]);
+  std::unique_ptr<uint8_t[]> runs(new (std::nothrow) uint8_t[header.LzSize]);
+  if (!runs) return false;
   if (!DecodeImageLz(packed, runs.get(), header.LzSize)) return false;
   // The run-length stage in steps, each step's bytes undone by the lane delta at once.
   constexpr size_t kStep = 32768;

@@ -166,6 +166,10 @@ bool ShowZoomedBackground(const AnsiString& n, int effect) {
 
 void FlushBackgroundParts() { LoadBackgroundPart({}); }
 
+// Zoom variables can hold anything a script stored: their sums and differences wrap as
+// 32-bit values instead of overflowing.
+int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+
 int32_t ClampDraw(int64_t v) { return static_cast<int32_t>(std::clamp(v, -kDrawLimit, kDrawLimit)); }
 
 // Composite parts are cut to the rectangle of their base picture.
@@ -204,10 +208,10 @@ void DrawPlainBackground(int32_t x, int32_t y) {
 // on the screen centre at z / 1000 of its size.
 void DrawZoomedBackground(int32_t x, int32_t y) {
   if (SVar(152) != 0) {
-    SetSVar(153, SVar(153) + SVar(159));
-    SetSVar(154, SVar(154) + SVar(160));
-    SetSVar(151, SVar(151) + SVar(161));
-    SetSVar(152, SVar(152) - 1);
+    SetSVar(153, Wrap(int64_t{SVar(153)} + SVar(159)));
+    SetSVar(154, Wrap(int64_t{SVar(154)} + SVar(160)));
+    SetSVar(151, Wrap(int64_t{SVar(151)} + SVar(161)));
+    SetSVar(152, Wrap(int64_t{SVar(152)} - 1));
     if (SVar(152) == 0) {
       SetSVar(153, SVar(157));
       SetSVar(154, SVar(158));
@@ -386,9 +390,9 @@ void SetBackgroundZoom(int zoom, int time, int x, int y) {
   SetSVar(157, x << 8);
   SetSVar(158, y << 8);
   if (core::g.SkipHeld == 0 && steps >= 2) {
-    SetSVar(159, ((x << 8) - SVar(153)) / steps);
-    SetSVar(160, ((y << 8) - SVar(154)) / steps);
-    SetSVar(161, ((zoom << 8) - SVar(151)) / steps);
+    SetSVar(159, Wrap((int64_t{x} * 256 - SVar(153)) / steps));
+    SetSVar(160, Wrap((int64_t{y} * 256 - SVar(154)) / steps));
+    SetSVar(161, Wrap((int64_t{zoom} * 256 - SVar(151)) / steps));
     SetSVar(152, steps);
   } else {
     SetSVar(153, x << 8);

@@ -27,6 +27,16 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// A code line without its indentation: leading blanks, then leading tabs. The choice item scan
+// uses the same cut, so it sees a line's first character as the compiler does.
+std::string_view StripIndent(std::string_view line) {
+  size_t start = line.find_first_not_of(' ');
+  line.remove_prefix(start == std::string_view::npos ? line.size() : start);
+  start = line.find_first_not_of('\t');
+  line.remove_prefix(start == std::string_view::npos ? line.size() : start);
+  return line;
+}
+
 // Start of the last character, stepping over double-byte characters whole.
 size_t LastCharStart(std::string_view text) {
   size_t i = 0, last = 0;
@@ -101,6 +111,12 @@ void CloseRecord(std::string_view line_text) {
   int32_t length = c.WritePosition - c.record_start;
   if (length > 1 + kMaxOperandBytes) {
     CompileError(kErrRecordTooLong);
+    // A LOOP that is dropped opens no loop: its block's close must not jump back to here.
+    const int depth = c.BlockDepth;
+    if (c.next_block_kind[depth] == kBlockLoop &&
+        c.next_loop_target[depth] == c.record_start - kRecordOpcodeOffset) {
+      c.next_block_kind[depth] = kBlockPlain;
+    }
     c.WritePosition = c.record_start;
     std::erase_if(c.PendingTargets,
                   [&](const PendingTarget& t) { return t.position >= c.record_start; });
@@ -266,11 +282,10 @@ void ScanChoiceItems() {
   int count = 0;
   int stop = static_cast<int>(c.lines.size());
   for (size_t j = static_cast<size_t>(c.current_line) + 1; j < c.lines.size(); ++j) {
-    AnsiString text = RemoveTabs(c.lines[j]);
-    // Items indented with blanks are items all the same: the compiler strips the blanks too.
-    size_t first = text.find_first_not_of(' ');
-    if (first == AnsiString::npos) continue;
-    std::string_view t = std::string_view(text).substr(first);
+    // Items indented with blanks are items all the same: the compiler strips the blanks too,
+    // and a line it reads as text (blanks after tabs) is no item or brace here either.
+    std::string_view t = StripIndent(c.lines[j]);
+    if (t.empty()) continue;
     char head = StartsWith(t, kSjisBullet) ? '<' : t[0];
     if (head == '{') {
       ++depth;
@@ -361,10 +376,7 @@ void CompileCodeLine(AnsiString line) {
   }
   ResolvePendingTargets(index);
 
-  size_t start = line.find_first_not_of(' ');
-  line.erase(0, start == AnsiString::npos ? line.size() : start);
-  start = line.find_first_not_of('\t');
-  line.erase(0, start == AnsiString::npos ? line.size() : start);
+  line = AnsiString(StripIndent(line));
   if (StartsWith(line, "//")) line.clear();
 
   BeginRecord(index);
@@ -452,6 +464,11 @@ int32_t CompileLines(std::string_view name, std::string_view path, std::string_v
     c.current_line = static_cast<int32_t>(i);
     if (c.code_overflow) break;  // reported once; nothing more fits
     AnsiString line = c.lines[i];
+    // Texts are stored NUL-ended: a NUL inside one would shift every text and name after it.
+    if (line.find('\0') != AnsiString::npos) {
+      CompileError(kErrNulCharacter);
+      c.refused = true;
+    }
     bool dropped = false;
     int marker = DataMarkerKind(line, dropped);
     if (marker != 0) {
@@ -464,6 +481,10 @@ int32_t CompileLines(std::string_view name, std::string_view path, std::string_v
     }
     ReplaceMacros(line, c.GlobalMacroNames, c.GlobalMacroValues);
     ReplaceMacros(line, c.LocalMacroNames, c.LocalMacroValues);
+    if (c.lines[i].find('\0') == AnsiString::npos && line.find('\0') != AnsiString::npos) {
+      CompileError(kErrNulCharacter);  // brought in by a macro
+      c.refused = true;
+    }
     CompileCodeLine(std::move(line));
   }
 

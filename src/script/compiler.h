@@ -158,6 +158,8 @@ inline constexpr std::string_view kErrBadNumber =  // "数値がおかしい "
     "\x90\x94\x92\x6C\x82\xAA\x82\xA8\x82\xA9\x82\xB5\x82\xA2\x20";
 inline constexpr std::string_view kErrTooManyLines =  // "行数が65535を超えた"
     "\x8D\x73\x90\x94\x82\xAA\x36\x35\x35\x33\x35\x82\xF0\x92\xB4\x82\xA6\x82\xBD";
+inline constexpr std::string_view kErrNulCharacter =  // "NUL文字がある"
+    "NUL\x95\xB6\x8E\x9A\x82\xAA\x82\xA0\x82\xE9";
 inline constexpr std::string_view kErrNoDefinitions =  // "_DEFがない"
     "\x5F\x44\x45\x46\x82\xAA\x82\xC8\x82\xA2";
 inline constexpr std::string_view kErrUnreadableSource =  // "ファイルが読めない"

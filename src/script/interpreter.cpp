@@ -83,8 +83,10 @@ bool EffectGateHolds() {
 }
 
 // The recorded end of the choice block at the current depth, or -1 outside the table.
+// No choice header records an end at depth 0, so a BREAK or item there is a nesting error
+// rather than a jump back to the script's start.
 int32_t ChoiceBlockEnd() {
-  if (Script.BlockDepth < 0 || Script.BlockDepth >= kChoiceDepths) return -1;
+  if (Script.BlockDepth <= 0 || Script.BlockDepth >= kChoiceDepths) return -1;
   return Script.ChoiceBlockEnds[static_cast<size_t>(Script.BlockDepth)];
 }
 
@@ -95,6 +97,16 @@ struct Step {
   int32_t next;    // where the slot goes on
   Cursor in;
 };
+
+// Runs work that may put slot 0 somewhere else itself (a loaded save, the end of a scene
+// recollection): the slot first moves past the record, and the step leaves it wherever that
+// work put it instead of moving it back to this record's end.
+template <typename Work>
+void RunMovingSlotZero(Step& st, Work&& work) {
+  Script.Slots[0].pc = st.end;
+  work();
+  if (st.slot == 0) st.next = Script.Slots[0].pc;
+}
 
 // One item of a choice header: its record's end and whether its record is a ChoiceItem.
 struct ChoiceItemRecord {
@@ -238,7 +250,7 @@ int RunJump(Step& st, uint8_t opcode) {
       RestoreGraphics(1);
     }
     if (S(kSPlayState) == 2) {
-      EndRecollection();
+      RunMovingSlotZero(st, [] { EndRecollection(); });
       return 1;
     }
     if (LoadScript(target, 0) == 0) st.next = Script.Slots[0].pc;
@@ -256,7 +268,7 @@ int RunReturn(Step& st) {
   core::CoreState& core = Core();
   st.next = st.end;
   if (Script.CallDepth == 1 && S(kSPlayState) == 2) {
-    EndRecollection();
+    RunMovingSlotZero(st, [] { EndRecollection(); });
     return 1;
   }
   Script.ThumbnailSource.clear();
@@ -348,7 +360,11 @@ int RunCommand(Step& st, uint8_t opcode) {
       CommandGameClear();
       return 1;
     case kOpExitGame: CommandExitGame(); return 1;
-    case kOpLoad: CommandLoad(in.Byte()); return 1;
+    case kOpLoad: {
+      const uint8_t n = in.Byte();
+      RunMovingSlotZero(st, [n] { CommandLoad(n); });
+      return 1;
+    }
     case kOpSetName: CommandSetName(); return 1;
     case kOpConfig: CommandConfig(); return 1;
     case kOpViewer: CommandViewer(in.Byte()); return 1;

@@ -2,7 +2,9 @@
 // HotRect kinds, zero replacements and short or odd files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/configuration.h"
@@ -223,6 +225,164 @@ TEST(GameDescription, ShortAndLongFilesAreDefined) {
   c = Parse(longer);
   EXPECT_EQ(c.Cfg[189], 1234);
   EXPECT_EQ(c.ScreenWidth, 1280);
+}
+
+}  // namespace
+}  // namespace core
+
+namespace core {
+namespace {
+
+enum class Width { kU8, kI8, kI16, kU16, kU32 };
+
+// One marked value per width: a sign mix-up or a short read shows as a different number.
+void PutMark(std::vector<uint8_t>& b, size_t at, Width w) {
+  switch (w) {
+    case Width::kU8:
+    case Width::kI8: b[at] = 0xC8; break;
+    case Width::kI16:
+    case Width::kU16: b[at] = 0x85; b[at + 1] = 0xFF; break;
+    case Width::kU32: b[at] = 0xEF; b[at + 1] = 0xCD; b[at + 2] = 0xAB; b[at + 3] = 0x89; break;
+  }
+}
+
+int32_t MarkValue(Width w) {
+  switch (w) {
+    case Width::kU8: return 200;
+    case Width::kI8: return -56;
+    case Width::kI16: return -123;
+    case Width::kU16: return 65413;
+    case Width::kU32: return static_cast<int32_t>(0x89ABCDEFu);
+  }
+  return 0;
+}
+
+// The byte map written out by hand, independent of the writer: each row marks one field at its
+// offset and names the Cfg indexes it must fill (and nothing else may change).
+TEST(GameDescription, EachOffsetFillsExactlyItsCfgIndexes) {
+  struct Row { size_t at; Width w; std::vector<int> cfg; };
+  using W = Width;
+  const Row rows[] = {
+      {516, W::kU8, {14}},   {517, W::kU8, {15}},   {518, W::kU8, {16}},
+      {521, W::kU8, {89}},   {522, W::kU8, {90}},   {523, W::kU8, {91}},
+      {524, W::kU8, {92}},   {525, W::kU8, {42}},   {526, W::kU8, {51}},
+      {527, W::kU8, {94}},   {528, W::kI16, {17}},  {550, W::kI16, {28}},
+      {552, W::kU8, {200}},  {553, W::kU8, {201}},  {560, W::kI16, {29}},
+      {582, W::kI16, {40}},  {588, W::kU8, {93}},   {589, W::kU8, {85}},
+      {590, W::kU8, {86}},   {591, W::kU8, {41}},   {592, W::kI16, {43}},
+      {606, W::kI16, {50}},  {616, W::kI16, {87}},  {618, W::kI16, {88}},
+      {623, W::kU8, {52}},   {624, W::kI16, {53}},  {626, W::kI16, {69}},
+      {684, W::kI16, {68}},  {686, W::kI16, {84}},  {704, W::kU8, {256}},
+      {706, W::kI16, {241}}, {734, W::kI16, {255}}, {1472, W::kI16, {111}},
+      {1498, W::kI16, {124}}, {1500, W::kU8, {129}}, {1504, W::kI16, {125}},
+      {1506, W::kI16, {126}}, {1508, W::kI16, {127}}, {1510, W::kI16, {128}},
+      {1512, W::kI16, {130}}, {1526, W::kI16, {137}}, {1528, W::kU8, {176}},
+      {1529, W::kU8, {177}}, {1530, W::kU8, {178}}, {1531, W::kU8, {179}},
+      {1532, W::kU8, {180}}, {1533, W::kU8, {173}}, {1535, W::kU8, {175}},
+      {1544, W::kU8, {203}}, {1545, W::kU8, {204}}, {1549, W::kU8, {208}},
+      {1552, W::kI16, {193}}, {1564, W::kI16, {199}}, {1568, W::kU8, {209}},
+      {1569, W::kU8, {210}}, {1574, W::kU8, {215}}, {1575, W::kU8, {216}},
+      {1576, W::kU8, {217}}, {1578, W::kU8, {219}}, {1579, W::kU8, {220}},
+      {1580, W::kU8, {221}}, {1581, W::kU8, {222}}, {1583, W::kU8, {224}},
+      {1584, W::kU8, {225}}, {1599, W::kU8, {240}}, {1696, W::kI16, {138}},
+      {1742, W::kI16, {161}}, {1744, W::kI16, {162}}, {1746, W::kI16, {165}},
+      {1748, W::kI16, {163}}, {1750, W::kI16, {166}}, {1752, W::kI16, {164}},
+      {1754, W::kI16, {167}}, {1758, W::kU8, {168}}, {1759, W::kU8, {169, 170}},
+      {1760, W::kI16, {171}}, {1762, W::kI16, {172}}, {1792, W::kI16, {96}},
+      {1818, W::kI16, {109}}, {1820, W::kU8, {110}}, {1824, W::kU32, {181}},
+      {1852, W::kU32, {188}}, {1856, W::kU8, {257}}, {1861, W::kU8, {262}},
+      {1872, W::kI16, {189}}, {1874, W::kI16, {190}}, {1876, W::kU8, {191}},
+      {1877, W::kU8, {192}},
+  };
+  const std::vector<uint8_t> zeros(2048, 0);
+  const GameConfig base = Parse(zeros);
+  for (const Row& row : rows) {
+    std::vector<uint8_t> b = zeros;
+    PutMark(b, row.at, row.w);
+    const GameConfig c = Parse(b);
+    for (int i = 14; i < kCfgCount; ++i) {
+      const bool named = std::find(row.cfg.begin(), row.cfg.end(), i) != row.cfg.end();
+      EXPECT_EQ(c.Cfg[i], named ? MarkValue(row.w) : base.Cfg[i])
+          << "offset " << row.at << ", Cfg[" << i << "]";
+    }
+  }
+}
+
+// Fields outside Cfg, each at its offset with its own width and sign.
+TEST(GameDescription, FieldsOutsideCfgAtTheirOffsets) {
+  struct Row { size_t at; Width w; int32_t GameConfig::*field; };
+  using W = Width;
+  const Row rows[] = {
+      {527, W::kU8, &GameConfig::WindowResizeMode},
+      {622, W::kU8, &GameConfig::QuickButtonZoomMax},
+      {1464, W::kU8, &GameConfig::VolumeLink},
+  };
+  for (const Row& row : rows) {
+    std::vector<uint8_t> b(2048, 0);
+    PutMark(b, row.at, row.w);
+    EXPECT_EQ(Parse(b).*row.field, MarkValue(row.w)) << "offset " << row.at;
+  }
+  struct ArrayRow { size_t at; Width w; const char* what; int index; };
+  const ArrayRow arrays[] = {
+      {384, W::kU16, "BgmLoopStart", 0},      {446, W::kU16, "BgmLoopStart", 31},
+      {555, W::kU8, "FaceLayout", 0},         {556, W::kU8, "FaceLayout", 1},
+      {557, W::kI8, "FaceLayout", 2},         {558, W::kI8, "FaceLayout", 3},
+      {559, W::kU8, "FaceLayout", 4},         {1672, W::kI16, "ConfigScreenLayout", 0},
+      {1682, W::kI16, "ConfigScreenLayout", 5}, {1856, W::kU8, "KeyDisable", 0},
+      {1861, W::kU8, "KeyDisable", 5},
+  };
+  for (const ArrayRow& row : arrays) {
+    std::vector<uint8_t> b(2048, 0);
+    PutMark(b, row.at, row.w);
+    const GameConfig c = Parse(b);
+    const std::string what = row.what;
+    const int32_t got = what == "BgmLoopStart"  ? c.BgmLoopStart[row.index]
+                        : what == "FaceLayout"  ? c.FaceLayout[row.index]
+                        : what == "KeyDisable"  ? c.KeyDisable[row.index]
+                                                : c.ConfigScreenLayout[row.index];
+    EXPECT_EQ(got, MarkValue(row.w)) << what << "[" << row.index << "] at " << row.at;
+  }
+  // The height percentage uses the preset's height (preset 0: 480).
+  std::vector<uint8_t> b(2048, 0);
+  b[554] = 200;
+  EXPECT_EQ(Parse(b).Cfg[202], 960);
+}
+
+// Each HotRect block: the slot its offset fills, with the name or group code it needs.
+TEST(GameDescription, HotRectOffsetsFillTheirSlots) {
+  struct Row { size_t at; int slot; size_t name_at; size_t group_at; };
+  const Row rows[] = {
+      {736, 72, 0, 0},      {760, 0, 0, 0},       {1008, 31, 0, 0},    {1016, 71, 0, 0},
+      {1028, 32, 1024, 0},  {1208, 47, 1204, 0},  {1218, 48, 0, 1216}, {1344, 63, 0, 1318},
+      {1352, 82, 0, 0},     {1400, 88, 0, 0},     {1408, 64, 0, 0},    {1456, 70, 0, 0},
+      {1600, 73, 0, 0},     {1664, 81, 0, 0},
+  };
+  for (const Row& row : rows) {
+    std::vector<uint8_t> b(2048, 0);
+    Put16(b, row.at, 11);
+    Put16(b, row.at + 2, 12);
+    Put16(b, row.at + 4, 13);
+    Put16(b, row.at + 6, 14);
+    if (row.name_at) std::memcpy(&b[row.name_at], "NAME", 4);
+    if (row.group_at) Put16(b, row.group_at, 55086);
+    const GameConfig c = Parse(b);
+    const HotRect& r = c.HotRects[row.slot];
+    EXPECT_EQ(r.left, 11) << "slot " << row.slot;
+    EXPECT_EQ(r.top, 12) << "slot " << row.slot;
+    EXPECT_EQ(r.right, 13) << "slot " << row.slot;
+    EXPECT_EQ(r.bottom, 14) << "slot " << row.slot;
+    EXPECT_EQ(r.kind, 1) << "slot " << row.slot;
+    if (row.name_at) {
+      EXPECT_EQ(c.HotRectName[row.slot - 32], "NAME");
+    }
+    if (row.group_at) {
+      EXPECT_EQ(c.HotRectGroup[(row.slot - 48) / 4], 55086);
+    }
+    int in_use = 0;
+    for (const HotRect& s : c.HotRects) in_use += s.kind;
+    // Slots 71 and 72 are always in use; no other slot picked the block up.
+    EXPECT_EQ(in_use, row.slot == 71 || row.slot == 72 ? 2 : 3) << "slot " << row.slot;
+  }
 }
 
 }  // namespace

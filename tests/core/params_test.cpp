@@ -10,7 +10,7 @@ TEST(GetParameter, CutsFieldsAtCommaAndColon) {
   const Case cases[] = {
       {"A,,B", 0, "A", "A"},     {"A,,B", 1, "", ""},        {"A,,B", 2, "B", "B"},
       {"A,,B", 3, "", "_EOL_"},  {"  x, y", 1, " y", " y"},  {"A:B,C", 1, "B", "B"},
-      {"A:B,C", 2, "C", "C"},    {"", 0, "", "_EOL_"},       {"a,", 1, "", ""},
+      {"A:B,C", 2, "C", "C"},    {"", 0, "", "_EOL_"},       {"a,", 1, "", "_EOL_"},
       {"a,", 2, "", "_EOL_"},    {"   ", 0, "", "_EOL_"},     {"abc", -1, "", "_EOL_"},
       {"x ,y ", 0, "x ", "x "},
   };
@@ -44,6 +44,23 @@ TEST(Crc32Update, IsUninvertedReflectedCrc) {
   EXPECT_EQ(Crc32Update(abc, 0, 0x12345678u), 0x12345678u);
   // Feeding the bytes in two calls gives the same register as one call.
   EXPECT_EQ(Crc32Update(abc + 1, 2, Crc32Update(abc, 1, 0)), 0xCA6598D0u);
+}
+
+}  // namespace
+}  // namespace core
+
+namespace core {
+namespace {
+
+// Every table entry against the bit-by-bit definition: a register of 0 and one byte b gives
+// entry b, so a single wrong constant shows up here.
+TEST(Crc32Update, EveryTableEntryMatchesTheBitwiseRule) {
+  for (uint32_t b = 0; b < 256; ++b) {
+    uint32_t reg = b;
+    for (int bit = 0; bit < 8; ++bit) reg = (reg & 1) ? (reg >> 1) ^ 0xEDB88320u : reg >> 1;
+    const uint8_t byte = static_cast<uint8_t>(b);
+    EXPECT_EQ(Crc32Update(&byte, 1, 0), reg) << "byte " << b;
+  }
 }
 
 }  // namespace

@@ -3,15 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "core/configuration.h"
 #include "core/game_config.h"
 #include "platform/settings_file.h"
 #include "script/variables.h"
+#include "platform/byte_reader.h"
+#include "platform/file_system.h"
 #include "temp_folder.h"
 
 namespace core {
 namespace {
+
+bool WriteText(const std::string& path, std::string_view text) {
+  return platform::WriteFileAtomically(
+      path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
 
 class UserSettingsTest : public ::testing::Test {
  protected:
@@ -104,6 +114,10 @@ TEST_F(UserSettingsTest, TextsAndTheFontName) {
   Store("FONT_NAME", "A face name far longer than any font layer accepts");
   ReadUserSettings();
   EXPECT_EQ(g.FontName, "");
+  // The disc folder is a system path: the stored CP932 text ("ディスク") comes back as UTF-8.
+  Store("CDDir", "/media/\x83\x66\x83\x42\x83\x58\x83\x4E");
+  ReadUserSettings();
+  EXPECT_EQ(g.CDDir, "/media/\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xB9\xE3\x82\xAF");
 }
 
 TEST_F(UserSettingsTest, ScreenModeIsWrittenUnderTheGamesKey) {
@@ -117,6 +131,51 @@ TEST_F(UserSettingsTest, TheArgumentWinsOverGameSetDir) {
   engine.WriteString(kEngineSettingsSection, "GAME_SET_DIR", "/games/one");
   EXPECT_EQ(ChooseGameFolder(""), "/games/one");
   EXPECT_EQ(ChooseGameFolder("/games/two"), "/games/two");
+  // Folder names are taken as the file stores them, also with characters outside CP932.
+  ASSERT_TRUE(WriteText(engine.Path(), "[KYVE]\nGAME_SET_DIR=/games/caf\xC3\xA9\n"));
+  EXPECT_EQ(ChooseGameFolder(""), "/games/caf\xC3\xA9");
+  platform::RegIniFile game_key = Key();
+  ASSERT_TRUE(WriteText(game_key.Path(), "[Game]\nCDDir=/media/\xC3\xA9t\xC3\xA9\n"));
+  ReadUserSettings();
+  EXPECT_EQ(g.CDDir, "/media/\xC3\xA9t\xC3\xA9");
+}
+
+// The whole reading: GAME_SET_DIR leads to the game folder, a short description is read, and
+// with no key or section in it the settings come from Software\<title>, section <caption>.
+TEST_F(UserSettingsTest, ReadConfigurationFollowsGameSetDirToTheSettingsOfTheTitle) {
+  test_files::TempFolder game;
+  test_files::CurrentFolderGuard cwd;
+  std::vector<uint8_t> description(600, 0);  // shorter than 2048: the rest reads as zeros
+  std::memcpy(&description[0], "Title", 5);
+  std::memcpy(&description[64], "Caption", 7);
+  std::memcpy(&description[192], "Hero", 4);
+  description[518] = 20;
+  ASSERT_TRUE(platform::WriteFileAtomically(game.Sub("_config.kyv"), description));
+  platform::RegIniFile engine = platform::OpenRegIniKey(kEngineSettingsKey);
+  engine.WriteString(kEngineSettingsSection, "GAME_SET_DIR", game.path());
+  platform::RegIniFile title = platform::OpenRegIniKey("Software\\Title");
+  title.WriteString("Caption", "NAME1", "Other");
+  title.WriteString("Caption", "FONT_ADJ", "1");
+
+  ASSERT_EQ(ReadConfiguration(), 0);
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(game.path()));
+  EXPECT_EQ(g.Config.RegistryKey, "Title");
+  EXPECT_EQ(g.Config.RegistrySection, "Caption");
+  EXPECT_EQ(g.Config.ScreenWidth, 640);
+  EXPECT_EQ(g.Config.Cfg[221], 100);
+  EXPECT_EQ(g.Config.Names[0], "Other");
+  EXPECT_EQ(g.Settings.NameChanged, 1);
+  EXPECT_EQ(g.FontSizeBase, 22);
+
+  // A GAME_SET_DIR that does not exist leaves the current folder; without a description there
+  // the reading stops before any setting of the game.
+  test_files::TempFolder empty;
+  std::filesystem::current_path(empty.path());
+  engine.WriteString(kEngineSettingsSection, "GAME_SET_DIR", game.Sub("missing"));
+  g = CoreState{};
+  EXPECT_EQ(ReadConfiguration(), 1);
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(empty.path()));
+  EXPECT_EQ(g.Config.Names[0], "");
 }
 
 }  // namespace

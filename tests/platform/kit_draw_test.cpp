@@ -210,6 +210,115 @@ TEST_F(KitDraw, BlendMaskThresholdAndEdge) {
   EXPECT_EQ(BlitGraphWithBlendMask(0, 5, white, 0, white, 0, 64), -1);  // not a mask
 }
 
+// Wide random draws (with the widest vectors and with SSE2 only), scaled up and down, partly off screen, with and without transparency and
+// under several constant alphas: every pixel is the plain per-pixel formula, whatever the
+// vector paths do with their blocks and row ends.
+class WideDraws : public KitDraw, public ::testing::WithParamInterface<bool> {
+ protected:
+  void TearDown() override { px::LimitToSse2(false); }
+};
+
+TEST_P(WideDraws, MatchThePlainFormula) {
+  px::LimitToSse2(GetParam());
+  constexpr int kWide = 83;
+  constexpr int kTall = 29;
+  ASSERT_EQ(SetDisplayMode(kWide, kTall, 32, 60), 0);
+  std::mt19937 rng(11);
+  auto random_graph = [&](int w, int h, std::vector<uint32_t>* pixels) {
+    pixels->resize(static_cast<size_t>(w) * h);
+    for (auto& p : *pixels) p = rng();
+    int soft = NewArgbSoftImage(w, h);
+    std::memcpy(GetSoftImagePixels(soft), pixels->data(), pixels->size() * 4);
+    int graph = GraphFromSoftImage(soft);
+    FreeSoftImage(soft);
+    return graph;
+  };
+  // A random screen under each draw, then the draw's blend mode.
+  std::vector<uint32_t> unused;
+  const int noise = random_graph(kWide, kTall, &unused);
+  auto background = [&](int param) {
+    SetBlendMode(0, 255);
+    BlitGraph(0, 0, noise, 0);
+    SetBlendMode(1, param);
+    return Snapshot();
+  };
+  auto drawn = [](uint32_t s, uint32_t d, uint32_t param, bool trans) {
+    if (trans) return px::BlendPixel(s, d, px::SourceCoverage(s >> 24, param));
+    if (param == 0) return d;
+    return param >= 255 ? (s | 0xFF000000u) : px::BlendPixel(s, d, param);
+  };
+  SetDrawFilterMode(1);
+  struct Stretch {
+    int sw, sh, x1, y1, x2, y2;
+  } stretches[] = {{40, 15, 0, 0, kWide, kTall},   {97, 50, -5, -3, 80, 27},  {1, 1, 3, 2, 60, 20},
+                   {130, 9, -40, 0, kWide + 30, 9}, {17, 29, 10, -7, 95, 40}, {64, 33, 7, 5, 39, 21}};
+  for (const Stretch& c : stretches) {
+    std::vector<uint32_t> pixels;
+    int g = random_graph(c.sw, c.sh, &pixels);
+    for (bool trans : {false, true}) {
+      for (int param : {255, 200, 1}) {
+        std::vector<uint32_t> before = background(param);
+        ASSERT_EQ(BlitGraphStretched(c.x1, c.y1, c.x2, c.y2, g, trans ? 1 : 0), 0);
+        const int dw = c.x2 - c.x1, dh = c.y2 - c.y1;
+        for (int y = 0; y < kTall; ++y) {
+          for (int x = 0; x < kWide; ++x) {
+            uint32_t want = before[static_cast<size_t>(y) * kWide + x];
+            if (x >= c.x1 && x < c.x2 && y >= c.y1 && y < c.y2) {
+              int64_t u = px::BilinearPosition16(x - c.x1, c.sw, dw), v = px::BilinearPosition16(y - c.y1, c.sh, dh);
+              int ua = std::clamp(static_cast<int>(u >> 16), 0, c.sw - 1);
+              int ub = std::clamp(static_cast<int>(u >> 16) + 1, 0, c.sw - 1);
+              int va = std::clamp(static_cast<int>(v >> 16), 0, c.sh - 1);
+              int vb = std::clamp(static_cast<int>(v >> 16) + 1, 0, c.sh - 1);
+              uint32_t sample = px::BilinearPixel(pixels[va * c.sw + ua], pixels[va * c.sw + ub],
+                                                  pixels[vb * c.sw + ua], pixels[vb * c.sw + ub],
+                                                  static_cast<uint32_t>((u >> 8) & 0xFF),
+                                                  static_cast<uint32_t>((v >> 8) & 0xFF));
+              want = drawn(sample, want, static_cast<uint32_t>(param), trans);
+            }
+            ASSERT_EQ(At(x, y), want) << c.sw << "x" << c.sh << " " << x << "," << y << " " << trans << " " << param;
+          }
+        }
+      }
+    }
+  }
+  SetDrawFilterMode(0);
+  // Blend masks: random levels, thresholds and edges, placed partly off screen.
+  std::vector<uint32_t> pixels, levels;
+  int g = random_graph(90, 31, &pixels);
+  int mask_soft = NewArgbSoftImage(90, 31);
+  levels.resize(pixels.size());
+  for (auto& l : levels) l = rng();
+  std::memcpy(GetSoftImagePixels(mask_soft), levels.data(), levels.size() * 4);
+  int mask = BlendGraphFromSoftImage(mask_soft);
+  FreeSoftImage(mask_soft);
+  struct Masked {
+    int x, y, threshold, edge;
+  } masked[] = {{0, 0, 128, 64}, {-3, -1, 40, 1}, {5, 2, 200, 255}, {-9, 0, 0, 64}};
+  for (const Masked& c : masked) {
+    for (bool trans : {false, true}) {
+      for (int param : {255, 77}) {
+        std::vector<uint32_t> before = background(param);
+        ASSERT_EQ(BlitGraphWithBlendMask(c.x, c.y, g, trans ? 1 : 0, mask, c.threshold, c.edge), 0);
+        for (int y = 0; y < kTall; ++y) {
+          for (int x = 0; x < kWide; ++x) {
+            uint32_t want = before[static_cast<size_t>(y) * kWide + x];
+            const int sx = x - c.x, sy = y - c.y;
+            if (sx >= 0 && sx < 90 && sy >= 0 && sy < 31) {
+              const uint32_t s = pixels[static_cast<size_t>(sy) * 90 + sx];
+              const uint32_t base = trans ? px::SourceCoverage(s >> 24, param) : static_cast<uint32_t>(param);
+              const int level = static_cast<int>(levels[static_cast<size_t>(sy) * 90 + sx] & 0xFF);
+              want = px::BlendPixel(s, want, px::Div255(base * px::MaskCoverage(level, c.threshold, c.edge)));
+            }
+            ASSERT_EQ(At(x, y), want) << "mask " << x << "," << y << " " << trans << " " << param;
+          }
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WidestAndSse2, WideDraws, ::testing::Bool());
+
 TEST_F(KitDraw, ClippedAtEveryEdge) {
   int g = MakeGraph(3, 3, std::vector<uint32_t>(9, 0xFF112233u));
   struct Case {

@@ -93,6 +93,39 @@ TEST(ArchiveIndex, MalformedIndexesAreEmpty) {
   }
 }
 
+TEST(ArchiveIndex, HandMadeRecordsFieldsFromTheEnd) {
+  // Append archive, E = 20: EntryType at 7, Extra at 8, Size at 12, Offset at 16. Only the kind
+  // digit is tested, not the magic letters.
+  const std::vector<uint8_t> append = {
+      'X', 'Y', '?', '2', 20, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      'a', 'b', 0, 0, 0, 0, 0, 0x81, 4, 3, 2, 0x81, 2, 0, 0, 0, 36, 0, 0, 0,
+      7, 8};
+  ArchiveIndex index;
+  ASSERT_TRUE(ParseArchiveIndex(append, append.size(), ArchiveFamily::Append, index));
+  ASSERT_EQ(index.entry_count, 1);
+  EXPECT_EQ(index.names.items[0], "AB");
+  EXPECT_EQ(index.EntryType[0], -127);
+  EXPECT_EQ(index.Extra[0], 0x81020304u);
+  EXPECT_EQ(index.Size[0], 2u);
+  EXPECT_EQ(index.Offset[0], 36u);
+  // Picture archive, E = 12: the name may run up to the Size field at 4.
+  const std::vector<uint8_t> picture = {
+      'K', 'V', 0, '1', 12, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      'b', 'g', '1', 0, 1, 0, 0, 0, 28, 0, 0, 0, 9};
+  ASSERT_TRUE(ParseArchiveIndex(picture, picture.size(), ArchiveFamily::Picture, index));
+  EXPECT_EQ(index.names.items[0], "BG1");
+  EXPECT_EQ(index.Offset[0], 28u);
+  // Script archive, E = 16: Extra at 4; it needs its variant 'N' besides the kind.
+  std::vector<uint8_t> script = {
+      'K', 'V', 'N', '0', 16, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      's', 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 32, 0, 0, 0, 9};
+  ASSERT_TRUE(ParseArchiveIndex(script, script.size(), ArchiveFamily::Script, index));
+  EXPECT_EQ(index.Extra[0], 5u);
+  EXPECT_EQ(index.Offset[0], 32u);
+  script[2] = 'M';
+  EXPECT_FALSE(ParseArchiveIndex(script, script.size(), ArchiveFamily::Script, index));
+}
+
 TEST(OpenArchives, IndexLongerThanTheFileLeavesItEmpty) {
   GameFolder game;
   WriteRequired(game);

@@ -63,6 +63,56 @@ TEST(KitArchive, LookupsThroughFoldersAndVersions) {
   }
 }
 
+TEST(KitArchive, HandMadeVersion2Archive) {
+  // Laid out by hand, unscrambled (the alternative key of twelve equal bytes reads it): a
+  // 24-byte header, the data area at 24, the header block at 40 with the names at 0, the file
+  // table at 32 and the root directory's record at 120.
+  Bytes file;
+  auto u16 = [&](uint16_t v) { file.insert(file.end(), {uint8_t(v), uint8_t(v >> 8)}); };
+  auto u32 = [&](uint32_t v) { u16(uint16_t(v)); u16(uint16_t(v >> 16)); };
+  auto bytes = [&](Bytes b) { file.insert(file.end(), b.begin(), b.end()); };
+  bytes({'D', 'X'});
+  u16(2);    // Version
+  u32(136);  // HeadSize
+  u32(24);   // DataStart
+  u32(40);   // HeadAddress
+  u32(32);   // FileTableStart
+  u32(120);  // DirectoryTableStart
+  bytes({'h', 'i'});                                        // "a.og", stored, DataOffset 0
+  bytes({6, 0, 0, 0, 14, 0, 0, 0, 0xFF, 'x', 'y', 0xFF, 0x00, 0x01});  // "b", packed, at 2
+  // Names: unit count, byte sum, search form, the name as given.
+  u16(2), u16('A' + '.' + 'O' + 'G'), bytes({'A', '.', 'O', 'G', 0, 0, 0, 0, 'a', '.', 'o', 'g', 0, 0, 0, 0});
+  u16(1), u16('B'), bytes({'B', 0, 0, 0, 'b', 0, 0, 0});
+  // File table: NameOffset, Attributes, three times, DataOffset, DataSize, CompressedSize.
+  u32(0), u32(0x20), bytes(Bytes(24, 0)), u32(0), u32(2), u32(0xFFFFFFFF);
+  u32(20), u32(0x20), bytes(Bytes(24, 0)), u32(2), u32(6), u32(14);
+  // Root: not read, ParentOffset, EntryCount, FirstEntryOffset.
+  u32(0), u32(0xFFFFFFFF), u32(2), u32(0);
+  ASSERT_EQ(file.size(), 40u + 136u);
+  DxaArchive archive;
+  ASSERT_EQ(OpenDxaArchiveFromMemory(archive, file, ""), 0);
+  EXPECT_EQ(Read(archive, "A.og"), Text("hi"));
+  EXPECT_EQ(Read(archive, "\\B"), Text("xyxyxy"));  // copy of length 4 from 2 back
+  EXPECT_EQ(Read(archive, "a.ogg"), Text("<none>"));
+  // Scrambled with the key made without a key text, the same bytes read the same.
+  ApplyDxaKey(file.data(), file.size(), 0, MakeDxaKey(""));
+  ASSERT_EQ(OpenDxaArchiveFromMemory(archive, file, ""), 0);
+  EXPECT_EQ(Read(archive, "b"), Text("xyxyxy"));
+}
+
+TEST(KitArchive, CodePageDecidesTwoByteCharacters) {
+  // 0xA1 begins a two-byte character only under 936, 949 and 950, whose second byte then
+  // keeps its letter case; any other code page counts as 932.
+  for (auto [code_page, two_byte] : {std::pair{949u, true}, {936u, true}, {950u, true},
+                                     {932u, false}, {1252u, false}}) {
+    Bytes file = writers::BuildKitArchive({{"\xA1" "a.ogg", Text("v"), false}}, {4, code_page, "", true});
+    DxaArchive archive;
+    ASSERT_EQ(OpenDxaArchiveFromMemory(archive, file, ""), 0);
+    EXPECT_EQ(FindDxaFileEntry(archive, "\xA1" "a.OGG").has_value(), true) << code_page;
+    EXPECT_EQ(FindDxaFileEntry(archive, "\xA1" "A.OGG").has_value(), !two_byte) << code_page;
+  }
+}
+
 TEST(KitArchive, KeysAndAlternativeKey) {
   const std::vector<writers::KitArchiveFile> files = {{"A", Text("a"), false}};
   DxaArchive archive;

@@ -203,6 +203,18 @@ TEST_F(LayersTest, ZoomDrawsThePictureScaledAroundTheCentre) {
     SetSVar(153, INT32_MAX);
     ComposeScreen();
   }
+  // Nor do glides from and by such values: they wrap.
+  SetSVar(151, INT32_MIN);
+  SetSVar(153, INT32_MIN);
+  SetBackgroundZoom(30000, 100, 30000, 0);
+  EXPECT_EQ(SVar(152), 6);
+  SetSVar(159, INT32_MAX);
+  SetSVar(161, INT32_MAX);
+  ComposeScreen();
+  EXPECT_EQ(SVar(152), 5);
+  SetSVar(152, INT32_MIN);
+  ComposeScreen();
+  EXPECT_EQ(SVar(152), INT32_MAX);
 }
 
 TEST_F(LayersTest, RefreshRateAndTransitionSpeedStayInRange) {

@@ -233,5 +233,31 @@ TEST_F(CompileRoundTrip, CompiledScriptRuns) {
   EXPECT_EQ(V(4), 7);  // a plain block after the loop runs once
 }
 
+TEST_F(CompileRoundTrip, CompiledChoiceTableRuns) {
+  ResetCompiler();
+  StartCompilerRun("");
+  // Preselect 2: the second item's body runs at once; BREAK leaves the block. Lines are
+  // indented with blanks, tabs, or blanks then tabs.
+  const char* source =
+      "@SELECT 2\n"
+      "{\n"
+      "  <A\n"
+      "    !V1=1\n"
+      "\t<(V9=0)B\n"
+      "  \t!V2=1\n"
+      "\t\t@BREAK\n"
+      "  \t!V2=99\n"
+      "}\n"
+      "!V3=1\n"
+      "@STOP\n";
+  ASSERT_EQ(CompileScriptText("TEST", source), kCompileOk);
+  ASSERT_TRUE(Compiler.errors.empty());
+  ASSERT_EQ(LoadSlotFromBytes(0, "TEST", BuildCmpFile(11)), 0);
+  RunToYield();
+  EXPECT_EQ(V(1), 0);
+  EXPECT_EQ(V(2), 1);
+  EXPECT_EQ(V(3), 1);
+}
+
 }  // namespace
 }  // namespace script

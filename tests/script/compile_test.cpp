@@ -125,6 +125,9 @@ TEST_F(CompileTest, LineKinds) {
   const Case cases[] = {
       {"// note", "00 00 01 03"},
       {"; note", "00 00 03 02 00 00"},
+      {"/ note", "00 00 03 02 00 00"},
+      {">\x81\x90\x82\x52", "00 00 02 0C 03"},
+      {">$4", "00 00 03 0D 00 00"},
       {"=", "00 00 01 05"},
       {"\\", "00 00 01 04"},
       {":start", "00 00 02 07 00"},
@@ -161,6 +164,13 @@ TEST_F(CompileTest, SpeakerBrackets) {
   Restart("", 0, 1);
   EXPECT_EQ(Compile(line).substr(0, 17), "00 00 03 0D 00 00");
   EXPECT_EQ(Pool(), std::vector<std::string>{"TARO"});
+  // Without a closing bracket the whole rest is the name.
+  Compile("\x81\x79Hanako");
+  EXPECT_EQ(Pool(), std::vector<std::string>{"HANAKO"});
+  // Mode 2: the whole line, brackets and text, is the speaker text.
+  Restart("", 0, 2);
+  EXPECT_EQ(Compile(line).substr(0, 17), "00 00 03 0D 00 00");
+  EXPECT_EQ(Pool(), std::vector<std::string>{"\x81\x79TARO\x81\x7AHELLO"});
   Restart("", 0, 0);
   EXPECT_EQ(Compile(line).substr(0, 17), "00 00 03 01 00 00");
 }
@@ -172,6 +182,11 @@ TEST_F(CompileTest, Macros) {
   EXPECT_EQ(Code(), ToHex(Hex("00 00 03 01 00 00  01 00 07 06 00 01 F5 EB 05 FF "
                               "02 00 03 02 01 00  03 00 07 06 00 02 F5 EB 07 FF 04 00 01 1F 00")));
   EXPECT_EQ(Pool()[1], "#LOC 7");
+
+  // Defining a name again defines nothing: its own name is replaced first ("7 9" is text).
+  Compile("#LOC 7\n#LOC 9\\\n!V1=#LOC");
+  EXPECT_EQ(Pool(), (std::vector<std::string>{"#LOC 7", "7 9"}));
+  EXPECT_EQ(Code().substr(18, 44), "01 00 03 01 01 00 02 00 07 06 00 01 F5 EB 07");
 }
 
 TEST_F(CompileTest, ChoiceTable) {
@@ -196,6 +211,21 @@ TEST_F(CompileTest, ChoiceTable) {
   EXPECT_EQ(Pool(), std::vector<std::string>{"MAP1"});
 }
 
+TEST_F(CompileTest, ItemScanSeesLinesAsTheCompilerDoes) {
+  // Blanks after a tab make a text line, not an item: the table names only the real item.
+  EXPECT_EQ(Compile("@SWITCH\n{\n\t <a\n<b\n}"),
+            ToHex(Hex("00 00 06 2A 01 1A 00 26 00 "
+                      "01 00 04 08 00 2D 00 "
+                      "02 00 03 01 00 00 "
+                      "03 00 01 04 "
+                      "03 00 09 0A 01 00 00 00 F5 00 00 FF "
+                      "04 00 04 09 00 10 00 "
+                      "05 00 01 1F 00")));
+  EXPECT_EQ(Pool(), (std::vector<std::string>{" <a", "b"}));
+  // Tab-indented items and braces are items and braces.
+  EXPECT_EQ(Compile("@SWITCH\n\t{\n\t\t<a\n\t}").substr(0, 26), "00 00 06 2A 01 10 00 1C 00");
+}
+
 TEST_F(CompileTest, BlockKindsAreUsedOnce) {
   EXPECT_EQ(Compile("@LOOP V1<3\n{\n}\n{\n}"),
             ToHex(Hex("00 00 07 29 00 01 F9 EB 03 FF "
@@ -217,8 +247,13 @@ TEST_F(CompileTest, BlockErrors) {
   std::string source;
   for (int i = 0; i < 10; ++i) source += "{\n";
   for (int i = 0; i < 10; ++i) source += "}\n";
+  Compiler.errors.clear();
   Compile(source);
   EXPECT_TRUE(HasError(kErrBlockTooDeep));
+  // Nine blocks open; the tenth '{' is a no-operation, so the tenth '}' finds none open.
+  EXPECT_EQ(Code().substr(9 * 7 * 3, 11), "09 00 01 00");
+  EXPECT_EQ(Code().substr((9 * 7 + 4 + 9 * 7) * 3, 11), "13 00 01 00");
+  EXPECT_EQ(Compiler.errors.size(), 2u);
   // An unclosed block leaves its end offset unwritten: refused.
   Compile("{\n=", kCompileRefused);
 }
@@ -326,11 +361,43 @@ TEST_F(CompileTest, Commands) {
       {"@BGKEEP A,40000", "00 00 04 11 FF 00 00"},
       {"@BG A", "00 00 04 10 01 00 00"},
       {"@OVR ,5", "00 00 04 38 05 FF FF"},
-      {"@SPR 3,A,-,", "00 00 09 12 03 03 00 00 01 00 FF FF"},
+      {"@SPR 3,A,,b", "00 00 09 12 03 03 00 00 FF FF 01 00"},
+      {"@SPR A,5,B,300", "00 00 07 12 82 02 00 00 01 00"},  // the last time wins
       {"@SPR", "00 00 03 12 01 00"},
       {"@SPRITE", "00 00 05 12 01 01 00 00"},
       {"@CLRS", "00 00 02 13 01"},
       {"@CLRB 500", "00 00 02 13 84"},
+      {"@CLRS 12800", "00 00 02 13 FF"},
+      {"@CLRS 12799", "00 00 02 13 FE"},
+      {"@CLRS 100", "00 00 02 13 64"},
+      {"@SETNAME", "00 00 01 35"},
+      {"@END", "00 00 01 1F"},
+      {"@RETURN", "00 00 01 1F"},
+      {"@ELSE", "00 00 01 1E"},
+      {"@XFADE ", "00 00 01 18"},
+      {"@SLEEP 1000", "00 00 03 26 E8 03"},
+      {"@WIN_OPEN 2", "00 00 03 24 02 00"},
+      {"@CV a", "00 00 03 14 00 00"},
+      {"@OBJ_IN 1,2,3,4,5", "00 00 0B 3D 00 01 02 00 03 00 04 00 05 00"},
+      {"@OBJ_OUT 1", "00 00 0B 3D 01 01 00 00 00 00 00 00 00 00"},
+      {"@OVR a", "00 00 04 38 01 00 00"},
+      {"@TW_SET 4", "00 00 02 45 04"},
+      {"@MAKE_MASK 2", "00 00 02 44 02"},
+      {"@MFADE 500,a", "00 00 05 56 F4 01 00 00"},
+      {"@CHAR 2,a,-5,7", "00 00 08 57 02 00 00 FB FF 07 00"},
+      {"@IN_SPR 1,2,3,4", "00 00 08 50 01 02 00 03 00 04 00"},
+      {"@POS_SPR 1,2,3,4", "00 00 08 55 01 02 00 03 00 04 00"},
+      {"@TRANS_SPR 1,2", "00 00 03 5D 01 02"},
+      {"@ZOOM_SPR 1,2,3", "00 00 06 5E 01 02 00 03 00"},
+      {"@LPSEFO 300,1", "00 00 04 61 2C 01 01"},
+      {"@BGZOOM 1,2,3,4", "00 00 09 63 01 00 02 00 03 00 04 00"},
+      {"@LPSEXF a,9", "00 00 05 65 00 00 09 00"},
+      {"@DICT 7", "00 00 03 5F 07 00"},
+      {"@SAVE_THMB", "00 00 03 60 FF FF"},
+      {"@MULTI a", "00 00 03 5A 00 00"},
+      {"@ROLLMODE 1,2,3,9", "00 00 07 4C 01 02 00 03 00 09"},
+      {"@UPDATE 300", "00 00 02 4F 82"},
+      {"@SHAKE 300,70000", "00 00 06 23 2C 70 11 00 00"},  // low 8 and 16 bits
       {"@SE a", "00 00 03 15 00 00"},
       {"@SELOOP a,2", "00 00 04 16 00 00 02"},
       {"@SEOFF 1", "00 00 02 17 01"},
@@ -390,6 +457,7 @@ TEST_F(CompileTest, OneLineIf) {
             ToHex(Hex("00 00 04 1D 00 01 FF 00 00 04 1D 00 02 FF 00 00 01 20 01 00 01 1F 00")));
   EXPECT_EQ(Compile("@IF V1 @SELECT").substr(21, 11), "00 00 03 0E");
   EXPECT_EQ(Compile("@IF V1 @CLICKMAP x").substr(21, 11), "00 00 01 53");
+  EXPECT_EQ(Compile("@IF V1 @SWITCH").substr(21, 11), "00 00 03 0E");
 }
 
 TEST_F(CompileTest, BadParametersKeepTheStreamWellFormed) {
@@ -410,6 +478,11 @@ TEST_F(CompileTest, OverlongRecordBecomesSyntaxError) {
   EXPECT_EQ(code, ToHex(Hex("00 00 03 0E 00 00 01 00 01 05 02 00 01 1F 00")));
   EXPECT_TRUE(HasError(kErrRecordTooLong));
   EXPECT_EQ(Pool()[0], line.substr(1));
+
+  // A LOOP too long for its record opens no loop: the block after it is a plain one.
+  EXPECT_EQ(Compile("@LOOP " + line.substr(1) + "\n{\n}"),
+            ToHex(Hex("00 00 03 0E 00 00 01 00 04 08 00 14 00 02 00 04 09 00 0D 00 "
+                      "03 00 01 1F 00")));
 
   // A one-line IF whose condition is too long does not leave its command unguarded.
   Compile("@IF " + line.substr(1) + " @GAMECLR");
@@ -449,6 +522,19 @@ TEST_F(CompileTest, FormatLimitsRefuseTheScript) {
   // A choice block never closed leaves its end field unresolved.
   Compile("@SELECT\n{\n<a", kCompileRefused);
   EXPECT_TRUE(HasError(kErrUnresolvedTarget));
+}
+
+TEST_F(CompileTest, NulInASourceRefusesIt) {
+  // A NUL inside a pool text would shift every stored text after it.
+  Compile(std::string("=\nA\0B\n", 6), kCompileRefused);
+  ASSERT_EQ(Compiler.errors.size(), 1u);
+  EXPECT_EQ(Compiler.errors[0].text, kErrNulCharacter);
+  EXPECT_EQ(Compiler.errors[0].line, 1);
+  // ...also when a macro brings it in.
+  Restart(std::string("defs\n#M A\0B\n", 12));
+  Compile("=\n#M", kCompileRefused);
+  ASSERT_EQ(Compiler.errors.size(), 1u);
+  EXPECT_EQ(Compiler.errors[0].line, 1);
 }
 
 TEST_F(CompileTest, TwoTargetsOnOneLineAreBothResolved) {

@@ -253,6 +253,7 @@ TEST_F(InterpreterTest, NestingFaultsStopTheScript) {
       {"header at depth 9", [](ScriptBuilder& b) { BuildChoice(b, kOpSwitch, {}, {{"A", kTrue, 1}}, 1); }, 9, 9},
       {"close at depth 0", [](ScriptBuilder& b) { b.Begin(kOpBlockClose).Byte(0).U16(0).End(); }, 0, 0},
       {"break outside the table", [](ScriptBuilder& b) { b.Op(kOpBreak); }, 12, 12},
+      {"break at depth 0", [](ScriptBuilder& b) { b.Op(kOpBreak); }, 0, 0},
       {"item outside the table", [](ScriptBuilder& b) { b.Begin(kOpChoiceItem).NoStr().Byte(kTokEnd).End(); },
        -3, -3},
   };
