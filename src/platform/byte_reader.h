@@ -1,6 +1,6 @@
 // The one bounded reader for outside data: little-endian fields out of a byte range that can
 // never step past its end. A read past the end yields zeros and sets the failed flag, so a
-// reader can parse a whole record and check once.
+// reader can parse a whole record and check once. Also the little-endian field writers.
 #pragma once
 
 #include <cstddef>
@@ -65,6 +65,22 @@ class ByteReader {
 // Little-endian field access at a checked offset of a buffer; false when out of range.
 bool ReadU32At(std::span<const uint8_t> bytes, size_t offset, uint32_t& value);
 bool ReadU16At(std::span<const uint8_t> bytes, size_t offset, uint16_t& value);
+
+// Little-endian fields appended to a buffer, or placed at an offset the buffer already holds.
+inline void AppendU16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+inline void AppendU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+inline void PutU16At(std::span<uint8_t> out, size_t at, uint16_t v) {
+  out[at] = static_cast<uint8_t>(v);
+  out[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+inline void PutU32At(std::span<uint8_t> out, size_t at, uint32_t v) {
+  for (size_t i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
 
 // Reads a whole file (by a real, already resolved path) when it is at most `max_size` bytes.
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path,

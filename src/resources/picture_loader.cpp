@@ -77,13 +77,6 @@ int LoadImage(const platform::AnsiString& name) {
 
 namespace {
 
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(v & 0xFF);
-  out.push_back(v >> 8);
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back((v >> (8 * i)) & 0xFF);
-}
 
 bool WriteBmp(const std::string& path, const uint8_t* pixels, int width, int height, int pitch) {
   if (width <= 0 || height <= 0 || !pixels) return false;
@@ -93,20 +86,20 @@ bool WriteBmp(const std::string& path, const uint8_t* pixels, int width, int hei
   out.reserve(54 + image_size);
   out.push_back('B');
   out.push_back('M');
-  PutU32(out, 54 + image_size);
-  PutU32(out, 0);
-  PutU32(out, 54);
-  PutU32(out, 40);  // BITMAPINFOHEADER
-  PutU32(out, uint32_t(width));
-  PutU32(out, uint32_t(height));  // positive: rows bottom-up
-  PutU16(out, 1);
-  PutU16(out, 32);
-  PutU32(out, 0);  // uncompressed
-  PutU32(out, image_size);
-  PutU32(out, 2835);
-  PutU32(out, 2835);
-  PutU32(out, 0);
-  PutU32(out, 0);
+  platform::AppendU32(out, 54 + image_size);
+  platform::AppendU32(out, 0);
+  platform::AppendU32(out, 54);
+  platform::AppendU32(out, 40);  // BITMAPINFOHEADER
+  platform::AppendU32(out, uint32_t(width));
+  platform::AppendU32(out, uint32_t(height));  // positive: rows bottom-up
+  platform::AppendU16(out, 1);
+  platform::AppendU16(out, 32);
+  platform::AppendU32(out, 0);  // uncompressed
+  platform::AppendU32(out, image_size);
+  platform::AppendU32(out, 2835);
+  platform::AppendU32(out, 2835);
+  platform::AppendU32(out, 0);
+  platform::AppendU32(out, 0);
   for (int y = height - 1; y >= 0; --y) {
     const uint8_t* src = pixels + size_t(y) * pitch;
     out.insert(out.end(), src, src + row);

@@ -16,15 +16,6 @@ namespace script {
 
 namespace {
 
-void PutU16(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-  out[at] = static_cast<uint8_t>(value);
-  out[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 void AppendText(std::vector<uint8_t>& out, const AnsiString& text) {
   out.insert(out.end(), text.begin(), text.end());
   out.push_back(0);
@@ -64,11 +55,11 @@ std::vector<uint8_t> BuildCmpFile(int32_t line_count) {
   }
   for (const AnsiString& text : c.StringPool.items) AppendText(out, text);
   for (int i = 0; i < labels; ++i) AppendText(out, c.LabelNames.items[i]);
-  PutU32(out, kCmpPayloadSizeOffset, static_cast<uint32_t>(out.size() - kCmpHeaderSize));
-  PutU32(out, kCmpCodeLengthOffset, code_size);
-  PutU16(out, kCmpPoolCountOffset, static_cast<uint32_t>(c.StringPool.Count()));
-  PutU16(out, kCmpLabelCountOffset, static_cast<uint32_t>(labels));
-  PutU16(out, kCmpLineCountOffset, static_cast<uint32_t>(line_count));
+  platform::PutU32At(out, kCmpPayloadSizeOffset, static_cast<uint32_t>(out.size() - kCmpHeaderSize));
+  platform::PutU32At(out, kCmpCodeLengthOffset, code_size);
+  platform::PutU16At(out, kCmpPoolCountOffset, static_cast<uint32_t>(c.StringPool.Count()));
+  platform::PutU16At(out, kCmpLabelCountOffset, static_cast<uint32_t>(labels));
+  platform::PutU16At(out, kCmpLineCountOffset, static_cast<uint32_t>(line_count));
   return out;
 }
 
@@ -121,8 +112,8 @@ bool BuildScriptArchive(std::span<const ScriptArchiveEntry> entries, std::vector
   out[1] = 'V';
   out[2] = 'N';
   out[3] = '0';
-  PutU16(out, 4, static_cast<uint32_t>(record_size));
-  PutU16(out, 6, static_cast<uint32_t>(entries.size()));
+  platform::PutU16At(out, 4, static_cast<uint32_t>(record_size));
+  platform::PutU16At(out, 6, static_cast<uint32_t>(entries.size()));
 
   uint64_t offset = index_end;
   uint32_t line_base = 0;
@@ -138,9 +129,9 @@ bool BuildScriptArchive(std::span<const ScriptArchiveEntry> entries, std::vector
     if (size > entry.file.size() || offset + size > 0xFFFFFFFFu) return false;
     const size_t record = kScriptArchiveHeaderSize + record_size * i;
     std::copy(entry.name.begin(), entry.name.end(), out.begin() + static_cast<long>(record));
-    PutU32(out, record + record_size - 12, line_base);
-    PutU32(out, record + record_size - 8, static_cast<uint32_t>(size));
-    PutU32(out, record + record_size - 4, static_cast<uint32_t>(offset));
+    platform::PutU32At(out, record + record_size - 12, line_base);
+    platform::PutU32At(out, record + record_size - 8, static_cast<uint32_t>(size));
+    platform::PutU32At(out, record + record_size - 4, static_cast<uint32_t>(offset));
     out.insert(out.end(), entry.file.begin(), entry.file.begin() + static_cast<long>(size));
     offset += size;
     line_base += lines;

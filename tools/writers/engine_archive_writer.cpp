@@ -6,17 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/byte_reader.h"
+
 namespace writers {
 
 namespace {
-
-void PutU16At(std::vector<uint8_t>& out, size_t at, uint16_t v) {
-  out[at] = v & 0xFF;
-  out[at + 1] = v >> 8;
-}
-void PutU32At(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = (v >> (8 * i)) & 0xFF;
-}
 
 std::vector<uint8_t> Build(char variant, char kind, const std::vector<ArchiveEntry>& entries,
                            size_t record_size) {
@@ -26,16 +20,16 @@ std::vector<uint8_t> Build(char variant, char kind, const std::vector<ArchiveEnt
   out[1] = 'V';
   out[2] = static_cast<uint8_t>(variant);
   out[3] = static_cast<uint8_t>(kind);
-  PutU16At(out, 4, static_cast<uint16_t>(record_size));
-  PutU16At(out, 6, static_cast<uint16_t>(entries.size()));
+  platform::PutU16At(out, 4, static_cast<uint16_t>(record_size));
+  platform::PutU16At(out, 6, static_cast<uint16_t>(entries.size()));
   for (size_t i = 0; i < entries.size(); ++i) {
     const ArchiveEntry& e = entries[i];
     const size_t at = 16 + i * record_size;
     std::memcpy(out.data() + at, e.name.data(), std::min(e.name.size(), record_size));
     if (record_size >= 13) out[at + record_size - 13] = static_cast<uint8_t>(e.entry_type);
-    if (record_size >= 12) PutU32At(out, at + record_size - 12, e.extra);
-    PutU32At(out, at + record_size - 8, static_cast<uint32_t>(e.bytes.size()));
-    PutU32At(out, at + record_size - 4, static_cast<uint32_t>(out.size()));
+    if (record_size >= 12) platform::PutU32At(out, at + record_size - 12, e.extra);
+    platform::PutU32At(out, at + record_size - 8, static_cast<uint32_t>(e.bytes.size()));
+    platform::PutU32At(out, at + record_size - 4, static_cast<uint32_t>(out.size()));
     out.insert(out.end(), e.bytes.begin(), e.bytes.end());
   }
   return out;

@@ -15,13 +15,8 @@ class Bytes {
  public:
   Bytes() : data_(core::kGameDescriptionSize, 0) {}
   void U8(size_t at, int32_t v) { data_[at] = static_cast<uint8_t>(v); }
-  void I16(size_t at, int32_t v) {
-    data_[at] = static_cast<uint8_t>(v);
-    data_[at + 1] = static_cast<uint8_t>(v >> 8);
-  }
-  void U32(size_t at, int32_t v) {
-    for (int i = 0; i < 4; ++i) data_[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
-  }
+  void I16(size_t at, int32_t v) { platform::PutU16At(data_, at, static_cast<uint16_t>(v)); }
+  void U32(size_t at, int32_t v) { platform::PutU32At(data_, at, static_cast<uint32_t>(v)); }
   // A text cut to its field; a text as long as the field has no NUL.
   void Text(size_t at, size_t size, const std::string& text) {
     std::memcpy(data_.data() + at, text.data(), std::min(size, text.size()));

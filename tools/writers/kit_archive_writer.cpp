@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/byte_reader.h"
 #include "resources/kit_archive.h"
 #include "writers/engine_archive_writer.h"
 
@@ -15,13 +16,6 @@ namespace writers {
 
 namespace {
 
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(v & 0xFF);
-  out.push_back(v >> 8);
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back((v >> (8 * i)) & 0xFF);
-}
 void SetU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + i] = (v >> (8 * i)) & 0xFF;
 }
@@ -65,8 +59,8 @@ void AddNameRecord(std::vector<uint8_t>& names, const std::string& name, uint32_
     sum += b;
   }
   form.resize((form.size() + 4) / 4 * 4, 0);
-  PutU16(names, static_cast<uint16_t>(form.size() / 4));
-  PutU16(names, static_cast<uint16_t>(sum));
+  platform::AppendU16(names, static_cast<uint16_t>(form.size() / 4));
+  platform::AppendU16(names, static_cast<uint16_t>(sum));
   names.insert(names.end(), form.begin(), form.end());
   names.insert(names.end(), name.begin(), name.end());
   names.push_back(0);
@@ -220,13 +214,13 @@ std::vector<uint8_t> BuildKitArchive(const std::vector<KitArchiveFile>& files,
   std::vector<uint8_t> header;
   header.push_back('D');
   header.push_back('X');
-  PutU16(header, options.version);
-  PutU32(header, static_cast<uint32_t>(block.size()));
-  PutU32(header, static_cast<uint32_t>(header_size));
-  PutU32(header, head_address);
-  PutU32(header, file_table);
-  PutU32(header, dir_table);
-  if (v4) PutU32(header, options.code_page);
+  platform::AppendU16(header, options.version);
+  platform::AppendU32(header, static_cast<uint32_t>(block.size()));
+  platform::AppendU32(header, static_cast<uint32_t>(header_size));
+  platform::AppendU32(header, head_address);
+  platform::AppendU32(header, file_table);
+  platform::AppendU32(header, dir_table);
+  if (v4) platform::AppendU32(header, options.code_page);
   std::memcpy(out.data(), header.data(), header_size);
 
   if (options.scramble) {

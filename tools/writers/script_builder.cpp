@@ -4,16 +4,11 @@
 #include <algorithm>
 #include <strings.h>
 
+#include "platform/byte_reader.h"
+
 namespace writers {
 namespace {
 
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 }  // namespace
 
@@ -41,15 +36,15 @@ std::vector<uint8_t> Tokens(std::initializer_list<std::vector<uint8_t>> parts) {
 ScriptBuilder& ScriptBuilder::Begin(uint8_t opcode, uint16_t line) {
   if (open_ >= 0) End();
   open_ = Here();
-  PutU16(code_, line);
+  platform::AppendU16(code_, line);
   code_.push_back(0);
   code_.push_back(opcode);
   return *this;
 }
 
 ScriptBuilder& ScriptBuilder::Byte(uint8_t v) { code_.push_back(v); return *this; }
-ScriptBuilder& ScriptBuilder::Word(int16_t v) { PutU16(code_, static_cast<uint16_t>(v)); return *this; }
-ScriptBuilder& ScriptBuilder::U16(uint16_t v) { PutU16(code_, v); return *this; }
+ScriptBuilder& ScriptBuilder::Word(int16_t v) { platform::AppendU16(code_, static_cast<uint16_t>(v)); return *this; }
+ScriptBuilder& ScriptBuilder::U16(uint16_t v) { platform::AppendU16(code_, v); return *this; }
 ScriptBuilder& ScriptBuilder::Str(const std::string& text) {
   return U16(static_cast<uint16_t>(PoolIndex(text)));
 }
@@ -110,16 +105,16 @@ std::vector<uint8_t> BuildCompiledFile(const std::vector<uint8_t>& code,
                                        const std::vector<std::string>& label_names,
                                        uint16_t source_lines) {
   std::vector<uint8_t> body(code);
-  for (uint16_t offset : label_offsets) PutU16(body, offset);
+  for (uint16_t offset : label_offsets) platform::AppendU16(body, offset);
   for (const auto& text : pool) body.insert(body.end(), text.c_str(), text.c_str() + text.size() + 1);
   for (const auto& name : label_names) body.insert(body.end(), name.c_str(), name.c_str() + name.size() + 1);
   std::vector<uint8_t> file;
-  PutU32(file, static_cast<uint32_t>(body.size()));
-  PutU32(file, static_cast<uint32_t>(code.size()));
-  PutU16(file, static_cast<uint16_t>(pool.size()));
-  PutU16(file, static_cast<uint16_t>(label_names.size()));
-  PutU16(file, source_lines);
-  PutU16(file, 0);
+  platform::AppendU32(file, static_cast<uint32_t>(body.size()));
+  platform::AppendU32(file, static_cast<uint32_t>(code.size()));
+  platform::AppendU16(file, static_cast<uint16_t>(pool.size()));
+  platform::AppendU16(file, static_cast<uint16_t>(label_names.size()));
+  platform::AppendU16(file, source_lines);
+  platform::AppendU16(file, 0);
   file.insert(file.end(), body.begin(), body.end());
   return file;
 }
