@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/byte_reader.h"
 #include "platform/file_system.h"
@@ -53,10 +54,14 @@ int NewSoftImage(int width, int height, SoftFormat format, bool cleared = true) 
   image->width = width;
   image->height = height;
   const size_t size = static_cast<size_t>(image->Pitch()) * static_cast<size_t>(height);
-  if (cleared) {
-    image->pixels.assign(size, 0);
-  } else {
-    image->pixels.resize(size);
+  try {
+    if (cleared) {
+      image->pixels.assign(size, 0);
+    } else {
+      image->pixels.resize(size);
+    }
+  } catch (const std::bad_alloc&) {
+    return -1;  // a size a picture's header may claim but memory cannot hold
   }
   if (format == SoftFormat::kXrgb) {
     auto* p = reinterpret_cast<uint32_t*>(image->pixels.data());

@@ -382,7 +382,12 @@ bool DecodeEngineImagePixels(std::span<const uint8_t> bytes, const EngineImageHe
 bool DecodeEngineImage(std::span<const uint8_t> bytes, platform::BgraPicture& out) {
   EngineImageHeader header;
   if (!ReadEngineImageHeader(bytes, header)) return false;
-  std::vector<uint8_t> pixels(size_t{header.Width} * header.Height * 4);
+  std::vector<uint8_t> pixels;
+  try {
+    pixels.resize(size_t{header.Width} * header.Height * 4);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   if (!DecodeEngineImagePixels(bytes, header, pixels.data())) return false;
   out.width = header.Width;
   out.height = header.Height;

@@ -3,6 +3,7 @@
 #include "resources/picture_loader.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/byte_reader.h"
@@ -50,7 +51,11 @@ int LoadPicture(std::string_view name, platform::BgraPicture& out) {
   bool ok = DecodeEntry(bytes, jpeg, [&](int width, int height) {
     picture.width = width;
     picture.height = height;
-    picture.pixels.assign(size_t(width) * height * 4, 0);
+    try {
+      picture.pixels.assign(size_t(width) * height * 4, 0);
+    } catch (const std::bad_alloc&) {
+      return static_cast<uint8_t*>(nullptr);
+    }
     return picture.pixels.data();
   });
   if (!ok) return 1;
