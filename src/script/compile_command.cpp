@@ -32,23 +32,6 @@ constexpr OperandBank kOperandBanks[] = {
     {'S', kCodeS, 1000},  {'L', kCodeL, 1000},  {'G', kCodeG, 100},
 };
 
-// A whole text as a decimal integer: optional sign, digits, nothing else.
-std::optional<int32_t> ParseDecimalStrict(std::string_view text) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  if (i == text.size()) return std::nullopt;
-  int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    if (!IsDigit(text[i])) return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-    if (value > 0x80000000LL) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value > INT32_MAX) return std::nullopt;
-  return static_cast<int32_t>(value);
-}
-
 // The parameters of one command line, in the forms the operands take them.
 struct Params {
   AnsiString raw;         // after the keyword: blanks and case as written
@@ -138,7 +121,7 @@ void CompileScroll(const Params& p) {
   AnsiString speed = p.Field(2);
   int32_t value = 1;
   if (!speed.empty()) {
-    if (auto parsed = ParseDecimalStrict(speed)) {
+    if (auto parsed = platform::ParseDecimalStrict(speed)) {
       value = *parsed;
     } else {
       CompileError(AnsiString(kErrBadNumber) + speed);
