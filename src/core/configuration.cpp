@@ -12,7 +12,6 @@
 #include "platform/byte_reader.h"
 #include "platform/file_system.h"
 #include "platform/settings_file.h"
-#include "script/variables.h"
 
 namespace core {
 
@@ -263,24 +262,6 @@ int32_t ReadNumberSetting(const platform::RegIniFile& key, const char* name,
   return key.ReadIntegerInRange(g.Config.RegistrySection, name, default_value, min, max);
 }
 
-void ApplyDescriptionDefaults() {
-  const auto& cfg = g.Config.Cfg;
-  script::SetG(57, g.Settings.SoundGlobal);
-  script::SetG(66, cfg[210]);
-  script::SetG(63, cfg[211]);
-  script::SetG(54, cfg[212]);
-  script::SetG(55, cfg[213]);
-  script::SetG(56, cfg[214]);
-  script::SetG(53, g.Settings.FontAdjust);
-  script::SetG(67, cfg[203]);
-  script::SetG(48, cfg[217]);
-  script::SetG(47, cfg[218]);
-  script::SetG(46, cfg[219]);
-  script::SetG(69, cfg[220]);
-  script::SetG(58, cfg[221]);
-  script::SetG(65, cfg[222]);
-  script::SetS(6, g.Settings.NameChanged);
-}
 
 }  // namespace
 
@@ -326,7 +307,6 @@ void ReadUserSettings() {
   g.Settings.FontAdjust = ReadNumberSetting(key, "FONT_ADJ", 0, 0, 2);
   static constexpr int32_t kSizeStep[3] = {0, 2, -2};
   g.FontSizeBase = cfg[kCfgFontSize] + kSizeStep[g.Settings.FontAdjust];
-  ApplyDescriptionDefaults();
 }
 
 void WriteGameSettingNumber(const char* name, int32_t value) {

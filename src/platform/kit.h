@@ -74,6 +74,8 @@ extern KitPoint MouseOffset;
 // 0, or -1 when the kit cannot start (no video, no window).
 int LibraryInitialize();
 bool IsLibraryInitialized();
+// Why the last LibraryInitialize failed, for the user.
+std::string KitErrorText();
 // Handles pending window events; -1 once the window was closed (and from then on).
 int PumpWindowMessages();
 // Shows the back buffer and waits for the vertical blank (or paces to 60 Hz, see kit_window).

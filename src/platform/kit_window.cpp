@@ -461,6 +461,8 @@ int LibraryInitialize() {
 
 bool IsLibraryInitialized() { return State().initialized; }
 
+std::string KitErrorText() { return SDL_GetError(); }
+
 int PumpWindowMessages() {
   kit_internal::ProcessEvents();
   return State().window_closed ? -1 : 0;

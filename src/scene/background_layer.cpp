@@ -13,9 +13,9 @@
 #include "resources/resources_state.h"
 #include "scene/engine_vars.h"
 #include "scene/pending_calls.h"
+#include "scene/screen_hooks.h"
 #include "scene/picture_cache.h"
 #include "scene/soft_image_ops.h"
-#include "script/command_handlers.h"
 #include "script/script_error.h"
 
 namespace scene {
@@ -278,12 +278,12 @@ int32_t ParseColorDigits(std::string_view text) {
 
 void ShowBackground(std::string_view name, int effect) {
   BackgroundLayer& bg = Scene.background;
-  const AnsiString n = FilterCgName(name, 1);
+  const AnsiString n = Screens.FilterCgName(name, 1);
   bg.BackgroundName = AnsiString(name);
   if (bg.BackgroundName.empty()) return;
   platform::FreeSoftImage(bg.solidImage);
   bg.solidImage = -1;
-  MarkCgSeen(n);
+  Screens.MarkCgSeen(n);
   if (SVar(150) == 2 && ShowZoomedBackground(n, effect)) return;
 
   AnsiString shown = n;
@@ -455,17 +455,3 @@ void DrawBackgroundLayer(int32_t x, int32_t y) {
 void DrawOverlayLayer(int32_t x, int32_t y) { platform::BlitGraph(x, y, Scene.overlay.graph, 1); }
 
 }  // namespace scene
-
-namespace script {
-
-void CommandBg(bool keep_characters, int32_t transition, const AnsiString& name) {
-  scene::BackgroundCommand(keep_characters, transition, name);
-}
-
-void CommandOvr(int32_t transition, const AnsiString& name) { scene::ShowOverlay(name, transition); }
-
-void CommandBgZoom(int16_t a, int16_t b, int16_t c, int16_t d) {
-  scene::SetBackgroundZoom(a, b, c, d);
-}
-
-}  // namespace script

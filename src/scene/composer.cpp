@@ -10,8 +10,8 @@
 #include "scene/background_layer.h"
 #include "scene/engine_vars.h"
 #include "scene/pending_calls.h"
+#include "scene/screen_hooks.h"
 #include "scene/scene_state.h"
-#include "script/command_handlers.h"
 #include "script/variables.h"
 
 namespace scene {
@@ -111,13 +111,13 @@ bool DrawByGameMode() {
       DrawClickMap();
       return true;
     case 4:
-      DrawMapSelect();
+      Screens.DrawMapSelect();
       return true;
     case 5:
-      DrawViewer();
+      Screens.DrawViewer();
       return true;
     case 7:
-      DrawStaffRoll();
+      Screens.DrawStaffRoll();
       return false;
     case 8:
       return false;
@@ -129,16 +129,16 @@ bool DrawByGameMode() {
 void DrawOpenSystemScreen() {
   switch (core::g.SystemScreen) {
     case 2:
-      DrawBacklogScreen();
+      Screens.DrawBacklogScreen();
       break;
     case 4:
-      DrawConfigScreen();
+      Screens.DrawConfigScreen();
       break;
     case 5:
-      DrawSaveLoadScreen();
+      Screens.DrawSaveLoadScreen();
       break;
     case 6:
-      DrawDictionaryScreen();
+      Screens.DrawDictionaryScreen();
       break;
     default:
       break;
@@ -180,7 +180,7 @@ void ShakeCommand(int kind, int amplitude, int duration) {
 }
 
 void ComposeScreen() {
-  if (core::g.SystemScreen == 3) RefreshPageGraph();
+  if (core::g.SystemScreen == 3) Screens.RefreshPageGraph();
   platform::ClearDrawTarget();
   platform::SetBlendMode(1, 255);
   if (DrawMovie()) {
@@ -189,8 +189,8 @@ void ComposeScreen() {
     DrawPanicScreen();
   } else if (DrawByGameMode()) {
     DrawOpenSystemScreen();
-    if (core::g.ConfirmActive != 0) DrawSystemDialog();
-    DrawPopupMenu();
+    if (core::g.ConfirmActive != 0) Screens.DrawSystemDialog();
+    Screens.DrawPopupMenu();
     if (Scene.transition.type != 0) DrawTransitionStep();
     platform::SetBlendMode(1, 255);
   }
@@ -198,11 +198,3 @@ void ComposeScreen() {
 }
 
 }  // namespace scene
-
-namespace script {
-
-void CommandShake(uint8_t kind, int16_t amplitude, int16_t duration) {
-  scene::ShakeCommand(kind, amplitude, duration);
-}
-
-}  // namespace script

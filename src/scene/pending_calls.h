@@ -1,6 +1,6 @@
-// Calls the scene makes into layers and screens that are not built yet (characters, objects,
-// transitions, the message window and text, the system screens, the gallery's seen marks).
-// Each is a plain function here that does the least sound thing until its own work replaces it.
+// Scene layers that are not built yet (characters, transitions, the message window and text,
+// choices, click maps, the panic screen, movies): each is a stand-in here that does the least
+// sound thing until the layer's own definition replaces it (both together fail the link).
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,6 @@
 
 namespace scene {
 
-// The picture-name filter of the title unit: upper case (variant names come later).
-platform::AnsiString FilterCgName(std::string_view name, int kind);
-// The gallery's seen mark of a shown picture (nothing until the gallery registry exists).
-void MarkCgSeen(std::string_view name);
 // Starts the screen transition of an effect number (nothing until transitions exist).
 void StartTransition(int effect);
 // The composer's transition step, run when a transition type is set.
@@ -26,23 +22,10 @@ void DrawCharacterLayer();
 void DrawMessageWindow();
 // The click-wait icon (scene step 12).
 void DrawClickWaitIcon();
-// Screens of the game modes: click map (3), map select (4), gallery viewer (5), credits (7).
+// The click map (game mode 3), the choice buttons (2) and the panic screen.
 void DrawClickMap();
-void DrawMapSelect();
-void DrawViewer();
-void DrawStaffRoll();
-// System screens: backlog (2), settings (4), save/load (5), dictionary (6).
-void DrawBacklogScreen();
-void DrawConfigScreen();
-void DrawSaveLoadScreen();
-void DrawDictionaryScreen();
-// The open confirmation panel, and the right-click menu or top bar when one is open.
-void DrawSystemDialog();
-void DrawPopupMenu();
 void DrawChoices();
 void DrawPanicScreen();
-// The backlog replay's page graph, remade when its page changed.
-void RefreshPageGraph();
 // The movie graph of ANIM: true while one is on screen (it is drawn, nothing else is).
 bool DrawMovie();
 // Names and the speaker of the message window, reset by a background change.
@@ -50,7 +33,14 @@ void ClearSpeaker();
 // Whether any character is shown, and clearing them with a transition.
 bool CharactersShown();
 void ClearCharacters(int effect);
-// The credits roll's picture (BG while the roll runs).
-void SetStaffRollPicture(std::string_view name);
+
+// Message text and window work the program calls at start-up and every frame.
+void CreateMessageLists();      // the page lines and the four backlog lists
+void CreateGlyphBuffers();      // the glyph canvas and work buffers; text handles cleared
+void LoadWindowParts();         // the system window graphics
+void LoadOrBuildGlyphCache();   // "_FONTSET.KYV", rebuilt when missing or made for another font
+void BuildSmallFont();
+void TypeMessageStep();         // one frame of message typing
+void EndMessagePage();          // a click wait of kind 1 ended without a click
 
 }  // namespace scene

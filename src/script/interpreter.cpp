@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/game_config.h"
-#include "core/game_reset.h"
+#include "script/game_reset.h"
 #include "platform/ansi_string.h"
 #include "resources/resources_state.h"
 #include "script/command_handlers.h"
@@ -130,7 +130,7 @@ ChoiceItemRecord ReadChoiceItemRecord(const ScriptSlot& s, int32_t offset) {
 // SELECT, CLICKMAP and SWITCH. Returns the step's result.
 int RunChoiceHeader(Step& st, uint8_t opcode) {
   ScriptSlot& s = Script.Slots[static_cast<size_t>(st.slot)];
-  DismissNamePlate();
+  Commands.DismissNamePlate();
 
   int32_t preselect = 0;
   int32_t map_name = -1;
@@ -194,9 +194,9 @@ int RunChoiceHeader(Step& st, uint8_t opcode) {
   }
   Script.ChoiceCounts[static_cast<size_t>(depth)] = shown;
   if (opcode == kOpSelect) {
-    ShowChoices();
+    Commands.ShowChoices();
   } else {
-    ShowClickMap(PoolText(st.slot, map_name));
+    Commands.ShowClickMap(PoolText(st.slot, map_name));
   }
   return 1;
 }
@@ -204,10 +204,10 @@ int RunChoiceHeader(Step& st, uint8_t opcode) {
 // A message line: read flags, skipping, then the hand-over to the text engine. Yields.
 int RunMessage(Step& st) {
   core::CoreState& core = Core();
-  const platform::AnsiString text = SubstituteNameVariables(PoolText(st.slot, st.in.String()));
+  const platform::AnsiString text = Commands.SubstituteNameVariables(PoolText(st.slot, st.in.String()));
   st.next = st.end;
   if (core.GameMode == kModeCredits) {
-    AddStaffRollLine(text);
+    Commands.AddStaffRollLine(text);
     return 1;
   }
   S(kSResumePosition) = st.end;
@@ -228,13 +228,13 @@ int RunMessage(Step& st) {
       if (G(kGSkipMode) < 2) core.SkipHeld = 0;  // skipping stops at an unread line
     }
     if (S(kSLineRead) != Script.LastReadState) {
-      UpdateQuickButtonStates();
+      Commands.UpdateQuickButtonStates();
       Script.LastReadState = S(kSLineRead);
     }
     SetReadFlag(bit);
   }
   if (core.SkipHeld != 0) core.RunAgain = 1;
-  HandOverMessageLine(text, color);
+  Commands.HandOverMessageLine(text, color);
   return 1;
 }
 
@@ -246,11 +246,11 @@ int RunJump(Step& st, uint8_t opcode) {
     const platform::AnsiString target = PoolText(st.slot, st.in.String());
     st.next = st.end;
     if (mode == kJumpModeJmp) {
-      ReloadSystemGraphics(0);
-      RestoreGraphics(1);
+      Commands.ReloadSystemGraphics(0);
+      Commands.RestoreGraphics(1);
     }
     if (S(kSPlayState) == 2) {
-      RunMovingSlotZero(st, [] { EndRecollection(); });
+      RunMovingSlotZero(st, [] { Commands.EndRecollection(); });
       return 1;
     }
     if (LoadScript(target, 0) == 0) st.next = Script.Slots[0].pc;
@@ -268,7 +268,7 @@ int RunReturn(Step& st) {
   core::CoreState& core = Core();
   st.next = st.end;
   if (Script.CallDepth == 1 && S(kSPlayState) == 2) {
-    RunMovingSlotZero(st, [] { EndRecollection(); });
+    RunMovingSlotZero(st, [] { Commands.EndRecollection(); });
     return 1;
   }
   Script.ThumbnailSource.clear();
@@ -302,75 +302,75 @@ int RunCommand(Step& st, uint8_t opcode) {
       const int32_t t = in.Byte();
       const platform::AnsiString& name = PoolText(slot, in.String());
       if (core.GameMode == kModeCredits) {
-        SetStaffRollPicture(name);
+        Commands.SetStaffRollPicture(name);
         return 1;
       }
-      CommandBg(opcode == kOpBgKeep, t, name);
+      Commands.CommandBg(opcode == kOpBgKeep, t, name);
       return t != 0 ? 1 : Continue(st);
     }
     case kOpSpr: {
       const int32_t t = in.Byte();
       std::vector<platform::AnsiString> names(in.Byte());
       for (auto& name : names) name = PoolText(slot, in.String());
-      CommandSpr(t, names, Script.Slots[static_cast<size_t>(slot)].CurrentLine);
+      Commands.CommandSpr(t, names, Script.Slots[static_cast<size_t>(slot)].CurrentLine);
       return Continue(st);
     }
-    case kOpClearChars: CommandClearCharacters(in.Byte()); return Continue(st);
-    case kOpCv: CommandVoice(PoolText(slot, in.String())); return Continue(st);
-    case kOpSe: CommandSe(PoolText(slot, in.String())); return Continue(st);
+    case kOpClearChars: Commands.CommandClearCharacters(in.Byte()); return Continue(st);
+    case kOpCv: Commands.CommandVoice(PoolText(slot, in.String())); return Continue(st);
+    case kOpSe: Commands.CommandSe(PoolText(slot, in.String())); return Continue(st);
     case kOpSeLoop: {
       platform::AnsiString name = PoolText(slot, in.String());
       if (name == "0") name.clear();
-      CommandLoopSe(name, in.Byte());
+      Commands.CommandLoopSe(name, in.Byte());
       return Continue(st);
     }
-    case kOpSeOff: CommandStopLoopSe(in.Byte()); return Continue(st);
-    case kOpMusic: CommandMusic(in.Word()); return Continue(st);
+    case kOpSeOff: Commands.CommandStopLoopSe(in.Byte()); return Continue(st);
+    case kOpMusic: Commands.CommandMusic(in.Word()); return Continue(st);
     case kOpShake: {
       const uint8_t kind = in.Byte();
       const int16_t amplitude = in.Word();
-      CommandShake(kind, amplitude, in.Word());
+      Commands.CommandShake(kind, amplitude, in.Word());
       return Continue(st);
     }
-    case kOpWinOpen: CommandWindowOpen(in.Word()); return 1;
-    case kOpWinClose: CommandWindowClose(in.Word()); return 1;
+    case kOpWinOpen: Commands.CommandWindowOpen(in.Word()); return 1;
+    case kOpWinClose: Commands.CommandWindowClose(in.Word()); return 1;
     case kOpBring: {
       const uint8_t speed = in.Byte();
       std::vector<uint8_t> zooms(in.Byte());
       for (auto& z : zooms) z = in.Byte();
-      CommandBring(speed, zooms);
+      Commands.CommandBring(speed, zooms);
       return Continue(st);
     }
     case kOpTitle:
       core.Config.Names[9] = PoolText(slot, in.String());
-      ReloadSystemGraphics(0);
+      Commands.ReloadSystemGraphics(0);
       return Continue(st);
     case kOpSaveCtrl:
       S(0) = in.Byte();
-      UpdateWindowMenuItems(0);
+      Commands.UpdateWindowMenuItems(0);
       return Continue(st);
     case kOpMask: {
       const int32_t index = in.String();
-      CommandMask(PoolText(slot, index), index != -1);
+      Commands.CommandMask(PoolText(slot, index), index != -1);
       return 1;
     }
-    case kOpMap: CommandMapSelect(PoolText(slot, in.String())); return 1;
+    case kOpMap: Commands.CommandMapSelect(PoolText(slot, in.String())); return 1;
     case kOpGameClr:
       SetEFlag(kEClear);
-      CommandGameClear();
+      Commands.CommandGameClear();
       return 1;
-    case kOpExitGame: CommandExitGame(); return 1;
+    case kOpExitGame: Commands.CommandExitGame(); return 1;
     case kOpLoad: {
       const uint8_t n = in.Byte();
-      RunMovingSlotZero(st, [n] { CommandLoad(n); });
+      RunMovingSlotZero(st, [n] { Commands.CommandLoad(n); });
       return 1;
     }
-    case kOpSetName: CommandSetName(); return 1;
-    case kOpConfig: CommandConfig(); return 1;
-    case kOpViewer: CommandViewer(in.Byte()); return 1;
+    case kOpSetName: Commands.CommandSetName(); return 1;
+    case kOpConfig: Commands.CommandConfig(); return 1;
+    case kOpViewer: Commands.CommandViewer(in.Byte()); return 1;
     case kOpOvr: {
       const int32_t t = in.Byte();
-      CommandOvr(t, PoolText(slot, in.String()));
+      Commands.CommandOvr(t, PoolText(slot, in.String()));
       return Continue(st);
     }
     case kOpObjSet: {
@@ -378,57 +378,57 @@ int RunCommand(Step& st, uint8_t opcode) {
       const platform::AnsiString name = platform::UpperCase(PoolText(slot, in.String()));
       const int16_t x = in.Word();
       const int16_t y = in.Word();
-      CommandSetObject(n, name, x, y, in.Byte());
+      Commands.CommandSetObject(n, name, x, y, in.Byte());
       core.RunAgain = 1;
       return Continue(st);
     }
     case kOpObjDel:
-      CommandDeleteObject(in.Byte());
+      Commands.CommandDeleteObject(in.Byte());
       core.RunAgain = 1;
       return Continue(st);
     case kOpObjAnim: {
       const uint8_t kind = in.Byte();
       const uint8_t n = in.Byte();
       const int16_t a = in.Word(), b = in.Word(), c = in.Word(), d = in.Word();
-      CommandAnimateObject(kind, n, a, b, c, d);
+      Commands.CommandAnimateObject(kind, n, a, b, c, d);
       return Continue(st);
     }
-    case kOpAnim: CommandMovie(PoolText(slot, in.String())); return 1;
-    case kOpMakeMask: CommandMakeMask(in.Byte()); return Continue(st);
-    case kOpWeb: CommandWeb(PoolText(slot, in.String())); return 1;
+    case kOpAnim: Commands.CommandMovie(PoolText(slot, in.String())); return 1;
+    case kOpMakeMask: Commands.CommandMakeMask(in.Byte()); return Continue(st);
+    case kOpWeb: Commands.CommandWeb(PoolText(slot, in.String())); return 1;
     case kOpFace: {
       const uint8_t mode = in.Byte();
-      CommandFace(mode, PoolText(slot, in.String()));
+      Commands.CommandFace(mode, PoolText(slot, in.String()));
       if (mode == 0) core.RunAgain = 1;
       return Continue(st);
     }
     case kOpScroll: {
       const platform::AnsiString name = PoolText(slot, in.String());
       const uint8_t a = in.Byte();
-      CommandScroll(name, a, in.Byte());
+      Commands.CommandScroll(name, a, in.Byte());
       return Continue(st);
     }
     case kOpRollMode: {
       const uint8_t on = in.Byte();
       const int16_t a = in.Word(), b = in.Word();
-      CommandRollMode(on, a, b, in.Byte());
+      Commands.CommandRollMode(on, a, b, in.Byte());
       return Continue(st);
     }
-    case kOpGraEntry: CommandMarkCgSeen(PoolText(slot, in.String())); return Continue(st);
-    case kOpUpdate: CommandUpdate(in.Byte()); return 1;
+    case kOpGraEntry: Commands.CommandMarkCgSeen(PoolText(slot, in.String())); return Continue(st);
+    case kOpUpdate: Commands.CommandUpdate(in.Byte()); return 1;
     case kOpInSpr:
     case kOpOutSpr:
     case kOpMovSpr: {
       const uint8_t n = in.Byte();
       const int16_t a = in.Word(), b = in.Word(), c = in.Word();
-      CommandAnimateCharacter(opcode - kOpInSpr, n, a, b, c);
+      Commands.CommandAnimateCharacter(opcode - kOpInSpr, n, a, b, c);
       return 1;
     }
-    case kOpCls: CommandClearPage(); return 1;
+    case kOpCls: Commands.CommandClearPage(); return 1;
     case kOpPosSpr: {
       const uint8_t n = in.Byte();
       const int16_t a = in.Word(), b = in.Word(), c = in.Word();
-      CommandMoveCharacter(n, a, b, c);
+      Commands.CommandMoveCharacter(n, a, b, c);
       core.RunAgain = 1;
       return Continue(st);
     }
@@ -436,37 +436,37 @@ int RunCommand(Step& st, uint8_t opcode) {
       const int16_t speed = in.Word();
       const platform::AnsiString& name = PoolText(slot, in.String());
       if (core.SkipHeld != 0) return Continue(st);
-      CommandRuleFade(speed, name);
+      Commands.CommandRuleFade(speed, name);
       return 1;
     }
     case kOpChar: {
       const uint8_t n = in.Byte();
       const platform::AnsiString& name = PoolText(slot, in.String());
       const int16_t x = in.Word();
-      CommandSetCharacter(n, name, x, in.Word());
+      Commands.CommandSetCharacter(n, name, x, in.Word());
       core.RunAgain = 1;
       return Continue(st);
     }
     case kOpDelChar:
-      CommandDeleteCharacter(in.Byte());
+      Commands.CommandDeleteCharacter(in.Byte());
       core.RunAgain = 1;
       return Continue(st);
     case kOpMemClr:
-      ReloadSystemGraphics(0);
-      RestoreGraphics(1);
+      Commands.ReloadSystemGraphics(0);
+      Commands.RestoreGraphics(1);
       return Continue(st);
-    case kOpMulti: CommandMultiSound(PoolText(slot, in.String())); return Continue(st);
+    case kOpMulti: Commands.CommandMultiSound(PoolText(slot, in.String())); return Continue(st);
     case kOpChgTw: {
       const platform::AnsiString& name = PoolText(slot, in.String());
       std::vector<int16_t> layout(10);
       for (auto& v : layout) v = in.Word();
-      CommandChangeWindow(name, layout);
+      Commands.CommandChangeWindow(name, layout);
       return Continue(st);
     }
-    case kOpTwMode: CommandWindowType(in.Byte()); return Continue(st);
+    case kOpTwMode: Commands.CommandWindowType(in.Byte()); return Continue(st);
     case kOpTransSpr: {
       const uint8_t n = in.Byte();
-      CommandCharacterAlpha(n, in.Byte());
+      Commands.CommandCharacterAlpha(n, in.Byte());
       core.RunAgain = 1;
       return Continue(st);
     }
@@ -474,31 +474,31 @@ int RunCommand(Step& st, uint8_t opcode) {
       const uint8_t n = in.Byte();
       const int16_t zoom = in.Word();
       in.Word();  // carried, not used
-      CommandCharacterZoom(n, zoom);
+      Commands.CommandCharacterZoom(n, zoom);
       core.RunAgain = 1;
       return Continue(st);
     }
-    case kOpDict: CommandDictionary(in.Word()); return Continue(st);
+    case kOpDict: Commands.CommandDictionary(in.Word()); return Continue(st);
     case kOpLpseFo: {
       const int16_t time = in.Word();
-      CommandFadeOutLoopSe(in.Byte(), time);
+      Commands.CommandFadeOutLoopSe(in.Byte(), time);
       return Continue(st);
     }
     case kOpBgZoom: {
       const int16_t a = in.Word(), b = in.Word(), c = in.Word(), d = in.Word();
-      CommandBgZoom(a, b, c, d);
+      Commands.CommandBgZoom(a, b, c, d);
       if (b == 0) core.RunAgain = 1;
       return Continue(st);
     }
     case kOpLpseFi: {
       const platform::AnsiString& name = PoolText(slot, in.String());
       const int16_t time = in.Word();
-      CommandFadeInLoopSe(name, in.Byte(), time);
+      Commands.CommandFadeInLoopSe(name, in.Byte(), time);
       return Continue(st);
     }
     case kOpLpseXf: {
       const platform::AnsiString& name = PoolText(slot, in.String());
-      CommandCrossfadeLoopSe(name, in.Word());
+      Commands.CommandCrossfadeLoopSe(name, in.Word());
       return Continue(st);
     }
     default:  // no effect (NoOperation, XFADE, SPECIAL, unknown opcodes): skipped whole
@@ -516,15 +516,15 @@ int RunRecord(Step& st, uint8_t opcode) {
       core.RunAgain = 1;
       return 1;
     case kOpBlankLine:
-      if (core.GameMode == kModeCredits) AddStaffRollLine(platform::AnsiString());
+      if (core.GameMode == kModeCredits) Commands.AddStaffRollLine(platform::AnsiString());
       return Continue(st);
     case kOpPageWait:
-      StartPageWaitAuto();
+      Commands.StartPageWaitAuto();
       core.InputWait = 1;
       return 1;
     case kOpClickWait:
       core.InputWait = 2;
-      StartClickWaitAuto(true);
+      Commands.StartClickWaitAuto(true);
       return 1;
     case kOpExpressionStatement:
       EvaluateTokens(in.code, in.pos, in.end, kAssignmentMode);
@@ -578,12 +578,12 @@ int RunRecord(Step& st, uint8_t opcode) {
     case kOpSpeakerNumber: {
       const uint8_t n = in.Byte();
       const platform::AnsiString name = n < core.Config.Names.size() ? core.Config.Names[n] : "";
-      SetSpeaker(name, name);
+      Commands.SetSpeaker(name, name);
       return Continue(st);
     }
     case kOpSpeakerText: {
       const platform::AnsiString& text = PoolText(st.slot, in.String());
-      SetSpeaker(SubstituteNameVariables(text), text);
+      Commands.SetSpeaker(Commands.SubstituteNameVariables(text), text);
       return Continue(st);
     }
     case kOpJmp:
@@ -622,19 +622,19 @@ int RunRecord(Step& st, uint8_t opcode) {
     case kOpSleep: {
       const int16_t ms = in.Word();
       if (core.SkipHeld == 0 && G(kGEffectsOff) == 0) core.WaitTimer = ms;
-      if (core.GameMode == kModeCredits) HoldStaffRoll();
+      if (core.GameMode == kModeCredits) Commands.HoldStaffRoll();
       return 1;
     }
     case kOpUntil: {
       const uint8_t k = in.Byte();
       if (core.SkipHeld != 0) return Continue(st);
-      if (k == 0 && (IsVoicePlaying() || IsSePlaying())) core.InputWait = 5;
-      if (k == 1 && IsVoicePlaying()) core.InputWait = 3;
-      if (k == 2 && IsSePlaying()) core.InputWait = 4;
+      if (k == 0 && (Commands.IsVoicePlaying() || Commands.IsSePlaying())) core.InputWait = 5;
+      if (k == 1 && Commands.IsVoicePlaying()) core.InputWait = 3;
+      if (k == 2 && Commands.IsSePlaying()) core.InputWait = 4;
       return 1;
     }
     case kOpGameInit:
-      core::ResetGameVariables();
+      ResetGameVariables();
       return Continue(st);
     case kOpWhipper:
       st.next = st.start;  // the script stays on this record
@@ -645,7 +645,7 @@ int RunRecord(Step& st, uint8_t opcode) {
       if (m <= 3) {
         S(kSObjectMode) = m;
       } else {
-        CommandClearObjects();
+        Commands.CommandClearObjects();
         for (int i = 0; i < kObjectCount * kObjectFields; ++i) S(kSObjectRecords + i) = 0;
         S(kSObjectMode) = 0;
       }
@@ -684,7 +684,7 @@ int RunRecord(Step& st, uint8_t opcode) {
       return 1;
     case kOpClick:
       core.InputWait = 2;
-      StartClickWaitAuto(false);
+      Commands.StartClickWaitAuto(false);
       return 1;
     case kOpSaveThmb:
       Script.ThumbnailSource = PoolText(st.slot, in.String());
@@ -705,7 +705,7 @@ int StopAtBadCode() {
 
 int ExecuteScriptStep(int slot_number) {
   if (slot_number < 0 || slot_number >= kSlotCount) return 1;
-  if (IsTypingLine() || EffectGateHolds() || IsWindowFading()) return 1;
+  if (Commands.IsTypingLine() || EffectGateHolds() || Commands.IsWindowFading()) return 1;
 
   ScriptSlot& s = Script.Slots[static_cast<size_t>(slot_number)];
   const int32_t start = s.pc;

@@ -10,10 +10,9 @@
 #include "core/configuration.h"
 #include "core/game_config.h"
 #include "platform/settings_file.h"
-#include "script/variables.h"
 #include "platform/byte_reader.h"
 #include "platform/file_system.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace core {
 namespace {
@@ -46,12 +45,9 @@ TEST_F(UserSettingsTest, MissingValuesTakeTheirDefaults) {
   ReadUserSettings();
   EXPECT_EQ(g.ScreenMode, 1);
   EXPECT_EQ(g.Settings.SoundGlobal, 1);
-  EXPECT_EQ(script::GetG(57), 1);
-  EXPECT_EQ(script::GetG(58), 100);
   EXPECT_EQ(g.Settings.FullScreenX, 0);
   EXPECT_EQ(g.Config.Names[0], "Hero");
   EXPECT_EQ(g.Settings.NameChanged, 0);
-  EXPECT_EQ(script::GetS(6), 0);
   EXPECT_EQ(g.FontName, "");
   EXPECT_EQ(g.FontSizeBase, 20);
   EXPECT_EQ(g.CDDir, "");
@@ -101,7 +97,6 @@ TEST_F(UserSettingsTest, StoredNameDecidesNameChanged) {
     ReadUserSettings();
     EXPECT_EQ(g.Config.Names[0], c.name) << c.stored;
     EXPECT_EQ(g.Settings.NameChanged, c.changed) << c.stored;
-    EXPECT_EQ(script::GetS(6), c.changed) << c.stored;
   }
 }
 

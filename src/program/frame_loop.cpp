@@ -1,15 +1,20 @@
 // The frame loop and its two frame routines. Presentation waits for the vertical blank and is
 // the loop's only pacing; the clock is 31 bits and wraps, so only differences are compared.
-#include "core/frame_loop.h"
+#include "program/frame_loop.h"
 
 #include "core/game_config.h"
-#include "core/input_poll.h"
 #include "platform/kit.h"
+#include "program/input_poll.h"
 #include "scene/composer.h"
+#include "scene/pending_calls.h"
+#include "screens/pending_calls.h"
 #include "script/command_handlers.h"
 #include "script/interpreter.h"
+#include "sound/pending_calls.h"
 
-namespace core {
+namespace program {
+
+using namespace core;  // the shared state every step of the program reads
 
 namespace {
 
@@ -17,16 +22,8 @@ int32_t MillisecondsSinceFrameStart() {
   return platform::MillisecondsBetween(g.FrameStartTime, platform::GetMillisecondCount());
 }
 
-bool VoicePlaying() { return script::IsVoicePlaying(); }
-bool EffectSoundPlaying() { return script::IsSePlaying(); }
-
-void UpdateSoundStep() {
-  // The sound channels' per-frame work (fades, stream refill, muting while inactive) goes here.
-}
-
-void EndPage() {
-  // The message text engine ends the page here (a click wait of kind 1 ended without a click).
-}
+bool VoicePlaying() { return script::Commands.IsVoicePlaying(); }
+bool EffectSoundPlaying() { return script::Commands.IsSePlaying(); }
 
 // Compose and draw the whole screen into the back buffer.
 void Draw() { scene::ComposeScreen(); }
@@ -56,14 +53,14 @@ void RunClickWait() {
   // The wait never ends while the voice plays.
   if (g.AutoCount == 0 && VoicePlaying()) g.AutoCount = 1;
   if (g.AutoCount == 0) {
-    if (g.InputWait == 1) EndPage();
+    if (g.InputWait == 1) scene::EndMessagePage();
     g.InputWait = 0;
   }
 }
 
 void RunScriptMode() {
   if (g.SkipHeld != 0 && g.InputWait == 1) {
-    EndPage();
+    scene::EndMessagePage();
     g.InputWait = 0;
   }
   if (g.SkipHeld != 0 && g.InputWait == 2) g.InputWait = 0;
@@ -76,18 +73,17 @@ void RunScriptMode() {
     case 5: if (!VoicePlaying() && !EffectSoundPlaying()) g.InputWait = 0; break;
     default: break;
   }
-  // Message typing advances by one frame here, in every case.
+  // Message typing advances by one frame, in every case.
+  scene::TypeMessageStep();
 }
 
 void RunGameMode() {
   switch (g.GameMode) {
     case 1: RunScriptMode(); break;
-    case 4:
-      // The title's per-frame hook runs here.
-      break;
+    case 4: screens::TitleFrameHook(); break;
     case 7:
       if (g.StaffRollReady != 0) script::ExecuteScriptStep(0);
-      // The credits roll's tick runs here.
+      screens::TickStaffRoll();
       break;
     default: break;  // choices, click maps and the gallery act on input only
   }
@@ -95,7 +91,7 @@ void RunGameMode() {
 
 // Steps 2 to 7 of a frame; returns when the frame has nothing more to do but draw.
 void RunFrameLogic() {
-  UpdateSoundStep();
+  sound::UpdateSound();
   if (g.WaitTimer != 0) {
     // The interpreter runs from the frame after the one in which the timer runs out.
     g.WaitTimer -= kFramePeriodMs + kFramePeriodMs * g.LagFrames;
@@ -104,20 +100,14 @@ void RunFrameLogic() {
   }
   if (g.EffectWait != 0 || g.ConfirmActive != 0) return;
   // The quick buttons follow the state a system screen left behind.
-  if (g.SystemScreen == 0 && g.PrevSystemScreen != 0) script::UpdateQuickButtonStates();
+  if (g.SystemScreen == 0 && g.PrevSystemScreen != 0) script::Commands.UpdateQuickButtonStates();
   g.PrevSystemScreen = g.SystemScreen;
   switch (g.SystemScreen) {
     case 0:
     case 7: RunGameMode(); break;
-    case 2:
-      // The backlog list's tick runs here.
-      break;
-    case 4:
-      // The settings screen's tick runs here.
-      break;
-    case 6:
-      // The dictionary screen's scroll step runs here.
-      break;
+    case 2: screens::TickBacklogScreen(); break;
+    case 4: screens::TickConfigScreen(); break;
+    case 6: screens::DictionaryScrollStep(); break;
     default: break;  // window hidden, backlog replay, save/load: input only
   }
 }
@@ -139,7 +129,7 @@ void RunFrame() {
 int32_t PumpFrame() {
   g.FrameStartTime = platform::GetMillisecondCount();
   PollInput();
-  UpdateSoundStep();
+  sound::UpdateSound();
   Draw();
   g.LagFrames = ComputeLagFrames(MillisecondsSinceFrameStart());
   platform::PresentScreen();
@@ -162,4 +152,4 @@ void RunFrameLoop() {
   }
 }
 
-}  // namespace core
+}  // namespace program

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/instance_lock.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace core {
 namespace {

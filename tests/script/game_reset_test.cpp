@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game_config.h"
-#include "core/game_reset.h"
+#include "script/game_reset.h"
 #include "resources/resources_state.h"
 #include "script/script_state.h"
 #include "script/variables.h"
@@ -32,7 +32,7 @@ TEST_F(GameResetTest, ClearsOnePlayThroughAndKeepsTheInstallation) {
   script::SetReadFlag(77);
   script::SetSeenFlag(3);
   core::g.Config.Names[9] = "Saved title";
-  core::ResetGameVariables();
+  script::ResetGameVariables();
   EXPECT_EQ(GetVariable(5), 0);
   EXPECT_EQ(GetVariable(10000 + 19999), 0);
   EXPECT_EQ(GetVariable(10000 + 20000), 1);
@@ -59,7 +59,7 @@ TEST_F(GameResetTest, TextColoursFromTheDescriptionOrBuiltIn) {
     core::g.Config.Cfg[181] = static_cast<int32_t>(c.first);
     core::g.Config.Cfg[182] = 0x00123456;
     core::g.Config.Cfg[184] = 0x33;
-    core::ResetGameVariables();
+    script::ResetGameVariables();
     EXPECT_EQ(static_cast<uint32_t>(GetS(30)), c.s30) << std::hex << c.first;
     EXPECT_EQ(static_cast<uint32_t>(GetS(31)), c.s31) << std::hex << c.first;
     EXPECT_EQ(static_cast<uint32_t>(GetS(33)), c.s33) << std::hex << c.first;
@@ -71,7 +71,7 @@ TEST_F(GameResetTest, CharacterPositions) {
   for (const Case& c : {Case{800, 400, 250, 550, 700}, Case{1024, 512, 312, 712, 1012},
                         Case{1280, 640, 440, 840, 1140}}) {
     core::g.Config.ScreenWidth = c.width;
-    core::ResetGameVariables();
+    script::ResetGameVariables();
     EXPECT_EQ(GetS(70), c.s70) << c.width;
     EXPECT_EQ(GetS(71), c.s71) << c.width;
     EXPECT_EQ(GetS(72), c.s72) << c.width;
@@ -79,7 +79,7 @@ TEST_F(GameResetTest, CharacterPositions) {
   }
   core::g.Config.Cfg[256] = 2;
   for (int i = 0; i < 15; ++i) core::g.Config.Cfg[241 + i] = 10 * i;
-  core::ResetGameVariables();
+  script::ResetGameVariables();
   EXPECT_EQ(GetS(70), 0);
   EXPECT_EQ(GetS(84), 140);
 }
@@ -97,7 +97,7 @@ TEST_F(GameResetTest, MirrorsAndOptionGroups) {
   script::SetG(88, 9);
   script::SetG(89, 4);
   SetVariable(5, 3);
-  core::ResetGameVariables();
+  script::ResetGameVariables();
   EXPECT_EQ(GetS(6), 1);
   EXPECT_EQ(GetS(43), 1);
   EXPECT_EQ(GetS(42), 0);
@@ -112,7 +112,7 @@ TEST_F(GameResetTest, MirrorsAndOptionGroups) {
   EXPECT_EQ(GetVariable(5), 0);
   // A second reset gives the same state.
   auto before = script::Script.Vars.S;
-  core::ResetGameVariables();
+  script::ResetGameVariables();
   EXPECT_EQ(script::Script.Vars.S, before);
 }
 

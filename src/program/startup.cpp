@@ -1,24 +1,30 @@
 // The start-up sequence in its fixed order, the font choice and the start-up notice.
-#include "core/startup.h"
+#include "program/startup.h"
 
 #include <sys/vfs.h>
 
 #include <ctime>
 
 #include "core/game_config.h"
-#include "core/game_reset.h"
 #include "core/params.h"
 #include "platform/file_system.h"
 #include "platform/kit.h"
 #include "resources/archives.h"
 #include "resources/set_expander.h"
+#include "scene/pending_calls.h"
 #include "scene/picture_cache.h"
+#include "scene/scene_commands.h"
+#include "screens/pending_calls.h"
 #include "script/command_handlers.h"
+#include "script/game_reset.h"
 #include "script/script_slots.h"
 #include "script/script_state.h"
 #include "script/variables.h"
+#include "sound/pending_calls.h"
 
-namespace core {
+namespace program {
+
+using namespace core;  // the shared state every step of the program reads
 
 using platform::AnsiString;
 
@@ -141,7 +147,31 @@ void ShowStartupNotice(const AnsiString& text) {
   platform::WaitForAnyKey();
 }
 
+// The user settings that the game description and the settings file give, mirrored into the
+// G bank (and S6, the player's name differs from the default) before the global save is read.
+void ApplySettingsToVariables() {
+  const auto& cfg = g.Config.Cfg;
+  script::SetG(57, g.Settings.SoundGlobal);
+  script::SetG(66, cfg[210]);
+  script::SetG(63, cfg[211]);
+  script::SetG(54, cfg[212]);
+  script::SetG(55, cfg[213]);
+  script::SetG(56, cfg[214]);
+  script::SetG(53, g.Settings.FontAdjust);
+  script::SetG(67, cfg[203]);
+  script::SetG(48, cfg[217]);
+  script::SetG(47, cfg[218]);
+  script::SetG(46, cfg[219]);
+  script::SetG(69, cfg[220]);
+  script::SetG(58, cfg[221]);
+  script::SetG(65, cfg[222]);
+  script::SetS(6, g.Settings.NameChanged);
+}
+
+void WireUnits() { scene::RegisterCommands(script::Commands); }
+
 int InitGame() {
+  WireUnits();
   platform::SetLogFileOutput(0);
   platform::SetAllowMultipleInstances(0);
   if (platform::LibraryInitialize() == -1) return -1;
@@ -150,37 +180,38 @@ int InitGame() {
   platform::SetDrawFilterMode(1);
   PrepareFolders();
   ValidateDiscFolder();
-  // The global save file is loaded here (its defaults when it is missing).
+  screens::LoadSave(0);  // the global save file, with its defaults when it is missing
   ApplyStoredScreenMode();
   g.TempDir = GetExactDirName(platform::TempFolder());
-  // The sound channels are initialised here.
+  sound::InitSound();
 
   if (resources::OpenArchives() != 0) {
     ShowStartupNotice(kNoticeNoDisclessStart);
     g.QuitRequested = 1;
     return 1;
   }
-  // The page lines and the four backlog lists are created here.
-  // The slots take their code as scripts are loaded. The confirmation texts "_sys_mes" are
-  // loaded into slot 1 here.
+  scene::CreateMessageLists();
+  // The slots take their code as scripts are loaded.
+  screens::LoadSystemMessages();
   if (script::LoadScriptIntoSlot("_start", 0) != 0) {
     ShowStartupNotice(kNoticeStartFileMissing);
     g.QuitRequested = 1;
-    return 1;
+    return 2;
   }
-  // The glyph work buffers are made and the scene's handles cleared here; then the system
-  // window graphics are loaded.
+  scene::CreateGlyphBuffers();
+  scene::LoadWindowParts();
 
   g.InstalledFonts = CollectJapaneseFonts(platform::ScreenFaceList());
   ChooseMessageFont();
-  // The glyph cache is loaded from "_FONTSET.KYV" or rebuilt here; then the gallery index is
-  // built.
+  scene::LoadOrBuildGlyphCache();
+  screens::BuildGalleryIndex();
   scene::LoadPicture("", nullptr, nullptr);
-  script::RestoreGraphics(0);
+  script::Commands.RestoreGraphics(0);
 
   g.GameMode = 1;
-  ResetGameVariables();
-  // The small font is built and the title's init hook runs here.
+  script::ResetGameVariables();
+  scene::BuildSmallFont();
+  screens::TitleInitHook();
   ExpandSetScript("_sprset", 0);
   ExpandSetScript("_bgset", 1);
 
@@ -188,4 +219,4 @@ int InitGame() {
   return 0;
 }
 
-}  // namespace core
+}  // namespace program

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-namespace core::test_files {
+namespace test_files {
 
 class TempFolder {
  public:
@@ -42,4 +42,4 @@ class CurrentFolderGuard {
   std::filesystem::path saved_;
 };
 
-}  // namespace core::test_files
+}  // namespace test_files

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace core {
+namespace program {
 
 constexpr int32_t kFramePeriodMs = 16;
 constexpr int32_t kLagLimit = 8;
@@ -30,4 +30,4 @@ bool RunFrameLoopOnce();
 // Runs frames until QuitRequested is set or the window is closed.
 void RunFrameLoop();
 
-}  // namespace core
+}  // namespace program

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/game_config.h"
-#include "core/startup.h"
+#include "program/startup.h"
 #include "script/variables.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
-namespace core {
+namespace program {
+using namespace core;
 namespace {
 
 // "ＭＳ 明朝", "ＭＳ ゴシック", "メイリオ", "ＩＰＡゴシック"
@@ -68,6 +69,17 @@ TEST(Startup, DiscFolderOnAHardDiskIsCleared) {
   EXPECT_EQ(g.CDDir, "");
 }
 
+TEST(Startup, SettingsAreMirroredIntoTheGBank) {
+  g = CoreState{};
+  g.Settings.SoundGlobal = 1;
+  g.Settings.NameChanged = 1;
+  g.Config.Cfg[221] = 100;  // the default voice volume
+  ApplySettingsToVariables();
+  EXPECT_EQ(script::GetG(57), 1);
+  EXPECT_EQ(script::GetG(58), 100);
+  EXPECT_EQ(script::GetS(6), 1);
+}
+
 TEST(Startup, RefreshRateIsNeverZero) {
   g = CoreState{};
   ReadRefreshRate();
@@ -76,4 +88,4 @@ TEST(Startup, RefreshRateIsNeverZero) {
 }
 
 }  // namespace
-}  // namespace core
+}  // namespace program

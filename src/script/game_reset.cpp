@@ -1,6 +1,6 @@
 // Game-variable reset: clears what belongs to one play-through and fills the S variables that
 // mirror the game description (colours, character positions, window layout) and the archives.
-#include "core/game_reset.h"
+#include "script/game_reset.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,7 +12,8 @@
 #include "script/script_state.h"
 #include "script/variables.h"
 
-namespace core {
+namespace script {
+using core::g;
 namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
@@ -21,9 +22,9 @@ constexpr int kTextSpeedSlot = 81;
 int32_t CfgAt(int i) { return g.Config.Cfg[static_cast<size_t>(i)]; }
 
 void ClearPerGameBanks() {
-  script::VariableBanks& b = script::Script.Vars;
+  VariableBanks& b = Script.Vars;
   b.V.fill(0);
-  std::fill(b.B.begin(), b.B.begin() + script::kBKeptFrom, 0);
+  std::fill(b.B.begin(), b.B.begin() + kBKeptFrom, 0);
   b.F.fill(0);
   b.S.fill(0);
   b.R.fill(0);
@@ -39,31 +40,31 @@ void SetBuiltInCharacterPositions() {
                                   -300, -150, 0, 150, 300};
   const int32_t offsets[15] = {0, -200, 200, -320, 0, 320, -450, -150, 150, 450,
                                -500, -250, 0, 250, 500};
-  for (int i = 0; i < 15; ++i) script::SetS(70 + i, h + (narrow ? offsets800[i] : offsets[i]));
+  for (int i = 0; i < 15; ++i) SetS(70 + i, h + (narrow ? offsets800[i] : offsets[i]));
 }
 
 void SetTextColours() {
   for (int i = 0; i < 8; ++i)
-    script::SetS(30 + i, static_cast<int32_t>(static_cast<uint32_t>(CfgAt(181 + i)) | kOpaque));
+    SetS(30 + i, static_cast<int32_t>(static_cast<uint32_t>(CfgAt(181 + i)) | kOpaque));
 }
 
 // A first colour with nothing in its low 24 bits means the description sets no colours.
 void SetDefaultColoursWhenUnset() {
-  if (static_cast<uint32_t>(script::GetS(30)) != kOpaque) return;
+  if (static_cast<uint32_t>(GetS(30)) != kOpaque) return;
   const uint32_t defaults[8] = {0xFFFFFFFFu, 0xFFC0C0C0u, 0xFFFFFFFFu, 0xFFFFFF00u,
                                 0xFFFFFFFFu, 0xFFFFFF00u, 0xFFFFFFFFu, 0xFFFFFF00u};
-  for (int i = 0; i < 8; ++i) script::SetS(30 + i, static_cast<int32_t>(defaults[i]));
+  for (int i = 0; i < 8; ++i) SetS(30 + i, static_cast<int32_t>(defaults[i]));
 }
 
 void SetWindowLayoutMirrors() {
   const int pairs[][2] = {{184, 23}, {185, 24}, {186, 27}, {187, 28}, {188, 25}, {189, 26},
                           {190, 19}, {191, 20}, {192, 17}, {193, 18}, {194, 45}, {195, 46}};
-  for (const auto& p : pairs) script::SetS(p[0], CfgAt(p[1]));
+  for (const auto& p : pairs) SetS(p[0], CfgAt(p[1]));
 }
 
 int32_t TypingDelayFromSettings() {
-  if (g.Config.HotRects[kTextSpeedSlot].kind == 0) return script::GetG(61) == 0 ? 2 : 0;
-  const int32_t t = script::GetG(58) / 52;
+  if (g.Config.HotRects[kTextSpeedSlot].kind == 0) return GetG(61) == 0 ? 2 : 0;
+  const int32_t t = GetG(58) / 52;
   return t == 4 ? 0 : t + 1;
 }
 
@@ -72,25 +73,25 @@ int32_t TypingDelayFromSettings() {
 void ResetGameVariables() {
   ClearPerGameBanks();
   g.Config.Names[9].clear();
-  script::SetS(6, g.Settings.NameChanged);
+  SetS(6, g.Settings.NameChanged);
   for (int i = 0; i < 10; ++i)
-    script::SetS(40 + i, resources::Res.AppendArchivePresent[static_cast<size_t>(i)]);
+    SetS(40 + i, resources::Res.AppendArchivePresent[static_cast<size_t>(i)]);
   SetTextColours();
-  script::SetS(7, 1);
+  SetS(7, 1);
   if (CfgAt(256) != 0) {
-    for (int i = 0; i < 15; ++i) script::SetS(70 + i, CfgAt(241 + i));
+    for (int i = 0; i < 15; ++i) SetS(70 + i, CfgAt(241 + i));
   } else {
     SetBuiltInCharacterPositions();
   }
   SetDefaultColoursWhenUnset();
   SetWindowLayoutMirrors();
-  script::SetS(16, script::ReadRefreshRate());
+  SetS(16, g.RefreshRate);
   // The settings screen's option groups write their choice into the game's own variables
   // (a group without a variable code writes into V0).
   for (int i = 0; i < 4; ++i)
-    script::SetVariable(g.Config.HotRectGroup[static_cast<size_t>(i)], script::GetG(86 + i));
-  script::SetTypingDelay(TypingDelayFromSettings());
-  script::ClearBacklog();
+    SetVariable(g.Config.HotRectGroup[static_cast<size_t>(i)], GetG(86 + i));
+  Commands.SetTypingDelay(TypingDelayFromSettings());
+  Commands.ClearBacklog();
 }
 
-}  // namespace core
+}  // namespace script

@@ -8,17 +8,18 @@
 #include <stdexcept>
 
 #include "core/configuration.h"
-#include "core/frame_loop.h"
+#include "program/frame_loop.h"
 #include "core/game_config.h"
-#include "core/program.h"
-#include "core/startup.h"
+#include "program/program.h"
+#include "program/startup.h"
 #include "platform/instance_lock.h"
 #include "platform/kit.h"
 #include "platform/settings_file.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "writers/game_description_writer.h"
 
-namespace core {
+namespace program {
+using namespace core;
 namespace {
 
 namespace kt = platform::kit_testing;
@@ -68,6 +69,33 @@ TEST_F(ProgramTest, AGameFolderThatDoesNotExistIsNotReplacedByTheCurrentOne) {
   EXPECT_EQ(ProgramMain(options_), ProgramOutcome::kNoGameDescription);
 }
 
+TEST_F(ProgramTest, AFailedStartSaysWhyOnStderrAndExitsNonZero) {
+  struct Case {
+    std::string folder; ProgramOutcome outcome; const char* says; int status;
+  };
+  const std::string missing = game_.path() + "/missing";
+  const std::string too_long = game_.path() + "/" + std::string(5000, 'a');
+  const Case cases[] = {
+      {missing, ProgramOutcome::kNoGameDescription, ": no such folder", 1},
+      {too_long, ProgramOutcome::kNoGameDescription, "longer than the system allows", 1},
+      {options_.game_dir, ProgramOutcome::kNoGameDescription, ": no _CONFIG.KYV", 1},
+      {options_.game_dir, ProgramOutcome::kMissingArchives, "archives are missing", 1},
+      {options_.game_dir, ProgramOutcome::kMissingStartScript, "start script _start", 1},
+      {options_.game_dir, ProgramOutcome::kKitFailed, "cannot open the game window", 1},
+  };
+  for (const Case& c : cases) {
+    options_.game_dir = c.folder;
+    const std::string line = OutcomeMessage(c.outcome, options_);
+    EXPECT_NE(line.find(c.says), std::string::npos) << line;
+    EXPECT_EQ(line.rfind("kyve: ", 0), 0u) << line;
+    EXPECT_EQ(OutcomeExitStatus(c.outcome), c.status) << line;
+  }
+  // A second instance quits quietly, as a game that already runs expects.
+  EXPECT_EQ(OutcomeMessage(ProgramOutcome::kSecondInstance, options_), "");
+  EXPECT_EQ(OutcomeExitStatus(ProgramOutcome::kSecondInstance), 0);
+  EXPECT_EQ(OutcomeExitStatus(ProgramOutcome::kRan), 0);
+}
+
 TEST_F(ProgramTest, ASecondInstanceTouchesNothing) {
   WriteDescription();
   const int lock = platform::AcquireInstanceLock(options_.instance_name);
@@ -85,7 +113,7 @@ TEST_F(ProgramTest, ASecondInstanceTouchesNothing) {
 
 TEST_F(ProgramTest, MissingArchivesShowTheNoticeAndRunNoFrame) {
   WriteDescription();
-  EXPECT_EQ(ProgramMain(options_), ProgramOutcome::kRan);
+  EXPECT_EQ(ProgramMain(options_), ProgramOutcome::kMissingArchives);
   EXPECT_EQ(g.QuitRequested, 1);
   EXPECT_EQ(g.FrameCounter, 0);
   EXPECT_EQ(g.Config.GameTitle, "KYVE TEST");
@@ -170,4 +198,4 @@ TEST(CommandLine, HelpAndOneFolder) {
 }
 
 }  // namespace
-}  // namespace core
+}  // namespace program

@@ -1,13 +1,15 @@
 // The frame's input poll. Events are read in a fixed order: dropped files, the window menu,
 // the mouse position, buttons, the wheel and the keyboard; each change will be handed to its
 // handler by the input routing, which decides whether it was consumed.
-#include "core/input_poll.h"
+#include "program/input_poll.h"
 
 #include "core/game_config.h"
 #include "platform/kit.h"
 #include "script/variables.h"
 
-namespace core {
+namespace program {
+
+using namespace core;  // the shared state every step of the program reads
 
 namespace {
 
@@ -42,4 +44,4 @@ bool PollInput() {
   return false;
 }
 
-}  // namespace core
+}  // namespace program

@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "core/configuration.h"
-#include "core/frame_loop.h"
+#include "program/frame_loop.h"
+#include "support/temp_folder.h"
 #include "core/game_config.h"
-#include "core/program.h"
-#include "core/startup.h"
+#include "program/program.h"
+#include "program/startup.h"
 #include "platform/kit.h"
 #include "resources/picture_loader.h"
 #include "scene/scene_state.h"
@@ -130,19 +131,24 @@ int Differences(const Frame& a, const Frame& b) {
   return n;
 }
 
-std::filesystem::path TestGameFolder() {
+std::filesystem::path BuiltTestGame() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "testgame";
 }
 
 TEST(TestGame, ComposedFramesMatchTheirPictures) {
-  const std::filesystem::path game = TestGameFolder();
-  if (!std::filesystem::exists(game / "kv_scr.kyv")) GTEST_SKIP() << "build the testgame target first";
+  const std::filesystem::path built = BuiltTestGame();
+  if (!std::filesystem::exists(built / "kv_scr.kyv")) GTEST_SKIP() << "build the testgame target first";
+  // The run writes its save folder and settings: it plays a copy in a folder of its own.
+  test_files::TempFolder copy;
+  const std::filesystem::path game = copy.Sub("game");
+  std::filesystem::copy(built, game, std::filesystem::copy_options::recursive);
+  ::setenv("XDG_CONFIG_HOME", copy.Sub("config").c_str(), 1);
   const std::filesystem::path here = std::filesystem::current_path();
   platform::kit_testing::UseManualClock(1000);
   core::g = core::CoreState{};
   ASSERT_EQ(core::ReadConfiguration(game.string()), 0);
-  core::SetUpKit();
-  ASSERT_EQ(core::InitGame(), 0);
+  program::SetUpKit();
+  ASSERT_EQ(program::InitGame(), 0);
   ASSERT_EQ(core::g.Config.ScreenWidth, kW);
 
   // The expected frames, from the pictures as the archives hold them.
@@ -177,7 +183,7 @@ TEST(TestGame, ComposedFramesMatchTheirPictures) {
       {320, [&] { return Zoomed(zoom_picture, 512, 384, 1500, 0); }},
   };
   for (int frame = 1; frame <= 320; ++frame) {
-    ASSERT_TRUE(core::RunFrameLoopOnce());
+    ASSERT_TRUE(program::RunFrameLoopOnce());
     const auto check = checks.find(frame);
     if (check != checks.end()) {
       EXPECT_EQ(Differences(Screen(), check->second()), 0) << "frame " << frame;
@@ -185,9 +191,9 @@ TEST(TestGame, ComposedFramesMatchTheirPictures) {
   }
   // After the glide the picture stands at 2.5 times around (600, 300); the vertical shake
   // then moves it by one of the amplitude's steps.
-  for (int frame = 321; frame <= 495; ++frame) ASSERT_TRUE(core::RunFrameLoopOnce());
+  for (int frame = 321; frame <= 495; ++frame) ASSERT_TRUE(program::RunFrameLoopOnce());
   EXPECT_EQ(Differences(Screen(), Zoomed(zoom_picture, 600, 300, 2500, 0)), 0);
-  for (int frame = 496; frame <= 545; ++frame) ASSERT_TRUE(core::RunFrameLoopOnce());
+  for (int frame = 496; frame <= 545; ++frame) ASSERT_TRUE(program::RunFrameLoopOnce());
   const Frame shaken = Screen();
   bool matched = false;
   for (int left = 1; left <= 60 && !matched; ++left) {

@@ -1,21 +1,26 @@
 // Program entry and shutdown. Nothing is logged: a second instance and a missing game
 // description end silently; an exception that ends the frame loop still leaves full screen
 // and writes the global save on the way out.
-#include "core/program.h"
+#include "program/program.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "core/configuration.h"
-#include "core/frame_loop.h"
 #include "core/game_config.h"
-#include "core/startup.h"
 #include "platform/instance_lock.h"
 #include "platform/kit.h"
+#include "program/frame_loop.h"
+#include "program/startup.h"
 #include "resources/archives.h"
 #include "resources/kit_file_layer.h"
+#include "screens/pending_calls.h"
 #include "script/command_handlers.h"
 
-namespace core {
+namespace program {
+
+using namespace core;  // the shared state every step of the program reads
 
 namespace {
 
@@ -29,7 +34,7 @@ const char kHelpText[] =
     "the current folder.\n";
 
 // After the kit rebuilt its presentation every graph is made again from its soft image.
-void OnGraphicsRestored() { script::RestoreGraphics(1); }
+void OnGraphicsRestored() { script::Commands.RestoreGraphics(1); }
 
 void ShowException(const char* what) { platform::ShowExceptionBox(what ? what : ""); }
 
@@ -96,9 +101,7 @@ void SetUpKit() {
 
 void Shutdown(bool write_save) {
   LeaveFullScreen();
-  if (write_save) {
-    // The global save file is written here.
-  }
+  if (write_save) screens::WriteSave(0);
   // The taskbar that the maximised mode hides is shown again by the screen-mode switch.
   resources::EndResources();  // leftover temporary media files and open kit archives
   platform::LibraryShutdown();
@@ -107,6 +110,45 @@ void Shutdown(bool write_save) {
 void RunFramesAndShutdown() {
   GuardedFrameLoop();
   Shutdown(true);
+}
+
+// What is wrong with a game folder that offered no game description.
+std::string DescribeFolderProblem(const std::string& folder) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(folder, ec);
+  if (ec == std::errc::filename_too_long) return "the path is longer than the system allows";
+  if (!std::filesystem::exists(status)) return "no such folder";
+  if (!std::filesystem::is_directory(status)) return "not a folder";
+  return std::string("no ") + core::kGameDescriptionFile + " (the game description)";
+}
+
+std::string OutcomeMessage(ProgramOutcome outcome, const ProgramOptions& options) {
+  const std::string chosen = core::ChooseGameFolder(options.game_dir);
+  const std::string folder = chosen.empty() ? std::string(".") : chosen;
+  std::string_view subject = folder;
+  std::string what;
+  switch (outcome) {
+    case ProgramOutcome::kRan:
+    case ProgramOutcome::kSecondInstance: return {};
+    case ProgramOutcome::kNoGameDescription: what = DescribeFolderProblem(folder); break;
+    case ProgramOutcome::kKitFailed:
+      subject = "cannot open the game window";
+      what = platform::KitErrorText();
+      break;
+    case ProgramOutcome::kMissingArchives:
+      what = "the script or picture archives are missing (kv_scr.kyv, kv_gra.kyv)";
+      break;
+    case ProgramOutcome::kMissingStartScript:
+      what = "the start script _start is in no script archive";
+      break;
+  }
+  std::string line = "kyve: ";
+  line.append(subject).append(": ").append(what).append("\n");
+  return line;
+}
+
+int OutcomeExitStatus(ProgramOutcome outcome) {
+  return outcome == ProgramOutcome::kRan || outcome == ProgramOutcome::kSecondInstance ? 0 : 1;
 }
 
 ProgramOutcome ProgramMain(const ProgramOptions& options) {
@@ -120,11 +162,12 @@ ProgramOutcome ProgramMain(const ProgramOptions& options) {
     if (ReadConfiguration(options.game_dir) != 0) {
       outcome = ProgramOutcome::kNoGameDescription;
     } else {
+      ApplySettingsToVariables();
       if (g.DesktopWidth == g.Config.ScreenWidth || g.DesktopHeight == g.Config.ScreenHeight) {
         g.ScreenMode = 2;
       }
       SetUpKit();
-      // The window menu bar is built here.
+      screens::BuildWindowMenu();
       const int started = InitGame();
       if (started == -1) {
         // The kit did not start: no frame runs and the global save, never read, is not
@@ -132,6 +175,8 @@ ProgramOutcome ProgramMain(const ProgramOptions& options) {
         outcome = ProgramOutcome::kKitFailed;
         platform::LibraryShutdown();
       } else {
+        if (started == 1) outcome = ProgramOutcome::kMissingArchives;
+        if (started == 2) outcome = ProgramOutcome::kMissingStartScript;
         platform::SetGraphicsRestoreCallback(OnGraphicsRestored);
         RunFramesAndShutdown();
       }
@@ -151,4 +196,4 @@ ProgramOutcome ProgramMain(const ProgramOptions& options) {
   return outcome;
 }
 
-}  // namespace core
+}  // namespace program

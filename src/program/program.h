@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace core {
+namespace program {
 
 struct ProgramOptions {
   std::string game_dir;                  // the command-line folder; empty: GAME_SET_DIR
@@ -17,6 +17,8 @@ enum class ProgramOutcome {
   kSecondInstance,  // another instance holds the lock: nothing was touched
   kNoGameDescription,  // no "_CONFIG.KYV" in the game folder
   kKitFailed,       // the kit did not start: no frame, no global save written
+  kMissingArchives,     // a script or picture archive is missing: notice, then shutdown
+  kMissingStartScript,  // the start script "_start" is missing: notice, then shutdown
 };
 
 // Reads the command line. False (with the help text or an error in `message`) when the
@@ -25,6 +27,11 @@ bool ParseCommandLine(int argc, char** argv, ProgramOptions& options, std::strin
                       int& exit_code);
 
 ProgramOutcome ProgramMain(const ProgramOptions& options);
+
+// The line for stderr that says why a run could not play (empty when it could, or when it
+// ended quietly as a second instance), and the exit status that goes with the outcome.
+std::string OutcomeMessage(ProgramOutcome outcome, const ProgramOptions& options);
+int OutcomeExitStatus(ProgramOutcome outcome);
 
 // The kit settings recorded before the start: screen size, sizing, icon, window scale,
 // window mode, running in the background and the caption.
@@ -38,4 +45,4 @@ void RunFramesAndShutdown();
 // the kit. `write_save` is false when the global save was never read.
 void Shutdown(bool write_save);
 
-}  // namespace core
+}  // namespace program

@@ -7,11 +7,18 @@
 
 #include "platform/ansi_string.h"
 
-namespace core {
+namespace program {
+
+// Fills the tables through which the lower units reach the higher ones (script::Commands).
+void WireUnits();
+
+// Mirrors the settings read with the configuration into the G bank and S6.
+void ApplySettingsToVariables();
 
 // Runs the start-up once, after the configuration was read and the kit set up. Returns 0 when
-// it completed, 1 when it stopped after a notice (QuitRequested is set), -1 when the kit did
-// not start (nothing else was touched).
+// it completed; after a notice (QuitRequested is set) 1 when a script or picture archive is
+// missing and 2 when the start script is; -1 when the kit did not start (nothing else was
+// touched).
 int InitGame();
 
 // Shows a notice in a grey box in the middle of the game screen and waits for a key.
@@ -34,4 +41,4 @@ void ValidateDiscFolder();
 extern const char* const kNoticeNoDisclessStart;
 extern const char* const kNoticeStartFileMissing;
 
-}  // namespace core
+}  // namespace program

@@ -6,7 +6,7 @@
 #include <deque>
 #include <memory>
 
-#include "core/frame_loop.h"
+#include "program/frame_loop.h"
 #include "core/game_config.h"
 #include "platform/kit.h"
 #include "resources/archives.h"
@@ -14,7 +14,8 @@
 #include "script/script_slots.h"
 #include "script/script_state.h"
 
-namespace core {
+namespace program {
+using namespace core;
 namespace {
 
 namespace kt = platform::kit_testing;
@@ -250,4 +251,4 @@ TEST_F(FrameLoopTest, PumpFrameReturnsItsLagAndCountsNoFrame) {
 }
 
 }  // namespace
-}  // namespace core
+}  // namespace program
