@@ -56,10 +56,13 @@ bool OpenOne(const std::string& name, ArchiveFamily family, const std::string& c
 
 }  // namespace
 
-void CloseArchives() { Res = ResourcesState{}; }
+void CloseArchives() {
+  EndMediaExtraction();
+  Res = ResourcesState{};
+}
 
 void EndResources() {
-  DeleteExtractedMediaFiles();
+  EndMediaExtraction();
   EndArchiveFileLayer();
 }
 

@@ -189,10 +189,10 @@ bool ReadDxaScrambled(const DxaArchive& archive, uint8_t* buffer, size_t length,
 
 int OpenDxaArchiveFile(DxaArchive& archive, const std::string& path, std::string_view key_text) {
   CloseDxaArchive(archive);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = platform::OpenRegularFile(path);
   if (fd < 0) return -1;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     ::close(fd);
     return -1;
   }

@@ -166,10 +166,10 @@ OpenFileRecord* Record(uint32_t handle) {
 bool OpenPlain(std::string_view path, OpenFileRecord& record) {
   std::optional<std::string> real = platform::ResolvePath(path);
   if (!real) return false;
-  int fd = ::open(real->c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = platform::OpenRegularFile(*real);
   if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     ::close(fd);
     return false;
   }
