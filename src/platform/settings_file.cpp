@@ -184,10 +184,22 @@ std::string SettingsFilePath(const AnsiString& key_path) {
 // ----- RegIniFile ----------------------------------------------------------------------------
 
 RegIniFile::RegIniFile(const AnsiString& key_path) : path_(SettingsFilePath(key_path)) {
-  if (auto bytes = ReadWholeFile(path_, kMaxSettingsFileSize)) {
-    document_ = SettingsDocument::Parse(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  Reload();
+}
+
+bool RegIniFile::Reload() {
+  std::vector<uint8_t> bytes;
+  switch (ReadWholeFileStatus(path_, kMaxSettingsFileSize, bytes)) {
+    case FileRead::kRead:
+      document_ = SettingsDocument::Parse(
+          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      return true;
+    case FileRead::kMissing:
+      return true;  // values written so far are kept; a new file will hold them
+    case FileRead::kFailed:
+      break;
   }
+  return false;
 }
 
 AnsiString RegIniFile::ReadString(const AnsiString& section, const AnsiString& name,
@@ -216,11 +228,9 @@ int32_t RegIniFile::ReadIntegerInRange(const AnsiString& section, const AnsiStri
 }
 
 bool RegIniFile::WriteString(const AnsiString& section, const AnsiString& name, const AnsiString& value) {
-  // Take what another writer may have stored meanwhile, then change this one value.
-  if (auto bytes = ReadWholeFile(path_, kMaxSettingsFileSize)) {
-    document_ = SettingsDocument::Parse(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  }
+  // Take what another writer may have stored meanwhile, then change this one value. A file
+  // that is there but cannot be read is never replaced by the one value.
+  if (!Reload()) return false;
   document_.Set(Cp932ToUtf8(section), Cp932ToUtf8(name), Cp932ToUtf8(value));
   std::string folder = path_.substr(0, path_.rfind('/'));
   if (!MakeFolders(folder)) return false;
