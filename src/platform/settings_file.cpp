@@ -11,6 +11,7 @@
 
 #include "platform/ansi_string.h"
 #include "platform/byte_reader.h"
+#include "platform/file_system.h"
 #include "platform/text_encoding.h"
 
 namespace platform {
@@ -43,16 +44,6 @@ std::string Replace(std::string_view s, const char* bad, char with) {
     if (c == '\0') c = with;
   }
   return out;
-}
-
-bool MakeFolders(const std::string& path) {
-  for (size_t i = 1; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '/') {
-      std::string part = path.substr(0, i);
-      if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -168,6 +159,17 @@ std::string SettingsFolder() {
   return std::string(home) + "/.config/kyve";
 }
 
+bool MakeSettingsFolder() {
+  const std::string path = SettingsFolder();
+  for (size_t i = 1; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      std::string part = path.substr(0, i);
+      if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+  }
+  return FolderExists(path);
+}
+
 std::string SettingsFilePath(const AnsiString& key_path) {
   std::string_view key = key_path;
   constexpr std::string_view kSoftware = "Software\\";
@@ -232,8 +234,7 @@ bool RegIniFile::WriteString(const AnsiString& section, const AnsiString& name, 
   // that is there but cannot be read is never replaced by the one value.
   if (!Reload()) return false;
   document_.Set(Cp932ToUtf8(section), Cp932ToUtf8(name), Cp932ToUtf8(value));
-  std::string folder = path_.substr(0, path_.rfind('/'));
-  if (!MakeFolders(folder)) return false;
+  if (!MakeSettingsFolder()) return false;
   std::string text = document_.Serialize();
   return WriteFileAtomically(path_, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }

@@ -43,6 +43,8 @@ class SettingsDocument {
 // The folder of the settings files: $XDG_CONFIG_HOME/kyve when that is an absolute path, else
 // $HOME/.config/kyve.
 std::string SettingsFolder();
+// Makes the settings folder (and missing parents) with mode 0700; true when it is there.
+bool MakeSettingsFolder();
 // The file of a registry key path (CP932), e.g. "Software\Quillworks" → <folder>/Quillworks.ini.
 std::string SettingsFilePath(const AnsiString& key_path);
 
