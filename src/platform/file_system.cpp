@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/ansi_string.h"
+#include "platform/text_encoding.h"
 
 namespace platform {
 
@@ -27,19 +28,23 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 bool CopyBytes(int in, uint64_t offset, std::optional<uint64_t> size, int out, size_t step);
 
 // Splits a path into its components; "." is dropped and ".." removes the previous component
-// (never going above the starting point).
-std::vector<std::string> SplitComponents(std::string_view path) {
+// (never going above the starting point). In an engine path a lead byte takes the next byte
+// with it, so that a trail byte 0x5C does not end the component.
+std::vector<std::string> SplitComponents(std::string_view path, bool engine,
+                                         size_t* climbs = nullptr) {
   std::vector<std::string> parts;
   size_t i = 0;
   while (i < path.size()) {
     while (i < path.size() && IsSeparator(path[i])) ++i;
     size_t start = i;
-    while (i < path.size() && !IsSeparator(path[i])) ++i;
+    while (i < path.size() && !IsSeparator(path[i]))
+      i += (engine && IsLeadByte(path[i]) && i + 1 < path.size()) ? 2 : 1;
     if (i == start) break;
     std::string part(path.substr(start, i - start));
     if (part == ".") continue;
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
+      else if (climbs) ++*climbs;
       continue;
     }
     parts.push_back(std::move(part));
@@ -52,7 +57,7 @@ struct SplitPath {
   std::vector<std::string> parts;
 };
 
-SplitPath Split(std::string_view path, std::string_view base) {
+SplitPath Split(std::string_view path, std::string_view base, bool engine = false) {
   SplitPath out;
   if (path.size() >= 2 && path[1] == ':' &&
       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
@@ -63,7 +68,10 @@ SplitPath Split(std::string_view path, std::string_view base) {
   } else {
     out.root = base.empty() ? CurrentFolder() : std::string(base);
   }
-  out.parts = SplitComponents(path);
+  out.parts = SplitComponents(path, engine);
+  if (engine) {
+    for (std::string& part : out.parts) part = EngineNameToSystem(part);
+  }
   return out;
 }
 
@@ -198,9 +206,9 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   return out;
 }
 
-std::optional<std::string> ResolvePath(std::string_view path, std::string_view base) {
-  if (path.empty()) return std::nullopt;
-  SplitPath sp = Split(path, base);
+namespace {
+
+std::optional<std::string> ResolveSplit(const SplitPath& sp) {
   std::string real = sp.root;
   for (const std::string& part : sp.parts) {
     std::optional<std::string> name = FindInFolder(real, part);
@@ -210,6 +218,28 @@ std::optional<std::string> ResolvePath(std::string_view path, std::string_view b
   struct stat st;
   if (!StatPath(real, st)) return std::nullopt;
   return real;
+}
+
+}  // namespace
+
+std::optional<std::string> ResolvePath(std::string_view path, std::string_view base) {
+  if (path.empty()) return std::nullopt;
+  return ResolveSplit(Split(path, base));
+}
+
+std::vector<std::string> SplitEnginePath(std::string_view path, size_t* climbs) {
+  return SplitComponents(path, true, climbs);
+}
+
+std::vector<std::string> SplitSystemPath(std::string_view path) {
+  return SplitComponents(path, false);
+}
+
+std::string EngineNameToSystem(std::string_view name) { return Cp932ToUtf8(name); }
+
+std::optional<std::string> ResolveEnginePath(std::string_view path, std::string_view base) {
+  if (path.empty()) return std::nullopt;
+  return ResolveSplit(Split(path, base, true));
 }
 
 std::string ResolveNewPath(std::string_view path, std::string_view base) {

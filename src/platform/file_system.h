@@ -22,6 +22,18 @@ std::optional<std::string> ResolvePath(std::string_view path, std::string_view b
 // ResolvePath, the components that do not exist are kept as written.
 std::string ResolveNewPath(std::string_view path, std::string_view base = {});
 
+// Engine paths are Shift-JIS (CP932) text, names on disk UTF-8. The components of an engine
+// path: split at '\\' or '/' but never inside a two-byte character (a trail byte 0x5C is no
+// separator); "." is dropped and ".." removes the previous component. Still Shift-JIS.
+// `climbs`, when given, counts the ".." components that went above the start.
+std::vector<std::string> SplitEnginePath(std::string_view path, size_t* climbs = nullptr);
+// The components of a path of the file system ('/' separators), as above.
+std::vector<std::string> SplitSystemPath(std::string_view path);
+// One component of an engine path as the file system names it.
+std::string EngineNameToSystem(std::string_view name);
+// As ResolvePath for an engine path: each component converted before it is looked for.
+std::optional<std::string> ResolveEnginePath(std::string_view path, std::string_view base = {});
+
 bool FileExists(std::string_view path);    // a regular file
 bool FolderExists(std::string_view path);  // a folder
 // Size of an existing regular file, or nothing.
