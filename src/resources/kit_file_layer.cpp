@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/ansi_string.h"
 #include "platform/file_system.h"
@@ -354,10 +355,12 @@ bool ReadKitFile(std::string_view path, std::vector<uint8_t>& bytes) {
   ArchiveStreamSeek(handle, 0, 0);
   bool ok = size >= 0 && static_cast<uint64_t>(size) <= kMaxKitFile;
   std::vector<uint8_t> data;
-  if (ok) {
-    data.resize(static_cast<size_t>(size));
-    ok = size == 0 || ArchiveStreamRead(data.data(), data.size(), 1, handle) == 1;
+  try {
+    if (ok) data.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    ok = false;  // too large for memory: a missing file
   }
+  if (ok) ok = size == 0 || ArchiveStreamRead(data.data(), data.size(), 1, handle) == 1;
   ArchiveStreamClose(handle);
   if (ok) bytes = std::move(data);
   return ok;
