@@ -3,6 +3,7 @@
 // and writes the global save on the way out.
 #include "program/program.h"
 
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -155,7 +156,12 @@ ProgramOutcome ProgramMain(const ProgramOptions& options) {
   g.DesktopWidth = platform::ScreenWidthGet();
   g.DesktopHeight = platform::ScreenHeightGet();
   const int lock = platform::AcquireInstanceLock(options.instance_name);
-  if (lock < 0) return ProgramOutcome::kSecondInstance;
+  if (lock == platform::kInstanceLockHeld) return ProgramOutcome::kSecondInstance;
+  // A lock that cannot be made says nothing about another instance: the game runs.
+  if (lock == platform::kInstanceLockUnavailable) {
+    std::fprintf(stderr, "kyve: warning: cannot make the lock file %s; not checking for "
+                 "another running instance\n", platform::InstanceLockPath(options.instance_name).c_str());
+  }
 
   ProgramOutcome outcome = ProgramOutcome::kRan;
   try {

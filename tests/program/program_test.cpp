@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "core/configuration.h"
@@ -94,6 +95,17 @@ TEST_F(ProgramTest, AFailedStartSaysWhyOnStderrAndExitsNonZero) {
   EXPECT_EQ(OutcomeMessage(ProgramOutcome::kSecondInstance, options_), "");
   EXPECT_EQ(OutcomeExitStatus(ProgramOutcome::kSecondInstance), 0);
   EXPECT_EQ(OutcomeExitStatus(ProgramOutcome::kRan), 0);
+}
+
+TEST_F(ProgramTest, ALockThatCannotBeMadeIsNoSecondInstance) {
+  WriteDescription();
+  // The settings folder is a file: no lock file can be made there.
+  std::filesystem::create_directories(home_.Sub("cfg"));
+  { std::ofstream(home_.Sub("cfg/kyve")) << "not a folder"; }
+  ::setenv("XDG_CONFIG_HOME", home_.Sub("cfg").c_str(), 1);
+  ASSERT_EQ(platform::AcquireInstanceLock(options_.instance_name), platform::kInstanceLockUnavailable);
+  EXPECT_EQ(ProgramMain(options_), ProgramOutcome::kMissingArchives);  // it ran its start-up
+  EXPECT_EQ(g.Config.GameTitle, "KYVE TEST");
 }
 
 TEST_F(ProgramTest, ASecondInstanceTouchesNothing) {
