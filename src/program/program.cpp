@@ -159,8 +159,9 @@ ProgramOutcome ProgramMain(const ProgramOptions& options) {
   if (lock == platform::kInstanceLockHeld) return ProgramOutcome::kSecondInstance;
   // A lock that cannot be made says nothing about another instance: the game runs.
   if (lock == platform::kInstanceLockUnavailable) {
+    const std::string path = platform::InstanceLockPath(options.instance_name);
     std::fprintf(stderr, "kyve: warning: cannot make the lock file %s; not checking for "
-                 "another running instance\n", platform::InstanceLockPath(options.instance_name).c_str());
+                 "another running instance\n", path.c_str());
   }
 
   ProgramOutcome outcome = ProgramOutcome::kRan;
