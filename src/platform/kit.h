@@ -80,7 +80,8 @@ extern KitPoint MouseOffset;
 // accelerated forces the presentation path (automatic: the window's own framebuffer where the
 // only OpenGL is a software one, else SDL's accelerated renderer).
 int LibraryInitialize();
-// Why the last LibraryInitialize failed (UTF-8, for stderr); empty after a successful start.
+// Why the last LibraryInitialize failed (UTF-8, for stderr); kept through LibraryShutdown,
+// empty after a successful start.
 const std::string& KitErrorText();
 bool IsLibraryInitialized();
 // Handles pending window events; -1 once the window was closed (and from then on).

@@ -73,6 +73,8 @@ bool VideoDriverIsHeadless() {
   return HeadlessRequested() || IsHeadlessDriver(SDL_GetCurrentVideoDriver());
 }
 
+constexpr const char* kNoDisplay = "no display: set DISPLAY or WAYLAND_DISPLAY";
+
 bool Fail(const std::string& cause) {
   State().error_text = cause;
   return false;
@@ -97,7 +99,7 @@ bool StartVideo() {
   // Any driver the user names is tried; left to itself SDL needs a display to open.
   const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
   if (!(wanted && *wanted) && !DisplayNamed())
-    return Fail("no display: set DISPLAY or WAYLAND_DISPLAY");
+    return Fail(kNoDisplay);
   // The window framebuffer is written by the kit itself: SDL must not route it through OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
@@ -105,7 +107,7 @@ bool StartVideo() {
   sdl.video_started = true;
   if (!HeadlessRequested() && IsHeadlessDriver(SDL_GetCurrentVideoDriver())) {
     StopVideo();
-    return Fail("no display: set DISPLAY or WAYLAND_DISPLAY");
+    return Fail(kNoDisplay);
   }
   return true;
 }
@@ -1174,7 +1176,12 @@ void InjectRenderReset(bool device) {
 int64_t PresentedFrameCount() { return State().presented_frames; }
 int64_t ShownFrameCount() { return State().shown_frames; }
 
-void SimulateVsync(double hz) { State().simulated_vsync_hz = hz > 0.0 ? hz : 0.0; }
+void SimulateVsync(double hz) {
+  KitState& s = State();
+  s.simulated_vsync_hz = hz > 0.0 ? hz : 0.0;
+  // Like the real clock it has run a while: 0 stands for "no frame yet".
+  if (s.simulated_ns == 0) s.simulated_ns = 1000000000ull;
+}
 uint64_t SimulatedPresentationNs() { return State().simulated_ns; }
 
 std::string PresentationPath() {

@@ -391,6 +391,8 @@ TEST(KitStart, FailsWithAReasonWithoutADisplay) {
   EXPECT_EQ(LibraryInitialize(), -1);
   EXPECT_EQ(KitErrorText(), "no display: set DISPLAY or WAYLAND_DISPLAY");
   EXPECT_FALSE(IsLibraryInitialized());
+  LibraryShutdown();  // the program ends the kit before it prints the reason
+  EXPECT_EQ(KitErrorText(), "no display: set DISPLAY or WAYLAND_DISPLAY");
   setenv("WAYLAND_DISPLAY", "", 1);  // empty names no display either
   EXPECT_EQ(LibraryInitialize(), -1);
   EXPECT_EQ(KitErrorText(), "no display: set DISPLAY or WAYLAND_DISPLAY");
