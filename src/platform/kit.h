@@ -84,8 +84,6 @@ int LibraryInitialize();
 // empty after a successful start.
 const std::string& KitErrorText();
 bool IsLibraryInitialized();
-// Why the last LibraryInitialize failed, for the user.
-std::string KitErrorText();
 // Handles pending window events; -1 once the window was closed (and from then on).
 int PumpWindowMessages();
 // Shows the back buffer and waits for the next frame at GetDisplayRefreshRate: the vertical

@@ -775,8 +775,6 @@ const std::string& KitErrorText() { return State().error_text; }
 
 bool IsLibraryInitialized() { return State().initialized; }
 
-std::string KitErrorText() { return SDL_GetError(); }
-
 int PumpWindowMessages() {
   kit_internal::ProcessEvents();
   return State().window_closed ? -1 : 0;
