@@ -16,12 +16,17 @@ bool DrawMovie() { return false; }
 void ClearSpeaker() {}
 bool CharactersShown() { return false; }
 void ClearCharacters(int /*effect*/) {}
-void CreateMessageLists() {}
-void CreateGlyphBuffers() {}
 void LoadWindowParts() {}
-void LoadOrBuildGlyphCache() {}
 void BuildSmallFont() {}
 void TypeMessageStep() {}
-void EndMessagePage() {}
+void ResetTypingAtPageEnd() {}
+void EmptyWindowHook() {}
+void EndPageNamePlate() {}
+bool ControlWord(std::string_view /*text*/) { return false; }
+int32_t CurrentFaceTextShift() { return 0; }
+void SetTypingState(int32_t /*state*/) {}
+int32_t ShownCharacterCount() { return 0; }
+platform::AnsiString CharacterSlotName(int /*slot*/) { return {}; }
+int32_t CharacterLine() { return 0; }
 
 }  // namespace scene

@@ -35,12 +35,23 @@ bool CharactersShown();
 void ClearCharacters(int effect);
 
 // Message text and window work the program calls at start-up and every frame.
-void CreateMessageLists();      // the page lines and the four backlog lists
-void CreateGlyphBuffers();      // the glyph canvas and work buffers; text handles cleared
 void LoadWindowParts();         // the system window graphics
-void LoadOrBuildGlyphCache();   // "_FONTSET.KYV", rebuilt when missing or made for another font
 void BuildSmallFont();
 void TypeMessageStep();         // one frame of message typing
-void EndMessagePage();          // a click wait of kind 1 ended without a click
+
+// Message text state the page end and the relayout change (the text engine's own values).
+void ResetTypingAtPageEnd();    // TextLine, TextColumn, CharDelay, CharDelayReload, AtOnce := 0
+void EmptyWindowHook();         // the message window's page-end hook
+// The name plate at the page end: with Cfg[41] a shown plate goes at once, else it stays
+// until the next line starts.
+void EndPageNamePlate();
+bool ControlWord(std::string_view text);  // runs a control word; true when typing stops
+int32_t CurrentFaceTextShift(); // FaceTextShift: pixels added to x while a face is shown
+void SetTypingState(int32_t state);
+// The standing characters recorded with a page: the shown count (-1 the fixed mode), the name
+// of a slot, and the backlog's CharacterLine.
+int32_t ShownCharacterCount();
+platform::AnsiString CharacterSlotName(int slot);
+int32_t CharacterLine();
 
 }  // namespace scene
