@@ -6,6 +6,7 @@
 #include "platform/kit.h"
 #include "program/input_poll.h"
 #include "scene/composer.h"
+#include "scene/message_text.h"
 #include "scene/glyph_cache.h"
 #include "scene/pending_calls.h"
 #include "scene/text_images.h"

@@ -12,6 +12,7 @@
 #include "resources/archives.h"
 #include "resources/set_expander.h"
 #include "scene/glyph_cache.h"
+#include "scene/message_window.h"
 #include "scene/pending_calls.h"
 #include "scene/text_images.h"
 #include "scene/picture_cache.h"

@@ -18,26 +18,17 @@ void DrawTransitionStep();
 bool CharacterEntryInUse(bool body, int index);
 // Characters of the scene, drawn between the object layers 1 and 2.
 void DrawCharacterLayer();
-// The message window with its text, face, name plate and quick buttons (scene steps 9-10).
-void DrawMessageWindow();
-// The click-wait icon (scene step 12).
-void DrawClickWaitIcon();
-// The click map (game mode 3), the choice buttons (2) and the panic screen.
+// The click map (game mode 3) and the choice buttons (2).
 void DrawClickMap();
 void DrawChoices();
-void DrawPanicScreen();
 // The movie graph of ANIM: true while one is on screen (it is drawn, nothing else is).
 bool DrawMovie();
-// Names and the speaker of the message window, reset by a background change.
-void ClearSpeaker();
 // Whether any character is shown, and clearing them with a transition.
 bool CharactersShown();
 void ClearCharacters(int effect);
 
 // Message text and window work the program calls at start-up and every frame.
-void LoadWindowParts();         // the system window graphics
 void BuildSmallFont();
-void TypeMessageStep();         // one frame of message typing
 
 // Message text state the page end and the relayout change (the text engine's own values).
 void ResetTypingAtPageEnd();    // TextLine, TextColumn, CharDelay, CharDelayReload, AtOnce := 0
@@ -53,5 +44,9 @@ void SetTypingState(int32_t state);
 int32_t ShownCharacterCount();
 platform::AnsiString CharacterSlotName(int slot);
 int32_t CharacterLine();
+// The face beside the message text: shown by name (mode 4 from a [FACE] word), and drawn in
+// the window at its place with the shake offset; false when no face is shown.
+void ShowFace(const platform::AnsiString& name, int mode);
+bool DrawFace();
 
 }  // namespace scene
