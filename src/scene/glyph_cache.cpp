@@ -279,7 +279,7 @@ int LoadGlyphCacheFile(const std::string& path) {
 std::string GlyphCacheFallbackPath() {
   const AnsiString& key = g.Config.RegistryKey.empty() ? g.Config.GameTitle : g.Config.RegistryKey;
   return platform::JoinPath(platform::UserCacheFolder(),
-                            platform::SafeFileNameFrom(key) + "_" + kGlyphCacheFileName);
+                            platform::SafeFileNameFrom(key) + kGlyphCacheFileName);
 }
 
 void LoadOrBuildGlyphCache() {
