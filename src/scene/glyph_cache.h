@@ -23,8 +23,8 @@ constexpr const char* kGlyphCacheFileName = "_FONTSET.KYV";
 // GlyphCellBytes) is fixed by the start-up's font choice.
 struct GlyphCacheState {
   std::vector<uint8_t> GlyphCache;          // kGlyphCellCount cells of GlyphCellBytes
-  std::vector<uint8_t> GlyphOutlineBuffer;  // the rendered glyph box
-  std::vector<uint8_t> BlurScratch;         // between the blur passes
+  platform::GlyphImage GlyphOutlineBuffer;  // the rendered glyph box
+  std::vector<uint8_t> BlurScratch;         // between the blur passes, one plane of a cell
   std::vector<uint8_t> LiveGlyphBuffer;     // the last live glyph: coverage then outline plane
   int32_t liveWidth = 0;                    // cell size of the live glyph in LiveGlyphBuffer
   int32_t liveHeight = 0;
