@@ -189,9 +189,16 @@ TEST_F(TestGame, StoryIsTypedPageByPageAndWaitsForClicks) {
   EXPECT_EQ(script::GetS(14), 1);
   EXPECT_EQ(Message.NamePlateState, 1);
   ASSERT_EQ(TextPage.PageLines.Count(), 2);
-  // Both lines on three rows: the long one wraps, and the character before the closing
-  // "。" moves on with it so that the mark never opens a row.
-  EXPECT_EQ(Message.TextLine, 4);
+  // Both lines on three rows (rows start in column 2): the long one wraps, and its 25th
+  // character, on the row's last place, moves on with the "。" after it, which never opens a
+  // row.
+  EXPECT_EQ(Message.TextLine, 3);
+  const GlyphSprites& glyphs = TextPage.GlyphSpriteList;
+  ASSERT_EQ(glyphs.count, 20 + 45);
+  EXPECT_EQ(glyphs.x[20 + 23], 48 * 26 / 2);
+  EXPECT_EQ(glyphs.y[20 + 23], 1 * 34 + 12);
+  EXPECT_EQ(glyphs.x[20 + 24], 2 * 26 / 2);
+  EXPECT_EQ(glyphs.y[20 + 24], 2 * 34 + 12);
   // The window is drawn over the background at its place.
   const Frame frame = Screen();
   const Bgra sky = Load("BG_SKY");
