@@ -231,7 +231,7 @@ TEST_F(TestGame, StoryIsTypedPageByPageAndWaitsForClicks) {
   Click();
   // Auto mode from here on: the pages end by themselves and the picture chapter follows.
   bool pictures = false;
-  for (int frame = 0; frame < 1200 && !pictures; ++frame) {
+  for (int n = 0; n < 1200 && !pictures; ++n) {
     ASSERT_TRUE(program::RunFrameLoopOnce());
     pictures = script::Script.Slots[0].name == "PICTURES";
   }

@@ -122,7 +122,7 @@ TEST_F(MessageWindowTest, TinyPartsPictureStillEndsTheFrame) {
 
 TEST_F(MessageWindowTest, AutoButtonSpeedFollowsG69) {
   LoadButtons();
-  for (const auto [g69, mode] : {std::pair{0, 16}, std::pair{255, 1}, std::pair{9999, 1}, std::pair{-50, 16}}) {
+  for (const auto& [g69, mode] : {std::pair{0, 16}, std::pair{255, 1}, std::pair{9999, 1}, std::pair{-50, 16}}) {
     core::g.AutoMode = 0;
     script::SetG(69, g69);
     QuickButtonAction(4);
@@ -152,7 +152,7 @@ TEST_F(MessageWindowTest, SkipButtonOnAnUnreadLineFollowsTheSkipMode) {
 
 TEST_F(MessageWindowTest, DictionaryButtonsShowByV100AndZoomGrowsAndShrinks) {
   LoadButtons();
-  for (const auto [v100, hovered11, hovered12] : {std::tuple{1, 11, 0}, std::tuple{2, 0, 12}, std::tuple{3, 0, 0}}) {
+  for (const auto& [v100, hovered11, hovered12] : {std::tuple{1, 11, 0}, std::tuple{2, 0, 12}, std::tuple{3, 0, 0}}) {
     script::SetVariable(script::kCodeV + 100, v100);
     Hover(11);
     EXPECT_EQ(Window.HoveredQuickButton, hovered11);
