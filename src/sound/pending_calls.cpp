@@ -5,5 +5,12 @@ namespace sound {
 
 void InitSound() {}
 void UpdateSound() {}
+void PlayVoice(const AnsiString& /*name*/) {}
+void PlaySe(const AnsiString& /*name*/) {}
+void StopSe() {}
+bool IsVoicePlaying() { return false; }
+bool IsSePlaying() { return false; }
+void PlaySystemSe(int /*n*/) {}
+void ApplyVolumes() {}
 
 }  // namespace sound

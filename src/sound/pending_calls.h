@@ -2,11 +2,25 @@
 // channels' own definition replaces it (both together fail the link).
 #pragma once
 
+#include "platform/ansi_string.h"
+
 namespace sound {
+
+using platform::AnsiString;
 
 // Opens the sound device and sets the channels up (start-up).
 void InitSound();
 // The channels' per-frame work: fades, stream refill, muting while the window is inactive.
 void UpdateSound();
+// Voices and sound effects by name, the one-shot effect stopped, and whether they play.
+void PlayVoice(const AnsiString& name);
+void PlaySe(const AnsiString& name);
+void StopSe();
+bool IsVoicePlaying();
+bool IsSePlaying();
+// A system sound of the engine (1 the quick buttons' click).
+void PlaySystemSe(int n);
+// Volumes applied again from the settings (all silent while the panic screen shows).
+void ApplyVolumes();
 
 }  // namespace sound
