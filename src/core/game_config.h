@@ -124,7 +124,10 @@ struct CoreState {
   int32_t AutoMode = 0;
   int32_t AutoCount = 0;      // frames left before an auto-mode click wait ends
   int32_t SkipUnread = 0;
+  int32_t TypingState = 0;    // 0 line complete, 1 typing at the set pace, 2 the rest at once
   int32_t StaffRollReady = 0; // the credits roll is ready for its next line
+  int32_t MovieGraph = -1;    // the graph of a playing movie, -1 none
+  int32_t PanicGraph = -1;    // the graph of the panic picture, -1 none
 };
 
 extern CoreState g;

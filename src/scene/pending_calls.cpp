@@ -23,5 +23,18 @@ void LoadOrBuildGlyphCache() {}
 void BuildSmallFont() {}
 void TypeMessageStep() {}
 void EndMessagePage() {}
+void FlushMessageText() {}
+void ShowWindowFade(int) {}
+void SetWindowType(int) {}
+void QuickButtonAction(int) {}
+bool ClickQuickButton() { return false; }
+void QuickButtonReleaseHook() {}
+void PickChoice(int) {}
+void HoverChoices() {}
+void EndChoices() {}
+void EndClickMap() {}
+void DeleteCharacter(int) {}
+void DeleteScriptObject(int) {}
+void ShowFace(std::string_view, int) {}
 
 }  // namespace scene

@@ -43,4 +43,21 @@ void BuildSmallFont();
 void TypeMessageStep();         // one frame of message typing
 void EndMessagePage();          // a click wait of kind 1 ended without a click
 
+// Message text, window and quick buttons the input routing reaches.
+void FlushMessageText();        // the rest of the line at once
+void ShowWindowFade(int duration);
+void SetWindowType(int type);
+void QuickButtonAction(int n);
+bool ClickQuickButton();        // true when the hovered quick button acted
+void QuickButtonReleaseHook();
+// Choices and click maps.
+void PickChoice(int buttons);
+void HoverChoices();
+void EndChoices();
+void EndClickMap();
+// Characters, objects and the face that a return to plain script play clears.
+void DeleteCharacter(int slot);     // -1 or 255: all
+void DeleteScriptObject(int n);     // -1 or 255: all
+void ShowFace(std::string_view name, int effect);
+
 }  // namespace scene

@@ -5,5 +5,10 @@ namespace sound {
 
 void InitSound() {}
 void UpdateSound() {}
+void StopVoice() {}
+void StopSe() {}
+void PlayBgm(int) {}
+void StopLoopSe(int) {}
+void ApplyVolumes() {}
 
 }  // namespace sound

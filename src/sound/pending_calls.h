@@ -8,5 +8,12 @@ namespace sound {
 void InitSound();
 // The channels' per-frame work: fades, stream refill, muting while the window is inactive.
 void UpdateSound();
+// Channels the input routing and the return to plain script play stop.
+void StopVoice();
+void StopSe();
+void PlayBgm(int n);          // 0: music off
+void StopLoopSe(int channel); // 0: every channel
+// The volumes of every channel from the settings (the panic screen mutes them all).
+void ApplyVolumes();
 
 }  // namespace sound
