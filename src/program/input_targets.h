@@ -35,7 +35,7 @@ struct InputTargets {
   void (*ClearZoomLayers)() = scene::ClearZoomLayers;
   void (*DeleteCharacter)(int slot) = scene::DeleteCharacter;
   void (*DeleteScriptObject)(int n) = scene::DeleteScriptObject;
-  void (*ShowFace)(std::string_view name, int effect) = scene::ShowFace;
+  void (*ShowFace)(const platform::AnsiString& name, int mode) = scene::ShowFace;
 
   // Sound.
   void (*StopVoice)() = sound::StopVoice;

@@ -35,6 +35,6 @@ void EndChoices() {}
 void EndClickMap() {}
 void DeleteCharacter(int) {}
 void DeleteScriptObject(int) {}
-void ShowFace(std::string_view, int) {}
+void ShowFace(const platform::AnsiString&, int) {}
 
 }  // namespace scene

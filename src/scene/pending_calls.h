@@ -58,6 +58,6 @@ void EndClickMap();
 // Characters, objects and the face that a return to plain script play clears.
 void DeleteCharacter(int slot);     // -1 or 255: all
 void DeleteScriptObject(int n);     // -1 or 255: all
-void ShowFace(std::string_view name, int effect);
+void ShowFace(const platform::AnsiString& name, int mode);
 
 }  // namespace scene
