@@ -143,6 +143,9 @@ int FreeAllGraphs();
 int GetGraphSize(int graph, int* width, int* height);  // 0, or -1 for a bad handle
 // Movie state of a graph: 1 while a movie plays; -1 for a bad handle; 0 otherwise.
 int GetGraphMovieState(int graph);
+// Stops the movie of a graph; returns once the decoder has let go of it, so that the graph may
+// be freed at once. 0, or -1 for a bad handle.
+int StopGraphMovie(int graph);
 
 // ---------------------------------------------------------------------------------------------
 // Drawing into the back buffer. Every operation returns 0, or -1 for a bad handle (then nothing

@@ -9,6 +9,7 @@
 #include "core/params.h"
 #include "platform/file_system.h"
 #include "platform/kit.h"
+#include "program/play_reset.h"
 #include "resources/archives.h"
 #include "resources/set_expander.h"
 #include "scene/glyph_cache.h"
@@ -171,7 +172,10 @@ void ApplySettingsToVariables() {
   script::SetS(6, g.Settings.NameChanged);
 }
 
-void WireUnits() { scene::RegisterCommands(script::Commands); }
+void WireUnits() {
+  scene::RegisterCommands(script::Commands);
+  RegisterCommands(script::Commands);
+}
 
 int InitGame() {
   WireUnits();

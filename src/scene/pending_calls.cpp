@@ -18,5 +18,11 @@ platform::AnsiString CharacterSlotName(int /*slot*/) { return {}; }
 int32_t CharacterLine() { return 0; }
 void ShowFace(const platform::AnsiString& /*name*/, int /*mode*/) {}
 bool DrawFace() { return false; }
+void PickChoice(int) {}
+void HoverChoices() {}
+void EndChoices() {}
+void EndClickMap() {}
+void DeleteCharacter(int) {}
+void DeleteScriptObject(int) {}
 
 }  // namespace scene

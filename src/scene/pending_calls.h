@@ -49,4 +49,13 @@ int32_t CharacterLine();
 void ShowFace(const platform::AnsiString& name, int mode);
 bool DrawFace();
 
+// Choices and click maps.
+void PickChoice(int buttons);
+void HoverChoices();
+void EndChoices();
+void EndClickMap();
+// Characters, objects and the face that a return to plain script play clears.
+void DeleteCharacter(int slot);     // -1 or 255: all
+void DeleteScriptObject(int n);     // -1 or 255: all
+
 }  // namespace scene

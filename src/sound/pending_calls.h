@@ -15,12 +15,15 @@ void UpdateSound();
 // Voices and sound effects by name, the one-shot effect stopped, and whether they play.
 void PlayVoice(const AnsiString& name);
 void PlaySe(const AnsiString& name);
+void StopVoice();
 void StopSe();
 bool IsVoicePlaying();
 bool IsSePlaying();
 // A system sound of the engine (1 the quick buttons' click).
 void PlaySystemSe(int n);
-// Volumes applied again from the settings (all silent while the panic screen shows).
+void PlayBgm(int n);          // 0: music off
+void StopLoopSe(int channel); // 0: every channel
+// The volumes of every channel from the settings (the panic screen mutes them all).
 void ApplyVolumes();
 
 }  // namespace sound
