@@ -374,7 +374,7 @@ int SetDrawFilterMode(int mode) {
 
 int ClearDrawTarget() {
   auto& b = State().back_buffer;
-  std::fill(b.begin(), b.end(), 0xFF000000u);
+  px::FillRow(b.data(), b.size(), 0xFF000000u);
   return 0;
 }
 

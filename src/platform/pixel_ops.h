@@ -75,7 +75,9 @@ constexpr uint32_t BilinearPixel(uint32_t p00, uint32_t p10, uint32_t p01, uint3
   return out;
 }
 
-// Row kernels (vectorised; the same results as the formulas above, pixel for pixel).
+// Row kernels (vectorised; the same results as the formulas above, pixel for pixel). The
+// destination rows are back-buffer rows, opaque: a pixel whose alpha A is 0 is left as it is,
+// which is what the formula gives for it.
 // Blends n source pixels over n destination pixels with the source alpha times param / 255.
 void BlendRowSourceAlpha(uint32_t* dst, const uint32_t* src, size_t n, uint32_t param);
 // Blends n source pixels with the constant alpha `a`, ignoring the source alpha.
@@ -109,6 +111,8 @@ void BilinearHorizontalRow(uint32_t* out, const int16_t* pairs, const int32_t* o
 void LimitToSse2(bool limit);
 // Copies n pixels, setting the alpha byte to 255.
 void CopyRowOpaque(uint32_t* dst, const uint32_t* src, size_t n);
+// Sets n pixels to the colour.
+void FillRow(uint32_t* dst, size_t n, uint32_t color);
 // Fills n pixels with a colour blended by the constant alpha `a`.
 void FillRowBlend(uint32_t* dst, size_t n, uint32_t color, uint32_t a);
 
