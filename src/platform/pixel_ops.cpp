@@ -19,36 +19,15 @@ enum class Alpha {
   kSource,             // the source alpha (param 255)
   kSourceTimesParam,   // SourceCoverage(source alpha, param)
   kConstant,           // param
-  kBytes,              // the row's alpha bytes, through the table when there is one
+  kBytes,              // the row's alpha bytes
   kBytesTimesSource,   // Div255(SourceCoverage(source alpha, param) × the byte's alpha)
 };
 
 // What a row blend reads besides the two rows.
 struct AlphaInput {
   uint32_t param = 255;
-  const uint8_t* bytes = nullptr;  // per-pixel alphas or mask levels
-  const uint8_t* table = nullptr;  // the alpha of each level
+  const uint8_t* bytes = nullptr;  // per-pixel alphas
 };
-
-// The alpha bytes of pixels i … i + kCount − 1 (kCount up to 8), byte k for pixel i + k. The
-// lookups are plain loads into a scalar register, which keeps them off the vector units.
-template <size_t kCount>
-inline uint64_t AlphaBytes(const AlphaInput& in, size_t i) {
-  const uint8_t* levels = in.bytes + i;
-  uint64_t out = 0;
-#pragma GCC unroll 8
-  for (size_t k = 0; k < kCount; ++k) out |= uint64_t{in.table[levels[k]]} << (8 * k);
-  return out;
-}
-
-// The table of per-pixel alphas: each level is its own alpha.
-struct IdentityTable {
-  uint8_t levels[256];
-  constexpr IdentityTable() : levels() {
-    for (int k = 0; k < 256; ++k) levels[k] = static_cast<uint8_t>(k);
-  }
-};
-constexpr IdentityTable kIdentity;
 
 // The scalar definition of each kind's alpha; the vector paths give the same.
 template <Alpha kKind>
@@ -58,8 +37,8 @@ uint32_t PixelAlpha(uint32_t src, const AlphaInput& in, size_t i) {
   } else if constexpr (kKind == Alpha::kConstant) {
     return in.param;
   } else {
-    const uint32_t level = static_cast<uint32_t>(AlphaBytes<1>(in, i));
-    return kKind == Alpha::kBytes ? level : Div255(SourceCoverage(src >> 24, in.param) * level);
+    const uint32_t byte = in.bytes[i];
+    return kKind == Alpha::kBytes ? byte : Div255(SourceCoverage(src >> 24, in.param) * byte);
   }
 }
 
@@ -104,9 +83,10 @@ inline __m128i AlphasSse2(__m128i s, const AlphaInput& in, size_t i) {
   if constexpr (kKind == Alpha::kSource) return _mm_srli_epi32(s, 24);
   const __m128i coverage = Div255x8(_mm_mullo_epi16(_mm_srli_epi32(s, 24), p));
   if constexpr (kKind == Alpha::kSourceTimesParam) return coverage;
-  const __m128i bytes = _mm_unpacklo_epi16(
-      _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(AlphaBytes<4>(in, i))), _mm_setzero_si128()),
-      _mm_setzero_si128());
+  int32_t four;
+  std::memcpy(&four, in.bytes + i, 4);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bytes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
   if constexpr (kKind == Alpha::kBytes) return bytes;
   return Div255x8(_mm_mullo_epi16(coverage, bytes));
 }
@@ -187,8 +167,7 @@ __attribute__((target("avx2"))) inline __m256i AlphasAvx2(__m256i s, const Alpha
   if constexpr (kKind == Alpha::kSource) return s;
   const __m256i coverage = Div255x16(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), p));
   if constexpr (kKind == Alpha::kSourceTimesParam) return coverage;
-  const uint64_t eight = AlphaBytes<8>(in, i);
-  const __m256i bytes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&eight)));
+  const __m256i bytes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in.bytes + i)));
   if constexpr (kKind == Alpha::kBytes) return bytes;
   return Div255x16(_mm256_mullo_epi16(coverage, bytes));
 }
@@ -224,6 +203,37 @@ __attribute__((target("avx2"))) size_t FillRowAvx2(uint32_t* dst, size_t n, uint
 }
 #endif
 
+#if KYVE_X86
+// 64 levels a step: two 128-entry halves of the table, each a two-register byte permute,
+// chosen by each level's top bit.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t LookUpLevelsVbmi(uint8_t* out, const uint8_t* levels,
+                                                                                size_t n, const uint8_t table[256]) {
+  const __m512i t0 = _mm512_loadu_si512(table), t1 = _mm512_loadu_si512(table + 64);
+  const __m512i t2 = _mm512_loadu_si512(table + 128), t3 = _mm512_loadu_si512(table + 192);
+  size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m512i l = _mm512_loadu_si512(levels + i);
+    const __m512i low = _mm512_permutex2var_epi8(t0, l, t1), high = _mm512_permutex2var_epi8(t2, l, t3);
+    _mm512_storeu_si512(out + i, _mm512_mask_blend_epi8(_mm512_movepi8_mask(l), low, high));
+  }
+  return i;
+}
+
+bool HasVbmi() {
+  static const bool has = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+  return has && !sse2_only;
+}
+#endif
+
+// out[i] = table[levels[i]] for n levels.
+void LookUpLevels(uint8_t* out, const uint8_t* levels, size_t n, const uint8_t table[256]) {
+  size_t i = 0;
+#if KYVE_X86
+  if (HasVbmi()) i = LookUpLevelsVbmi(out, levels, n, table);
+#endif
+  for (; i < n; ++i) out[i] = table[levels[i]];
+}
+
 // The one row blend: the widest vector path the processor has, then pixel by pixel.
 template <Alpha kKind>
 void BlendRow(uint32_t* dst, const uint32_t* src, size_t n, const AlphaInput& in) {
@@ -258,32 +268,46 @@ void BlendRowConstant(uint32_t* dst, const uint32_t* src, size_t n, uint32_t a) 
 }
 
 void BlendRowPerPixelAlpha(uint32_t* dst, const uint32_t* src, const uint8_t* a, size_t n) {
-  BlendRow<Alpha::kBytes>(dst, src, n, AlphaInput{255, a, kIdentity.levels});
+  BlendRow<Alpha::kBytes>(dst, src, n, AlphaInput{255, a});
+}
+
+void MaskAlphaTable(uint8_t table[256], int threshold, int edge, uint32_t param, bool use_source_alpha) {
+  for (int level = 0; level < 256; ++level) {
+    const uint32_t coverage = MaskCoverage(level, threshold, edge);
+    table[level] = static_cast<uint8_t>(use_source_alpha ? coverage : Div255(param * coverage));
+  }
 }
 
 void BlendRowMasked(uint32_t* dst, const uint32_t* src, const uint8_t* mask, size_t n,
-                    uint32_t param, bool use_source_alpha, const uint8_t lut[256]) {
-  if (use_source_alpha) {
-    BlendRow<Alpha::kBytesTimesSource>(dst, src, n, AlphaInput{param, mask, lut});
-    return;
+                    uint32_t param, bool use_source_alpha, const uint8_t table[256]) {
+  // The levels' alphas a block at a time, then the blend by them.
+  constexpr size_t kBlock = 256;
+  uint8_t alphas[kBlock];
+  for (size_t done = 0; done < n; done += kBlock) {
+    const size_t m = std::min(kBlock, n - done);
+    LookUpLevels(alphas, mask + done, m, table);
+    const AlphaInput in{param, alphas};
+    if (use_source_alpha) {
+      BlendRow<Alpha::kBytesTimesSource>(dst + done, src + done, m, in);
+    } else {
+      BlendRow<Alpha::kBytes>(dst + done, src + done, m, in);
+    }
   }
-  // Without the source alpha a pixel's alpha depends on its mask level only: one table.
-  uint8_t table[256];
-  for (int level = 0; level < 256; ++level) table[level] = static_cast<uint8_t>(Div255(param * lut[level]));
-  BlendRow<Alpha::kBytes>(dst, src, n, AlphaInput{255, mask, table});
 }
 
 namespace {
 
 #if KYVE_X86
-// The vertical pass, 8 pixels per step.
+// The vertical pass, 8 pixels per step: each (top, bottom) byte pair times the weights
+// (256 − fy, fy) in one multiply-add, the bytes taken less 128 so that the sums come out less
+// 32768 as stored. Weight 256 does not fit a byte: fy = 0 mixes the top row with itself at
+// (128, 128), the same sum.
 __attribute__((target("avx2"))) size_t BilinearVerticalAvx2(int16_t* out, const uint32_t* top,
                                                             const uint32_t* bottom, size_t n,
                                                             uint32_t fy) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i wt = _mm256_set1_epi16(static_cast<short>(256 - fy));
-  const __m256i wb = _mm256_set1_epi16(static_cast<short>(fy));
-  const __m256i bias = _mm256_set1_epi16(static_cast<short>(0x8000));
+  if (fy == 0) bottom = top;
+  const __m256i weights = _mm256_set1_epi16(static_cast<short>(fy == 0 ? 0x8080 : (fy << 8) | (256 - fy)));
+  const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     // The first half gets pixels 0-1 and 4-5, the second 2-3 and 6-7, so that the unpacks
@@ -292,12 +316,12 @@ __attribute__((target("avx2"))) size_t BilinearVerticalAvx2(int16_t* out, const 
                                          _MM_SHUFFLE(3, 1, 2, 0));
     __m256i b = _mm256_permute4x64_epi64(
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + i)), _MM_SHUFFLE(3, 1, 2, 0));
-    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(t, zero), wt),
-                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wb));
-    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(t, zero), wt),
-                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wb));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i), _mm256_xor_si256(lo, bias));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i + 16), _mm256_xor_si256(hi, bias));
+    t = _mm256_xor_si256(t, flip);
+    b = _mm256_xor_si256(b, flip);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i),
+                        _mm256_maddubs_epi16(weights, _mm256_unpacklo_epi8(t, b)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * i + 16),
+                        _mm256_maddubs_epi16(weights, _mm256_unpackhi_epi8(t, b)));
   }
   return i;
 }

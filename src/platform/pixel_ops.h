@@ -82,10 +82,14 @@ constexpr uint32_t BilinearPixel(uint32_t p00, uint32_t p10, uint32_t p01, uint3
 void BlendRowSourceAlpha(uint32_t* dst, const uint32_t* src, size_t n, uint32_t param);
 // Blends n source pixels with the constant alpha `a`, ignoring the source alpha.
 void BlendRowConstant(uint32_t* dst, const uint32_t* src, size_t n, uint32_t a);
-// Blends with a per-pixel coverage table: A = Div255(base_alpha × lut[mask[i]]), where
-// base_alpha is the source alpha times param / 255 (use_source_alpha) or param.
+// Blends through a blend mask: A = Div255(base_alpha × MaskCoverage(mask[i], threshold, edge)),
+// where base_alpha is the source alpha times param / 255 (use_source_alpha) or param. The
+// table, made once a draw by MaskAlphaTable, holds for each mask level the coverage, with the
+// param already in it when the source alpha is not used (the alpha then depends on the level
+// only).
+void MaskAlphaTable(uint8_t table[256], int threshold, int edge, uint32_t param, bool use_source_alpha);
 void BlendRowMasked(uint32_t* dst, const uint32_t* src, const uint8_t* mask, size_t n,
-                    uint32_t param, bool use_source_alpha, const uint8_t lut[256]);
+                    uint32_t param, bool use_source_alpha, const uint8_t table[256]);
 // Blends with a per-pixel alpha a[i] (0-255) in place of the source alpha.
 void BlendRowPerPixelAlpha(uint32_t* dst, const uint32_t* src, const uint8_t* a, size_t n);
 // A bilinear row in three passes, exactly BilinearPixel. The vertical pass mixes two source

@@ -70,8 +70,11 @@ TEST_P(RowKernels, RandomRowsAreTheFormula) {
       px::BlendRowSourceAlpha(source.data(), src.data(), n, param);
       px::BlendRowConstant(constant.data(), src.data(), n, param);
       px::BlendRowPerPixelAlpha(alphas.data(), src.data(), bytes.data(), n);
-      px::BlendRowMasked(masked.data(), src.data(), bytes.data(), n, param, false, coverage);
-      px::BlendRowMasked(masked_source.data(), src.data(), bytes.data(), n, param, true, coverage);
+      uint8_t table[256], source_table[256];
+      px::MaskAlphaTable(table, 128, 40, param, false);
+      px::MaskAlphaTable(source_table, 128, 40, param, true);
+      px::BlendRowMasked(masked.data(), src.data(), bytes.data(), n, param, false, table);
+      px::BlendRowMasked(masked_source.data(), src.data(), bytes.data(), n, param, true, source_table);
       px::FillRowBlend(fill.data(), n, src[0] & 0xFFFFFF, param);
       for (size_t i = 0; i < n; ++i) {
         const uint32_t s = src[i], d = dst[i], base = px::SourceCoverage(s >> 24, param);
