@@ -1,5 +1,5 @@
-// Row kernels of the kit's pixel formulas (pixel_ops.h), with SSE2 and AVX2 paths; each gives
-// exactly the result of the scalar formula.
+// Row kernels of the kit's pixel formulas (pixel_ops.h), with SSE2 and AVX2 paths (and AVX-512
+// byte permutes for the blend masks' lookups); each gives exactly the result of the scalar formula.
 #include "platform/pixel_ops.h"
 
 #include <algorithm>

@@ -110,8 +110,9 @@ void BilinearColumnWeights(int a, int b, uint32_t fx, uint32_t weights[4]);
 // back-buffer row).
 void BilinearHorizontalRow(uint32_t* out, const int16_t* pairs, const int32_t* offsets,
                            const uint32_t* weights, size_t n, uint32_t or_bits);
-// Keeps the row kernels to their SSE2 paths even where AVX2 is there (false: the widest the
-// processor has), so that the tests can check both.
+// Keeps the row kernels to their SSE2 paths, and the blend masks' level lookups to plain
+// loads, even where AVX2 or AVX-512 is there (false: the widest the processor has), so that
+// the tests can check both.
 void LimitToSse2(bool limit);
 // Copies n pixels, setting the alpha byte to 255.
 void CopyRowOpaque(uint32_t* dst, const uint32_t* src, size_t n);
