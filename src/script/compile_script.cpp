@@ -1,6 +1,7 @@
 // Line compiler: one script source into records, string pool and labels. Macros, data sections,
 // page waits after messages, labels, speaker lines, blocks and choice tables live here.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/byte_reader.h"
 #include "resources/resources_state.h"
@@ -59,13 +60,69 @@ void DefineMacro(std::string_view line, StringList& names, StringList& values) {
   values.Add(text.substr(tab + 1));
 }
 
-void ReplaceMacros(AnsiString& line, const StringList& names, const StringList& values) {
+// The first occurrence of each name is replaced, in definition order. False, with the line
+// part-way replaced, when a replacement would make it longer than kMaxExpandedLine.
+bool ReplaceMacros(AnsiString& line, const StringList& names, const StringList& values) {
+  // Every name begins with '#' (it is cut from a '#' line), so a line without one is done.
+  if (line.find('#') == AnsiString::npos) return true;
   for (int i = 0; i < names.Count(); ++i) {
     const AnsiString& name = names.items[i];
     if (name.empty()) continue;
     size_t at = line.find(name);
-    if (at != AnsiString::npos) line.replace(at, name.size(), values.items[i]);
+    if (at == AnsiString::npos) continue;
+    const AnsiString& value = values.items[i];
+    if (value.size() > name.size() && line.size() - name.size() + value.size() > kMaxExpandedLine) {
+      return false;
+    }
+    line.replace(at, name.size(), value);
+    if (line.find('#') == AnsiString::npos) return true;
   }
+  return true;
+}
+
+bool IsTrailByte(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+bool IsSingleByte(uint8_t b) { return b < 0x80 || (b >= 0xA1 && b <= 0xDF); }
+
+// 0: not UTF-8; 1: UTF-8 of one- and two-byte characters; 2: UTF-8 with longer ones.
+int Utf8Form(std::string_view line) {
+  int form = 1;
+  for (size_t i = 0; i < line.size();) {
+    const uint8_t b = static_cast<uint8_t>(line[i]);
+    const size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
+                   : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (n == 0 || line.size() - i < n) return 0;
+    for (size_t k = 1; k < n; ++k) {
+      if ((static_cast<uint8_t>(line[i + k]) & 0xC0) != 0x80) return 0;
+    }
+    if (n >= 3) form = 2;
+    i += n;
+  }
+  return form;
+}
+
+// Why a source line is not Shift-JIS text, or an empty text when it is. Japanese saved as
+// UTF-8 mostly reads as valid Shift-JIS pairs, so UTF-8 with three-byte characters is named
+// as the cause even then.
+std::string_view ShiftJisFault(std::string_view line) {
+  if (std::all_of(line.begin(), line.end(), [](char ch) { return ch >= 0; })) return {};
+  bool valid = true;
+  bool lone_lead = false;
+  for (size_t i = 0; i < line.size() && valid; ++i) {
+    const uint8_t b = static_cast<uint8_t>(line[i]);
+    if (IsSingleByte(b)) continue;
+    if (!IsLeadByte(b)) {
+      valid = false;
+    } else if (i + 1 == line.size()) {
+      valid = false;
+      lone_lead = true;
+    } else if (!IsTrailByte(static_cast<uint8_t>(line[++i]))) {
+      valid = false;
+    }
+  }
+  const int utf8 = Utf8Form(line);
+  if (utf8 == 2 || (utf8 == 1 && !valid)) return kWarnUtf8Text;
+  if (valid) return {};
+  return lone_lead ? kWarnLoneLeadByte : kWarnNotShiftJis;
 }
 
 int DataMarkerKind(std::string_view line, bool& dropped) {
@@ -159,7 +216,8 @@ void AddPendingTarget(int line) {
 void CompileLabel(std::string_view line) {
   CompilerState& c = Compiler;
   AnsiString name(line.substr(1));
-  int number = c.LabelNames.IndexOf(name);
+  auto found = c.label_lookup.find(UpperCase(name));
+  int number = found == c.label_lookup.end() ? -1 : found->second;
   EmitByte(kOpLabelMark);
   if (number >= 0) {
     CompileError(AnsiString(kErrDuplicateLabel) + name);
@@ -168,8 +226,9 @@ void CompileLabel(std::string_view line) {
     c.refused = true;
     number = 0;
   } else {
-    c.LabelNames.Add(name);
-    number = c.LabelNames.Count() - 1;
+    number = c.LabelNames.Count();
+    c.label_lookup.emplace(UpperCase(name), number);
+    c.LabelNames.Add(std::move(name));
     c.LabelOffsets[number] = c.WritePosition + 1;  // just after this two-byte record
   }
   EmitByte(static_cast<uint8_t>(number));
@@ -376,7 +435,7 @@ void CompileCodeLine(AnsiString line) {
   }
   ResolvePendingTargets(index);
 
-  line = AnsiString(StripIndent(line));
+  line.erase(0, line.size() - StripIndent(line).size());
   if (StartsWith(line, "//")) line.clear();
 
   BeginRecord(index);
@@ -417,6 +476,7 @@ void ResetForScript(std::string_view name, std::string_view path) {
   c.StringPool.Clear();
   c.pool_lookup.clear();
   c.LabelNames.Clear();
+  c.label_lookup.clear();
   c.LabelOffsets.fill(0);
   std::fill(c.CodeBuffer.begin(), c.CodeBuffer.end(), 0);
   c.WritePosition = 0;
@@ -469,6 +529,8 @@ int32_t CompileLines(std::string_view name, std::string_view path, std::string_v
       CompileError(kErrNulCharacter);
       c.refused = true;
     }
+    // The game shows such text as garbage; the script is compiled all the same.
+    if (std::string_view fault = ShiftJisFault(line); !fault.empty()) CompileWarning(fault);
     bool dropped = false;
     int marker = DataMarkerKind(line, dropped);
     if (marker != 0) {
@@ -479,8 +541,11 @@ int32_t CompileLines(std::string_view name, std::string_view path, std::string_v
       CompileDataLine(line);
       continue;
     }
-    ReplaceMacros(line, c.GlobalMacroNames, c.GlobalMacroValues);
-    ReplaceMacros(line, c.LocalMacroNames, c.LocalMacroValues);
+    if (!ReplaceMacros(line, c.GlobalMacroNames, c.GlobalMacroValues) ||
+        !ReplaceMacros(line, c.LocalMacroNames, c.LocalMacroValues)) {
+      CompileError(kErrMacroTooLong);
+      line = c.lines[i];  // compiled as written, which keeps the next lines' expansions small
+    }
     if (c.lines[i].find('\0') == AnsiString::npos && line.find('\0') != AnsiString::npos) {
       CompileError(kErrNulCharacter);  // brought in by a macro
       c.refused = true;
@@ -524,7 +589,13 @@ void ResetCompiler() {
 void CompileError(std::string_view text) {
   CompilerState& c = Compiler;
   c.errors.push_back({c.script_name, c.script_path, c.current_line, AnsiString(text)});
+  c.error_count += 1;
   ReportScriptError(kCompileError, text);
+}
+
+void CompileWarning(std::string_view text) {
+  CompilerState& c = Compiler;
+  c.errors.push_back({c.script_name, c.script_path, c.current_line, AnsiString(text), true});
 }
 
 void EmitByte(uint8_t value) {
@@ -565,16 +636,24 @@ int PoolAppend(std::string_view text) {
   return index;
 }
 
+// Most lines do not hold the first byte anywhere, which one quick search shows; otherwise the
+// walk from the start keeps to character boundaries.
+bool MayHold(std::string_view text, char first, size_t from) {
+  return from < text.size() &&
+         std::memchr(text.data() + from, static_cast<unsigned char>(first), text.size() - from);
+}
+
 size_t FindText(std::string_view text, std::string_view pattern, size_t from) {
-  if (pattern.empty()) return std::string_view::npos;
+  if (pattern.empty() || !MayHold(text, pattern[0], from)) return std::string_view::npos;
   for (size_t i = from; i < text.size();) {
-    if (text.compare(i, pattern.size(), pattern) == 0) return i;
+    if (text[i] == pattern[0] && text.compare(i, pattern.size(), pattern) == 0) return i;
     i += IsLeadByte(text[i]) ? 2 : 1;
   }
   return std::string_view::npos;
 }
 
 size_t FindChar(std::string_view text, char ch, size_t from) {
+  if (!MayHold(text, ch, from)) return std::string_view::npos;
   for (size_t i = from; i < text.size();) {
     if (text[i] == ch) return i;
     i += IsLeadByte(text[i]) ? 2 : 1;
@@ -623,12 +702,18 @@ int32_t CompileScriptText(std::string_view name, std::string_view source) {
 }
 
 int32_t CompileScript(std::string_view name) {
+  const int index = resources::Res.ScriptSourceNames.IndexOf(UpperCase(name));
+  if (index < 0 && !Compiler.started) Compiler.script_name = AnsiString(name);
+  return CompileListedScript(index);
+}
+
+int32_t CompileListedScript(int index) {
   CompilerState& c = Compiler;
   const auto& res = resources::Res;
-  int index = res.ScriptSourceNames.IndexOf(UpperCase(name));
-  const bool listed = index >= 0 && index < res.ScriptSourcePaths.Count();
+  const bool listed = index >= 0 && index < res.ScriptSourceNames.Count() &&
+                      index < res.ScriptSourcePaths.Count();
   if (!c.started && !StartRun()) {
-    c.script_name = listed ? res.ScriptSourceNames.items[index] : AnsiString(name);
+    if (listed) c.script_name = res.ScriptSourceNames.items[index];
     c.script_path = listed ? res.ScriptSourcePaths.items[index] : AnsiString();
     c.current_line = -1;
     CompileError(kErrNoDefinitions);
