@@ -273,10 +273,12 @@ void EmitCommand(const CommandKeyword& keyword, const Params& p, std::string_vie
 }
 
 const CommandKeyword* FindKeyword(std::string_view match) {
+  if (match.empty()) return nullptr;
   for (const CommandKeyword& keyword : kCommandKeywordTable) {
-    std::string_view word = keyword.keyword;
+    if (keyword.keyword[0] != match[0]) continue;  // "EOC" is last: passing it ends the table
+    const std::string_view word = keyword.keyword;
     if (word == "EOC") return nullptr;
-    if (match.substr(0, word.size()) == word) return &keyword;
+    if (match.starts_with(word)) return &keyword;
   }
   return nullptr;
 }

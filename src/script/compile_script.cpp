@@ -368,6 +368,9 @@ void ScanChoiceItems() {
 // True when the line is a SELECT, CLICKMAP or SWITCH header, which it then compiles.
 bool CompileChoiceHeader(std::string_view line) {
   CompilerState& c = Compiler;
+  // Most commands are none of the three; only those starting like one are upper-cased.
+  const char head = line.size() > 1 ? static_cast<char>(line[1] & ~0x20) : '\0';
+  if (head != 'S' && head != 'C') return false;
   AnsiString upper = UpperCase(line);
   std::string_view u = upper;
   std::string_view after = u.substr(1);
@@ -623,9 +626,9 @@ void PatchI16(int32_t position, int32_t value) {
 
 int PoolIndex(std::string_view text) {
   CompilerState& c = Compiler;
-  auto found = c.pool_lookup.find(UpperCase(text));
-  if (found != c.pool_lookup.end()) return found->second;
-  return PoolAppend(text);
+  auto [entry, added] = c.pool_lookup.try_emplace(UpperCase(text), c.StringPool.Count());
+  if (added) c.StringPool.Add(AnsiString(text));
+  return entry->second;
 }
 
 int PoolAppend(std::string_view text) {

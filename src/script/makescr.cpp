@@ -38,12 +38,18 @@ bool CompiledFileIsNewer(const std::string& source, const std::string& compiled)
 // archive is). The old file is removed before the rename: renaming over it makes the file
 // system write the new one out at once, and a missing file only means "compile again".
 bool WriteCompiledFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::error_code error;
+  // Compiling everything again mostly gives the same bytes: such a file is only marked as
+  // written now, which spares the file system a new file.
+  if (auto old = platform::ReadWholeFile(path, bytes.size() + 1); old && *old == bytes) {
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), error);
+    if (!error) return true;
+  }
   const std::string temp = path + ".tmp";
   std::FILE* file = std::fopen(temp.c_str(), "wb");
   if (file == nullptr) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   ok = std::fclose(file) == 0 && ok;
-  std::error_code error;
   if (ok) std::filesystem::remove(path, error);
   if (ok && !error) std::filesystem::rename(temp, path, error);
   if (!ok || error) {
@@ -166,8 +172,11 @@ std::vector<std::string> ListScriptSources(std::span<const std::string> paths) {
   std::vector<std::string> problems;
   std::unordered_set<AnsiString> listed;  // upper-cased names
   for (const std::string& path : paths) {
-    auto real = platform::ResolvePath(path);
     std::error_code error;
+    // A path written as it stands on disk is taken as it is; others are matched without
+    // regard to case, component by component.
+    auto real = std::filesystem::exists(path, error) ? std::optional<std::string>(path)
+                                                     : platform::ResolvePath(path);
     if (!real) {
       problems.push_back(path + ": no such file");
     } else if (!IsScriptSourceName(*real) || !std::filesystem::is_regular_file(*real, error)) {
