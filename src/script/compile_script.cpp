@@ -50,32 +50,54 @@ size_t LastCharStart(std::string_view text) {
 
 // "NAME VALUE" or "NAME<tab>VALUE": the first blank becomes a tab, the text before the first
 // tab is the name.
-void DefineMacro(std::string_view line, StringList& names, StringList& values) {
+void DefineMacro(std::string_view line, MacroTable& macros) {
   AnsiString text(line);
   size_t blank = text.find(' ');
   if (blank != AnsiString::npos) text[blank] = '\t';
   size_t tab = text.find('\t');
   if (tab == AnsiString::npos) return;
-  names.Add(text.substr(0, tab));
-  values.Add(text.substr(tab + 1));
+  macros.Add(text.substr(0, tab), text.substr(tab + 1));
 }
 
-// The first occurrence of each name is replaced, in definition order. False, with the line
-// part-way replaced, when a replacement would make it longer than kMaxExpandedLine.
-bool ReplaceMacros(AnsiString& line, const StringList& names, const StringList& values) {
-  // Every name begins with '#' (it is cut from a '#' line), so a line without one is done.
-  if (line.find('#') == AnsiString::npos) return true;
-  for (int i = 0; i < names.Count(); ++i) {
-    const AnsiString& name = names.items[i];
-    if (name.empty()) continue;
-    size_t at = line.find(name);
-    if (at == AnsiString::npos) continue;
-    const AnsiString& value = values.items[i];
+// The first macro from index `from` on whose name occurs in the line, or -1. Names begin with
+// '#' (they are cut from '#' lines), so only the names that stand at one of the line's '#'
+// can occur; when that asks more look-ups than there are names left, each name is searched.
+int NextMacroIn(std::string_view line, const MacroTable& macros, int from) {
+  const int count = macros.Names.Count();
+  size_t marks = 0;
+  for (size_t p = line.find('#'); p != std::string_view::npos; p = line.find('#', p + 1)) ++marks;
+  if (marks * macros.name_lengths.size() >= static_cast<size_t>(std::max(count - from, 0))) {
+    for (int i = from; i < count; ++i) {
+      const AnsiString& name = macros.Names.items[i];
+      if (!name.empty() && line.find(name) != std::string_view::npos) return i;
+    }
+    return -1;
+  }
+  int first = -1;
+  for (size_t p = line.find('#'); p != std::string_view::npos; p = line.find('#', p + 1)) {
+    for (size_t length : macros.name_lengths) {
+      if (length > line.size() - p) break;
+      auto found = macros.indexes_of.find(line.substr(p, length));
+      if (found == macros.indexes_of.end()) continue;
+      const std::vector<int>& indexes = found->second;
+      auto at = std::lower_bound(indexes.begin(), indexes.end(), from);
+      if (at != indexes.end() && (first < 0 || *at < first)) first = *at;
+    }
+  }
+  return first;
+}
+
+// The first occurrence of each name is replaced, in definition order, each macro seeing the
+// result of those before it. False, with the line part-way replaced, when a replacement would
+// make it longer than kMaxExpandedLine.
+bool ReplaceMacros(AnsiString& line, const MacroTable& macros) {
+  for (int i = NextMacroIn(line, macros, 0); i >= 0; i = NextMacroIn(line, macros, i + 1)) {
+    const AnsiString& name = macros.Names.items[i];
+    const AnsiString& value = macros.Values.items[i];
     if (value.size() > name.size() && line.size() - name.size() + value.size() > kMaxExpandedLine) {
       return false;
     }
-    line.replace(at, name.size(), value);
-    if (line.find('#') == AnsiString::npos) return true;
+    line.replace(line.find(name), name.size(), value);
   }
   return true;
 }
@@ -406,7 +428,7 @@ void DispatchLine(std::string_view line) {
     case '#':
       EmitByte(kOpComment);
       EmitStringOperand(line);
-      DefineMacro(line, c.LocalMacroNames, c.LocalMacroValues);
+      DefineMacro(line, c.LocalMacros);
       break;
     case '/':
     case ';':
@@ -474,8 +496,7 @@ void ResetForScript(std::string_view name, std::string_view path) {
   CompilerState& c = Compiler;
   c.script_name = AnsiString(name);
   c.script_path = AnsiString(path);
-  c.LocalMacroNames.Clear();
-  c.LocalMacroValues.Clear();
+  c.LocalMacros.Clear();
   c.StringPool.Clear();
   c.pool_lookup.clear();
   c.LabelNames.Clear();
@@ -544,8 +565,7 @@ int32_t CompileLines(std::string_view name, std::string_view path, std::string_v
       CompileDataLine(line);
       continue;
     }
-    if (!ReplaceMacros(line, c.GlobalMacroNames, c.GlobalMacroValues) ||
-        !ReplaceMacros(line, c.LocalMacroNames, c.LocalMacroValues)) {
+    if (!ReplaceMacros(line, c.GlobalMacros) || !ReplaceMacros(line, c.LocalMacros)) {
       CompileError(kErrMacroTooLong);
       line = c.lines[i];  // compiled as written, which keeps the next lines' expansions small
     }
@@ -581,6 +601,23 @@ int32_t CompileLines(std::string_view name, std::string_view path, std::string_v
 }
 
 }  // namespace
+
+void MacroTable::Add(AnsiString name, AnsiString value) {
+  if (!name.empty()) {
+    indexes_of[name].push_back(Names.Count());
+    auto at = std::lower_bound(name_lengths.begin(), name_lengths.end(), name.size());
+    if (at == name_lengths.end() || *at != name.size()) name_lengths.insert(at, name.size());
+  }
+  Names.Add(std::move(name));
+  Values.Add(std::move(value));
+}
+
+void MacroTable::Clear() {
+  Names.Clear();
+  Values.Clear();
+  indexes_of.clear();
+  name_lengths.clear();
+}
 
 void ResetCompiler() {
   CompilerState fresh;
@@ -689,7 +726,7 @@ void StartCompilerRun(std::string_view def_source) {
   lines.SetText(def_source);
   for (int i = 1; i < lines.Count(); ++i) {
     const AnsiString& line = lines.items[i];
-    if (!line.empty() && line[0] == '#') DefineMacro(line, c.GlobalMacroNames, c.GlobalMacroValues);
+    if (!line.empty() && line[0] == '#') DefineMacro(line, c.GlobalMacros);
   }
 }
 

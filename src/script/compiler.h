@@ -48,6 +48,24 @@ struct PendingTarget {
   int position = 0;  // code position of the i16 field
 };
 
+// Hashes texts and views alike, so a name is looked up without copying it.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// Macros in definition order (a name includes its leading '#'), with each name's indexes and
+// the lengths names have, so that a line is searched only for the names that can stand at
+// one of its '#' characters.
+struct MacroTable {
+  platform::StringList Names, Values;
+  std::unordered_map<AnsiString, std::vector<int>, TextHash, std::equal_to<>> indexes_of;
+  std::vector<size_t> name_lengths;  // distinct, ascending
+
+  void Add(AnsiString name, AnsiString value);
+  void Clear();
+};
+
 // Everything the compiler keeps for a run of the tool.
 struct CompilerState {
   // Game-description values the tool reads before it compiles.
@@ -69,8 +87,8 @@ struct CompilerState {
   std::unordered_map<AnsiString, int> label_lookup;  // upper-cased name -> label number
   std::array<int32_t, 256> LabelOffsets{};
 
-  platform::StringList GlobalMacroNames, GlobalMacroValues;
-  platform::StringList LocalMacroNames, LocalMacroValues;
+  MacroTable GlobalMacros;  // from _DEF, for the whole run
+  MacroTable LocalMacros;   // from the script's own '#' lines, cleared at every compile
 
   int32_t BlockDepth = 0;
   std::array<BlockEntry, 10> BlockStack{};

@@ -187,6 +187,12 @@ TEST_F(CompileTest, Macros) {
   Compile("#LOC 7\n#LOC 9\\\n!V1=#LOC");
   EXPECT_EQ(Pool(), (std::vector<std::string>{"#LOC 7", "7 9"}));
   EXPECT_EQ(Code().substr(18, 44), "01 00 03 01 01 00 02 00 07 06 00 01 F5 EB 07");
+
+  // Definition order decides: a name brought in by an earlier macro is replaced by a later
+  // one, never by an earlier one; a name defined twice replaces two occurrences.
+  Restart("defs\n#C z\n#A #B\n#B x\n#A y\n#D #C");
+  Compile("#A #A #D\\");
+  EXPECT_EQ(Pool()[0], "x y #C");
 }
 
 TEST_F(CompileTest, ChoiceTable) {
@@ -488,7 +494,7 @@ TEST_F(CompileTest, MacroExpansionIsBounded) {
     }
     EXPECT_GT(reported, 0);
     EXPECT_LT(reported, lines);
-    for (const std::string& value : Compiler.LocalMacroValues.items) {
+    for (const std::string& value : Compiler.LocalMacros.Values.items) {
       EXPECT_LE(value.size(), kMaxExpandedLine);
     }
   }
