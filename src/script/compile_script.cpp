@@ -362,7 +362,13 @@ void ScanChoiceItems() {
   int depth = base;
   int count = 0;
   int stop = static_cast<int>(c.lines.size());
-  for (size_t j = static_cast<size_t>(c.current_line) + 1; j < c.lines.size(); ++j) {
+  // Every code line takes a record of at least four bytes, so no line further on than the
+  // code buffer has room for is ever reached: such a target stays open and refuses the script
+  // all the same. Not scanning past it keeps unclosed choice blocks from costing the square
+  // of the file's length.
+  const size_t room = static_cast<size_t>(kMaxCodeSize - c.WritePosition) / (kRecordHeaderSize + 1);
+  const size_t end = std::min(c.lines.size(), static_cast<size_t>(c.current_line) + 1 + room);
+  for (size_t j = static_cast<size_t>(c.current_line) + 1; j < end; ++j) {
     // Items indented with blanks are items all the same: the compiler strips the blanks too,
     // and a line it reads as text (blanks after tabs) is no item or brace here either.
     std::string_view t = StripIndent(c.lines[j]);

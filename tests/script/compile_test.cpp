@@ -601,6 +601,13 @@ TEST_F(CompileTest, FormatLimitsRefuseTheScript) {
   // A choice block never closed leaves its end field unresolved.
   Compile("@SELECT\n{\n<a", kCompileRefused);
   EXPECT_TRUE(HasError(kErrUnresolvedTarget));
+  // ...also when it is closed only further on than the code buffer reaches.
+  Restart("");
+  std::string far = "@SWITCH\n{\n<a\n";
+  for (int i = 0; i < 15000; ++i) far += "\n";
+  Compile(far + "<b\n}\n", kCompileRefused);
+  EXPECT_TRUE(HasError(kErrCodeTooLong));
+  EXPECT_EQ(Compiler.CodeBuffer[4], 1);  // the one item the scan reached
 }
 
 TEST_F(CompileTest, NulInASourceRefusesIt) {
