@@ -484,13 +484,13 @@ void CompileCodeLine(AnsiString line) {
 
   if (StartsWith(line, kSjisBullet)) line.replace(0, kSjisBullet.size(), "<");
   if (c.SpeakerBracketMode != 0 && StartsWith(line, kSjisOpenBracket)) {
+    AnsiString speaker(">");
+    speaker.append(line, c.SpeakerBracketMode == 1 ? kSjisOpenBracket.size() : 0);
     if (c.SpeakerBracketMode == 1) {
-      line = ">" + line.substr(kSjisOpenBracket.size());
-      size_t close = FindText(line, kSjisCloseBracket);
-      if (close != AnsiString::npos) line.erase(close);
-    } else {
-      line.insert(0, ">");
+      size_t close = FindText(speaker, kSjisCloseBracket);
+      if (close != AnsiString::npos) speaker.erase(close);
     }
+    line = std::move(speaker);
   }
 
   DispatchLine(line);
