@@ -1,5 +1,5 @@
 // Writes the seed corpora of the resource readers' fuzz targets (engine archive indexes,
-// engine pictures, kit archives, set scripts) into a fuzz corpus folder.
+// engine pictures, JPEG pictures, kit archives, set scripts) into a fuzz corpus folder.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "writers/engine_archive_writer.h"
 #include "writers/engine_picture_encoder.h"
+#include "writers/jpeg_writer.h"
 #include "writers/kit_archive_writer.h"
 
 namespace {
@@ -54,6 +55,15 @@ int main(int argc, char** argv) {
   // Large enough for the decoder's paths away from the buffers' ends.
   ok &= Put(image, "flat_large", writers::EncodeEngineImage(Bytes(256 * 256 * 4, 3), 256, 256, {false, false}));
   ok &= Put(image, "photo_large", writers::EncodeEngineImage(writers::MakePhotoLikePicture(128, 96, 2), 128, 96));
+
+  const auto jpeg = root / "jpeg_picture";
+  const Bytes small = writers::MakePhotoLikePicture(24, 16, 3);
+  const Bytes baseline = writers::EncodeJpeg(small, 24, 16, 80);
+  ok &= Put(jpeg, "baseline", baseline);
+  ok &= Put(jpeg, "progressive", writers::EncodeJpeg(small, 24, 16, {80, true, false}));
+  ok &= Put(jpeg, "grey", writers::EncodeJpeg(small, 24, 16, {80, false, true}));
+  ok &= Put(jpeg, "truncated", Bytes(baseline.begin(), baseline.begin() + baseline.size() * 2 / 3));
+  ok &= Put(jpeg, "long_progression", writers::FlatGreyProgressiveJpeg(16, 8, 36));
 
   const auto kit = root / "kit_archive";
   Bytes big(3000);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"  // whole-file reads and writes
+
 namespace platform {
 
 class ByteReader {
@@ -81,15 +83,5 @@ inline void PutU16At(std::span<uint8_t> out, size_t at, uint16_t v) {
 inline void PutU32At(std::span<uint8_t> out, size_t at, uint32_t v) {
   for (size_t i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
-
-// Reads a whole file (by a real, already resolved path) when it is at most `max_size` bytes.
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path,
-                                                  size_t max_size = size_t{1} << 30);
-// Reads `count` bytes at `offset` of a file; nothing when the file is shorter.
-std::optional<std::vector<uint8_t>> ReadFileRange(const std::string& path, uint64_t offset,
-                                                  size_t count);
-
-// Writes a file safely: to a temporary file beside it, flushed, then renamed over the old one.
-bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 
 }  // namespace platform

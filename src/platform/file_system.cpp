@@ -1,5 +1,6 @@
 // Files by the engine's Windows-style paths: case-insensitive resolution of each component on
-// disk, and the few file operations the engine needs.
+// disk, the few file operations the engine needs, and the one place where outside files are
+// opened (regular files only), read whole or in part, and written atomically.
 #include "platform/file_system.h"
 
 #include <dirent.h>
@@ -11,9 +12,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <new>
 #include <vector>
 
 #include "platform/ansi_string.h"
+#include "platform/text_encoding.h"
 
 namespace platform {
 
@@ -21,20 +25,26 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+bool CopyBytes(int in, uint64_t offset, std::optional<uint64_t> size, int out, size_t step);
+
 // Splits a path into its components; "." is dropped and ".." removes the previous component
-// (never going above the starting point).
-std::vector<std::string> SplitComponents(std::string_view path) {
+// (never going above the starting point). In an engine path a lead byte takes the next byte
+// with it, so that a trail byte 0x5C does not end the component.
+std::vector<std::string> SplitComponents(std::string_view path, bool engine,
+                                         size_t* climbs = nullptr) {
   std::vector<std::string> parts;
   size_t i = 0;
   while (i < path.size()) {
     while (i < path.size() && IsSeparator(path[i])) ++i;
     size_t start = i;
-    while (i < path.size() && !IsSeparator(path[i])) ++i;
+    while (i < path.size() && !IsSeparator(path[i]))
+      i += (engine && IsLeadByte(path[i]) && i + 1 < path.size()) ? 2 : 1;
     if (i == start) break;
     std::string part(path.substr(start, i - start));
     if (part == ".") continue;
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
+      else if (climbs) ++*climbs;
       continue;
     }
     parts.push_back(std::move(part));
@@ -47,7 +57,7 @@ struct SplitPath {
   std::vector<std::string> parts;
 };
 
-SplitPath Split(std::string_view path, std::string_view base) {
+SplitPath Split(std::string_view path, std::string_view base, bool engine = false) {
   SplitPath out;
   if (path.size() >= 2 && path[1] == ':' &&
       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
@@ -58,7 +68,10 @@ SplitPath Split(std::string_view path, std::string_view base) {
   } else {
     out.root = base.empty() ? CurrentFolder() : std::string(base);
   }
-  out.parts = SplitComponents(path);
+  out.parts = SplitComponents(path, engine);
+  if (engine) {
+    for (std::string& part : out.parts) part = EngineNameToSystem(part);
+  }
   return out;
 }
 
@@ -83,6 +96,106 @@ std::optional<std::string> FindInFolder(const std::string& folder, const std::st
   return found;
 }
 
+
+// Writes all of `data`; false on any error.
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t put = ::write(fd, data + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// Reads up to `size` bytes at `offset`; the count read (short only at the end of the file), or
+// -1 on an error.
+ssize_t ReadAt(int fd, uint8_t* data, size_t size, uint64_t offset) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t got = ::pread(fd, data + done, size - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// Copies from `in` at `offset` to `out` in steps of `step` bytes: exactly `size` bytes, or to
+// the end of the file when no size is given.
+bool CopyBytes(int in, uint64_t offset, std::optional<uint64_t> size, int out, size_t step) {
+  std::vector<uint8_t> buffer;
+  try {
+    buffer.resize(size ? static_cast<size_t>(std::min<uint64_t>(*size, step)) : step);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  uint64_t left = size.value_or(UINT64_MAX);
+  while (left > 0) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(left, buffer.size()));
+    ssize_t got = ReadAt(in, buffer.data(), want, offset);
+    if (got < 0) return false;
+    if (static_cast<size_t>(got) < want && size) return false;  // the file ends early
+    if (!WriteAll(out, buffer.data(), static_cast<size_t>(got))) return false;
+    if (got == 0) break;
+    offset += static_cast<uint64_t>(got);
+    left -= static_cast<uint64_t>(got);
+  }
+  return true;
+}
+
+// The file a path finally names: symbolic links followed, so that a write replaces the target
+// and leaves the link in place. A link that names nothing yet gives the path it names.
+std::string FinalTarget(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::vector<char> buffer(4096);
+    ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size() - 1);
+    if (n <= 0) return path;
+    std::string link(buffer.data(), static_cast<size_t>(n));
+    if (link[0] != '/') {
+      size_t slash = path.rfind('/');
+      link = slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+    }
+    path = link;
+  }
+  return path;
+}
+
+// Temporary files of WriteFileAtomically: "<name>.tmp-" and mkstemp's six characters.
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr size_t kTempRandom = 6;
+// A temporary file older than this was left by a writer that was killed.
+constexpr time_t kStaleTempSeconds = 15 * 60;
+
+void RemoveStaleTemporaries(const std::string& folder, const std::string& leaf) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const std::string prefix = leaf + std::string(kTempMark);
+  const time_t now = ::time(nullptr);
+  while (dirent* item = ::readdir(dir)) {
+    std::string_view name = item->d_name;
+    if (name.size() != prefix.size() + kTempRandom || name.substr(0, prefix.size()) != prefix)
+      continue;
+    const std::string path = JoinPath(folder, name);
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        now - st.st_mtime > kStaleTempSeconds)
+      ::unlink(path.c_str());
+  }
+  ::closedir(dir);
+}
+
+// The mode a new file gets from an open with 0644: the umask applies.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0644 & ~mask;
+}
+
 }  // namespace
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
@@ -93,9 +206,9 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   return out;
 }
 
-std::optional<std::string> ResolvePath(std::string_view path, std::string_view base) {
-  if (path.empty()) return std::nullopt;
-  SplitPath sp = Split(path, base);
+namespace {
+
+std::optional<std::string> ResolveSplit(const SplitPath& sp) {
   std::string real = sp.root;
   for (const std::string& part : sp.parts) {
     std::optional<std::string> name = FindInFolder(real, part);
@@ -105,6 +218,28 @@ std::optional<std::string> ResolvePath(std::string_view path, std::string_view b
   struct stat st;
   if (!StatPath(real, st)) return std::nullopt;
   return real;
+}
+
+}  // namespace
+
+std::optional<std::string> ResolvePath(std::string_view path, std::string_view base) {
+  if (path.empty()) return std::nullopt;
+  return ResolveSplit(Split(path, base));
+}
+
+std::vector<std::string> SplitEnginePath(std::string_view path, size_t* climbs) {
+  return SplitComponents(path, true, climbs);
+}
+
+std::vector<std::string> SplitSystemPath(std::string_view path) {
+  return SplitComponents(path, false);
+}
+
+std::string EngineNameToSystem(std::string_view name) { return Cp932ToUtf8(name); }
+
+std::optional<std::string> ResolveEnginePath(std::string_view path, std::string_view base) {
+  if (path.empty()) return std::nullopt;
+  return ResolveSplit(Split(path, base, true));
 }
 
 std::string ResolveNewPath(std::string_view path, std::string_view base) {
@@ -153,33 +288,14 @@ bool RenameFile(std::string_view from, std::string_view to) {
 bool CopyFile(std::string_view from, std::string_view to) {
   std::optional<std::string> src = ResolvePath(from);
   if (!src) return false;
-  int in = ::open(src->c_str(), O_RDONLY | O_CLOEXEC);
+  int in = OpenRegularFile(*src);
   if (in < 0) return false;
   std::string target = ResolveNewPath(to);
   int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  std::vector<char> buffer(1 << 20);
-  bool ok = true;
-  for (;;) {
-    ssize_t got = ::read(in, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) { ok = false; break; }
-    if (got == 0) break;
-    ssize_t done = 0;
-    while (done < got) {
-      ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) { ok = false; break; }
-      done += put;
-    }
-    if (!ok) break;
-  }
+  bool ok = out >= 0 && CopyBytes(in, 0, std::nullopt, out, size_t{1} << 20);
   ::close(in);
-  if (::close(out) != 0) ok = false;
-  if (!ok) ::unlink(target.c_str());
+  if (out >= 0 && ::close(out) != 0) ok = false;
+  if (!ok && out >= 0) ::unlink(target.c_str());
   return ok;
 }
 
@@ -232,6 +348,124 @@ std::string CurrentFolder() {
 bool SetCurrentFolder(std::string_view path) {
   std::optional<std::string> real = ResolvePath(path);
   return real && ::chdir(real->c_str()) == 0;
+}
+
+int OpenRegularFile(const std::string& real_path, int flags, mode_t mode) {
+  if ((flags & O_ACCMODE) == 0) flags |= O_RDONLY;
+  const int fd = ::open(real_path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  // Reads of a regular file never wait anyway; the flag only kept the open from blocking.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+FileRead ReadWholeFileStatus(const std::string& path, size_t max_size,
+                             std::vector<uint8_t>& bytes) {
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) {
+    struct stat st;
+    const bool absent = (errno == ENOENT || errno == ENOTDIR) ||
+                        (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
+    return absent ? FileRead::kMissing : FileRead::kFailed;
+  }
+  struct stat st;
+  FileRead result = FileRead::kFailed;
+  if (::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) <= max_size) {
+    try {
+      // One byte more than the size shows a file that grew while it was read.
+      std::vector<uint8_t> data(static_cast<size_t>(st.st_size) + 1);
+      ssize_t got = ReadAt(fd, data.data(), data.size(), 0);
+      if (got >= 0 && static_cast<size_t>(got) <= max_size && got <= st.st_size) {
+        data.resize(static_cast<size_t>(got));
+        bytes = std::move(data);
+        result = FileRead::kRead;
+      }
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, size_t max_size) {
+  std::vector<uint8_t> bytes;
+  if (ReadWholeFileStatus(path, max_size, bytes) != FileRead::kRead) return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::vector<uint8_t>> ReadFileRange(const std::string& path, uint64_t offset,
+                                                  size_t count) {
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::vector<uint8_t>> out;
+  struct stat st;
+  // The claimed range is held against the file's real size before any memory is taken.
+  if (::fstat(fd, &st) == 0 && offset <= static_cast<uint64_t>(st.st_size) &&
+      count <= static_cast<uint64_t>(st.st_size) - offset) {
+    try {
+      std::vector<uint8_t> bytes(count);
+      if (ReadAt(fd, bytes.data(), count, offset) == static_cast<ssize_t>(count))
+        out = std::move(bytes);
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  ::close(fd);
+  return out;
+}
+
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+  const std::string target = FinalTarget(path);
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
+  const std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+  RemoveStaleTemporaries(folder, leaf);
+  std::string temp = JoinPath(folder, leaf + std::string(kTempMark) + "XXXXXX");
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat old;
+  const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) &&
+            ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> MakePrivateFolder(std::string_view parent, std::string_view prefix) {
+  std::string pattern = JoinPath(parent, std::string(prefix) + "XXXXXX");
+  if (!::mkdtemp(pattern.data())) return std::nullopt;  // made with mode 0700
+  return pattern;
+}
+
+bool RemovePrivateFolder(const std::string& folder) {
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (dirent* item = ::readdir(dir)) {
+      std::string_view name = item->d_name;
+      if (name != "." && name != "..") ::unlink(JoinPath(folder, name).c_str());
+    }
+    ::closedir(dir);
+  }
+  return ::rmdir(folder.c_str()) == 0;
+}
+
+bool CopyRangeToNewFile(const std::string& from, uint64_t offset, uint64_t size,
+                        const std::string& to, size_t step) {
+  const int in = OpenRegularFile(from);
+  if (in < 0) return false;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  bool ok = out >= 0 && CopyBytes(in, offset, size, out, step);
+  ::close(in);
+  if (out >= 0 && ::close(out) != 0) ok = false;
+  if (!ok && out >= 0) ::unlink(to.c_str());
+  return ok;
 }
 
 }  // namespace platform

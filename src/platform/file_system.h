@@ -3,8 +3,11 @@
 // without regard to ASCII letter case. A drive prefix such as "D:" stands for the root folder.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +21,18 @@ std::optional<std::string> ResolvePath(std::string_view path, std::string_view b
 // The real path for a file that may not exist yet: the existing folders are matched as in
 // ResolvePath, the components that do not exist are kept as written.
 std::string ResolveNewPath(std::string_view path, std::string_view base = {});
+
+// Engine paths are Shift-JIS (CP932) text, names on disk UTF-8. The components of an engine
+// path: split at '\\' or '/' but never inside a two-byte character (a trail byte 0x5C is no
+// separator); "." is dropped and ".." removes the previous component. Still Shift-JIS.
+// `climbs`, when given, counts the ".." components that went above the start.
+std::vector<std::string> SplitEnginePath(std::string_view path, size_t* climbs = nullptr);
+// The components of a path of the file system ('/' separators), as above.
+std::vector<std::string> SplitSystemPath(std::string_view path);
+// One component of an engine path as the file system names it.
+std::string EngineNameToSystem(std::string_view name);
+// As ResolvePath for an engine path: each component converted before it is looked for.
+std::optional<std::string> ResolveEnginePath(std::string_view path, std::string_view base = {});
 
 bool FileExists(std::string_view path);    // a regular file
 bool FolderExists(std::string_view path);  // a folder
@@ -48,5 +63,44 @@ bool SetCurrentFolder(std::string_view path);
 
 // Joins a folder and a name with one '/' between them.
 std::string JoinPath(std::string_view folder, std::string_view name);
+
+// ----- Opening outside data ------------------------------------------------------------------
+// Every file the engine reads or locks is opened here, by a real path. Only a regular file is
+// taken: a FIFO, a device or a folder in its place is a missing file (a FIFO would block the
+// open). `flags` adds to O_CLOEXEC (O_RDONLY when none); the descriptor, or -1.
+int OpenRegularFile(const std::string& real_path, int flags = 0, mode_t mode = 0);
+
+enum class FileRead { kRead, kMissing, kFailed };
+// Reads a whole regular file of at most `max_size` bytes. kMissing when nothing is there (or
+// not a regular file); kFailed when it is there but could not be read whole (too large, no
+// permission, a read error, no memory).
+FileRead ReadWholeFileStatus(const std::string& path, size_t max_size,
+                             std::vector<uint8_t>& bytes);
+// Reads a whole file (by a real, already resolved path) when it is at most `max_size` bytes.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path,
+                                                  size_t max_size = size_t{1} << 30);
+// Reads `count` bytes at `offset` of a file; nothing when the file is shorter (checked before
+// any memory is taken) or memory runs out.
+std::optional<std::vector<uint8_t>> ReadFileRange(const std::string& path, uint64_t offset,
+                                                  size_t count);
+
+// Writes a file safely: to a temporary file of its own beside it (so that writers never share
+// one), flushed, then renamed over the old one. A symbolic link is written through to its
+// target; a file that exists keeps its mode, a new one gets 0644 less the umask. Temporary
+// files left by a writer that was killed are removed when old enough.
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+
+// ----- Private files ---------------------------------------------------------------------------
+// A folder only this user can enter (mode 0700), made new under `parent` with the name
+// `prefix` + six random characters; its path, or nothing.
+std::optional<std::string> MakePrivateFolder(std::string_view parent, std::string_view prefix);
+// Removes a folder made by MakePrivateFolder with the files directly in it (links are removed,
+// never followed).
+bool RemovePrivateFolder(const std::string& folder);
+// Copies `size` bytes at `offset` of the regular file `from` into a new file `to`, created
+// exclusively (an existing file or a link there is a failure), in steps of `step` bytes. A
+// short copy is a failure and leaves no file behind.
+bool CopyRangeToNewFile(const std::string& from, uint64_t offset, uint64_t size,
+                        const std::string& to, size_t step);
 
 }  // namespace platform

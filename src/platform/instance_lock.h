@@ -1,5 +1,6 @@
 // Single instance: a lock file held with flock for the life of the program, standing in for
-// the engine's named mutex.
+// the engine's named mutex. It lives in the user's own settings folder, beside the settings it
+// protects.
 #pragma once
 
 #include <string>
@@ -7,13 +8,19 @@
 
 namespace platform {
 
-// The lock file's path for a lock name: in $XDG_RUNTIME_DIR, else the temporary folder.
+// Another process holds the lock: a second instance.
+constexpr int kInstanceLockHeld = -1;
+// The lock file could not be made or is not the user's own: no second instance is known; the
+// program warns and runs.
+constexpr int kInstanceLockUnavailable = -2;
+
+// The lock file's path for a lock name: in the settings folder ($XDG_CONFIG_HOME/kyve).
 std::string InstanceLockPath(std::string_view name);
 
-// Takes the lock `name`. Returns a lock handle (>= 0), or -1 when another process holds it or
-// the lock file cannot be opened.
+// Takes the lock `name`. Returns a lock handle (>= 0), kInstanceLockHeld when another process
+// holds it, or kInstanceLockUnavailable when the lock file cannot be made or used.
 int AcquireInstanceLock(std::string_view name);
-// Releases a lock taken by AcquireInstanceLock; -1 is ignored.
+// Releases a lock taken by AcquireInstanceLock; negative values are ignored.
 void ReleaseInstanceLock(int handle);
 
 }  // namespace platform

@@ -261,13 +261,30 @@ int CopySoftImageRect(int src_x, int src_y, int width, int height, int src, int 
 
 // ----- Graphs --------------------------------------------------------------------------------
 
+namespace {
+
+// Room for a graph's pixels (and its mask); false when memory cannot hold them, so that a
+// picture too large for memory becomes a missing graph instead of an exception.
+bool AllocateGraphPixels(Graph& graph, bool with_mask) {
+  const size_t count = static_cast<size_t>(graph.width) * static_cast<size_t>(graph.height);
+  try {
+    graph.pixels.resize(count);
+    if (with_mask) graph.mask.resize(count);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int GraphFromSoftImage(int soft) {
   SoftImage* image = State().soft_images.Get(soft);
   if (!image) return -1;
   auto graph = std::make_unique<Graph>();
   graph->width = image->width;
   graph->height = image->height;
-  graph->pixels.resize(static_cast<size_t>(image->width) * static_cast<size_t>(image->height));
+  if (!AllocateGraphPixels(*graph, false)) return -1;
   if (image->format == SoftFormat::kArgb) {
     std::memcpy(graph->pixels.data(), image->pixels.data(), graph->pixels.size() * 4);
   } else {
@@ -286,9 +303,7 @@ int BlendGraphFromSoftImage(int soft) {
   graph->width = image->width;
   graph->height = image->height;
   graph->is_mask = true;
-  size_t count = static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
-  graph->pixels.resize(count);
-  graph->mask.resize(count);
+  if (!AllocateGraphPixels(*graph, true)) return -1;
   for (int y = 0; y < image->height; ++y) {
     for (int x = 0; x < image->width; ++x) {
       uint8_t level = static_cast<uint8_t>(SoftPixel(*image, x, y) & 0xFF);  // the blue byte

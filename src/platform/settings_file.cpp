@@ -11,6 +11,7 @@
 
 #include "platform/ansi_string.h"
 #include "platform/byte_reader.h"
+#include "platform/file_system.h"
 #include "platform/user_folders.h"
 #include "platform/text_encoding.h"
 
@@ -44,16 +45,6 @@ std::string Replace(std::string_view s, const char* bad, char with) {
     if (c == '\0') c = with;
   }
   return out;
-}
-
-bool MakeFolders(const std::string& path) {
-  for (size_t i = 1; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '/') {
-      std::string part = path.substr(0, i);
-      if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -160,6 +151,17 @@ std::string SettingsDocument::Serialize() const {
 
 std::string SettingsFolder() { return UserFolder("XDG_CONFIG_HOME", ".config"); }
 
+bool MakeSettingsFolder() {
+  const std::string path = SettingsFolder();
+  for (size_t i = 1; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      std::string part = path.substr(0, i);
+      if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+  }
+  return FolderExists(path);
+}
+
 std::string SettingsFilePath(const AnsiString& key_path) {
   std::string_view key = key_path;
   constexpr std::string_view kSoftware = "Software\\";
@@ -176,10 +178,22 @@ std::string SettingsFilePath(const AnsiString& key_path) {
 // ----- RegIniFile ----------------------------------------------------------------------------
 
 RegIniFile::RegIniFile(const AnsiString& key_path) : path_(SettingsFilePath(key_path)) {
-  if (auto bytes = ReadWholeFile(path_, kMaxSettingsFileSize)) {
-    document_ = SettingsDocument::Parse(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  Reload();
+}
+
+bool RegIniFile::Reload() {
+  std::vector<uint8_t> bytes;
+  switch (ReadWholeFileStatus(path_, kMaxSettingsFileSize, bytes)) {
+    case FileRead::kRead:
+      document_ = SettingsDocument::Parse(
+          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      return true;
+    case FileRead::kMissing:
+      return true;  // values written so far are kept; a new file will hold them
+    case FileRead::kFailed:
+      break;
   }
+  return false;
 }
 
 AnsiString RegIniFile::ReadString(const AnsiString& section, const AnsiString& name,
@@ -208,14 +222,11 @@ int32_t RegIniFile::ReadIntegerInRange(const AnsiString& section, const AnsiStri
 }
 
 bool RegIniFile::WriteString(const AnsiString& section, const AnsiString& name, const AnsiString& value) {
-  // Take what another writer may have stored meanwhile, then change this one value.
-  if (auto bytes = ReadWholeFile(path_, kMaxSettingsFileSize)) {
-    document_ = SettingsDocument::Parse(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  }
+  // Take what another writer may have stored meanwhile, then change this one value. A file
+  // that is there but cannot be read is never replaced by the one value.
+  if (!Reload()) return false;
   document_.Set(Cp932ToUtf8(section), Cp932ToUtf8(name), Cp932ToUtf8(value));
-  std::string folder = path_.substr(0, path_.rfind('/'));
-  if (!MakeFolders(folder)) return false;
+  if (!MakeSettingsFolder()) return false;
   std::string text = document_.Serialize();
   return WriteFileAtomically(path_, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }

@@ -2,7 +2,8 @@
 // under $XDG_CONFIG_HOME/kyve/ (by default ~/.config/kyve/). A key path such as
 // "Software\Quillworks" names the file ("Quillworks.ini"), a section is an INI section, numbers
 // are decimal text; a missing or unreadable value gives the caller's default. The file is
-// written to a temporary file and renamed over the old one. Names and texts are CP932 in the
+// written to a temporary file of its own and renamed over the old one (through a symbolic link
+// to its target, keeping its mode). Names and texts are CP932 in the
 // engine and UTF-8 in the file.
 #pragma once
 
@@ -42,11 +43,14 @@ class SettingsDocument {
 // The folder of the settings files: $XDG_CONFIG_HOME/kyve when that is an absolute path, else
 // $HOME/.config/kyve.
 std::string SettingsFolder();
+// Makes the settings folder (and missing parents) with mode 0700; true when it is there.
+bool MakeSettingsFolder();
 // The file of a registry key path (CP932), e.g. "Software\Quillworks" → <folder>/Quillworks.ini.
 std::string SettingsFilePath(const AnsiString& key_path);
 
 // An open key (OpenRegIniKey): the file is read when the key is opened; every write updates
-// the file at once.
+// the file at once. A write returns false, and leaves the file as it is, when the file exists
+// but cannot be read.
 class RegIniFile {
  public:
   explicit RegIniFile(const AnsiString& key_path);
@@ -65,6 +69,9 @@ class RegIniFile {
   bool WriteInteger(const AnsiString& section, const AnsiString& name, int32_t value);
 
  private:
+  // Reads the file again; false when it is there but cannot be read (too large, no
+  // permission, a read error), and the document is left as it was.
+  bool Reload();
   std::string path_;
   SettingsDocument document_;
 };

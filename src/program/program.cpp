@@ -3,6 +3,7 @@
 // and writes the global save on the way out.
 #include "program/program.h"
 
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -132,7 +133,7 @@ std::string OutcomeMessage(ProgramOutcome outcome, const ProgramOptions& options
     case ProgramOutcome::kSecondInstance: return {};
     case ProgramOutcome::kNoGameDescription: what = DescribeFolderProblem(folder); break;
     case ProgramOutcome::kKitFailed:
-      subject = "cannot open the game window";
+      subject = "cannot start";
       what = platform::KitErrorText();
       break;
     case ProgramOutcome::kMissingArchives:
@@ -155,7 +156,13 @@ ProgramOutcome ProgramMain(const ProgramOptions& options) {
   g.DesktopWidth = platform::ScreenWidthGet();
   g.DesktopHeight = platform::ScreenHeightGet();
   const int lock = platform::AcquireInstanceLock(options.instance_name);
-  if (lock < 0) return ProgramOutcome::kSecondInstance;
+  if (lock == platform::kInstanceLockHeld) return ProgramOutcome::kSecondInstance;
+  // A lock that cannot be made says nothing about another instance: the game runs.
+  if (lock == platform::kInstanceLockUnavailable) {
+    const std::string path = platform::InstanceLockPath(options.instance_name);
+    std::fprintf(stderr, "kyve: warning: cannot make the lock file %s; not checking for "
+                 "another running instance\n", path.c_str());
+  }
 
   ProgramOutcome outcome = ProgramOutcome::kRan;
   try {

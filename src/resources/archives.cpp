@@ -56,10 +56,13 @@ bool OpenOne(const std::string& name, ArchiveFamily family, const std::string& c
 
 }  // namespace
 
-void CloseArchives() { Res = ResourcesState{}; }
+void CloseArchives() {
+  EndMediaExtraction();
+  Res = ResourcesState{};
+}
 
 void EndResources() {
-  DeleteExtractedMediaFiles();
+  EndMediaExtraction();
   EndArchiveFileLayer();
 }
 
@@ -151,6 +154,26 @@ bool ParseCompiledScript(std::span<const uint8_t> file, CompiledScriptImage& out
   return true;
 }
 
+namespace {
+
+// The header of a compiled script entry within a slot's limits, read before the entry itself
+// so that a script claiming more code than a slot holds is refused before memory is taken.
+bool ScriptHeaderFits(const ArchiveIndex& archive, int record) {
+  constexpr size_t kHeader = 16;
+  if (archive.Size[record] < kHeader) return false;
+  std::optional<std::vector<uint8_t>> header =
+      platform::ReadFileRange(archive.path, archive.Offset[record], kHeader);
+  if (!header) return false;
+  uint32_t code_length = 0;
+  uint16_t label_count = 0;
+  platform::ReadU32At(*header, 4, code_length);
+  platform::ReadU16At(*header, 10, label_count);
+  return code_length <= kMaxScriptCode && label_count <= kMaxScriptLabels &&
+         code_length <= archive.Size[record] - kHeader;
+}
+
+}  // namespace
+
 int LoadScriptFromArchive(std::string_view name, int slot, CompiledScriptImage& out) {
   const AnsiString key = platform::UpperCase(name);
   const ArchiveIndex* archive = nullptr;
@@ -174,7 +197,9 @@ int LoadScriptFromArchive(std::string_view name, int slot, CompiledScriptImage& 
 
   std::vector<uint8_t> bytes;
   CompiledScriptImage image;
-  if (!ReadArchiveEntry(*archive, record, bytes) || !ParseCompiledScript(bytes, image)) return 1;
+  if (!ScriptHeaderFits(*archive, record) || !ReadArchiveEntry(*archive, record, bytes) ||
+      !ParseCompiledScript(bytes, image))
+    return 1;
   if (slot == 0) Res.ReadFlagBase = static_cast<int32_t>(archive->Extra[record]);
   out = std::move(image);
   return 0;

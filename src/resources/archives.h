@@ -18,9 +18,9 @@ namespace resources {
 int OpenArchives();
 // The same with the folders given; `current_dir` is a real folder, `cd_dir` may be empty.
 int OpenArchivesIn(const std::string& current_dir, const std::string& cd_dir);
-// Forgets every index and flag (a new start or a test).
+// Forgets every index and flag (a new start or a test); extracted media files go too.
 void CloseArchives();
-// At shutdown: deletes the temporary media files still recorded and closes the kit archives.
+// At shutdown: deletes the temporary media files and their folder and closes the kit archives.
 void EndResources();
 
 // A compiled script file taken apart for a script slot.

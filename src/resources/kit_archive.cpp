@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/ansi_string.h"
 #include "platform/byte_reader.h"
@@ -134,7 +135,11 @@ int OpenCommon(DxaArchive& a, std::string_view key_text) {
   h.CodePage = h.Version == 4 ? r.U32() : 932;
   a.any_high_byte_leads = h.CodePage == 936 || h.CodePage == 949 || h.CodePage == 950;
   if (h.HeadSize > kMaxHeadSize || h.HeadSize > a.file_size) return -1;
-  a.head.resize(h.HeadSize);
+  try {
+    a.head.resize(h.HeadSize);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
   if (!ReadDxaScrambled(a, a.head.data(), a.head.size(), h.HeadAddress)) return -1;
   a.current_directory = 0;
   return 0;
@@ -189,10 +194,10 @@ bool ReadDxaScrambled(const DxaArchive& archive, uint8_t* buffer, size_t length,
 
 int OpenDxaArchiveFile(DxaArchive& archive, const std::string& path, std::string_view key_text) {
   CloseDxaArchive(archive);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = platform::OpenRegularFile(path);
   if (fd < 0) return -1;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     ::close(fd);
     return -1;
   }
@@ -369,8 +374,10 @@ bool DecompressKitData(std::span<const uint8_t> packed, std::vector<uint8_t>& ou
   return true;
 }
 
-bool ReadDxaEntryData(const DxaArchive& archive, const DxaFileEntry& entry,
-                      std::vector<uint8_t>& data) {
+namespace {
+
+bool ReadEntryData(const DxaArchive& archive, const DxaFileEntry& entry,
+                   std::vector<uint8_t>& data) {
   const uint64_t start = uint64_t{archive.header.DataStart} + entry.DataOffset;
   if (entry.DataSize > kMaxEntrySize) return false;
   if (archive.header.Version <= 1 || entry.CompressedSize == kDxaPlain) {
@@ -388,6 +395,19 @@ bool ReadDxaEntryData(const DxaArchive& archive, const DxaFileEntry& entry,
     return false;
   data = std::move(bytes);
   return true;
+}
+
+}  // namespace
+
+bool ReadDxaEntryData(const DxaArchive& archive, const DxaFileEntry& entry,
+                      std::vector<uint8_t>& data) {
+  // Sizes are checked against the file and the format's caps first; memory that still cannot
+  // be had makes the entry missing.
+  try {
+    return ReadEntryData(archive, entry, data);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 }  // namespace resources

@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/ansi_string.h"
 #include "platform/file_system.h"
+#include "platform/text_encoding.h"
 
 namespace resources {
 
@@ -21,53 +23,49 @@ namespace {
 
 constexpr size_t kMaxKitFile = size_t{1} << 30;
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+// One component of a full path: its upper-cased Shift-JIS form (the table's keys and the path
+// inside an archive) and its name for the file system.
+struct PathPart {
+  std::string key;
+  std::string disk;
+};
 
-// Upper-cases ASCII letters of one component, copying two-byte characters whole.
-std::string UpperComponent(std::string_view text) { return platform::UpperCase(text); }
-
-// Splits into components, a two-byte character never ending one; "." is dropped and ".."
-// removes the previous component.
-void AppendComponents(std::string_view path, std::vector<std::string>& parts) {
-  size_t i = 0;
-  while (i < path.size()) {
-    while (i < path.size() && IsSeparator(path[i])) ++i;
-    size_t start = i;
-    while (i < path.size() && !IsSeparator(path[i]))
-      i += (platform::IsLeadByte(path[i]) && i + 1 < path.size()) ? 2 : 1;
-    if (i == start) break;
-    std::string part = UpperComponent(path.substr(start, i - start));
-    if (part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(std::move(part));
-  }
-}
-
-// The absolute, upper-cased components of a path. A drive prefix or a leading separator starts
-// at the root; anything else at the current folder.
-std::vector<std::string> BuildUpperFullPath(std::string_view path) {
-  std::vector<std::string> parts;
+// The absolute components of a path. A drive prefix or a leading separator starts at the root;
+// anything else at the current folder, whose names are the file system's own.
+std::vector<PathPart> BuildUpperFullPath(std::string_view path) {
+  std::vector<PathPart> parts;
   bool drive = path.size() >= 2 && path[1] == ':' &&
                ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
   if (drive) {
     path.remove_prefix(2);
-  } else if (path.empty() || !IsSeparator(path[0])) {
-    AppendComponents(platform::CurrentFolder(), parts);
+  } else if (path.empty() || (path[0] != '\\' && path[0] != '/')) {
+    for (std::string& name : platform::SplitSystemPath(platform::CurrentFolder())) {
+      std::string key = platform::UpperCase(platform::Utf8ToCp932Strict(name).value_or(name));
+      parts.push_back({std::move(key), std::move(name)});
+    }
   }
-  AppendComponents(path, parts);
+  size_t climbs = 0;
+  std::vector<std::string> names = platform::SplitEnginePath(path, &climbs);
+  parts.resize(parts.size() - std::min(climbs, parts.size()));
+  for (const std::string& name : names)
+    parts.push_back({platform::UpperCase(name), platform::EngineNameToSystem(name)});
   return parts;
 }
 
-std::string JoinUpper(const std::vector<std::string>& parts, size_t from, size_t to) {
+std::string JoinUpper(const std::vector<PathPart>& parts, size_t from, size_t to) {
   std::string out;
   for (size_t i = from; i < to; ++i) {
     if (i > from || from == 0) out += '\\';
-    out += parts[i];
+    out += parts[i].key;
   }
   return out;
+}
+
+// The file system's path of all the components.
+std::string JoinDisk(const std::vector<PathPart>& parts) {
+  std::string out;
+  for (const PathPart& part : parts) out += "/" + part.disk;
+  return out.empty() ? "/" : out;
 }
 
 std::string Extension() {
@@ -114,9 +112,9 @@ void ReleaseSharedArchive(int index) {
     --KitLayer.shared[index]->references;
 }
 
-// The shared-archive slot covering `path` (a reference is taken), and the path inside, or -1.
-int ResolveLocked(std::string_view path, std::string& inside, std::string* archive_key) {
-  std::vector<std::string> parts = BuildUpperFullPath(path);
+// The shared-archive slot covering the path (a reference is taken), and the path inside, or -1.
+int ResolveLocked(const std::vector<PathPart>& parts, std::string& inside,
+                  std::string* archive_key) {
   if (parts.empty()) return -1;
   const std::string full = JoinUpper(parts, 0, parts.size());
 
@@ -134,7 +132,7 @@ int ResolveLocked(std::string_view path, std::string& inside, std::string* archi
   const std::string extension = Extension();
   std::string real = "/";
   for (size_t k = 0; k + 1 < parts.size(); ++k) {
-    std::optional<std::string> file = platform::ResolvePath(parts[k] + "." + extension, real);
+    std::optional<std::string> file = platform::ResolvePath(parts[k].disk + "." + extension, real);
     if (file && platform::FileExists(*file)) {
       std::string key = JoinUpper(parts, 0, k + 1) + "." + extension;
       int index = OpenSharedArchive(key, *file, -1);
@@ -149,7 +147,7 @@ int ResolveLocked(std::string_view path, std::string& inside, std::string* archi
       }
     }
     // No archive here: go down into the plain folder; without one no deeper archive exists.
-    std::optional<std::string> next = platform::ResolvePath(parts[k], real);
+    std::optional<std::string> next = platform::ResolvePath(parts[k].disk, real);
     if (!next || !platform::FolderExists(*next)) return -1;
     real = *next;
   }
@@ -163,13 +161,13 @@ OpenFileRecord* Record(uint32_t handle) {
   return KitLayer.files[slot].get();
 }
 
-bool OpenPlain(std::string_view path, OpenFileRecord& record) {
-  std::optional<std::string> real = platform::ResolvePath(path);
+bool OpenPlain(const std::vector<PathPart>& parts, OpenFileRecord& record) {
+  std::optional<std::string> real = platform::ResolvePath(JoinDisk(parts));
   if (!real) return false;
-  int fd = ::open(real->c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = platform::OpenRegularFile(*real);
   if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     ::close(fd);
     return false;
   }
@@ -244,9 +242,10 @@ uint32_t ArchiveStreamOpen(std::string_view path, bool use_cache, int not_used,
   auto record = std::make_unique<OpenFileRecord>();
 
   std::string inside;
-  int index = ResolveLocked(path, inside, nullptr);
+  const std::vector<PathPart> parts = BuildUpperFullPath(path);
+  int index = ResolveLocked(parts, inside, nullptr);
   if (index < 0) {
-    if (!OpenPlain(path, *record)) return 0;
+    if (!OpenPlain(parts, *record)) return 0;
   } else {
     record->kind = 1;
     record->archive_index = index;
@@ -356,10 +355,12 @@ bool ReadKitFile(std::string_view path, std::vector<uint8_t>& bytes) {
   ArchiveStreamSeek(handle, 0, 0);
   bool ok = size >= 0 && static_cast<uint64_t>(size) <= kMaxKitFile;
   std::vector<uint8_t> data;
-  if (ok) {
-    data.resize(static_cast<size_t>(size));
-    ok = size == 0 || ArchiveStreamRead(data.data(), data.size(), 1, handle) == 1;
+  try {
+    if (ok) data.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    ok = false;  // too large for memory: a missing file
   }
+  if (ok) ok = size == 0 || ArchiveStreamRead(data.data(), data.size(), 1, handle) == 1;
   ArchiveStreamClose(handle);
   if (ok) bytes = std::move(data);
   return ok;
@@ -368,7 +369,7 @@ bool ReadKitFile(std::string_view path, std::vector<uint8_t>& bytes) {
 bool ResolveArchivePath(std::string_view path, std::string& archive_path, std::string& inside) {
   if (!KitLayer.initialised) InitArchiveFileLayer();
   std::lock_guard<std::mutex> guard(KitLayer.lock);
-  int index = ResolveLocked(path, inside, &archive_path);
+  int index = ResolveLocked(BuildUpperFullPath(path), inside, &archive_path);
   if (index < 0) return false;
   ReleaseSharedArchive(index);
   return true;

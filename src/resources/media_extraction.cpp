@@ -1,10 +1,8 @@
-// Media extraction: entries copied to the temporary folder under their upper-cased names in
-// 16 MB steps; a short copy is a failure and leaves no file behind.
+// Media extraction: entries copied under their upper-cased names in 16 MB steps into a private
+// folder of this run inside the temporary folder; a short copy is a failure and leaves no file.
 #include "resources/media_extraction.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 #include "core/game_config.h"
 #include "platform/ansi_string.h"
@@ -30,45 +28,28 @@ std::string TempFolderPath() {
   return temp.empty() ? platform::TempFolder() : platform::ResolveNewPath(temp);
 }
 
-// Copies `size` bytes at `offset` of the archive to `target`; false (and no target file) when
-// the archive ends early or the file cannot be written.
-bool CopyEntry(const std::string& archive, uint32_t offset, uint32_t size,
-               const std::string& target) {
-  FILE* in = std::fopen(archive.c_str(), "rb");
-  if (!in) return false;
-  FILE* out = std::fopen(target.c_str(), "wb");
-  if (!out) {
-    std::fclose(in);
-    return false;
-  }
-  bool ok = fseeko(in, static_cast<off_t>(offset), SEEK_SET) == 0;
-  std::vector<uint8_t> buffer(std::min<size_t>(size, kTransferSize));
-  size_t left = size;
-  while (ok && left > 0) {
-    size_t step = std::min(left, kTransferSize);
-    ok = std::fread(buffer.data(), 1, step, in) == step &&
-         std::fwrite(buffer.data(), 1, step, out) == step;
-    left -= step;
-  }
-  std::fclose(in);
-  if (std::fclose(out) != 0) ok = false;
-  if (!ok) std::remove(target.c_str());
-  return ok;
+// The run's private folder in the temporary folder: nobody else can plant a file or a link
+// under the names the extractors write.
+std::string MediaFolder() {
+  if (!Res.MediaFolder.empty() && platform::FolderExists(Res.MediaFolder)) return Res.MediaFolder;
+  Res.MediaFolder = platform::MakePrivateFolder(TempFolderPath(), "kyve-media-").value_or("");
+  return Res.MediaFolder;
 }
 
 // Extracts record `i` of `index` and records the file in `recorded`, deleting the file it
 // replaces.
 std::string Extract(const ArchiveIndex& index, int i, const std::string& key,
                     std::string_view extension, std::string& recorded) {
-  std::string target = platform::JoinPath(TempFolderPath(), TemporaryMediaName(key, extension));
-  if (!recorded.empty() && recorded != target) {
-    std::remove(recorded.c_str());
+  const std::string folder = MediaFolder();
+  if (folder.empty()) return {};
+  std::string target = platform::JoinPath(folder, TemporaryMediaName(key, extension));
+  if (!recorded.empty()) {
+    std::remove(recorded.c_str());  // an earlier copy under the same name is replaced too
     recorded.clear();
   }
-  if (!CopyEntry(index.path, index.Offset[i], index.Size[i], target)) {
-    if (recorded == target) recorded.clear();
+  if (!platform::CopyRangeToNewFile(index.path, index.Offset[i], index.Size[i], target,
+                                    kTransferSize))
     return {};
-  }
   recorded = target;
   return target;
 }
@@ -107,6 +88,15 @@ std::string ExtractAppendMediaFile(std::string_view name, int mode) {
 void DeleteExtractedMediaFiles() {
   for (std::string* path : {&Res.ExtractedMovie, &Res.AppendExtractionPath}) {
     if (!path->empty() && std::remove(path->c_str()) == 0) path->clear();
+  }
+}
+
+void EndMediaExtraction() {
+  DeleteExtractedMediaFiles();
+  if (!Res.MediaFolder.empty() && platform::RemovePrivateFolder(Res.MediaFolder)) {
+    Res.MediaFolder.clear();
+    Res.ExtractedMovie.clear();
+    Res.AppendExtractionPath.clear();
   }
 }
 

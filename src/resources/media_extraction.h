@@ -1,5 +1,5 @@
-// Media extraction: movies, Ogg music tracks and append-archive Ogg voices copied out to the
-// temporary folder for the kit, and removed again.
+// Media extraction: movies, Ogg music tracks and append-archive Ogg voices copied out to a
+// private folder of this run in the temporary folder for the kit, and removed again.
 #pragma once
 
 #include <string>
@@ -15,6 +15,8 @@ std::string ExtractMediaFile(std::string_view name, int kind);
 std::string ExtractAppendMediaFile(std::string_view name, int mode);
 // Deletes the recorded temporary files; a file that cannot be deleted stays recorded.
 void DeleteExtractedMediaFiles();
+// At shutdown: deletes the recorded files and the run's private folder with whatever is in it.
+void EndMediaExtraction();
 
 // The temporary file name for an entry key: separators and drive colons become '_' so that
 // no name leaves the temporary folder.

@@ -22,7 +22,6 @@ namespace {
 // and a run-length fill of 8192 four-byte values from six bytes.
 constexpr uint64_t kMaxLzExpansion = 4096 / 3 + 1;
 constexpr uint64_t kMaxRunLengthExpansion = 8192 * 4 / 6 + 1;
-constexpr uint64_t kMaxPictureBytes = uint64_t{1} << 30;
 
 // Copies `n` bytes (at most 128) in 16-byte steps when `room` bytes may be written at `dest`
 // and read at `src`; short copies are the common case and a library call costs more.
@@ -336,8 +335,8 @@ bool ReadEngineImageHeader(std::span<const uint8_t> bytes, EngineImageHeader& he
   h.Height = reader.U16();
   if (reader.Failed() || h.BytesPerPixel != 4) return false;
   if (h.PackedSize > bytes.size() - kEngineImageHeaderSize) return false;
+  if (!platform::PictureSizeAllowed(h.Width, h.Height)) return false;
   const uint64_t picture = uint64_t{h.Width} * h.Height * 4;
-  if (picture > kMaxPictureBytes) return false;
   if (h.Flags & kImageFlagRunLength) {
     if (h.LzSize > uint64_t{h.PackedSize} * kMaxLzExpansion) return false;
     if (picture > uint64_t{h.LzSize} * kMaxRunLengthExpansion) return false;
@@ -382,16 +381,10 @@ bool DecodeEngineImagePixels(std::span<const uint8_t> bytes, const EngineImageHe
 bool DecodeEngineImage(std::span<const uint8_t> bytes, platform::BgraPicture& out) {
   EngineImageHeader header;
   if (!ReadEngineImageHeader(bytes, header)) return false;
-  std::vector<uint8_t> pixels;
-  try {
-    pixels.resize(size_t{header.Width} * header.Height * 4);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  if (!DecodeEngineImagePixels(bytes, header, pixels.data())) return false;
-  out.width = header.Width;
-  out.height = header.Height;
-  out.pixels = std::move(pixels);
+  platform::BgraPicture picture;
+  if (!platform::AllocatePicture(picture, header.Width, header.Height)) return false;
+  if (!DecodeEngineImagePixels(bytes, header, picture.pixels.data())) return false;
+  out = std::move(picture);
   return true;
 }
 

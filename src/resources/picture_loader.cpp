@@ -3,7 +3,6 @@
 #include "resources/picture_loader.h"
 
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "platform/byte_reader.h"
@@ -48,15 +47,8 @@ int LoadPicture(std::string_view name, platform::BgraPicture& out) {
   bool jpeg = false;
   if (!ReadPicture(name, bytes, jpeg)) return 1;
   platform::BgraPicture picture;
-  bool ok = DecodeEntry(bytes, jpeg, [&](int width, int height) {
-    picture.width = width;
-    picture.height = height;
-    try {
-      picture.pixels.assign(size_t(width) * height * 4, 0);
-    } catch (const std::bad_alloc&) {
-      return static_cast<uint8_t*>(nullptr);
-    }
-    return picture.pixels.data();
+  bool ok = DecodeEntry(bytes, jpeg, [&](int width, int height) -> uint8_t* {
+    return platform::AllocatePicture(picture, width, height) ? picture.pixels.data() : nullptr;
   });
   if (!ok) return 1;
   out = std::move(picture);

@@ -44,6 +44,9 @@ struct ResourcesState {
 
   // Temporary files of the extractors (real paths), empty when none is recorded.
   std::string ExtractedMovie;
+  // The private folder (mode 0700) the extractors write into, made at the first extraction of
+  // a run and removed at shutdown; empty when none is made.
+  std::string MediaFolder;
   std::string AppendExtractionPath;
 };
 

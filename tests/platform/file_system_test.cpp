@@ -3,7 +3,11 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <filesystem>
 #include <fstream>
@@ -59,6 +63,82 @@ TEST_F(FileSystem, FileOperations) {
   EXPECT_TRUE(ListFolder(root + "\\none").empty());
   EXPECT_EQ(TempFolder().back(), '/');
   EXPECT_EQ(JoinPath("a/", "/b"), "a/b");
+}
+
+// Only regular files are opened: a FIFO in place of a file would block the open for ever, a
+// folder or a device is no file at all.
+TEST_F(FileSystem, OnlyRegularFilesAreRead) {
+  const std::string fifo = root + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<uint8_t> bytes;
+  for (const std::string& path : {fifo, root + "/Game", std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    EXPECT_LT(OpenRegularFile(path), 0);
+    EXPECT_FALSE(ReadWholeFile(path));
+    EXPECT_FALSE(ReadFileRange(path, 0, 0));
+    EXPECT_EQ(ReadWholeFileStatus(path, 100, bytes), FileRead::kMissing);
+  }
+  EXPECT_FALSE(CopyFile(fifo, root + "/copy"));
+  EXPECT_EQ(ReadWholeFileStatus(root + "/none", 100, bytes), FileRead::kMissing);
+  const std::string data = root + "/Game/Save/Data.BIN";
+  EXPECT_EQ(ReadWholeFileStatus(data, 4, bytes), FileRead::kFailed);  // larger than allowed
+  ASSERT_EQ(ReadWholeFileStatus(data, 5, bytes), FileRead::kRead);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "12345");
+}
+
+// A claimed range is held against the file's size before memory is taken for it.
+TEST_F(FileSystem, RangesBeyondTheFileAreRefused) {
+  const std::string data = root + "/Game/Save/Data.BIN";
+  EXPECT_EQ(ReadFileRange(data, 1, 4), (std::vector<uint8_t>{'2', '3', '4', '5'}));
+  EXPECT_EQ(ReadFileRange(data, 5, 0), std::vector<uint8_t>{});
+  EXPECT_FALSE(ReadFileRange(data, 1, 5));
+  EXPECT_FALSE(ReadFileRange(data, 6, 0));
+  EXPECT_FALSE(ReadFileRange(data, 0, size_t{0xFFFFFFFF}));
+  EXPECT_FALSE(ReadFileRange(data, UINT64_MAX, 2));
+}
+
+TEST_F(FileSystem, AtomicWritesKeepModeAndLinks) {
+  const std::string file = root + "/settings.ini";
+  const std::vector<uint8_t> one{'1'}, two{'2', '2'};
+  ASSERT_TRUE(WriteFileAtomically(file, one));
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  ASSERT_TRUE(WriteFileAtomically(file, two));
+  struct stat st;
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // Through a link: the target changes, the link stays a link.
+  const std::string link = root + "/link.ini";
+  std::filesystem::create_symlink("settings.ini", link);
+  ASSERT_TRUE(WriteFileAtomically(link, one));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadWholeFile(file), one);
+  EXPECT_FALSE(WriteFileAtomically(root + "/none/x.ini", one));
+  // Only what was written is left: no temporary file stays behind.
+  std::vector<FolderItem> items = ListFolder(root);
+  EXPECT_EQ(items.size(), 3u);  // Game, link.ini, settings.ini
+}
+
+// Stale temporary files of a killed writer are removed: only ones of our own pattern and old
+// enough; a fresh one may belong to a writer at work.
+TEST_F(FileSystem, StaleTemporaryFilesAreRemoved) {
+  const std::string file = root + "/a.ini";
+  auto make = [&](const std::string& name, time_t age) {
+    const std::string path = root + "/" + name;
+    std::ofstream(path) << "x";
+    struct timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - age;
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+  };
+  make("a.ini.tmp-Ab12Cd", 3600);   // stale: removed
+  make("a.ini.tmp-Ef34Gh", 10);     // fresh: kept
+  make("a.ini.tmp-toolong", 3600);  // not our pattern: kept
+  make("b.ini.tmp-Ab12Cd", 3600);   // another file's: kept
+  ASSERT_TRUE(WriteFileAtomically(file, std::vector<uint8_t>{'1'}));
+  EXPECT_FALSE(std::filesystem::exists(root + "/a.ini.tmp-Ab12Cd"));
+  EXPECT_TRUE(std::filesystem::exists(root + "/a.ini.tmp-Ef34Gh"));
+  EXPECT_TRUE(std::filesystem::exists(root + "/a.ini.tmp-toolong"));
+  EXPECT_TRUE(std::filesystem::exists(root + "/b.ini.tmp-Ab12Cd"));
 }
 
 }  // namespace

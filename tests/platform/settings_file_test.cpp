@@ -1,6 +1,9 @@
 #include "platform/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +97,66 @@ TEST_F(SettingsFile, MissingAndUnreadableValuesGiveTheDefault) {
   EXPECT_EQ(fresh.ReadString("S", "V", "d"), "d");
   EXPECT_TRUE(fresh.WriteInteger("S", "V", 1));
   EXPECT_TRUE(fs::exists(root_ / "kyve" / "Nothing_Here.ini"));
+}
+
+// A file that is there but cannot be read is never replaced by a file holding only the value
+// written; the write reports the failure.
+TEST_F(SettingsFile, AnUnreadableFileIsNeverRewritten) {
+  const std::string path = SettingsFilePath("Software\\Big");
+  const std::string big = "[S]\nKEEP=1\n; " + std::string(size_t{1} << 20, 'x') + "\n";
+  WriteAll(path, big);
+  RegIniFile key("Software\\Big");
+  EXPECT_FALSE(key.WriteInteger("S", "V", 1));
+  EXPECT_EQ(ReadAll(path), big);
+  if (::geteuid() != 0) {  // permissions do not bind the superuser
+    WriteAll(path, "[S]\nKEEP=1\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
+    EXPECT_FALSE(RegIniFile("Software\\Big").WriteInteger("S", "V", 1));
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    EXPECT_EQ(ReadAll(path), "[S]\nKEEP=1\n");
+  }
+}
+
+// A settings file kept elsewhere through a link stays a link, and a file's mode is kept.
+TEST_F(SettingsFile, LinksAndModesAreKept) {
+  const std::string path = SettingsFilePath("Software\\Linked");
+  WriteAll((root_ / "real.ini").string(), "[S]\nA=1\n");
+  fs::create_directories(root_ / "kyve");
+  fs::create_symlink(root_ / "real.ini", path);
+  ASSERT_EQ(::chmod((root_ / "real.ini").c_str(), 0640), 0);
+  EXPECT_TRUE(RegIniFile("Software\\Linked").WriteInteger("S", "B", 2));
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(ReadAll((root_ / "real.ini").string()), "[S]\nA=1\nB=2\n");
+  struct stat st;
+  ASSERT_EQ(::stat((root_ / "real.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Two processes writing the same file never tear each other's writes: every write succeeds
+// and the file is always whole.
+TEST_F(SettingsFile, ConcurrentWritersEachWriteWholeFiles) {
+  constexpr int kWrites = 200;
+  auto writer = [](const char* name) {
+    RegIniFile key("Software\\Shared");
+    bool ok = true;
+    for (int i = 0; i < kWrites; ++i) ok = key.WriteInteger("S", name, i) && ok;
+    return ok;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(writer("CHILD") ? 0 : 1);
+  const bool parent_ok = writer("PARENT");
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(parent_ok);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  RegIniFile key("Software\\Shared");
+  // The last write of one of them comes last; no temporary file stays behind.
+  EXPECT_TRUE(key.ReadInteger("S", "CHILD", -1) == kWrites - 1 ||
+              key.ReadInteger("S", "PARENT", -1) == kWrites - 1);
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(root_ / "kyve")) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1);
 }
 
 TEST_F(SettingsFile, FolderAndNames) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "core/configuration.h"
@@ -81,7 +82,7 @@ TEST_F(ProgramTest, AFailedStartSaysWhyOnStderrAndExitsNonZero) {
       {options_.game_dir, ProgramOutcome::kNoGameDescription, ": no _CONFIG.KYV", 1},
       {options_.game_dir, ProgramOutcome::kMissingArchives, "archives are missing", 1},
       {options_.game_dir, ProgramOutcome::kMissingStartScript, "start script _start", 1},
-      {options_.game_dir, ProgramOutcome::kKitFailed, "cannot open the game window", 1},
+      {options_.game_dir, ProgramOutcome::kKitFailed, "kyve: cannot start: ", 1},
   };
   for (const Case& c : cases) {
     options_.game_dir = c.folder;
@@ -94,6 +95,17 @@ TEST_F(ProgramTest, AFailedStartSaysWhyOnStderrAndExitsNonZero) {
   EXPECT_EQ(OutcomeMessage(ProgramOutcome::kSecondInstance, options_), "");
   EXPECT_EQ(OutcomeExitStatus(ProgramOutcome::kSecondInstance), 0);
   EXPECT_EQ(OutcomeExitStatus(ProgramOutcome::kRan), 0);
+}
+
+TEST_F(ProgramTest, ALockThatCannotBeMadeIsNoSecondInstance) {
+  WriteDescription();
+  // The settings folder is a file: no lock file can be made there.
+  std::filesystem::create_directories(home_.Sub("cfg"));
+  { std::ofstream(home_.Sub("cfg/kyve")) << "not a folder"; }
+  ::setenv("XDG_CONFIG_HOME", home_.Sub("cfg").c_str(), 1);
+  ASSERT_EQ(platform::AcquireInstanceLock(options_.instance_name), platform::kInstanceLockUnavailable);
+  EXPECT_EQ(ProgramMain(options_), ProgramOutcome::kMissingArchives);  // it ran its start-up
+  EXPECT_EQ(g.Config.GameTitle, "KYVE TEST");
 }
 
 TEST_F(ProgramTest, ASecondInstanceTouchesNothing) {

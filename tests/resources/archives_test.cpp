@@ -1,6 +1,9 @@
 // The archive set: opening order and fallbacks, malformed indexes, and the script, music and
 // picture lookups.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "resources/archives.h"
 #include "resources/resources_fixture.h"
@@ -40,6 +43,28 @@ TEST(OpenArchives, RequiredArchivesAndDiscFolder) {
   EXPECT_EQ(Res.VoiceFolders[0], game.Sub("disc") + "\\kv_cv\\");
   EXPECT_EQ(Res.VoiceFolders[1], "kv_cv2\\");
   EXPECT_EQ(Res.SeFolders[4], "kv_se5\\");
+}
+
+// A FIFO, a folder or a device in place of an archive is a missing archive, not an empty one,
+// and opening it does not wait for a writer.
+TEST(OpenArchives, OnlyRegularFilesAreArchives) {
+  GameFolder game;
+  WriteRequired(game);
+  std::filesystem::remove(game.Sub("kv_scr.kyv"));
+  ASSERT_EQ(::mkfifo(game.Sub("kv_scr.kyv").c_str(), 0600), 0);
+  EXPECT_EQ(OpenArchivesIn(game.path(), ""), 1);
+  std::filesystem::remove(game.Sub("kv_scr.kyv"));
+  game.MakeFolder("kv_scr.kyv");
+  EXPECT_EQ(OpenArchivesIn(game.path(), ""), 1);
+  std::filesystem::remove(game.Sub("kv_scr.kyv"));
+  ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive({{"_START", CompiledScript({0})}})));
+  ASSERT_EQ(::mkfifo(game.Sub("kv_jpg.kyv").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(game.Sub("kv_apnd1.kyv").c_str(), 0600), 0);
+  game.MakeFolder("kv_anim.kyv");
+  ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
+  EXPECT_EQ(Res.JpegArchive.path, "");
+  EXPECT_EQ(Res.MovieArchive.path, "");
+  EXPECT_EQ(Res.AppendArchivePresent[1], 0);
 }
 
 TEST(OpenArchives, MusicKindAndAppendFlags) {

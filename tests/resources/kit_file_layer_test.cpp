@@ -1,6 +1,7 @@
 // The kit's file layer: archive files standing in for folders, the plain-folder fallback, the
 // resolution cache, handles, seeks, reads and the extension setting.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -57,6 +58,36 @@ TEST_F(KitFileLayer, ArchiveStandsInForItsFolder) {
   EXPECT_EQ(ReadAll(game.path() + "\\kv_cv\\a.ogg"), Text("from folder"));
   EXPECT_EQ(ReadAll("kv_cv\\b.ogg"), Text("only in folder"));
   EXPECT_EQ(ReadAll("kv_cv\\none.ogg"), Text("<none>"));
+}
+
+// Shift-JIS paths reach the file system as UTF-8 names, and a trail byte 0x5C ("ソ" is 83 5C,
+// "表" 95 5C) does not split a component. Folder names of the system (the current folder "あ",
+// whose UTF-8 form ends in a byte that would lead in Shift-JIS) are taken as they are.
+TEST_F(KitFileLayer, ShiftJisNamesInPlainFoldersAndArchives) {
+  game.MakeFolder("kv_se/ソ");
+  ASSERT_TRUE(game.Write("kv_se/ソ/表示.ogg", Text("japanese")));
+  EXPECT_EQ(ReadAll("kv_se\\\x83\x5C\\\x95\x5C\x8E\xA6.ogg"), Text("japanese"));
+  EXPECT_EQ(ReadAll(game.path() + "\\KV_SE\\\x83\x5C\\\x95\x5C\x8E\xA6.OGG"), Text("japanese"));
+  ASSERT_TRUE(game.Write("kv_cv.KYV", writers::BuildKitArchive({{"\x95\x5C.ogg", Text("entry"), false}})));
+  EndArchiveFileLayer();
+  EXPECT_EQ(ReadAll("kv_cv\\\x95\x5C.ogg"), Text("entry"));
+  game.MakeFolder("あ/kv_se");
+  ASSERT_TRUE(game.Write("あ/kv_se/E.ogg", Text("below")));
+  std::filesystem::current_path(game.Sub("あ"));
+  EXPECT_EQ(ReadAll("kv_se\\e.ogg"), Text("below"));
+  EXPECT_EQ(ReadAll("..\\kv_se\\E.ogg"), Text("effect"));
+}
+
+// A FIFO or a folder where a file is expected is no file: the open does not wait.
+TEST_F(KitFileLayer, OnlyRegularFilesAreOpened) {
+  ASSERT_EQ(::mkfifo(game.Sub("kv_se/F.ogg").c_str(), 0600), 0);
+  game.MakeFolder("kv_se/D.ogg");
+  EXPECT_EQ(ArchiveStreamOpen("kv_se\\F.ogg"), 0u);
+  EXPECT_EQ(ArchiveStreamOpen("kv_se\\D.ogg"), 0u);
+  ASSERT_EQ(::mkfifo(game.Sub("kv_vo.KYV").c_str(), 0600), 0);  // an archive that is a FIFO
+  game.MakeFolder("kv_vo");
+  ASSERT_TRUE(game.Write("kv_vo/V.ogg", Text("plain")));
+  EXPECT_EQ(ReadAll("kv_vo\\V.ogg"), Text("plain"));
 }
 
 TEST_F(KitFileLayer, SeeksReadsAndEndFlag) {

@@ -8,6 +8,7 @@
 #include "resources/picture_codec.h"
 #include "resources/picture_loader.h"
 #include "resources/resources_fixture.h"
+#include "support/allocation_limit.h"
 #include "writers/engine_picture_encoder.h"
 #include "writers/jpeg_writer.h"
 
@@ -154,6 +155,14 @@ TEST(EngineImage, MalformedHeadersAreRefused) {
   }
 }
 
+TEST(EngineImage, SizesBeyondTheLargestPictureAreRefusedBeforeDecoding) {
+  const Bytes packed(40, 0);  // enough packed data for the claimed size to be plausible
+  EngineImageHeader header;
+  EXPECT_TRUE(ReadEngineImageHeader(Entry(0, 8192, 1, packed), header));
+  EXPECT_FALSE(ReadEngineImageHeader(Entry(0, 8193, 1, packed), header));
+  EXPECT_FALSE(ReadEngineImageHeader(Entry(0x40, 4097, 4096, packed, 40 * 1300), header));
+}
+
 TEST(EngineImage, RoundTripsThroughTheEncoder) {
   const int w = 97, h = 61;
   const Bytes pixels = writers::MakePhotoLikePicture(w, h, 3);
@@ -221,6 +230,41 @@ TEST_F(LoadImageTest, SearchOrderAndJpegAlpha) {
   EXPECT_EQ(LoadImage("missing"), -1);
   EXPECT_EQ(LoadImage("bad"), -1);     // a malformed entry is missing
   EXPECT_EQ(LoadImage("broken"), -1);  // so is an undecodable JPEG
+}
+
+// Memory that cannot hold a picture, its graph or its blend mask makes them missing; nothing
+// is thrown at the frame loop.
+TEST_F(LoadImageTest, MemoryFailureIsAMissingPicture) {
+  constexpr int kSide = 512;
+  const Bytes photo = writers::MakePhotoLikePicture(kSide, kSide);
+  const Bytes engine = writers::EncodeEngineImage(photo, kSide, kSide);
+  ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive({})));
+  ASSERT_TRUE(game.Write("kv_gra.kyv", writers::BuildEngineArchive(writers::kKindPicture,
+      {{"ENGINE", engine}})));
+  ASSERT_TRUE(game.Write("kv_jpg.kyv", writers::BuildEngineArchive(writers::kKindJpeg,
+      {{"PHOTO", writers::EncodeJpeg(photo, kSide, kSide)}})));
+  ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
+  const size_t picture_bytes = size_t{kSide} * kSide * 4;
+  const int soft = LoadImage("engine");
+  ASSERT_GE(soft, 0);
+  {
+    test_support::AllocationLimit limit(picture_bytes);
+    platform::BgraPicture picture;
+    for (const char* name : {"engine", "photo"}) {
+      EXPECT_EQ(LoadImage(name), -1) << name;
+      EXPECT_EQ(LoadPicture(name, picture), 1) << name;
+    }
+    EXPECT_FALSE(DecodeEngineImage(engine, picture));
+    EXPECT_EQ(platform::GraphFromSoftImage(soft), -1);
+    EXPECT_EQ(platform::BlendGraphFromSoftImage(soft), -1);
+  }
+  const int graph = platform::GraphFromSoftImage(soft);
+  EXPECT_GE(graph, 0);
+  platform::FreeGraph(graph);
+  platform::FreeSoftImage(soft);
+  const int photo_soft = LoadImage("photo");
+  EXPECT_GE(photo_soft, 0);
+  platform::FreeSoftImage(photo_soft);
 }
 
 TEST_F(LoadImageTest, SavesA32BitBmp) {
