@@ -212,8 +212,9 @@ void RenderGlyph(uint32_t code, int size) {
 void BuildGlyphCache() {
   if (!AllocateZeroed(Glyphs.GlyphCache, CacheBytes())) return;
   if (CacheBytes() == 0) return;
-  const int pixels = CacheFontPixels();
-  Glyphs.font = platform::Font::Open(g.FontName, pixels, Bold());
+  // The face, size or weight may have changed since the last build (the settings screen).
+  Glyphs.font = platform::Font::Open(g.FontName, CacheFontPixels(), Bold());
+  Glyphs.liveFont.reset();
   for (uint32_t c = 0x20; c <= 0x7E; ++c) RenderGlyph(c, 0);
   for (uint32_t c = 0xA1; c <= 0xDF; ++c) RenderGlyph(c, 0);
   for (const auto& [first, last] : {std::pair<uint32_t, uint32_t>{0x81, 0x9F}, {0xE0, 0xEF}}) {
@@ -283,8 +284,6 @@ std::string GlyphCacheFallbackPath() {
 }
 
 void LoadOrBuildGlyphCache() {
-  // The font is opened for live glyphs and later builds whichever way the cache comes.
-  Glyphs.font = platform::Font::Open(g.FontName, CacheFontPixels(), Bold());
   Glyphs.liveFont.reset();
   if (const auto here = platform::ResolvePath(kGlyphCacheFileName, g.CurrentDir)) {
     if (LoadGlyphCacheFile(*here) == 0) return;

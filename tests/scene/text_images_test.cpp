@@ -141,5 +141,109 @@ TEST_F(TextImagesTest, CentredStringsWithColourTags) {
   platform::FreeSoftImage(image);
 }
 
+StringList Lines(std::vector<AnsiString> lines) {
+  StringList list;
+  list.items = std::move(lines);
+  return list;
+}
+
+TEST_F(TextImagesTest, PageEndRecordsTheTextWithoutTags) {
+  script::SetS(1, 1);
+  const struct { std::vector<AnsiString> lines; AnsiString text; AnsiString speaker; } cases[] = {
+      {{"A", "", "B"}, "A\nB", ","},
+      {{"", "B"}, "\nB", ","},
+      {{"[cv V01]text[cv V02]"}, "text", ",V01,V02"},
+      {{"[CV V01]x"}, "x", ","},                       // only lower-case tags are collected
+      {{"abc[W 100][U]def"}, "abcdef", ","},
+      {{"a[unclosed"}, "a[unclosed", ","},
+      {{"\x81[cv x]"}, "\x81[cv x]", ","},           // a trail byte is never a bracket
+      {{"A", "[cv V03"}, "A\n", ",V03"},               // a voice tag cut off at the end
+      {{"x\x82"}, "x\x82", ","},
+  };
+  for (const auto& c : cases) {
+    TextPage.PageLines = Lines(c.lines);
+    EndMessagePage();
+    ASSERT_EQ(TextPage.Backlog.text.Count(), 1) << c.text;
+    EXPECT_EQ(TextPage.Backlog.text.items[0], c.text);
+    EXPECT_EQ(TextPage.Backlog.speaker.items[0], c.speaker) << c.text;
+    EXPECT_EQ(TextPage.PageLines.Count(), 0);
+    EXPECT_TRUE(TextPage.PageVoices.empty());
+    CreateMessageLists();
+  }
+  // A page of tags alone, and any page while no game runs, records nothing.
+  TextPage.PageLines = Lines({"[W 100]"});
+  EndMessagePage();
+  script::SetS(1, 0);
+  TextPage.PageLines = Lines({"text"});
+  EndMessagePage();
+  EXPECT_EQ(TextPage.Backlog.text.Count(), 0);
+  EXPECT_EQ(TextPage.PageLines.Count(), 0);
+}
+
+TEST_F(TextImagesTest, PageEndEntriesAndTrimming) {
+  script::SetS(1, 1);
+  TextPage.PageImage = platform::NewArgbSoftImage(8, 8);
+  platform::ClearSoftImageToColor(TextPage.PageImage, 1, 2, 3, 4);
+  MakeCharImage(kA, 0xFFFFFF, 0, 0);
+  Scene.background.BackgroundName = "BG01";
+  TextPage.PageSpeaker = "Yui";
+  TextPage.PageVoices = "V00";
+  TextPage.PageLines = Lines({"[cv V01]hello"});
+  EndMessagePage();
+  EXPECT_EQ(TextPage.GlyphSpriteList.count, 0);
+  EXPECT_EQ(Pixel(TextPage.PageImage, 3, 3), 0u);
+  EXPECT_EQ(TextPage.PageImageChanged, 1);
+  EXPECT_EQ(TextPage.Backlog.background.items[0], "BG01");
+  EXPECT_EQ(TextPage.Backlog.characters.items[0], "");
+  EXPECT_EQ(TextPage.Backlog.speaker.items[0], "Yui,V00,V01");
+  EXPECT_TRUE(TextPage.PageSpeaker.empty());
+
+  script::SetS(150, 1);  // the background zoom is on
+  script::SetS(151, 512);
+  script::SetS(157, 100 * 256);
+  script::SetS(158, -3);
+  for (int page = 2; page <= 301; ++page) {
+    TextPage.PageLines = Lines({"page " + std::to_string(page)});
+    EndMessagePage();
+  }
+  const BacklogLists& b = TextPage.Backlog;
+  EXPECT_EQ(b.background.items.back(), "BG01,512,25600,-3");
+  for (const StringList* list : {&b.text, &b.background, &b.characters, &b.speaker}) {
+    EXPECT_EQ(list->Count(), 251);
+  }
+  EXPECT_EQ(b.text.items.front(), "page 51");
+  platform::FreeSoftImage(TextPage.PageImage);
+}
+
+TEST_F(TextImagesTest, RetypesetLaysOutWithCarryHangWrapAndIndent) {
+  script::SetS(190, 3);  // three full-width places a row
+  script::SetS(192, 20);
+  script::SetS(193, 30);
+  // あ い う 。 え, あ い う 。, い, あ[W 100] い, あ い う え お.
+  const std::string a = "\x82\xA0", i = "\x82\xA2", u = "\x82\xA4", e = "\x82\xA6", o = "\x82\xA8";
+  const std::string maru = "\x81\x42", kagi = "\x81\x75";
+  const struct { int indent; std::vector<AnsiString> lines; std::vector<std::pair<int, int>> places; } cases[] = {
+      // う on the row's last place moves on with the 。 after it.
+      {0, {a + i + u + maru + e}, {{0, 12}, {20, 12}, {0, 42}, {20, 42}, {40, 42}}},
+      // 。 ending the line hangs past the row.
+      {0, {a + i + u + maru}, {{0, 12}, {20, 12}, {40, 12}, {60, 12}}},
+      // A line ending in a double-byte character opens a new row; one ending in a tag does not.
+      {0, {a, i}, {{0, 12}, {0, 42}}},
+      {0, {a + "[W 100]", i}, {{0, 12}, {20, 12}}},
+      {0, {a + i + u + e + o}, {{0, 12}, {20, 12}, {40, 12}, {0, 42}, {20, 42}}},
+      // With the indent, 「 starts in column 0, anything else in column 2, every later row in 2.
+      {1, {kagi + a + i + u}, {{0, 12}, {20, 12}, {40, 12}, {20, 42}}},
+      {1, {a, i + "[", "\x82"}, {{20, 12}, {20, 42}}},
+  };
+  for (const auto& c : cases) {
+    core::g.Config.Cfg[90] = c.indent;
+    RetypesetPage(0xFFFFFF, Lines(c.lines));
+    const GlyphSprites& list = TextPage.GlyphSpriteList;
+    std::vector<std::pair<int, int>> places;
+    for (int n = 0; n < list.count; ++n) places.emplace_back(list.x[n], list.y[n]);
+    EXPECT_EQ(places, c.places) << c.lines[0];
+  }
+}
+
 }  // namespace
 }  // namespace scene
