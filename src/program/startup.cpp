@@ -9,8 +9,10 @@
 #include "core/params.h"
 #include "platform/file_system.h"
 #include "platform/kit.h"
+#include "program/frame_loop.h"
 #include "resources/archives.h"
 #include "resources/set_expander.h"
+#include "scene/frame_pump.h"
 #include "scene/pending_calls.h"
 #include "scene/picture_cache.h"
 #include "scene/scene_commands.h"
@@ -168,7 +170,11 @@ void ApplySettingsToVariables() {
   script::SetS(6, g.Settings.NameChanged);
 }
 
-void WireUnits() { scene::RegisterCommands(script::Commands); }
+void WireUnits() {
+  scene::RegisterCommands(script::Commands);
+  // Blocking scene effects run the program's reduced frame between their steps.
+  scene::FramePump = PumpFrame;
+}
 
 int InitGame() {
   WireUnits();

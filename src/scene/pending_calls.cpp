@@ -1,12 +1,12 @@
 // Stand-ins for the scene layers that are not built yet: nothing is drawn, nothing is in use.
 #include "scene/pending_calls.h"
 
+#include "core/game_config.h"
+
 namespace scene {
 
 void StartTransition(int /*effect*/) {}
 void DrawTransitionStep() {}
-bool CharacterEntryInUse(bool /*body*/, int /*index*/) { return false; }
-void DrawCharacterLayer() {}
 void DrawMessageWindow() {}
 void DrawClickWaitIcon() {}
 void DrawClickMap() {}
@@ -14,8 +14,8 @@ void DrawChoices() {}
 void DrawPanicScreen() {}
 bool DrawMovie() { return false; }
 void ClearSpeaker() {}
-bool CharactersShown() { return false; }
-void ClearCharacters(int /*effect*/) {}
+// The window picture of type 0 is Cfg[22] high until the window itself is loaded.
+int32_t WindowHeight() { return core::g.Config.Cfg[22]; }
 void CreateMessageLists() {}
 void CreateGlyphBuffers() {}
 void LoadWindowParts() {}

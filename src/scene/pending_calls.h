@@ -1,4 +1,4 @@
-// Scene layers that are not built yet (characters, transitions, the message window and text,
+// Scene layers that are not built yet (transitions, the message window and text,
 // choices, click maps, the panic screen, movies): each is a stand-in here that does the least
 // sound thing until the layer's own definition replaces it (both together fail the link).
 #pragma once
@@ -14,10 +14,6 @@ namespace scene {
 void StartTransition(int effect);
 // The composer's transition step, run when a transition type is set.
 void DrawTransitionStep();
-// Whether a character slot still draws this body (body) or part entry of the caches.
-bool CharacterEntryInUse(bool body, int index);
-// Characters of the scene, drawn between the object layers 1 and 2.
-void DrawCharacterLayer();
 // The message window with its text, face, name plate and quick buttons (scene steps 9-10).
 void DrawMessageWindow();
 // The click-wait icon (scene step 12).
@@ -30,9 +26,8 @@ void DrawPanicScreen();
 bool DrawMovie();
 // Names and the speaker of the message window, reset by a background change.
 void ClearSpeaker();
-// Whether any character is shown, and clearing them with a transition.
-bool CharactersShown();
-void ClearCharacters(int effect);
+// The height of the message window picture, against which the face is placed.
+int32_t WindowHeight();
 
 // Message text and window work the program calls at start-up and every frame.
 void CreateMessageLists();      // the page lines and the four backlog lists

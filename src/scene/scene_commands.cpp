@@ -2,6 +2,7 @@
 #include "scene/scene_commands.h"
 
 #include "scene/background_layer.h"
+#include "scene/characters.h"
 #include "scene/composer.h"
 
 namespace scene {
@@ -25,6 +26,7 @@ void RegisterCommands(script::CommandTable& table) {
   table.CommandOvr = CommandOvr;
   table.CommandBgZoom = CommandBgZoom;
   table.CommandShake = CommandShake;
+  RegisterCharacterCommands(table);
 }
 
 }  // namespace scene
