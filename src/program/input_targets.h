@@ -7,6 +7,8 @@
 
 #include "platform/ansi_string.h"
 #include "scene/background_layer.h"
+#include "scene/characters.h"
+#include "scene/face.h"
 #include "scene/message_text.h"
 #include "scene/message_window.h"
 #include "scene/pending_calls.h"
@@ -39,7 +41,7 @@ struct InputTargets {
   void (*ClearZoomLayers)() = scene::ClearZoomLayers;
   void (*DeleteCharacter)(int slot) = scene::DeleteCharacter;
   void (*DeleteScriptObject)(int n) = scene::DeleteScriptObject;
-  void (*ShowFace)(const platform::AnsiString& name, int mode) = scene::ShowFace;
+  void (*ShowFace)(std::string_view name, int mode) = scene::ShowFace;
 
   // Sound.
   void (*StopVoice)() = sound::StopVoice;

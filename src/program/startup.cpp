@@ -9,9 +9,11 @@
 #include "core/params.h"
 #include "platform/file_system.h"
 #include "platform/kit.h"
+#include "program/frame_loop.h"
 #include "program/play_reset.h"
 #include "resources/archives.h"
 #include "resources/set_expander.h"
+#include "scene/frame_pump.h"
 #include "scene/glyph_cache.h"
 #include "scene/message_window.h"
 #include "scene/pending_calls.h"
@@ -175,6 +177,8 @@ void ApplySettingsToVariables() {
 void WireUnits() {
   scene::RegisterCommands(script::Commands);
   RegisterCommands(script::Commands);
+  // Blocking scene effects run the program's reduced frame between their steps.
+  scene::FramePump = PumpFrame;
 }
 
 int InitGame() {

@@ -11,13 +11,14 @@
 #include "platform/kit.h"
 #include "resources/picture_loader.h"
 #include "resources/resources_state.h"
+#include "scene/characters.h"
 #include "scene/engine_vars.h"
 #include "scene/message_text.h"
 #include "scene/pending_calls.h"
 #include "scene/screen_hooks.h"
+#include "scene/set_rules.h"
 #include "scene/picture_cache.h"
 #include "scene/soft_image_ops.h"
-#include "script/script_error.h"
 
 namespace scene {
 
@@ -58,25 +59,11 @@ RuleLayer ParseRuleLayer(const AnsiString& line) {
 }
 
 // The layer lines of a '#' entry (at most five; the first is the base), or false when the
-// entry is not listed, after telling the script-error reporter.
-bool FindRuleEntry(const AnsiString& name, std::vector<AnsiString>* lines, bool strip_variant) {
-  const platform::StringList& rules = resources::Res.BgRuleLines;
-  const int at = rules.IndexOf(name);
-  if (at < 0) {
-    script::ReportScriptError(script::kRunTimeError,
-                              "GRA:" + name + AnsiString(script::kErrMissingSuffix));
-    return false;
-  }
-  lines->clear();
-  for (int i = 1; i <= kRuleLinesPerEntry && at + i < rules.Count(); ++i) {
-    AnsiString line = rules.items[at + i];
-    if (!line.empty() && line[0] == '#') break;
-    if (line.empty()) {
-      lines->emplace_back();
-      continue;
-    }
-    if (strip_variant && line.back() == '_') line.pop_back();
-    lines->push_back(std::move(line));
+// entry is not listed; with `strip_variant` a file's trailing '_' is dropped.
+bool FindBackgroundEntry(const AnsiString& name, std::vector<AnsiString>* lines, bool strip_variant) {
+  if (!FindRuleEntry(resources::Res.BgRuleLines, name, kRuleLinesPerEntry, lines)) return false;
+  for (AnsiString& line : *lines) {
+    if (strip_variant && !line.empty() && line.back() == '_') line.pop_back();
   }
   return true;
 }
@@ -140,7 +127,7 @@ bool ShowZoomedBackground(const AnsiString& n, int effect) {
   const bool composite = !n.empty() && n[0] == '#';
   std::vector<AnsiString> lines;
   // An entry that is not listed leaves the zoomed picture on screen.
-  if (composite && !FindRuleEntry(n, &lines, false)) return true;
+  if (composite && !FindBackgroundEntry(n, &lines, false)) return true;
   platform::FreeGraph(z.graph);
   z.graph = -1;
   if (!composite) {
@@ -306,7 +293,7 @@ void ShowBackground(std::string_view name, int effect) {
   } else if (n[0] == '#') {
     std::vector<AnsiString> lines;
     // An entry that is not listed leaves the whole previous background, parts included.
-    if (!FindRuleEntry(n, &lines, VVar(900) != 0)) return;
+    if (!FindBackgroundEntry(n, &lines, VVar(900) != 0)) return;
     bg.partCount = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
       if (lines[i].empty()) continue;

@@ -8,6 +8,7 @@
 #include "core/game_config.h"
 #include "platform/kit.h"
 #include "scene/background_layer.h"
+#include "scene/characters.h"
 #include "scene/engine_vars.h"
 #include "scene/message_window.h"
 #include "scene/pending_calls.h"

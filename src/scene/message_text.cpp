@@ -10,8 +10,10 @@
 #include "platform/kit.h"
 #include "scene/background_layer.h"
 #include "scene/engine_vars.h"
+#include "scene/face.h"
 #include "scene/message_window.h"
 #include "scene/pending_calls.h"
+#include "scene/scene_state.h"
 #include "scene/text_images.h"
 #include "sound/pending_calls.h"
 
@@ -161,7 +163,7 @@ After TypeDoubleByte(std::string_view line, int32_t& typed) {
                         static_cast<uint8_t>(line[at + 1]);
   Message.TypePos += 2;
   const TextPlace place = PlaceTypedCharacter(code, line, at + 2, Message.TextColumn, Message.TextLine,
-                                              Message.FaceTextShift);
+                                              CurrentFaceTextShift());
   MakeCharImage(code, static_cast<uint32_t>(Message.TextColor), place.x, place.y);
   TextPage.PageImageChanged = 1;
   Message.TextColumn += 2;
@@ -217,7 +219,7 @@ bool NamedWord(std::string_view word, std::string_view parameter) {
   } else if (word == "BG") {
     if (!skipping) ShowBackground(parameter, 4);
   } else if (word == "FACE") {
-    ShowFace(AnsiString(parameter), 4);
+    ShowFace(parameter, 4);
   } else if (word == "ATONCE") {
     Message.AtOnce = 1;
     return true;
@@ -292,7 +294,7 @@ bool ControlWord(std::string_view text) {
 
 void DrawRubyText(std::string_view text) {
   const int32_t column = Message.TextColumn != 0 ? Message.TextColumn : 2;
-  const int64_t x0 = static_cast<int64_t>(column) * SVar(kSPitchX) / 2 + Message.FaceTextShift;
+  const int64_t x0 = static_cast<int64_t>(column) * SVar(kSPitchX) / 2 + CurrentFaceTextShift();
   const int32_t y = Clamp32(static_cast<int64_t>(Message.TextLine) * SVar(kSPitchY) + kRubyTop);
   const auto colour = static_cast<uint32_t>(SVar(kSTextColor));
   size_t p = 0;
@@ -375,7 +377,7 @@ void ClearSpeaker() {
   Message.Speaker.clear();
 }
 
-int32_t CurrentFaceTextShift() { return Message.FaceTextShift; }
+int32_t CurrentFaceTextShift() { return Scene.face.FaceTextShift; }
 void SetTypingState(int32_t state) { Message.TypingState = state; }
 
 void ResetMessageText() {

@@ -31,7 +31,6 @@ struct MessageTextState {
   int32_t NameImage = -1;          // Cfg[47] x Cfg[48], made with the window parts
   int32_t NameGraph = -1;
   AnsiString CurrentVoice;         // replayed by the voice button
-  int32_t FaceTextShift = 0;       // pixels added to every character's x while a face shows
 };
 
 extern MessageTextState Message;

@@ -8,9 +8,11 @@
 #include "platform/kit.h"
 #include "resources/picture_loader.h"
 #include "scene/engine_vars.h"
+#include "scene/face.h"
 #include "scene/message_text.h"
 #include "scene/pending_calls.h"
 #include "scene/quick_buttons.h"
+#include "scene/scene_state.h"
 #include "scene/screen_hooks.h"
 #include "scene/text_images.h"
 
@@ -297,7 +299,9 @@ void DrawMessageWindow() {
   if (!full_screen_text) platform::BlitGraph(wx, wy, Window.WindowGraph, 1);
   platform::SetBlendMode(1, alpha.glyphs);
   DrawMessageGlyphs();
-  if (DrawFace() && !full_screen_text) platform::BlitGraph(wx, wy, Window.WindowFaceGraph, 1);
+  const bool face_shown = Scene.face.shown != 0;
+  DrawFacePictures(o.x + Scene.shakeX, o.y + Scene.shakeY);
+  if (face_shown && !full_screen_text) platform::BlitGraph(wx, wy, Window.WindowFaceGraph, 1);
   if (!full_screen_text) platform::BlitGraph(wx, wy, Window.WindowOverlayGraph, 1);
   DrawNamePlate(o.x, o.y, alpha);
   DrawQuickButtons(0);

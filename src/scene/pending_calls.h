@@ -1,4 +1,4 @@
-// Scene layers that are not built yet (characters, transitions, the message window and text,
+// Scene layers that are not built yet (transitions, the message window and text,
 // choices, click maps, the panic screen, movies): each is a stand-in here that does the least
 // sound thing until the layer's own definition replaces it (both together fail the link).
 #pragma once
@@ -14,18 +14,13 @@ namespace scene {
 void StartTransition(int effect);
 // The composer's transition step, run when a transition type is set.
 void DrawTransitionStep();
-// Whether a character slot still draws this body (body) or part entry of the caches.
-bool CharacterEntryInUse(bool body, int index);
-// Characters of the scene, drawn between the object layers 1 and 2.
-void DrawCharacterLayer();
-// The click map (game mode 3) and the choice buttons (2).
+// The click map (game mode 3), the choice buttons (2) and the panic screen.
 void DrawClickMap();
 void DrawChoices();
 // The movie graph of ANIM: true while one is on screen (it is drawn, nothing else is).
 bool DrawMovie();
-// Whether any character is shown, and clearing them with a transition.
-bool CharactersShown();
-void ClearCharacters(int effect);
+// The height of the message window picture, against which the face is placed.
+int32_t WindowHeight();
 
 // Message text and window work the program calls at start-up and every frame.
 void BuildSmallFont();
@@ -44,10 +39,6 @@ void SetTypingState(int32_t state);
 int32_t ShownCharacterCount();
 platform::AnsiString CharacterSlotName(int slot);
 int32_t CharacterLine();
-// The face beside the message text: shown by name (mode 4 from a [FACE] word), and drawn in
-// the window at its place with the shake offset; false when no face is shown.
-void ShowFace(const platform::AnsiString& name, int mode);
-bool DrawFace();
 
 // Choices and click maps.
 void PickChoice(int buttons);
@@ -55,7 +46,6 @@ void HoverChoices();
 void EndChoices();
 void EndClickMap();
 // Characters, objects and the face that a return to plain script play clears.
-void DeleteCharacter(int slot);     // -1 or 255: all
 void DeleteScriptObject(int n);     // -1 or 255: all
 
 }  // namespace scene

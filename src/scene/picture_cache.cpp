@@ -6,7 +6,7 @@
 
 #include "platform/kit.h"
 #include "resources/picture_loader.h"
-#include "scene/pending_calls.h"
+#include "scene/characters.h"
 #include "scene/engine_vars.h"
 #include "script/script_error.h"
 

@@ -2,6 +2,7 @@
 #include "scene/scene_commands.h"
 
 #include "scene/background_layer.h"
+#include "scene/characters.h"
 #include "scene/composer.h"
 #include "scene/message_text.h"
 
@@ -27,6 +28,7 @@ void RegisterCommands(script::CommandTable& table) {
   table.CommandBgZoom = CommandBgZoom;
   table.CommandShake = CommandShake;
   RegisterMessageCommands(table);
+  RegisterCharacterCommands(table);
 }
 
 }  // namespace scene

@@ -1,11 +1,12 @@
 // The scene's state in one place: the picture cache and its three part caches, the background,
-// zoom and overlay layers, the shake, and the transition state the composer and masks read.
+// zoom and overlay layers, the characters and face, the shake, and the transition state.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "platform/ansi_string.h"
+#include "scene/character_state.h"
 
 namespace scene {
 
@@ -107,6 +108,8 @@ struct SceneState {
   int32_t shakeY = 0;
   TransitionState transition;
   std::array<int32_t, kScriptObjects> ObjectGraphs{};  // drawn by layer; -1 none
+  CharacterLayer characters;
+  FaceLayer face;
   SceneState() { ObjectGraphs.fill(-1); }
 };
 

@@ -44,7 +44,7 @@ void RecordEveryTarget() {
     Note("LoadScript(" + std::string(text) + "," + std::to_string(is_call) + ")");
     return 0;
   };
-  t.ShowFace = [](const platform::AnsiString& name, int) { Note("ShowFace(" + std::string(name) + ")"); };
+  t.ShowFace = [](std::string_view name, int) { Note("ShowFace(" + std::string(name) + ")"); };
   t.ShowSystemDialog = [](const platform::AnsiString&, int kind) { Note("ShowSystemDialog", kind); };
   t.ClickQuickButton = [] { Note("ClickQuickButton"); return quick_button_takes; };
   t.HandleRightClickMenu = [](int a) { Note("HandleRightClickMenu", a); return right_click_menu_takes; };

@@ -1,0 +1,449 @@
+// Standing characters: placing them in layout and fixed mode, their composites of body and
+// parts, deleting and clearing them, their blocking animations and their layer of the frame.
+#include "scene/characters.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/game_config.h"
+#include "core/params.h"
+#include "platform/kit.h"
+#include "resources/resources_state.h"
+#include "scene/engine_vars.h"
+#include "scene/frame_pump.h"
+#include "scene/message_text.h"
+#include "scene/pending_calls.h"
+#include "scene/picture_cache.h"
+#include "scene/scene_state.h"
+#include "scene/screen_hooks.h"
+#include "scene/set_rules.h"
+#include "script/script_error.h"
+
+namespace scene {
+
+namespace {
+
+using platform::AnsiString;
+
+// Character i of n stands at S(70 + kLayoutCentreBase[n] + i).
+constexpr std::array<int, kLayoutSlots + 1> kLayoutCentreBase{0, 0, 1, 3, 6, 10};
+// Draw order of three, four and five characters, one row per value of S50.
+constexpr int kDrawOrderRows = 5;
+constexpr std::array<std::array<int, 3>, kDrawOrderRows> kDrawOrder3{
+    {{0, 2, 1}, {2, 1, 0}, {0, 1, 2}, {2, 1, 0}, {0, 1, 2}}};
+constexpr std::array<std::array<int, 4>, kDrawOrderRows> kDrawOrder4{
+    {{0, 3, 1, 2}, {0, 3, 2, 1}, {0, 3, 1, 2}, {3, 2, 1, 0}, {0, 1, 2, 3}}};
+constexpr std::array<std::array<int, 5>, kDrawOrderRows> kDrawOrder5{
+    {{0, 4, 1, 3, 2}, {0, 4, 3, 2, 1}, {0, 4, 1, 2, 3}, {4, 3, 2, 1, 0}, {0, 1, 2, 3, 4}}};
+
+constexpr int32_t kOpaqueAlpha256 = 255 * 256;  // layout alpha in 256ths
+constexpr int32_t kDrawnBodyAge = 4;
+constexpr int32_t kDrawnPartAge = 8;
+constexpr int32_t kRetriedPartAge = 9;
+constexpr int32_t kBringUnit = 256;  // BRING's zoom in 256ths of the size
+constexpr int kAllSlots = 255;
+// Far outside any screen, yet safe to add offsets to: draw positions are cut to this.
+constexpr int64_t kDrawLimit = 1 << 24;
+// "描画リトライ:"
+constexpr std::string_view kRetryReport = "\x95\x60\x89\xE6\x83\x8A\x83\x67\x83\x89\x83\x43\x3A";
+
+int32_t ClampDraw(int64_t v) { return static_cast<int32_t>(std::clamp(v, -kDrawLimit, kDrawLimit)); }
+// Sums of script values wrap as 32-bit values instead of overflowing.
+int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+
+CharacterLayer& Layer() { return Scene.characters; }
+
+bool ValidSlot(int slot) { return slot >= 0 && slot < kCharacterSlots; }
+bool ValidEntry(int index) { return index >= 0 && index < kCharacterBodyEntries; }
+
+int32_t LayoutCentre(int count, int i) { return SVar(70 + kLayoutCentreBase[count] + i); }
+
+// The top of a body of `height` by the vertical placement Cfg[200]: the screen bottom, the
+// screen top, or a line of the game's own; false for any other placement.
+bool PlacedTop(int32_t height, int32_t* top) {
+  const auto& cfg = core::g.Config.Cfg;
+  switch (cfg[200]) {
+    case 0:
+      *top = Wrap(int64_t{core::g.Config.ScreenHeight} - height);
+      return true;
+    case 1:
+      *top = 0;
+      return true;
+    case 2:
+      *top = Wrap(cfg[202] - int64_t{height} * cfg[201] / 100);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A body or part file of a set line: an empty name would empty the whole cache.
+int LoadBodyFile(const AnsiString& file) { return file.empty() ? -1 : LoadCharacterBody(file); }
+int LoadPartFile(const AnsiString& file) { return file.empty() ? -1 : LoadCharacterPart(file); }
+
+// A body that cannot be loaded leaves nothing to draw: the slot's old index could by now name
+// another picture of the cache.
+void ForgetBody(CharacterSlot& s) {
+  s.entries[0] = -1;
+  s.partCount = 0;
+}
+
+void TakeBody(CharacterSlot& s, int entry) {
+  const PartCacheEntry& e = Scene.CharacterBodyCache[entry];
+  s.entries[0] = entry;
+  s.partCount = 1;
+  s.width = e.width;
+  s.height = e.height;
+  s.halfWidth = e.width / 2;
+}
+
+// A composite that is not listed, or has no body, draws nothing.
+void ShowCompositeSlot(CharacterSlot& s, const AnsiString& name, int32_t centre) {
+  ForgetBody(s);
+  std::vector<AnsiString> lines;
+  if (!FindRuleEntry(resources::Res.SpriteRuleLines, name, kCharacterEntries, &lines)) return;
+  for (size_t k = 1; k <= lines.size(); ++k) {
+    const AnsiString& line = lines[k - 1];
+    if (k == 1) {
+      const int entry = LoadBodyFile(core::GetParameter(line, 0));
+      if (entry == -1) {
+        ForgetBody(s);
+        continue;
+      }
+      TakeBody(s, entry);
+      s.x = Wrap(int64_t{centre} - s.halfWidth + core::GetNumberParameter(line, 1));
+      // The base y takes the line's offset too, so that POS_SPR moves from where it stands.
+      int32_t top = 0;
+      if (PlacedTop(s.height, &top)) s.y = Wrap(int64_t{top} + core::GetNumberParameter(line, 2));
+      s.baseY = s.y;
+      s.zoomCentreX = Wrap(int64_t{s.x} + s.halfWidth);
+      s.zoomCentreY = Wrap(int64_t{s.y} + s.height / 2);
+      continue;
+    }
+    const SpritePart part = ParseSpritePart(line);
+    const int entry = LoadPartFile(part.file);
+    s.entries[k - 1] = entry;
+    s.partCount = static_cast<int32_t>(k);
+    if (entry != -1) {
+      Scene.CharacterPartCache[entry].x = part.x;
+      Scene.CharacterPartCache[entry].y = part.y;
+    }
+  }
+}
+
+void ShowPlainSlot(CharacterSlot& s, const AnsiString& name, int32_t centre) {
+  const int entry = LoadCharacterBody(name);
+  if (entry == -1) {
+    ForgetBody(s);
+    return;
+  }
+  TakeBody(s, entry);
+  s.zoomCentreX = centre;
+  s.x = Wrap(int64_t{centre} - s.halfWidth);
+  PlacedTop(s.height, &s.baseY);
+  s.zoomCentreY = Wrap(int64_t{s.baseY} + s.height / 2);
+  s.y = s.baseY;
+}
+
+void ShowLayoutSlot(int slot, int count) {
+  CharacterSlot& s = Layer().slots[slot];
+  const AnsiString name = Screens.FilterCgName(s.name, 2);
+  if (name.empty()) {
+    s.partCount = 0;
+    return;
+  }
+  const int32_t centre = LayoutCentre(count, slot);
+  s.x = centre;
+  s.y = 0;
+  s.alpha = 255;
+  s.zoom = 0;
+  SetSVar(95 + slot, kOpaqueAlpha256);
+  SetSVar(90 + slot, 0);
+  SetSVar(100 + slot, 0);
+  SetSVar(105 + slot, 0);
+  if (name[0] == '#') {
+    ShowCompositeSlot(s, name, centre);
+  } else {
+    ShowPlainSlot(s, name, centre);
+  }
+}
+
+// The slot drawn i-th of `count` by the order S50 chooses.
+int LayoutDrawSlot(int i, int count) {
+  const int32_t row = SVar(50);
+  if (row < 0 || row >= kDrawOrderRows) return i;
+  switch (count) {
+    case 2:
+      return (row & 1) != 0 ? 1 - i : i;
+    case 3:
+      return kDrawOrder3[row][i];
+    case 4:
+      return kDrawOrder4[row][i];
+    case 5:
+      return kDrawOrder5[row][i];
+    default:
+      return i;
+  }
+}
+
+// Calls `visit` with each body (true) and part (false) entry a shown character draws.
+template <typename Visit>
+void ForEachDrawnEntry(Visit visit) {
+  const CharacterLayer& c = Layer();
+  if (c.shownCount == -1) {
+    for (const CharacterSlot& s : c.slots) {
+      if (s.entries[0] != -1) visit(true, s.entries[0]);
+    }
+    return;
+  }
+  for (int i = 0; i < c.shownCount && i < kLayoutSlots; ++i) {
+    const CharacterSlot& s = c.slots[i];
+    if (s.partCount == 0 || s.entries[0] == -1) continue;
+    visit(true, s.entries[0]);
+    for (int k = 1; k < s.partCount && k < kCharacterEntries; ++k) visit(false, s.entries[k]);
+  }
+}
+
+void RefreshAge(PartCacheEntry& e, int32_t age) {
+  if (e.age != 0) e.age = age;
+}
+
+// A part whose graph was lost is read again once, in the same frame.
+void DrawPart(PartCacheEntry& e, int32_t x, int32_t y) {
+  RefreshAge(e, kDrawnPartAge);
+  const int32_t px = ClampDraw(int64_t{x} + e.x);
+  const int32_t py = ClampDraw(int64_t{y} + e.y);
+  if (platform::BlitGraph(px, py, e.graph, 1) != -1 || e.name.empty()) return;
+  script::ReportScriptError(script::kRunTimeError, AnsiString(kRetryReport) + e.name);
+  const AnsiString name = e.name;
+  int32_t width = e.width;
+  int32_t height = e.height;
+  e.soft = LoadPicture(name, &width, &height);
+  e.width = width;
+  e.height = height;
+  e.age = kRetriedPartAge;
+  platform::FreeGraph(e.graph);
+  e.graph = platform::GraphFromSoftImage(e.soft);
+  platform::BlitGraph(px, py, e.graph, 1);
+}
+
+void DrawLayoutSlot(int slot, int32_t ox, int32_t oy) {
+  const CharacterSlot& s = Layer().slots[slot];
+  if (s.partCount == 0 || !ValidEntry(s.entries[0])) return;
+  platform::SetBlendMode(1, std::clamp(SVar(95 + slot) >> 8, 0, 255));
+  const int32_t x = ClampDraw(int64_t{ox} + s.x + (SVar(100 + slot) >> 8));
+  const int32_t y = ClampDraw(int64_t{oy} + s.y + (SVar(105 + slot) >> 8));
+  PartCacheEntry& body = Scene.CharacterBodyCache[s.entries[0]];
+  RefreshAge(body, kDrawnBodyAge);
+  if (platform::BlitGraph(x, y, body.graph, 1) == -1) return;
+  for (int k = 1; k < s.partCount && k < kCharacterEntries; ++k) {
+    if (ValidEntry(s.entries[k])) DrawPart(Scene.CharacterPartCache[s.entries[k]], x, y);
+  }
+}
+
+void DrawFixedSlot(const CharacterSlot& s, int32_t ox, int32_t oy) {
+  if (!ValidEntry(s.entries[0])) return;
+  platform::SetBlendMode(1, std::clamp(s.alpha, 0, 255));
+  PartCacheEntry& body = Scene.CharacterBodyCache[s.entries[0]];
+  RefreshAge(body, kDrawnBodyAge);
+  if (s.zoom == 0) {
+    platform::BlitGraph(ClampDraw(int64_t{ox} + s.x), ClampDraw(int64_t{oy} + s.y), body.graph, 1);
+    return;
+  }
+  const int64_t zw = int64_t{s.width} * s.zoom / 100;
+  const int64_t zh = int64_t{s.height} * s.zoom / 100;
+  const int64_t left = int64_t{ox} + s.zoomCentreX - zw / 2;
+  const int64_t top = int64_t{oy} + s.zoomCentreY - zh / 2;
+  platform::BlitGraphStretched(ClampDraw(left), ClampDraw(top), ClampDraw(left + zw), ClampDraw(top + zh),
+                               body.graph, 1);
+}
+
+// Alpha of step n of an animation, in 256ths.
+int32_t AnimationAlpha(int mode, int64_t n, int64_t steps) {
+  switch (mode) {
+    case 0:
+      return static_cast<int32_t>((n + 1) * 255 / steps * 256);
+    case 1:
+      return static_cast<int32_t>((steps - n) * 255 / steps * 256);
+    default:
+      return kOpaqueAlpha256;
+  }
+}
+
+// An offset in 256ths of a pixel, cut to what the variable holds.
+int32_t OffsetVar(double pixels) {
+  return static_cast<int32_t>(std::clamp(std::trunc(pixels * 256.0), double{INT32_MIN}, double{INT32_MAX}));
+}
+
+}  // namespace
+
+void SetShownCharacterCount(int32_t count) { Layer().shownCount = std::clamp(count, -1, kLayoutSlots); }
+
+void ShowCharacters(int effect) {
+  CharacterLayer& c = Layer();
+  if (c.shownCount == -1) {
+    ClearCharacters(0);
+    c.shownCount = 0;
+  }
+  for (int i = 0; i < c.shownCount && i < kLayoutSlots; ++i) ShowLayoutSlot(i, c.shownCount);
+  if (effect >= 0) {
+    StartTransition(effect);
+    if (core::g.EffectWait != 0) core::g.EffectWait = 3;
+  }
+}
+
+// The layout holds five characters at most; further names have no place and are dropped.
+void SetCharacterLayout(int effect, const std::vector<AnsiString>& names, int32_t line) {
+  CharacterLayer& c = Layer();
+  c.CharacterLine = line;
+  ClearSpeaker();
+  const int count = static_cast<int>(std::min<size_t>(names.size(), kLayoutSlots));
+  c.shownCount = count;
+  for (int i = 0; i < count; ++i) {
+    if (names[i] != "-") c.slots[i].name = names[i];
+  }
+  ShowCharacters(effect);
+}
+
+void MoveCharacter(int slot, int x, int y) {
+  if (!ValidSlot(slot)) return;
+  CharacterSlot& s = Layer().slots[slot];
+  s.x = Wrap(int64_t{x} - s.halfWidth);
+  s.y = Wrap(int64_t{s.baseY} + y);
+}
+
+void SetCharacter(int slot, std::string_view name, int x, int y) {
+  if (!ValidSlot(slot) || name.empty()) return;
+  const int entry = LoadCharacterBody(name);
+  if (entry == -1) return;
+  CharacterSlot& s = Layer().slots[slot];
+  TakeBody(s, entry);
+  s.name = AnsiString(name);
+  SetSVar(70 + slot, x);
+  SetSVar(55 + slot, y);
+  s.x = Wrap(int64_t{x} - s.halfWidth);
+  s.zoomCentreX = x;
+  PlacedTop(s.height, &s.baseY);
+  s.y = Wrap(int64_t{y} + s.baseY);
+  s.zoomCentreY = Wrap(int64_t{s.y} + s.height / 2);
+  SetSVar(100 + slot, 0);
+  SetSVar(105 + slot, 0);
+  s.alpha = 255;
+  s.zoom = 0;
+  Layer().shownCount = -1;
+}
+
+void DeleteCharacter(int slot) {
+  CharacterLayer& c = Layer();
+  if (slot == kAllSlots || slot == -1) {
+    ClearCharacters(0);
+    c.shownCount = 0;
+    for (CharacterSlot& s : c.slots) {
+      s.entries[0] = -1;
+      s.name.clear();
+    }
+    return;
+  }
+  if (!ValidSlot(slot)) return;
+  c.slots[slot].entries[0] = -1;
+  c.slots[slot].name.clear();
+}
+
+void RebuildCharacters() {
+  for (int slot = 0; slot < kCharacterSlots; ++slot) {
+    CharacterSlot& s = Layer().slots[slot];
+    if (s.name.empty()) {
+      s.entries[0] = -1;
+      continue;
+    }
+    const AnsiString name = s.name;
+    SetCharacter(slot, name, SVar(70 + slot), SVar(55 + slot));
+  }
+}
+
+void ClearCharacters(int effect) {
+  EmptyPartCache(Scene.CharacterBodyCache.data(), kCharacterBodyEntries);
+  EmptyPartCache(Scene.CharacterPartCache.data(), kCharacterPartEntries);
+  Layer().shownCount = 0;
+  StartTransition(effect);
+}
+
+bool CharactersShown() { return Layer().shownCount != 0; }
+
+bool CharacterEntryInUse(bool body, int index) {
+  bool found = false;
+  ForEachDrawnEntry([&](bool is_body, int entry) { found = found || (is_body == body && entry == index); });
+  return found;
+}
+
+void SetCharacterAlpha(int slot, int alpha) {
+  if (ValidSlot(slot)) Layer().slots[slot].alpha = alpha;
+}
+
+void SetCharacterZoom(int slot, int zoom) {
+  if (ValidSlot(slot)) Layer().slots[slot].zoom = zoom;
+}
+
+// BRING counts in 256ths of the size; slots keep their zoom in percent, as fixed slots are
+// drawn by it.
+void BringCharacters(const std::vector<uint8_t>& steps) {
+  CharacterLayer& c = Layer();
+  if (steps.empty()) {
+    for (int i = 0; i < kLayoutSlots; ++i) c.slots[i].zoom = 100;
+    return;
+  }
+  SetSVar(52, static_cast<int32_t>(steps.size()));
+  for (size_t i = 0; i < steps.size() && i < kLayoutSlots; ++i) {
+    c.slots[i].zoom = (kBringUnit + 64 * steps[i]) * 100 / kBringUnit;
+  }
+}
+
+void AnimateCharacter(int mode, int slot, int time, int x, int y) {
+  if (slot < 0 || slot >= kLayoutSlots) return;
+  const int32_t steps = time / (core::g.SkipHeld != 0 ? 64 : 16);
+  double start_x = x;
+  double start_y = y;
+  double target_x = 0;
+  double target_y = 0;
+  if (mode == 0) {
+    SetSVar(100 + slot, OffsetVar(x));
+    SetSVar(105 + slot, OffsetVar(y));
+  } else {
+    start_x = SVar(100 + slot) / 256.0;
+    start_y = SVar(105 + slot) / 256.0;
+    target_x = x;
+    target_y = y;
+  }
+  if (steps > 0) {
+    const double dx = (target_x - start_x) / steps;
+    const double dy = (target_y - start_y) / steps;
+    core::g.LagFrames = 0;
+    for (int64_t n = 0; n < steps;) {
+      SetSVar(100 + slot, OffsetVar(start_x + static_cast<double>(n) * dx));
+      SetSVar(105 + slot, OffsetVar(start_y + static_cast<double>(n) * dy));
+      SetSVar(95 + slot, AnimationAlpha(mode, n, steps));
+      n += 1 + std::max<int32_t>(FramePump(), 0);
+    }
+  }
+  SetSVar(100 + slot, OffsetVar(target_x));
+  SetSVar(105 + slot, OffsetVar(target_y));
+  SetSVar(95 + slot, mode == 1 ? 0 : kOpaqueAlpha256);
+}
+
+void DrawCharacterLayer() {
+  const CharacterLayer& c = Layer();
+  const int32_t ox = platform::MouseOffset.x + Scene.shakeX;
+  const int32_t oy = platform::MouseOffset.y + Scene.shakeY;
+  if (c.shownCount == -1) {
+    for (const CharacterSlot& s : c.slots) DrawFixedSlot(s, ox, oy);
+  } else {
+    for (int i = 0; i < c.shownCount && i < kLayoutSlots; ++i) {
+      DrawLayoutSlot(LayoutDrawSlot(i, c.shownCount), ox, oy);
+    }
+  }
+  // The layers after the characters are drawn at full strength.
+  platform::SetBlendMode(1, 255);
+}
+
+}  // namespace scene

@@ -1,0 +1,187 @@
+// The face picture: its composites from the character set, its anchors against the message
+// window, and the room it takes from the text beside it.
+#include "scene/face.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/game_config.h"
+#include "core/params.h"
+#include "platform/kit.h"
+#include "resources/resources_state.h"
+#include "scene/engine_vars.h"
+#include "scene/pending_calls.h"
+#include "scene/picture_cache.h"
+#include "scene/scene_state.h"
+#include "scene/screen_hooks.h"
+#include "scene/set_rules.h"
+
+namespace scene {
+
+namespace {
+
+using platform::AnsiString;
+
+constexpr int kFaceRuleLines = 2;  // the face and one part
+// Far outside any screen, yet safe to add offsets to: draw positions are cut to this.
+constexpr int64_t kDrawLimit = 1 << 24;
+
+int32_t ClampDraw(int64_t v) { return static_cast<int32_t>(std::clamp(v, -kDrawLimit, kDrawLimit)); }
+int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
+
+// FaceLayout: horizontal anchor, vertical anchor, base x, base y, the face narrows the text.
+int32_t Layout(int i) { return core::g.Config.FaceLayout[static_cast<size_t>(i)]; }
+
+// S190, the columns of a message line beside a face `face_width` pixels wide. A game
+// description without a character pitch leaves the count alone.
+void SetLineColumns(int32_t face_width) {
+  const auto& cfg = core::g.Config.Cfg;
+  if (cfg[17] == 0) return;
+  SetSVar(190, Wrap((int64_t{cfg[25]} - face_width) / cfg[17] - 1));
+}
+
+// A picture of a set line or a script; an empty name would empty the picture cache.
+int LoadFacePicture(const AnsiString& file, int32_t* width, int32_t* height) {
+  return file.empty() ? -1 : LoadPicture(file, width, height);
+}
+
+void FreeFaceGraphs(FaceLayer& f) {
+  platform::FreeGraph(f.graph);
+  platform::FreeGraph(f.partGraph);
+  f.graph = -1;
+  f.partGraph = -1;
+}
+
+// x by the horizontal anchor: left edge, centre or right edge at the base x; false for others.
+bool AnchoredX(int32_t width, int32_t* x) {
+  switch (Layout(0)) {
+    case 0:
+      *x = Layout(2);
+      return true;
+    case 1:
+      *x = Wrap(int64_t{Layout(2)} - width / 2);
+      return true;
+    case 2:
+      *x = Wrap(int64_t{Layout(2)} - width);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The face's own picture: its graph, and the room it takes from the text.
+void TakeFacePicture(FaceLayer& f, int soft, int32_t width) {
+  f.soft = soft;
+  f.graph = platform::GraphFromSoftImage(soft);
+  if (Layout(4) != 0) {
+    f.FaceTextShift = width;
+    SetLineColumns(width);
+  }
+  f.shown = 1;
+}
+
+// False when the entry is not listed: the face stays hidden and no transition starts.
+bool ShowCompositeFace(FaceLayer& f, const AnsiString& name) {
+  std::vector<AnsiString> lines;
+  if (!FindRuleEntry(resources::Res.SpriteRuleLines, name, kFaceRuleLines, &lines)) return false;
+  const int64_t window_y = SVar(185);
+  const int64_t window_h = WindowHeight();
+  const int64_t base_y = Layout(3);
+  for (size_t k = 1; k <= lines.size(); ++k) {
+    const AnsiString& line = lines[k - 1];
+    if (k == 2) {
+      const SpritePart part = ParseSpritePart(line);
+      int32_t w = 0;
+      int32_t h = 0;
+      f.partSoft = LoadFacePicture(part.file, &w, &h);
+      f.partGraph = platform::GraphFromSoftImage(f.partSoft);
+      f.shown = 2;
+      f.partX = part.x;
+      f.partY = part.y;
+      continue;
+    }
+    int32_t w = 0;
+    int32_t h = 0;
+    const int soft = LoadFacePicture(core::GetParameter(line, 0), &w, &h);
+    if (soft == -1) {
+      f.FaceTextShift = 0;
+      f.shown = 0;
+      f.name.clear();
+      SetLineColumns(0);
+      continue;
+    }
+    const int64_t fx = core::GetNumberParameter(line, 1);
+    const int64_t fy = core::GetNumberParameter(line, 2);
+    if (AnchoredX(w, &f.x)) f.x = Wrap(f.x + fx);
+    switch (Layout(1)) {
+      case 0:
+        f.y = Wrap(window_y - h + window_h + base_y + fy);
+        break;
+      case 1:
+        f.y = Wrap(window_y + base_y - h / 2 + fy);
+        break;
+      case 2:
+        f.y = Wrap(window_y + window_h - base_y + fy);
+        break;
+      default:
+        break;
+    }
+    TakeFacePicture(f, soft, w);
+  }
+  return true;
+}
+
+// A plain face hangs from the window's bottom edge; with the vertical anchor 2 it is placed as
+// a composite face is, base y above that edge.
+void ShowPlainFace(FaceLayer& f, const AnsiString& name) {
+  int32_t w = 0;
+  int32_t h = 0;
+  const int soft = LoadFacePicture(name, &w, &h);
+  if (soft == -1) return;
+  AnchoredX(w, &f.x);
+  const int64_t bottom = int64_t{SVar(185)} + WindowHeight();
+  switch (Layout(1)) {
+    case 0:
+      f.y = Wrap(bottom - h + Layout(3));
+      break;
+    case 1:
+      f.y = Wrap(bottom + Layout(3));
+      break;
+    case 2:
+      f.y = Wrap(bottom - Layout(3));
+      break;
+    default:
+      break;
+  }
+  TakeFacePicture(f, soft, w);
+}
+
+}  // namespace
+
+void ShowFace(std::string_view name, int effect) {
+  FaceLayer& f = Scene.face;
+  f.name = Screens.FilterCgName(name, 3);
+  FreeFaceGraphs(f);
+  if (f.name.empty()) {
+    f.shown = 0;
+    return;
+  }
+  const AnsiString shown = f.name;
+  if (shown[0] == '#') {
+    if (!ShowCompositeFace(f, shown)) return;
+  } else {
+    ShowPlainFace(f, shown);
+  }
+  if (effect >= 0) StartTransition(effect);
+}
+
+void DrawFacePictures(int32_t x, int32_t y) {
+  const FaceLayer& f = Scene.face;
+  if (f.shown == 0) return;
+  const int64_t fx = int64_t{x} + f.x;
+  const int64_t fy = int64_t{y} + f.y;
+  platform::BlitGraph(ClampDraw(fx), ClampDraw(fy), f.graph, 1);
+  if (f.partGraph != -1) platform::BlitGraph(ClampDraw(fx + f.partX), ClampDraw(fy + f.partY), f.partGraph, 1);
+}
+
+}  // namespace scene

@@ -1,0 +1,384 @@
+// Standing characters read back from the composed screen: layout positions and draw order,
+// composites with parts, fixed slots with alpha and zoom, failed loads, the caches' in-use
+// answer, and the blocking animations.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "resources/resources_state.h"
+#include "scene/characters.h"
+#include "scene/composer.h"
+#include "scene/engine_vars.h"
+#include "scene/frame_pump.h"
+#include "scene/picture_cache.h"
+#include "scene/scene_commands.h"
+#include "scene/scene_fixture.h"
+#include "script/command_handlers.h"
+
+namespace scene {
+namespace {
+
+using platform::AnsiString;
+using testing::KitBlend;
+using testing::ScreenPixel;
+using testing::Solid;
+
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kColors[5] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF};
+constexpr uint32_t kPart = 0xFFFF00FF;
+constexpr uint32_t kHalfWhite = 0x80FFFFFF;
+constexpr int kBodyW = 8;
+constexpr int kBodyH = 16;
+constexpr int kBottomY = testing::kScreenH - kBodyH;  // a body standing on the screen bottom
+
+// A picture name: the letter and the number.
+std::string Numbered(char letter, int n) {
+  std::string name(1, letter);
+  name += std::to_string(n);
+  return name;
+}
+
+class CharactersTest : public testing::PictureArchiveTest {
+ protected:
+  void SetUp() override {
+    PictureArchiveTest::SetUp();
+    std::vector<testing::TestPicture> pictures;
+    for (int i = 0; i < 5; ++i) pictures.push_back(Solid(Numbered('C', i), kBodyW, kBodyH, kColors[i]));
+    for (int i = 0; i < 16; ++i) pictures.push_back(Solid(Numbered('Q', i), 2, 2, 0xFF808080));
+    pictures.push_back(Solid("P1", 4, 4, kPart));
+    pictures.push_back(Solid("PH", 4, 4, kHalfWhite));
+    OpenPictures(pictures);
+    resources::Res.SpriteRuleLines.items = {
+        "#RULE_SPR",
+        "#A", "C0,10,-20", "P1,2,3", "PX", "MISSING,1,1", "PH,abc,$5",
+        "#SEVEN", "C1", "P1", "P1", "P1", "P1", "P1", "P1", "PH",
+        "#NOBODY", "NOPE", "P1,1,1",
+        "#EMPTY",
+    };
+    // Layout centres: S70 for one character, S71-S72 for two, ... S80-S84 for five.
+    const int centres[] = {32, 16, 48, 10, 30, 50, 8, 24, 40, 56, 6, 18, 30, 42, 54};
+    for (int i = 0; i < 15; ++i) SetSVar(70 + i, centres[i]);
+  }
+  void TearDown() override {
+    resources::Res.SpriteRuleLines.items.clear();
+    FramePump = ComposeOnlyFrame;
+    PictureArchiveTest::TearDown();
+  }
+  static void Spr(std::vector<AnsiString> names) { SetCharacterLayout(-1, names, 7); }
+  static const CharacterSlot& Slot(int i) { return Scene.characters.slots[i]; }
+};
+
+TEST_F(CharactersTest, LayoutPlacesOneToFiveCharactersAtTheirCentres) {
+  const int first_centre[] = {0, 70, 71, 73, 76, 80};
+  for (int n = 1; n <= 5; ++n) {
+    std::vector<AnsiString> names;
+    for (int i = 0; i < n; ++i) names.push_back(Numbered('c', i));
+    Spr(names);
+    ASSERT_EQ(Scene.characters.shownCount, n);
+    ComposeScreen();
+    for (int i = 0; i < n; ++i) {
+      const int centre = SVar(first_centre[n] + i);
+      SCOPED_TRACE(::testing::Message() << n << " characters, slot " << i);
+      EXPECT_EQ(Slot(i).x, centre - kBodyW / 2);
+      EXPECT_EQ(Slot(i).y, kBottomY);
+      EXPECT_EQ(SVar(95 + i), 65280);
+      EXPECT_EQ(ScreenPixel(centre - 4, kBottomY), kColors[i]);
+      EXPECT_EQ(ScreenPixel(centre + 3, testing::kScreenH - 1), kColors[i]);
+      EXPECT_EQ(ScreenPixel(centre, kBottomY - 1), kBlack);
+    }
+  }
+  EXPECT_EQ(Scene.characters.CharacterLine, 7);
+  // The other vertical placements: the screen top, and a line of the game's own.
+  core::g.Config.Cfg[200] = 1;
+  Spr({"C0"});
+  EXPECT_EQ(Slot(0).y, 0);
+  core::g.Config.Cfg[200] = 2;
+  core::g.Config.Cfg[201] = 50;
+  core::g.Config.Cfg[202] = 30;
+  Spr({"C0"});
+  EXPECT_EQ(Slot(0).y, 30 - kBodyH / 2);
+}
+
+TEST_F(CharactersTest, DrawOrderFollowsS50) {
+  struct Case {
+    int count;
+    int s50;
+    int top;  // the slot drawn last
+  };
+  const Case cases[] = {{2, 0, 1}, {2, 1, 0}, {3, 0, 1}, {3, 3, 0}, {4, 4, 3}, {4, 1, 1},
+                        {5, 0, 2}, {5, 1, 1}, {5, 3, 0}, {5, 7, 4}, {4, -1, 3}};
+  const int base[] = {0, 0, 1, 3, 6, 10};
+  for (const Case& c : cases) {
+    std::vector<AnsiString> names;
+    for (int i = 0; i < c.count; ++i) {
+      names.push_back(Numbered('C', i));
+      SetSVar(70 + base[c.count] + i, 32);
+    }
+    SetSVar(50, c.s50);
+    Spr(names);
+    ComposeScreen();
+    EXPECT_EQ(ScreenPixel(32, 40), kColors[c.top]) << c.count << " characters, S50 " << c.s50;
+  }
+}
+
+TEST_F(CharactersTest, CompositeBodyWithParts) {
+  Spr({"#a"});
+  const CharacterSlot& s = Slot(0);
+  const int x = 32 - kBodyW / 2 + 10;
+  const int y = kBottomY - 20;
+  EXPECT_EQ(s.x, x);
+  EXPECT_EQ(s.y, y);
+  EXPECT_EQ(s.partCount, 5);
+  EXPECT_EQ(s.entries[3], -1);  // a missing part keeps its place
+  const PartCacheEntry& p1 = Scene.CharacterPartCache[s.entries[1]];
+  EXPECT_EQ(p1.x, 2);
+  EXPECT_EQ(p1.y, 3);
+  EXPECT_EQ(s.entries[2], -1);  // "PX" is not a picture
+  // Offsets that are not decimal numbers count as 0.
+  const PartCacheEntry& ph = Scene.CharacterPartCache[s.entries[4]];
+  EXPECT_EQ(ph.x, 0);
+  EXPECT_EQ(ph.y, 0);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(x + 4, y + 4), kPart);
+  EXPECT_EQ(ScreenPixel(x + 2, y + 3), KitBlend(kHalfWhite, kPart, 0x80));
+  EXPECT_EQ(ScreenPixel(x, y), KitBlend(kHalfWhite, kColors[0], 0x80));
+  EXPECT_EQ(ScreenPixel(x + 7, y + 15), kColors[0]);
+  EXPECT_EQ(ScreenPixel(x + 8, y), kBlack);
+
+  // Six part lines are read; the seventh is not.
+  Spr({"#SEVEN"});
+  EXPECT_EQ(Slot(0).partCount, 7);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(28, kBottomY), kPart);
+
+  // The layout alpha and offsets in 256ths move and fade the whole composite.
+  Spr({"#A"});
+  SetSVar(95, 128 << 8);
+  SetSVar(100, 3 << 8);
+  SetSVar(105, -(2 << 8));
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(x + 3 + 7, y - 2 + 15), KitBlend(kColors[0], kBlack, 128));
+  EXPECT_EQ(ScreenPixel(x + 3 + 5, y - 2 + 6), KitBlend(kPart, KitBlend(kColors[0], kBlack, 128), 128));
+}
+
+TEST_F(CharactersTest, BodyThatFailsToLoadDrawsNothing) {
+  Spr({"C0", "C1"});
+  const int entry = Slot(1).entries[0];
+  Spr({"C0"});  // slot 1 is no longer drawn: its body entry ages out
+  for (int i = 0; i < 10; ++i) LoadCharacterBody("Q0");
+  ASSERT_EQ(Scene.CharacterBodyCache[entry].age, 0);
+  LoadCharacterBody("C2");  // another picture takes the emptied entry
+  ASSERT_EQ(Scene.CharacterBodyCache[entry].name, "C2");
+
+  Spr({"-", "NOPE"});
+  EXPECT_EQ(Slot(1).entries[0], -1);
+  EXPECT_EQ(Slot(1).partCount, 0);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(48, 40), kBlack);
+  EXPECT_EQ(ScreenPixel(16, 40), kColors[0]);  // "-" kept slot 0
+
+  // A composite without its body, or without any line, draws nothing either.
+  for (const char* name : {"#NOBODY", "#EMPTY", "#UNLISTED"}) {
+    Spr({"C0"});
+    Spr({name});
+    EXPECT_EQ(Slot(0).entries[0], -1) << name;
+    ComposeScreen();
+    EXPECT_EQ(ScreenPixel(32, 40), kBlack) << name;
+  }
+}
+
+TEST_F(CharactersTest, CachesKeepWhatShownCharactersDraw) {
+  Spr({"#A", "C1"});
+  const CharacterSlot& s = Slot(0);
+  EXPECT_TRUE(CharacterEntryInUse(true, s.entries[0]));
+  EXPECT_TRUE(CharacterEntryInUse(true, Slot(1).entries[0]));
+  EXPECT_TRUE(CharacterEntryInUse(false, s.entries[1]));
+  EXPECT_FALSE(CharacterEntryInUse(false, 14));
+  EXPECT_FALSE(CharacterEntryInUse(true, 14));
+  // Sixteen other bodies and parts pass through the caches: the shown ones stay.
+  for (int i = 0; i < 16; ++i) {
+    LoadCharacterBody(Numbered('Q', i));
+    LoadCharacterPart(Numbered('Q', i));
+  }
+  EXPECT_EQ(Scene.CharacterBodyCache[s.entries[0]].name, "C0");
+  EXPECT_EQ(Scene.CharacterPartCache[s.entries[1]].name, "P1");
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(48, 40), kColors[1]);
+  // A deleted slot draws nothing and holds nothing.
+  const int body = Slot(1).entries[0];
+  DeleteCharacter(1);
+  EXPECT_FALSE(CharacterEntryInUse(true, body));
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(48, 40), kBlack);
+  // Fixed slots hold their bodies, not parts.
+  SetCharacter(9, "C2", 20, 0);
+  EXPECT_TRUE(CharacterEntryInUse(true, Slot(9).entries[0]));
+  EXPECT_FALSE(CharacterEntryInUse(false, s.entries[1]));
+}
+
+TEST_F(CharactersTest, FixedSlotsWithAlphaAndZoom) {
+  Spr({"C0", "C1"});
+  SetCharacter(3, "C2", 20, -5);
+  ASSERT_EQ(Scene.characters.shownCount, -1);
+  EXPECT_EQ(SVar(73), 20);
+  EXPECT_EQ(SVar(58), -5);
+  const int x = 20 - kBodyW / 2;
+  const int y = kBottomY - 5;
+  EXPECT_EQ(Slot(3).x, x);
+  EXPECT_EQ(Slot(3).y, y);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(x, y), kColors[2]);
+  EXPECT_EQ(ScreenPixel(12, 40), kColors[0]);  // the layout slots stay as fixed slots
+  EXPECT_EQ(ScreenPixel(48, 40), kColors[1]);
+
+  SetCharacterAlpha(3, 128);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(x, y), KitBlend(kColors[2], kBlack, 128));
+  // Twice the size around the body's centre (20, y + 8): (12, y - 8) to (28, y + 24).
+  SetCharacterAlpha(3, 255);
+  SetCharacterZoom(3, 200);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(12, y - 8), kColors[2]);
+  EXPECT_EQ(ScreenPixel(27, 47), kColors[2]);
+  EXPECT_EQ(ScreenPixel(11, y - 8), kBlack);
+  EXPECT_EQ(ScreenPixel(20, y - 9), kBlack);
+
+  MoveCharacter(3, 40, 2);  // POS_SPR: x is the centre, y below the placement
+  SetCharacterZoom(3, 0);
+  EXPECT_EQ(Slot(3).x, 36);
+  EXPECT_EQ(Slot(3).y, kBottomY + 2);
+
+  // Back to layout mode: the fixed slots at and beyond the count are no longer drawn.
+  Spr({"C4"});
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(32, 40), kColors[4]);
+  EXPECT_EQ(ScreenPixel(35, 47), kColors[4]);
+  EXPECT_EQ(ScreenPixel(40, 47), kBlack);
+  // A CHAR whose picture is missing changes nothing.
+  SetCharacter(2, "NOPE", 0, 0);
+  EXPECT_EQ(Scene.characters.shownCount, 1);
+}
+
+TEST_F(CharactersTest, DeleteAndClear) {
+  Spr({"C0", "C1"});
+  DeleteCharacter(0);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(16, 40), kBlack);
+  EXPECT_EQ(ScreenPixel(48, 40), kColors[1]);
+  EXPECT_TRUE(Slot(0).name.empty());
+  EXPECT_TRUE(CharactersShown());
+
+  ClearCharacters(-1);
+  EXPECT_FALSE(CharactersShown());
+  EXPECT_EQ(Slot(1).name, "C1");  // names stay
+  for (const PartCacheEntry& e : Scene.CharacterBodyCache) EXPECT_EQ(e.graph, -1);
+  Spr({"C0", "-"});
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(48, 40), kColors[1]);
+
+  DeleteCharacter(255);
+  EXPECT_FALSE(CharactersShown());
+  for (const CharacterSlot& s : Scene.characters.slots) {
+    EXPECT_EQ(s.entries[0], -1);
+    EXPECT_TRUE(s.name.empty());
+  }
+  // Slot numbers outside the 15 slots are ignored.
+  DeleteCharacter(15);
+  SetCharacter(15, "C0", 0, 0);
+  SetCharacterAlpha(200, 0);
+  MoveCharacter(-2, 0, 0);
+  EXPECT_EQ(Scene.characters.shownCount, 0);
+}
+
+TEST_F(CharactersTest, LostPartGraphIsReadAgainInTheSameFrame) {
+  Spr({"#A"});
+  PartCacheEntry& p1 = Scene.CharacterPartCache[Slot(0).entries[1]];
+  platform::FreeGraph(p1.graph);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(Slot(0).x + 4, Slot(0).y + 4), kPart);
+  EXPECT_NE(p1.graph, -1);
+  EXPECT_EQ(p1.age, 9);
+}
+
+// A nested frame that records the offsets and alpha of layout slot 1 and answers a lag.
+std::vector<std::vector<int32_t>> g_frames;
+int32_t g_lag = 0;
+int32_t RecordingPump() {
+  g_frames.push_back({SVar(101) / 256, SVar(106) / 256, SVar(96) / 256});
+  return g_lag;
+}
+
+TEST_F(CharactersTest, AnimationsStepThroughNestedFrames) {
+  FramePump = RecordingPump;
+  g_frames.clear();
+  g_lag = 0;
+  AnimateCharacter(0, 1, 64, -100, 50);  // in: from (-100, 50) to the slot's own place
+  const std::vector<std::vector<int32_t>> in = {{-100, 50, 63}, {-75, 37, 127}, {-50, 25, 191}, {-25, 12, 255}};
+  EXPECT_EQ(g_frames, in);
+  EXPECT_EQ(SVar(101), 0);
+  EXPECT_EQ(SVar(106), 0);
+  EXPECT_EQ(SVar(96), 65280);
+
+  // A slow frame skips steps; the end is exact.
+  g_frames.clear();
+  g_lag = 2;
+  AnimateCharacter(2, 1, 160, 30, 0);
+  ASSERT_EQ(g_frames.size(), 4u);  // steps 0, 3, 6, 9 of 10
+  EXPECT_EQ(g_frames[1][0], 9);
+  EXPECT_EQ(SVar(101), 30 * 256);
+
+  // Out while skipping: 30 ms is no step at all; the slot ends faded out at the target.
+  g_frames.clear();
+  core::g.SkipHeld = 1;
+  AnimateCharacter(1, 1, 30, 5, 6);
+  EXPECT_TRUE(g_frames.empty());
+  EXPECT_EQ(SVar(96), 0);
+  EXPECT_EQ(SVar(101), 5 * 256);
+  EXPECT_EQ(SVar(106), 6 * 256);
+  // Slots outside the layout are not animated.
+  AnimateCharacter(2, 5, 64, 1, 1);
+  AnimateCharacter(2, -1, 64, 1, 1);
+  EXPECT_TRUE(g_frames.empty());
+  EXPECT_EQ(SVar(100 + 5), 0);
+}
+
+TEST_F(CharactersTest, CommandsThroughTheTable) {
+  script::CommandTable table;
+  RegisterCommands(table);
+  // More names than the layout holds: the first five are shown.
+  std::vector<AnsiString> names = {"C0", "C1", "C2", "C3", "C4", "C0", "C1"};
+  table.CommandSpr(0, names, 12);
+  EXPECT_EQ(Scene.characters.shownCount, 5);
+  EXPECT_EQ(Scene.characters.CharacterLine, 12);
+  table.CommandSpr(0, {"-", ""}, 13);
+  EXPECT_EQ(Scene.characters.shownCount, 2);
+  EXPECT_EQ(Slot(0).name, "C0");
+  EXPECT_EQ(Slot(1).partCount, 0);  // an empty name shows nothing
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(16, 40), kColors[0]);
+  EXPECT_EQ(ScreenPixel(48, 40), kBlack);
+
+  // BRING keeps its 256ths as percent: 256 + 64 x 2 is 150 %.
+  table.CommandBring(0, {2, 0});
+  EXPECT_EQ(SVar(52), 2);
+  EXPECT_EQ(Slot(0).zoom, 150);
+  EXPECT_EQ(Slot(1).zoom, 100);
+  table.CommandBring(0, {});
+  EXPECT_EQ(Slot(0).zoom, 100);
+
+  table.CommandSetCharacter(4, "C3", 30, 0);
+  table.CommandCharacterZoom(4, 50);
+  table.CommandCharacterAlpha(4, 0);
+  EXPECT_EQ(Slot(4).zoom, 50);
+  EXPECT_EQ(Slot(4).alpha, 0);
+  table.CommandMoveCharacter(4, 10, 1, 99);
+  EXPECT_EQ(Slot(4).x, 10 - kBodyW / 2);
+  table.CommandDeleteCharacter(255);
+  EXPECT_FALSE(CharactersShown());
+  table.CommandAnimateCharacter(2, 0, 0, 4, 4);
+  EXPECT_EQ(SVar(100), 4 * 256);
+}
+
+}  // namespace
+}  // namespace scene
