@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "core/game_config.h"
 #include "platform/file_system.h"
+#include "platform/kit_audio.h"
 #include "script/variables.h"
 #include "sound/pending_calls.h"
 
@@ -184,9 +184,23 @@ size_t DecodeWady(platform::ByteReader& in, int16_t* pcm, size_t frames, int sca
   return frames;
 }
 
+// The kit counts ring bytes in int; rings stay far below that (192,000 Hz stereo is 3 MB).
 StreamRing KitStreamRing() {
-  return {NewStreamBuffer,  WriteStreamBuffer, GetStreamPlayCursor, SetStreamPlayCursor,
-          PlayStreamBuffer, StopStreamBuffer,  SetStreamVolume,     FreeStreamBuffer};
+  return {
+      [](int rate, int channels, size_t bytes) {
+        return platform::NewStreamBuffer(rate, channels, static_cast<int>(bytes));
+      },
+      [](int h, size_t offset, const void* data, size_t count) {
+        return platform::WriteStreamBuffer(h, static_cast<int>(offset), data,
+                                           static_cast<int>(count)) == 0;
+      },
+      [](int h) { return static_cast<size_t>(std::max(platform::GetStreamPlayCursor(h), 0)); },
+      [](int h, size_t offset) { platform::SetStreamPlayCursor(h, static_cast<int>(offset)); },
+      [](int h, bool loop) { platform::PlayStreamBuffer(h, loop ? 1 : 0); },
+      [](int h) { platform::StopStreamBuffer(h); },
+      [](int h, int32_t hundredths_db) { platform::SetStreamVolumeCentibels(h, hundredths_db); },
+      [](int h) { platform::FreeStreamBuffer(h); },
+  };
 }
 
 void InitDirectSound() {
@@ -249,12 +263,6 @@ int32_t WadyAttenuation() {
   }
   // The ring takes 0 (full) to 10000 (silent); a fade or odd settings never leave that range.
   return static_cast<int32_t>(std::clamp<int64_t>(a + extra, 0, 10000));
-}
-
-float GainFromHundredthsDb(int32_t attenuation) {
-  if (attenuation >= 10000) return 0.0f;
-  if (attenuation <= 0) return 1.0f;
-  return static_cast<float>(std::pow(10.0, -attenuation / 2000.0));
 }
 
 void SetWadyVolume() {

@@ -95,9 +95,8 @@ void RefillWady();
 void PauseWady();
 void ResumeWady();
 
-// The attenuation SetWadyVolume gives the ring, in hundredths of a decibel (0 to 9999), and
-// what such an attenuation is as a linear gain (10000 and more is silence).
+// The attenuation SetWadyVolume gives the ring, in hundredths of a decibel (0 to 10000); the
+// kit's ring turns it into a gain.
 int32_t WadyAttenuation();
-float GainFromHundredthsDb(int32_t attenuation);
 
 }  // namespace sound

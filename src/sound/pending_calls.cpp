@@ -1,8 +1,10 @@
-// Stand-ins for the sound work not built yet: no ring plays, and the music streamer only runs
-// when the channels' start-up and per-frame work reach it.
+// Stand-ins for the sound work not built yet. The channels reach the music streamer only for
+// its start-up, volume and refill; the kit's stream rings answer -1 (no ring, nothing plays)
+// until the kit's audio is built (its definitions replace the lines below).
 #include "sound/pending_calls.h"
 
 #include "platform/kit.h"
+#include "platform/kit_audio.h"
 #include "script/variables.h"
 #include "sound/music_stream.h"
 
@@ -15,13 +17,17 @@ void UpdateSound() {
 }
 int32_t SoundActive() { return platform::IsWindowActive() != 0 || script::GetG(57) != 0; }
 
-int NewStreamBuffer(int, int, size_t) { return -1; }
-bool WriteStreamBuffer(int, size_t, const void*, size_t) { return false; }
-size_t GetStreamPlayCursor(int) { return 0; }
-void SetStreamPlayCursor(int, size_t) {}
-void PlayStreamBuffer(int, bool) {}
-void StopStreamBuffer(int) {}
-void SetStreamVolume(int, int32_t) {}
-void FreeStreamBuffer(int) {}
-
 }  // namespace sound
+
+namespace platform {
+
+int NewStreamBuffer(int, int, int) { return -1; }
+int WriteStreamBuffer(int, int, const void*, int) { return -1; }
+int GetStreamPlayCursor(int) { return -1; }
+int SetStreamPlayCursor(int, int) { return -1; }
+int PlayStreamBuffer(int, int) { return -1; }
+int StopStreamBuffer(int) { return -1; }
+int SetStreamVolumeCentibels(int, int) { return -1; }
+int FreeStreamBuffer(int) { return -1; }
+
+}  // namespace platform

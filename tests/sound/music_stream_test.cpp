@@ -117,13 +117,6 @@ TEST(WadyEncoder, RoundTripsATone) {
   }
 }
 
-TEST(WadyVolume, HundredthsOfADecibelAsGain) {
-  EXPECT_FLOAT_EQ(sound::GainFromHundredthsDb(0), 1.0f);
-  EXPECT_NEAR(sound::GainFromHundredthsDb(2000), 0.1f, 1e-6);
-  EXPECT_NEAR(sound::GainFromHundredthsDb(602), 0.5f, 1e-3);
-  EXPECT_EQ(sound::GainFromHundredthsDb(10000), 0.0f);
-}
-
 // ----- The streamer over a fake ring -----------------------------------------------------------
 
 struct FakeRing {
