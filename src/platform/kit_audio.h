@@ -24,7 +24,7 @@ struct KitFileOps {
   int64_t (*tell)(uint32_t file) = nullptr;
   void (*close)(uint32_t file) = nullptr;
 };
-// An entry left nullptr keeps the plain-file function for it.
+// Takes all five functions; a set with any of them missing brings the plain files back.
 void SetKitFileOps(const KitFileOps& ops);
 // The functions in use (the plain-file ones by default).
 const KitFileOps& GetKitFileOps();

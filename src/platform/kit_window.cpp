@@ -14,6 +14,7 @@
 
 #include "platform/fonts.h"
 #include "platform/kit.h"
+#include "platform/kit_audio.h"
 #include "platform/kit_state.h"
 #include "platform/keyboard_map.h"
 #include "platform/text_encoding.h"
@@ -523,6 +524,7 @@ int LibraryShutdown() {
   FreeAllSoftImages();
   FreeAllGraphs();
   FreeAllTextInputs();
+  ShutdownAudio();
   s.menu.clear();
   s.dropped_files.clear();
   if (sdl.texture) SDL_DestroyTexture(sdl.texture);

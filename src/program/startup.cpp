@@ -9,7 +9,9 @@
 #include "core/params.h"
 #include "platform/file_system.h"
 #include "platform/kit.h"
+#include "platform/kit_audio.h"
 #include "resources/archives.h"
+#include "resources/kit_file_hook.h"
 #include "resources/set_expander.h"
 #include "scene/pending_calls.h"
 #include "scene/picture_cache.h"
@@ -168,7 +170,10 @@ void ApplySettingsToVariables() {
   script::SetS(6, g.Settings.NameChanged);
 }
 
-void WireUnits() { scene::RegisterCommands(script::Commands); }
+void WireUnits() {
+  scene::RegisterCommands(script::Commands);
+  platform::SetKitFileOps(resources::ArchiveLayerFileOps());
+}
 
 int InitGame() {
   WireUnits();

@@ -1,6 +1,5 @@
-// Stand-ins for the sound work not built yet. The channels reach the music streamer only for
-// its start-up, volume and refill; the kit's stream rings answer -1 (no ring, nothing plays)
-// until the kit's audio is built (its definitions replace the lines below).
+// Stand-ins for the sound channels not built yet: they reach the kit's audio and the music
+// streamer only for its start-up, volume and refill.
 #include "sound/pending_calls.h"
 
 #include "platform/kit.h"
@@ -11,23 +10,12 @@
 namespace sound {
 
 void InitSound() { InitDirectSound(); }
+// The kit decodes its sounds ahead from here; the channels' own UpdateSound keeps these calls.
 void UpdateSound() {
+  platform::UpdateAudio();
   SetWadyVolume();
   RefillWady();
 }
 int32_t SoundActive() { return platform::IsWindowActive() != 0 || script::GetG(57) != 0; }
 
 }  // namespace sound
-
-namespace platform {
-
-int NewStreamBuffer(int, int, int) { return -1; }
-int WriteStreamBuffer(int, int, const void*, int) { return -1; }
-int GetStreamPlayCursor(int) { return -1; }
-int SetStreamPlayCursor(int, int) { return -1; }
-int PlayStreamBuffer(int, int) { return -1; }
-int StopStreamBuffer(int) { return -1; }
-int SetStreamVolumeCentibels(int, int) { return -1; }
-int FreeStreamBuffer(int) { return -1; }
-
-}  // namespace platform
