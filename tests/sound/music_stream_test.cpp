@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "core/game_config.h"
+#include "platform/kit_audio.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 #include "support/temp_folder.h"
@@ -375,6 +376,28 @@ TEST_F(Streamer, PauseAndResumeKeepTheStreamsMode) {
     EXPECT_EQ(fake.looping, looping);
     EXPECT_EQ(fake.cursor, 3000u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Through the kit's own ring and mixer: the music is heard, and the refill follows the mixer.
+TEST_F(Streamer, PlaysThroughTheKitsRing) {
+  platform::kit_testing::UseManualAudio();
+  Wady.Ring = sound::KitStreamRing();
+  const std::vector<int16_t> tone = writers::MakeTone(1, 44100, 6, 440);
+  Play(writers::EncodeWady(tone, 1, 44100, 1));
+  ASSERT_GE(Wady.StreamBuffer, 0);
+  std::vector<int16_t> out(size_t(66150) * 2);
+  platform::kit_testing::MixAudioFrames(66150, out.data());  // a second and a half
+  int loudest = 0;
+  for (int16_t s : out) loudest = std::max(loudest, std::abs(int(s)));
+  EXPECT_GT(loudest, 6000);
+  for (int i = 0; i < 8; ++i) sound::RefillWady();
+  EXPECT_EQ(Wady.NextSegment, 1);
+  sound::StopWady();
+  platform::ShutdownAudio();
 }
 
 }  // namespace
