@@ -15,6 +15,7 @@
 
 #include "platform/fonts.h"
 #include "platform/kit.h"
+#include "platform/kit_audio.h"
 #include "platform/kit_state.h"
 #include "platform/keyboard_map.h"
 #include "platform/text_encoding.h"
@@ -808,6 +809,7 @@ int LibraryShutdown() {
   FreeAllSoftImages();
   FreeAllGraphs();
   FreeAllTextInputs();
+  ShutdownAudio();
   s.menu.clear();
   s.dropped_files.clear();
   CloseWindow();

@@ -9,9 +9,11 @@
 #include "core/params.h"
 #include "platform/file_system.h"
 #include "platform/kit.h"
+#include "platform/kit_audio.h"
 #include "program/frame_loop.h"
 #include "program/play_reset.h"
 #include "resources/archives.h"
+#include "resources/kit_file_hook.h"
 #include "resources/set_expander.h"
 #include "scene/frame_pump.h"
 #include "scene/glyph_cache.h"
@@ -179,6 +181,7 @@ void WireUnits() {
   RegisterCommands(script::Commands);
   // Blocking scene effects run the program's reduced frame between their steps.
   scene::FramePump = PumpFrame;
+  platform::SetKitFileOps(resources::ArchiveLayerFileOps());
 }
 
 int InitGame() {

@@ -2,6 +2,8 @@
 // channels' own definition replaces it (both together fail the link).
 #pragma once
 
+#include <cstdint>
+
 #include "platform/ansi_string.h"
 
 namespace sound {
@@ -25,5 +27,7 @@ void PlayBgm(int n);          // 0: music off
 void StopLoopSe(int channel); // 0: every channel
 // The volumes of every channel from the settings (the panic screen mutes them all).
 void ApplyVolumes();
+// 1 while sound may be heard (the window is active, or G57 lets it play in the background).
+int32_t SoundActive();
 
 }  // namespace sound
