@@ -170,11 +170,25 @@ class TestGame : public ::testing::Test {
     }
     return false;
   }
-  // What a click on a waiting page does: the page ends and the script goes on.
+  // A left click on the picture, away from the window and its buttons, as the player makes it:
+  // pressed in one frame, released in the next.
   static void Click() {
-    if (core::g.InputWait == 1) EndMessagePage();
-    core::g.InputWait = 0;
+    namespace kt = platform::kit_testing;
+    kt::InjectMouseMove(400, 100);
+    kt::InjectMouseButton(0, true);
+    ASSERT_TRUE(program::RunFrameLoopOnce());
+    kt::InjectMouseButton(0, false);
+    ASSERT_TRUE(program::RunFrameLoopOnce());
   }
+  // Enter advances like a click.
+  static void PressEnter() {
+    namespace kt = platform::kit_testing;
+    kt::InjectKey(kEnterKey, true);
+    ASSERT_TRUE(program::RunFrameLoopOnce());
+    kt::InjectKey(kEnterKey, false);
+    ASSERT_TRUE(program::RunFrameLoopOnce());
+  }
+  static constexpr int kEnterKey = 0x1C;  // DirectInput scan code
   test_files::TempFolder copy_;
   std::filesystem::path game_;
   std::filesystem::path here_ = std::filesystem::current_path();
@@ -214,7 +228,7 @@ TEST_F(TestGame, StoryIsTypedPageByPageAndWaitsForClicks) {
   Click();
   ASSERT_TRUE(RunUntilClickWait(300));
   EXPECT_EQ(Message.Speaker, "HERO");
-  Click();
+  PressEnter();
   ASSERT_TRUE(RunUntilClickWait(600));
   EXPECT_EQ(Message.NamePlateState, 0);
   Click();
