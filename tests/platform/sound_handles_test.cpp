@@ -111,6 +111,21 @@ TEST_F(SoundHandles, ALongSoundIsDecodedAheadByUpdateAudio) {
   EXPECT_GE(audible_frames, 60 * 5 / 2 - 2);  // the remaining 2.5 s without a gap
 }
 
+TEST_F(SoundHandles, ASoundLongerThanTheFirstBufferPlaysWhole) {
+  // 40 s at 8000 Hz: past the first 30 s buffer, so the buffer grows while the sound plays.
+  int h = platform::LoadSoundFromFile(AnsiString(WriteTone("forty.ogg", 8000 * 40, 1, 8000)));
+  ASSERT_GT(h, 0);
+  platform::PlaySoundHandle(h, platform::kPlayOnce, 1);
+  int frames = 0, silent_frames = 0;
+  for (; frames < 60 * 45 && platform::IsSoundPlaying(h) == 1; ++frames) {
+    platform::UpdateAudio();
+    silent_frames += Peak(Mix(735)) < 8000 ? 1 : 0;
+  }
+  EXPECT_EQ(platform::IsSoundPlaying(h), 0);
+  EXPECT_NEAR(frames, 60 * 40, 2);
+  EXPECT_LE(silent_frames, 1);
+}
+
 TEST_F(SoundHandles, BrokenFilesAreRefusedAndATruncatedOneStopsCleanly) {
   // Noise, so the audio outweighs the headers (about 4 KB) and a cut lands in the audio.
   std::vector<int16_t> noise(44100 * 2);
