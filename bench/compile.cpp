@@ -1,11 +1,16 @@
 // Script compiler speed: a generated 100,000-line game script (50 sources of 2,000 lines, the
-// size a compiled script may reach) compiled from memory; reports source lines per second.
+// size a compiled script may reach) compiled from memory, and the maintenance tool's whole run
+// (listing, compiling to "CMP" files, packing) over a million lines in 5,000 or 500 sources.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "script/compiler.h"
+#include "script/makescr.h"
 
 namespace {
 
@@ -14,7 +19,7 @@ constexpr int kLinesPerScript = 2000;
 
 // A mix of what story scripts hold: messages and speakers, pictures and sounds, assignments,
 // conditions, blocks, choices and labels.
-std::string GenerateScript(int script) {
+std::string GenerateScript(int script, int lines_per_script = kLinesPerScript) {
   std::string text;
   int line = 0;
   int label = 0;
@@ -23,7 +28,7 @@ std::string GenerateScript(int script) {
     text += "\r\n";
     ++line;
   };
-  while (line < kLinesPerScript - 12) {
+  while (line < lines_per_script - 12) {
     const std::string n = std::to_string(script * 10000 + line);
     add(":L" + std::to_string(label++));
     add("@BG BG" + n + ",500");
@@ -39,7 +44,7 @@ std::string GenerateScript(int script) {
     add("<Take the right road " + n);
     add("}");
   }
-  while (line < kLinesPerScript) add("; padding");
+  while (line < lines_per_script) add("; padding");
   return text;
 }
 
@@ -59,5 +64,56 @@ void BM_CompileScripts(benchmark::State& state) {
       benchmark::Counter(lines, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_CompileScripts)->Unit(benchmark::kMillisecond);
+
+// A game folder of generated sources, removed with the benchmark.
+class SourceFolder {
+ public:
+  SourceFolder(int scripts, int lines_per_script) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kyve-make-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    path_ = pattern;
+    paths_.push_back(Write("_DEF.S", "defs\r\n#ANSWER 42\r\n"));
+    for (int i = 0; i < scripts; ++i) {
+      paths_.push_back(Write("S" + std::to_string(i) + ".S", GenerateScript(i, lines_per_script)));
+    }
+  }
+  ~SourceFolder() {
+    std::error_code error;
+    if (!path_.empty()) std::filesystem::remove_all(path_, error);
+  }
+  const std::string& path() const { return path_; }
+  const std::vector<std::string>& paths() const { return paths_; }
+
+ private:
+  std::string Write(const std::string& name, const std::string& text) {
+    std::string full = path_ + "/" + name;
+    std::ofstream(full, std::ios::binary) << text;
+    return full;
+  }
+  std::string path_;
+  std::vector<std::string> paths_;
+};
+
+// kyve-make --all: every source compiled to its "CMP" file, then the archive packed.
+void BM_MakeScripts(benchmark::State& state) {
+  const int scripts = static_cast<int>(state.range(0));
+  const int lines_per_script = static_cast<int>(state.range(1));
+  SourceFolder folder(scripts, lines_per_script);
+  if (folder.path().empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  for (auto _ : state) {
+    script::ListScriptSources(folder.paths());
+    script::ResetCompiler();
+    script::CompileAllScripts(3);
+    benchmark::DoNotOptimize(script::PackScriptArchive(folder.path()));
+  }
+  if (!script::Compiler.errors.empty()) state.SkipWithError("the generated scripts have errors");
+  const double lines = static_cast<double>(scripts) * lines_per_script;
+  state.counters["lines_per_second"] =
+      benchmark::Counter(lines, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_MakeScripts)->Args({5000, 200})->Args({500, 2000})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The kit's drawing on a 1280 × 720 back buffer, each beside a memcpy of the same bytes: the
-// full-screen alpha blit, the blit with a constant alpha, the stretched bilinear blit and the
-// blend-mask blit.
+// clear, the full-screen alpha blit of random and of sprite-like pictures, the blit with a
+// constant alpha, the stretched bilinear blit and the blend-mask blit.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -19,6 +21,7 @@ struct Scene {
   int picture = -1;  // screen-sized, random colours and alpha
   int small = -1;    // half size, for the stretched blit
   int mask = -1;     // screen-sized blend mask
+  int sprite = -1;   // screen-sized, opaque figures on a transparent ground with soft edges
   Scene() {
     platform::SetDisplayMode(kW, kH, 32, 60);
     std::mt19937 rng(1);
@@ -30,8 +33,27 @@ struct Scene {
     platform::CopySoftImageRect(0, 0, kW / 2, kH / 2, soft, half, 0, 0);
     small = platform::GraphFromSoftImage(half);
     mask = platform::BlendGraphFromSoftImage(soft);
+    SpriteLike(p, rng);
+    sprite = platform::GraphFromSoftImage(soft);
     platform::FreeSoftImage(soft);
     platform::FreeSoftImage(half);
+  }
+
+  // Standing figures: two ellipses filled opaque, an edge 3 pixels wide fading out, transparent
+  // elsewhere, as character pictures are.
+  static void SpriteLike(uint32_t* p, std::mt19937& rng) {
+    const double cx[2] = {kW * 0.3, kW * 0.7}, rx = kW * 0.16, ry = kH * 0.45;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        double inside = 0;
+        for (double c : cx) {
+          const double dx = (x - c) / rx, dy = (y - kH * 0.55) / ry;
+          inside = std::max(inside, (1.0 - std::sqrt(dx * dx + dy * dy)) * rx / 3.0);
+        }
+        const uint32_t alpha = static_cast<uint32_t>(std::clamp(inside, 0.0, 1.0) * 255.0);
+        p[static_cast<size_t>(y) * kW + static_cast<size_t>(x)] = (alpha << 24) | (rng() & 0xFFFFFFu);
+      }
+    }
   }
 };
 
@@ -51,27 +73,35 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy);
 
-void BM_AlphaBlit(benchmark::State& state) {
+// A full-screen blit of one of the scene's graphs under the blend factor `param`.
+void FullScreenBlit(benchmark::State& state, int Scene::*graph, int param, int trans) {
   Scene& s = GetScene();
-  platform::SetBlendMode(1, 255);
+  platform::SetBlendMode(1, param);
   for (auto _ : state) {
-    platform::BlitGraph(0, 0, s.picture, 1);
+    platform::BlitGraph(0, 0, s.*graph, trans);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
 }
+
+void BM_AlphaBlit(benchmark::State& state) { FullScreenBlit(state, &Scene::picture, 255, 1); }
 BENCHMARK(BM_AlphaBlit);
 
-void BM_ConstantAlphaBlit(benchmark::State& state) {
-  Scene& s = GetScene();
-  platform::SetBlendMode(1, 128);
+void BM_AlphaBlitSprite(benchmark::State& state) { FullScreenBlit(state, &Scene::sprite, 255, 1); }
+BENCHMARK(BM_AlphaBlitSprite);
+
+void BM_ConstantAlphaBlit(benchmark::State& state) { FullScreenBlit(state, &Scene::picture, 128, 0); }
+BENCHMARK(BM_ConstantAlphaBlit);
+
+void BM_ClearDrawTarget(benchmark::State& state) {
+  GetScene();
   for (auto _ : state) {
-    platform::BlitGraph(0, 0, s.picture, 0);
+    platform::ClearDrawTarget();
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
 }
-BENCHMARK(BM_ConstantAlphaBlit);
+BENCHMARK(BM_ClearDrawTarget);
 
 void BM_StretchedBilinearBlit(benchmark::State& state) {
   Scene& s = GetScene();

@@ -35,9 +35,14 @@ constexpr const char* kUsage =
     "  --help       this text\n"
     "\n"
     "Without SOURCE or --list, every .S file of GAME_DIR is taken, sorted by upper-cased\n"
-    "name. The global macros come from the listed script _DEF.\n"
-    "Errors go to stderr as FILE:LINE: message; the exit status is 1 when any script had an\n"
-    "error or the archive could not be written, 2 for a bad command line.\n";
+    "name. The global macros come from the script _DEF: when SOURCE or --list is given,\n"
+    "_DEF.S must be listed with the other sources (without it the run fails and no\n"
+    "archive is written).\n"
+    "Errors go to stderr as FILE:LINE: message, warnings (such as text that is not Shift-JIS)\n"
+    "as FILE:LINE: warning: message. A script with errors gets no .CMP file, so every run\n"
+    "compiles and reports it again, and the archive is not written while any script has one.\n"
+    "The exit status is 1 when any script had an error or the archive could not be written,\n"
+    "2 for a bad command line.\n";
 
 struct Options {
   bool all = false;
@@ -46,21 +51,9 @@ struct Options {
   std::string list_file;
 };
 
-bool HasSourceExtension(const std::string& name) {
-  return name.size() > 2 && (name.compare(name.size() - 2, 2, ".S") == 0 ||
-                             name.compare(name.size() - 2, 2, ".s") == 0);
-}
-
 std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-std::string ScriptNameOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-  size_t dot = file.find_last_of('.');
-  return dot == std::string::npos ? file : file.substr(0, dot);
 }
 
 bool ReadList(const std::string& list_file, std::vector<std::string>& sources) {
@@ -78,7 +71,7 @@ bool ReadList(const std::string& list_file, std::vector<std::string>& sources) {
 std::vector<std::string> ScanGameFolder(const std::string& game_dir) {
   std::vector<std::string> names;
   for (const platform::FolderItem& item : platform::ListFolder(game_dir)) {
-    if (!item.is_folder && HasSourceExtension(item.name)) names.push_back(item.name);
+    if (!item.is_folder && script::IsScriptSourceName(item.name)) names.push_back(item.name);
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return platform::UpperCase(a) < platform::UpperCase(b);
@@ -129,10 +122,11 @@ void PrintErrors() {
   for (const script::CompileErrorEntry& error : script::Compiler.errors) {
     std::string where = error.path.empty() ? error.script : error.path;
     std::string text = platform::Cp932ToUtf8(error.text);
+    const char* kind = error.warning ? "warning: " : "";
     if (error.line >= 0) {
-      std::fprintf(stderr, "%s:%d: %s\n", where.c_str(), error.line + 1, text.c_str());
+      std::fprintf(stderr, "%s:%d: %s%s\n", where.c_str(), error.line + 1, kind, text.c_str());
     } else {
-      std::fprintf(stderr, "%s: %s\n", where.c_str(), text.c_str());
+      std::fprintf(stderr, "%s: %s%s\n", where.c_str(), kind, text.c_str());
     }
   }
 }
@@ -157,31 +151,19 @@ int main(int argc, char** argv) {
     sources = ScanGameFolder(options.game_dir);
   }
 
-  auto& res = resources::Res;
-  res.ScriptSourceNames.Clear();
-  res.ScriptSourcePaths.Clear();
-  bool bad_list = false;
-  for (const std::string& source : sources) {
-    auto real = platform::ResolvePath(source);
-    if (!real || !HasSourceExtension(*real)) {
-      std::fprintf(stderr, "%s: not a script source (.S) file\n", source.c_str());
-      bad_list = true;
-      continue;
-    }
-    std::string name = ScriptNameOf(*real);
-    if (res.ScriptSourceNames.IndexOf(name) >= 0) {
-      std::fprintf(stderr, "%s: a script named %s is listed twice\n", source.c_str(), name.c_str());
-      bad_list = true;
-      continue;
-    }
-    res.ScriptSourceNames.Add(name);
-    res.ScriptSourcePaths.Add(*real);
-  }
-  if (bad_list) return 1;
+  const std::vector<std::string> problems = script::ListScriptSources(sources);
+  for (const std::string& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());
+  if (!problems.empty()) return 1;
 
   ReadGameDescription(options.game_dir);
   script::CompileAllScripts(options.all ? 3 : 2);
-  int pack = script::PackScriptArchive(options.game_dir);
+  // A script with errors has no compiled file; the archive waits until every one compiles.
+  const bool compiled = script::Compiler.error_count == 0;
+  const int pack = compiled ? script::PackScriptArchive(options.game_dir) : 1;
   PrintErrors();
-  return script::Compiler.errors.empty() && pack == 0 ? 0 : 1;
+  if (!compiled) {
+    std::fprintf(stderr, "kyve-make: %s: not written, the scripts above have errors\n",
+                 platform::JoinPath(options.game_dir, script::kScriptArchiveName).c_str());
+  }
+  return script::Compiler.error_count == 0 && pack == 0 ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // make-testgame: writes the data of the test game into a folder: its game description
-// (800 x 600), the picture archive of generated pictures (gradients, shapes, photo-like
-// pictures with alpha) and a JPEG archive. The scripts are compiled by kyve-make.
+// (800 x 600, with the message window's layout), the picture archive of generated pictures
+// (gradients, shapes, photo-like pictures with alpha, the message window, name plate,
+// click-wait icon and quick buttons) and a JPEG archive. The scripts are compiled by kyve-make.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -134,8 +136,88 @@ Picture Vignette() {
   return p;
 }
 
+// A panel with a rounded frame: the message window, the name plate and the frame parts.
+Picture Panel(int w, int h, double r, double g, double b, double alpha) {
+  Picture p(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int edge = std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y));
+      const bool frame = edge < 3;
+      const double shade = 1.0 - 0.25 * y / h;
+      Put(p.At(x, y), frame ? 220 : r * shade, frame ? 220 : g * shade, frame ? 240 : b * shade,
+          frame ? 255 : alpha);
+    }
+  }
+  return p;
+}
+
+// The click-wait icon: four 16 x 16 frames side by side, a triangle that grows and shrinks.
+Picture ClickIcon() {
+  Picture p(64, 16);
+  for (int f = 0; f < 4; ++f) {
+    const int size = 4 + 2 * (f < 2 ? f : 4 - f);
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        const bool inside = y >= 8 - size && y <= 8 + size - 1 && std::abs(x - 8) <= (y - (8 - size)) / 2;
+        Put(p.At(16 * f + x, y), 255, 230, 120, inside ? 255 : 0);
+      }
+    }
+  }
+  return p;
+}
+
+// A quick button in one of its three states: a small bar with a coloured mark.
+Picture QuickButtonPicture(int state, double r, double g, double b) {
+  Picture p(40, 16);
+  const double light = state == 0 ? 0.6 : state == 1 ? 1.0 : 0.8;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const bool mark = x >= 14 && x < 26 && y >= 4 && y < 12;
+      Put(p.At(x, y), mark ? r * light : 40, mark ? g * light : 40, mark ? b * light : 60, mark ? 255 : 160);
+    }
+  }
+  return p;
+}
+
 writers::ArchiveEntry Entry(const char* name, const Picture& p) {
   return {name, writers::EncodeEngineImage(p.bgra, p.width, p.height)};
+}
+
+std::vector<writers::ArchiveEntry> WindowPictures() {
+  std::vector<writers::ArchiveEntry> entries = {
+      Entry("SYS_TW", Panel(760, 170, 20, 30, 70, 190)), Entry("WIN_PARTS", Panel(48, 48, 30, 40, 80, 200)),
+      Entry("SYS_NP", Panel(200, 40, 60, 40, 90, 210)), Entry("SYS_CLICKW", ClickIcon()),
+  };
+  // Buttons 1 skip, 2 hide, 3 backlog, 4 auto and 10 voice replay, each with its three states.
+  const struct { int n; double r, g, b; } buttons[] = {
+      {1, 250, 120, 120}, {2, 120, 250, 120}, {3, 120, 160, 250}, {4, 250, 220, 90}, {10, 220, 120, 250}};
+  for (const auto& button : buttons) {
+    for (int state = 0; state < 3; ++state) {
+      char name[16];
+      std::snprintf(name, sizeof name, "SYS_QB%02d%c", button.n, "ABC"[state]);
+      entries.push_back({name, writers::EncodeEngineImage(QuickButtonPicture(state, button.r, button.g, button.b).bgra, 40, 16)});
+    }
+  }
+  return entries;
+}
+
+// The window of type 0 at the bottom of the 800 x 600 screen: 26 columns of 26 pixels and
+// four rows of 34, the name plate above its left corner, the buttons along its bottom edge.
+void SetMessageWindowLayout(core::GameConfig& c) {
+  auto& cfg = c.Cfg;
+  const int32_t values[][2] = {
+      {17, 26}, {18, 34}, {19, 26}, {20, 4}, {21, 760}, {22, 170}, {23, 20}, {24, 415},
+      {25, 720}, {26, 150}, {27, 20}, {28, 4}, {29, 26}, {30, 34}, {31, 28}, {32, 15},
+      {37, 760}, {38, 560}, {39, 20}, {40, 20}, {45, 12}, {46, -42}, {47, 200}, {48, 40},
+      {49, 14}, {50, 0}, {85, 4}, {86, 8}, {87, 730}, {88, 140}, {90, 1},
+  };
+  for (const auto& v : values) cfg[static_cast<size_t>(v[0])] = v[1];
+  const int shown[] = {1, 2, 3, 4, 10};
+  for (int i = 0; i < 5; ++i) {
+    cfg[static_cast<size_t>(53 + shown[i] - 1)] = 440 + 52 * i;
+    cfg[static_cast<size_t>(69 + shown[i] - 1)] = 148;
+  }
+  c.QuickButtonZoomMax = 20;
 }
 
 }  // namespace
@@ -157,19 +239,22 @@ int main(int argc, char** argv) {
   description.config.ScreenWidth = kScreenWidth;
   description.config.ScreenHeight = kScreenHeight;
   description.screen_preset = 4;  // the size above, not a built-in one
+  SetMessageWindowLayout(description.config);
 
   const std::vector<writers::ArchiveEntry> pictures = {
       Entry("BG_SKY", Sky()),        Entry("BG_GRID", Grid()),   Entry("BG_PHOTO", PhotoLike(1024, 768, 3)),
       Entry("PT_SUN", Sun()),        Entry("PT_TREE", Tree(160, 240)),   Entry("PT_GLASS", Glass()),
       Entry("PT_PHOTOA", Vignette()), Entry("PT_TREE2", Tree(110, 170)),
   };
+  std::vector<writers::ArchiveEntry> all = pictures;
+  for (writers::ArchiveEntry& e : WindowPictures()) all.push_back(std::move(e));
   const Picture photo = PhotoLike(kScreenWidth, kScreenHeight, 11);
   const std::vector<writers::ArchiveEntry> jpegs = {
       {"JP_PHOTO", writers::EncodeJpeg(photo.bgra, photo.width, photo.height, 90)},
   };
 
   const bool ok = writers::WriteGameDescriptionFile(out, description) &&
-                  writers::WriteEngineArchive(out + "/kv_gra.kyv", writers::kKindPicture, pictures) &&
+                  writers::WriteEngineArchive(out + "/kv_gra.kyv", writers::kKindPicture, all) &&
                   !jpegs[0].bytes.empty() &&
                   writers::WriteEngineArchive(out + "/kv_jpg.kyv", writers::kKindJpeg, jpegs);
   if (!ok) {

@@ -125,6 +125,7 @@ struct CoreState {
   int32_t AutoCount = 0;      // frames left before an auto-mode click wait ends
   int32_t SkipUnread = 0;
   int32_t StaffRollReady = 0; // the credits roll is ready for its next line
+  int32_t MovieGraph = -1;    // the graph of a playing movie, -1 none
 };
 
 extern CoreState g;

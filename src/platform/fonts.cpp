@@ -9,6 +9,8 @@
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -128,7 +130,20 @@ uint32_t FirstCodePoint(const std::string& utf8) {
 
 }  // namespace
 
-uint32_t CodePointFromCp932(uint32_t code) {
+namespace {
+// Converting through iconv costs far more than rendering allows (a glyph cache build asks for
+// 9,000 characters): each code is converted once and remembered.
+constexpr uint32_t kUnknownCodePoint = 0xFFFFFFFFu;
+std::array<std::atomic<uint32_t>, 0x10000>& CodePointTable() {
+  static auto* table = [] {
+    auto* t = new std::array<std::atomic<uint32_t>, 0x10000>;
+    for (auto& entry : *t) entry.store(kUnknownCodePoint, std::memory_order_relaxed);
+    return t;
+  }();
+  return *table;
+}
+
+uint32_t ConvertCodePoint(uint32_t code) {
   std::string bytes;
   if (code <= 0xFF) {
     bytes.push_back(static_cast<char>(code));
@@ -139,6 +154,18 @@ uint32_t CodePointFromCp932(uint32_t code) {
   auto utf8 = Cp932ToUtf8Strict(bytes);
   if (!utf8) return 0;
   return FirstCodePoint(*utf8);
+}
+}  // namespace
+
+uint32_t CodePointFromCp932(uint32_t code) {
+  if (code > 0xFFFF) return 0;
+  std::atomic<uint32_t>& entry = CodePointTable()[code];
+  uint32_t cp = entry.load(std::memory_order_relaxed);
+  if (cp == kUnknownCodePoint) {
+    cp = ConvertCodePoint(code);
+    entry.store(cp, std::memory_order_relaxed);
+  }
+  return cp;
 }
 
 std::vector<AnsiString> ListJapaneseFontFaces() {
@@ -193,6 +220,14 @@ Font::~Font() {
 }
 
 std::unique_ptr<Font> Font::Open(const AnsiString& face, int pixel_size, bool bold) {
+  return OpenSized(face, pixel_size, bold, false);
+}
+
+std::unique_ptr<Font> Font::OpenCellHeight(const AnsiString& face, int cell_height, bool bold) {
+  return OpenSized(face, cell_height, bold, true);
+}
+
+std::unique_ptr<Font> Font::OpenSized(const AnsiString& face, int pixel_size, bool bold, bool cell) {
   if (pixel_size <= 0 || pixel_size > 1024) return nullptr;
   auto file = ResolveFontFace(face, bold);
   if (!file) return nullptr;
@@ -201,7 +236,10 @@ std::unique_ptr<Font> Font::Open(const AnsiString& face, int pixel_size, bool bo
   if (!library) return nullptr;
   FT_Face ft = nullptr;
   if (FT_New_Face(library, file->path.c_str(), file->index, &ft) != 0) return nullptr;
-  if (FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(pixel_size)) != 0) {
+  FT_Size_RequestRec request{};
+  request.type = cell ? FT_SIZE_REQUEST_TYPE_CELL : FT_SIZE_REQUEST_TYPE_NOMINAL;
+  request.height = static_cast<FT_Long>(pixel_size) << 6;
+  if (FT_Request_Size(ft, &request) != 0) {
     FT_Done_Face(ft);
     return nullptr;
   }

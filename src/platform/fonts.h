@@ -47,8 +47,11 @@ class Font {
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  // Nothing when the face cannot be resolved or opened.
+  // Nothing when the face cannot be resolved or opened. `pixel_size` is the em height.
   static std::unique_ptr<Font> Open(const AnsiString& face, int pixel_size, bool bold);
+  // The face sized by its cell height (ascent + descent) in pixels, as a Windows font of a
+  // positive height.
+  static std::unique_ptr<Font> OpenCellHeight(const AnsiString& face, int cell_height, bool bold);
 
   int PixelSize() const { return pixel_size_; }
   int Ascent() const;   // pixels above the baseline
@@ -68,6 +71,7 @@ class Font {
 
  private:
   Font() = default;
+  static std::unique_ptr<Font> OpenSized(const AnsiString& face, int pixel_size, bool bold, bool cell);
   struct Impl;
   Impl* impl_ = nullptr;
   int pixel_size_ = 0;

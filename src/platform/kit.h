@@ -55,8 +55,11 @@ struct DisplayModeInfo {
   int refresh_rate = 60;
 };
 std::vector<DisplayModeInfo> ListDisplayModes();
-// The vertical refresh rate of the display the window is on, in Hz; 60 when the display
-// reports none (0), as under the dummy driver.
+// The rate in Hz at which PresentScreen really shows frames, what S16 holds: the measured
+// vertical blank when the kit paces by it (near 60 Hz, or 50 Hz), else 60, the rate at which
+// the kit then paces itself by the clock (a faster display, a vertical blank at an odd rate,
+// no vertical-blank wait, headless). Asked after the start and after a window mode change it
+// times a few presents of the picture on screen (about a quarter of a second).
 int GetDisplayRefreshRate();
 
 // The drawing origin of the game picture inside the back buffer (Overview: `MouseOffset`).
@@ -71,14 +74,21 @@ extern KitPoint MouseOffset;
 // ---------------------------------------------------------------------------------------------
 // Life cycle.
 // ---------------------------------------------------------------------------------------------
-// 0, or -1 when the kit cannot start (no video, no window).
+// 0, or -1 when the kit cannot start (no display, no window, no renderer): KitErrorText then
+// says why. A run is headless only when SDL_VIDEODRIVER asks for the dummy or offscreen driver;
+// without it, DISPLAY or WAYLAND_DISPLAY must name a display. KYVE_RENDERER=software or
+// accelerated forces the presentation path (automatic: the window's own framebuffer where the
+// only OpenGL is a software one, else SDL's accelerated renderer).
 int LibraryInitialize();
+// Why the last LibraryInitialize failed (UTF-8, for stderr); kept through LibraryShutdown,
+// empty after a successful start.
+const std::string& KitErrorText();
 bool IsLibraryInitialized();
-// Why the last LibraryInitialize failed, for the user.
-std::string KitErrorText();
 // Handles pending window events; -1 once the window was closed (and from then on).
 int PumpWindowMessages();
-// Shows the back buffer and waits for the vertical blank (or paces to 60 Hz, see kit_window).
+// Shows the back buffer and waits for the next frame at GetDisplayRefreshRate: the vertical
+// blank, or the clock. A back buffer equal to the picture on screen is neither uploaded nor
+// presented (the wait is kept); a window event that lost the picture forces it again.
 int PresentScreen();
 // Frees every soft image, graph and text input and closes the window.
 int LibraryShutdown();
@@ -133,6 +143,9 @@ int FreeAllGraphs();
 int GetGraphSize(int graph, int* width, int* height);  // 0, or -1 for a bad handle
 // Movie state of a graph: 1 while a movie plays; -1 for a bad handle; 0 otherwise.
 int GetGraphMovieState(int graph);
+// Stops the movie of a graph; returns once the decoder has let go of it, so that the graph may
+// be freed at once. 0, or -1 for a bad handle.
+int StopGraphMovie(int graph);
 
 // ---------------------------------------------------------------------------------------------
 // Drawing into the back buffer. Every operation returns 0, or -1 for a bad handle (then nothing
@@ -286,12 +299,28 @@ void SelectMenuItem(const AnsiString& label);
 // As if SDL had lost the render targets (device false) or the whole device (true): the kit
 // rebuilds its presentation and calls the graphics-restore callback.
 void InjectRenderReset(bool device);
-// Frames presented since the start.
+// Frames presented since the start (PresentScreen calls, shown or not).
 int64_t PresentedFrameCount();
+// Pictures really uploaded and presented since the start (unchanged frames are not).
+int64_t ShownFrameCount();
 // True when the kit runs without a real display (dummy or offscreen video driver).
 bool IsHeadless();
-// Whether presentation waits for the vertical blank (false headless and without vsync).
+// Whether the vertical blank paces the frames (false headless, without vsync, or when the
+// measured rate is not one the kit trusts).
 bool HasVsync();
+// From now on presentation behaves as on a display whose vertical blank comes at `hz` (0 ends
+// it): presents wait for it and clock pacing sleeps on a simulated clock, so a headless run
+// measures and paces as a real window would, without waiting. The rate is decided again at the
+// next start or window mode change; a change in between plays a display changed under the kit.
+void SimulateVsync(double hz);
+// Nanoseconds of the simulated presentation clock.
+uint64_t SimulatedPresentationNs();
+// "software" (the window's framebuffer) or "accelerated" (an SDL renderer); empty unstarted.
+std::string PresentationPath();
+// The window's pixels as last presented, 0xFFRRGGBB, in window (output) pixels; -1 unstarted.
+int ReadShownPicture(std::vector<uint32_t>* pixels, int* width, int* height);
+// As if the window system had lost the window's contents (an expose).
+void InjectExpose();
 }  // namespace kit_testing
 
 }  // namespace platform

@@ -389,7 +389,7 @@ int SetDrawFilterMode(int mode) {
 
 int ClearDrawTarget() {
   auto& b = State().back_buffer;
-  std::fill(b.begin(), b.end(), 0xFF000000u);
+  px::FillRow(b.data(), b.size(), 0xFF000000u);
   return 0;
 }
 
@@ -491,20 +491,19 @@ int BlitGraphWithBlendMask(int x, int y, int graph, int trans, int mask_graph, i
   Graph* g = State().graphs.Get(graph);
   Graph* m = State().graphs.Get(mask_graph);
   if (!g || !m || !m->is_mask) return -1;
-  uint8_t lut[256];
-  const int t = std::clamp(threshold, 0, 255), e = std::clamp(edge, 1, 255);
-  for (int level = 0; level < 256; ++level) lut[level] = static_cast<uint8_t>(px::MaskCoverage(level, t, e));
   int width = std::min(g->width, m->width), height = std::min(g->height, m->height);
   int sx = 0, sy = 0;
   if (!ClipToBackBuffer(x, y, sx, sy, width, height)) return 0;
   const uint32_t param = DrawParam();
   if (param == 0) return 0;
+  uint8_t table[256];
+  px::MaskAlphaTable(table, std::clamp(threshold, 0, 255), std::clamp(edge, 1, 255), param, trans != 0);
   for (int j = 0; j < height; ++j) {
     const uint32_t* src = g->pixels.data() + static_cast<size_t>(sy + j) * static_cast<size_t>(g->width) +
                           static_cast<size_t>(sx);
     const uint8_t* mask = m->mask.data() + static_cast<size_t>(sy + j) * static_cast<size_t>(m->width) +
                           static_cast<size_t>(sx);
-    px::BlendRowMasked(BackRow(y + j) + x, src, mask, static_cast<size_t>(width), param, trans != 0, lut);
+    px::BlendRowMasked(BackRow(y + j) + x, src, mask, static_cast<size_t>(width), param, trans != 0, table);
   }
   return 0;
 }

@@ -134,8 +134,17 @@ struct KitState {
   bool initialized = false;
   bool window_closed = false;
   bool headless = false;
-  bool vsync = false;
   void (*restore_callback)() = nullptr;
+  std::string error_text;  // why the last start failed
+
+  // Presentation.
+  bool vsync = false;            // the vertical-blank wait paces the frames (else the clock)
+  int presentation_rate = 60;    // frames a second really presented: what S16 must hold
+  bool rate_stale = true;        // decide the rate again (start, window mode change)
+  bool force_present = true;     // the window needs the picture again (expose, resize, reset)
+  std::vector<uint32_t> on_screen;  // the picture last presented, to skip unchanged frames
+  int on_screen_width = 0;
+  int on_screen_height = 0;
 
   // Drawing.
   std::vector<uint32_t> back_buffer =
@@ -164,8 +173,14 @@ struct KitState {
   std::function<uint32_t()> clock_source;
   bool manual_clock = false;
   uint32_t manual_clock_ms = 0;
-  uint64_t last_present_ns = 0;
-  int64_t presented_frames = 0;
+  uint64_t last_frame_ns = 0;     // when the last PresentScreen returned
+  bool last_frame_shown = false;  // whether that frame went to the screen
+  int quick_frames = 0;  // consecutive shown frames back far too early for a vertical blank
+  int64_t presented_frames = 0;  // PresentScreen calls
+  int64_t shown_frames = 0;      // pictures really uploaded and presented
+  // Tests: a display whose vertical blank comes at this rate on a simulated nanosecond clock.
+  double simulated_vsync_hz = 0.0;
+  uint64_t simulated_ns = 0;
 
   int headless_desktop_width = 1920;
   int headless_desktop_height = 1080;

@@ -1,7 +1,8 @@
 // The kit's window on SDL2: start and end, the settings recorded before the start, presentation
-// of the back buffer through one streaming texture (vsync, or paced to 60 Hz in a real window
-// without it, unpaced headless), events into the input state, the clock, the desktop size, the
-// window-menu model, text input fields, and the hooks of headless runs.
+// of the back buffer (an accelerated renderer's streaming texture, or the window's own
+// framebuffer where OpenGL is only a software one) paced by a measured vertical blank or by the
+// clock, unchanged frames not shown again, events into the input state, the clock, the desktop
+// size, the window-menu model, text input fields, and the hooks of headless runs.
 #include <SDL.h>
 
 #include <algorithm>
@@ -29,16 +30,21 @@ namespace {
 // SDL objects live here rather than in KitState so that kit_state.h needs no SDL header.
 struct Sdl {
   SDL_Window* window = nullptr;
+  // The accelerated path: a renderer and its streaming texture. Without a renderer the kit
+  // presents through the window's framebuffer (SDL_GetWindowSurface).
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int texture_width = 0;
   int texture_height = 0;
+  bool texture_shown = false;  // the texture holds the picture on screen
+  bool surface_path = false;
+  bool vsync_capable = false;  // the renderer was made with vsync
+  bool vsync_on = false;       // presents wait for the vertical blank
   bool video_started = false;  // SDL_INIT_VIDEO taken by the kit (also for the desktop size)
   // The window size the kit itself asked for, so that its own resizes are not taken for the
   // user's.
   int expected_width = 0;
   int expected_height = 0;
-  int quick_frames = 0;  // consecutive presents that came back far too early for a vsync wait
   uint8_t keys_pressed_since_read[256] = {};
   int injected_x = 0;  // the window position of the last injected mouse move
   int injected_y = 0;
@@ -56,21 +62,29 @@ uint64_t NowNanoseconds() {
                                    .count());
 }
 
-bool VideoDriverIsHeadless() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver) {
-    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
-    driver = wanted;
-  }
+bool IsHeadlessDriver(const char* driver) {
   return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
 }
 
-bool StartVideo() {
-  Sdl& sdl = S();
-  if (sdl.video_started) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
-  sdl.video_started = true;
-  return true;
+// Headless only when the user asked for it: SDL falls back to its offscreen driver by itself
+// when there is no display, and that must not pass for a headless run.
+bool HeadlessRequested() { return IsHeadlessDriver(SDL_getenv("SDL_VIDEODRIVER")); }
+
+bool VideoDriverIsHeadless() {
+  return HeadlessRequested() || IsHeadlessDriver(SDL_GetCurrentVideoDriver());
+}
+
+constexpr const char* kNoDisplay = "no display: set DISPLAY or WAYLAND_DISPLAY";
+
+bool Fail(const std::string& cause) {
+  State().error_text = cause;
+  return false;
+}
+
+bool DisplayNamed() {
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
 }
 
 void StopVideo() {
@@ -80,8 +94,38 @@ void StopVideo() {
   sdl.video_started = false;
 }
 
+bool StartVideo() {
+  Sdl& sdl = S();
+  if (sdl.video_started) return true;
+  // Any driver the user names is tried; left to itself SDL needs a display to open.
+  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+  if (!(wanted && *wanted) && !DisplayNamed())
+    return Fail(kNoDisplay);
+  // The window framebuffer is written by the kit itself: SDL must not route it through OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return Fail(std::string("cannot start video: ") + SDL_GetError());
+  sdl.video_started = true;
+  if (!HeadlessRequested() && IsHeadlessDriver(SDL_GetCurrentVideoDriver())) {
+    StopVideo();
+    return Fail(kNoDisplay);
+  }
+  return true;
+}
+
 int ScaledSize(int size, double scale) {
   return std::max(1, static_cast<int>(std::lround(size * scale)));
+}
+
+// The largest rectangle of the back buffer's shape centred in an area of out_w × out_h.
+SDL_Rect FitRect(int out_w, int out_h) {
+  const KitState& s = State();
+  if (out_w <= 0 || out_h <= 0) return {0, 0, s.display_width, s.display_height};
+  double fit = std::min(static_cast<double>(out_w) / s.display_width,
+                        static_cast<double>(out_h) / s.display_height);
+  int w = std::max(1, static_cast<int>(std::lround(s.display_width * fit)));
+  int h = std::max(1, static_cast<int>(std::lround(s.display_height * fit)));
+  return {(out_w - w) / 2, (out_h - h) / 2, w, h};
 }
 
 // Where the back buffer lands in the window, in window coordinates.
@@ -89,12 +133,7 @@ SDL_Rect PresentationRect() {
   const KitState& s = State();
   int ww = s.display_width, wh = s.display_height;
   if (S().window) SDL_GetWindowSize(S().window, &ww, &wh);
-  if (ww <= 0 || wh <= 0) return {0, 0, s.display_width, s.display_height};
-  double fit = std::min(static_cast<double>(ww) / s.display_width,
-                        static_cast<double>(wh) / s.display_height);
-  int w = std::max(1, static_cast<int>(std::lround(s.display_width * fit)));
-  int h = std::max(1, static_cast<int>(std::lround(s.display_height * fit)));
-  return {(ww - w) / 2, (wh - h) / 2, w, h};
+  return FitRect(ww, wh);
 }
 
 void ApplyWindowSize() {
@@ -108,35 +147,287 @@ void ApplyWindowSize() {
   SDL_SetWindowSize(sdl.window, w, h);
 }
 
+// ----- Presentation paths --------------------------------------------------------------------
+
 bool MakeTexture() {
   Sdl& sdl = S();
   KitState& s = State();
   if (sdl.texture) SDL_DestroyTexture(sdl.texture);
-  sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888,
+  // The back buffer is opaque: a format without alpha is taken as is by every renderer, needs
+  // no blending and no conversion on upload.
+  sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_XRGB8888,
                                   SDL_TEXTUREACCESS_STREAMING, s.display_width, s.display_height);
   sdl.texture_width = s.display_width;
   sdl.texture_height = s.display_height;
+  sdl.texture_shown = false;
+  s.force_present = true;
   return sdl.texture != nullptr;
 }
 
-bool MakeRenderer() {
+void DestroyPresentation() {
   Sdl& sdl = S();
-  KitState& s = State();
   if (sdl.texture) SDL_DestroyTexture(sdl.texture);
-  sdl.texture = nullptr;
   if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
+  sdl.texture = nullptr;
   sdl.renderer = nullptr;
-  if (!s.headless) {
-    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  sdl.surface_path = false;
+  sdl.vsync_capable = false;
+  sdl.vsync_on = false;
+}
+
+enum class PathChoice { kAutomatic, kSoftware, kAccelerated };
+
+PathChoice ChosenPath() {
+  const char* wanted = SDL_getenv("KYVE_RENDERER");
+  if (wanted && std::strcmp(wanted, "software") == 0) return PathChoice::kSoftware;
+  if (wanted && std::strcmp(wanted, "accelerated") == 0) return PathChoice::kAccelerated;
+  return PathChoice::kAutomatic;
+}
+
+// An OpenGL renderer drawn by the processor (Mesa's llvmpipe, softpipe, swrast) costs more
+// than the window's framebuffer fed with the kit's own pixels.
+bool RendererIsSoftwareGl() {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(S().renderer, &info) != 0 || !info.name) return false;
+  if (std::strcmp(info.name, "software") == 0) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = get_string ? get_string(kGlRenderer) : nullptr;
+  if (!name) return false;
+  std::string text(reinterpret_cast<const char*>(name));
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (text.find(soft) != std::string::npos) return true;
   }
-  if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
+  return false;
+}
+
+// any: when no accelerated renderer with vsync exists, whatever SDL offers.
+bool MakeRenderer(bool any) {
+  Sdl& sdl = S();
+  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!sdl.renderer && any) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl.renderer && any) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
   if (!sdl.renderer) return false;
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(sdl.renderer, &info);
-  s.vsync = !s.headless && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  sdl.quick_frames = 0;
+  sdl.vsync_capable = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  sdl.vsync_on = sdl.vsync_capable;
+  return true;
+}
+
+bool UseSurfacePath() {
+  Sdl& sdl = S();
+  if (!SDL_GetWindowSurface(sdl.window)) return false;
+  sdl.surface_path = true;
+  State().force_present = true;
+  return true;
+}
+
+// The renderer a real GPU draws with; else the window's framebuffer; else any renderer (a
+// window system that offers no framebuffer).
+bool MakePresentation() {
+  DestroyPresentation();
+  const PathChoice choice = ChosenPath();
+  const bool try_renderer = choice == PathChoice::kAccelerated ||
+                            (choice == PathChoice::kAutomatic && !State().headless);
+  if (try_renderer && MakeRenderer(choice == PathChoice::kAccelerated)) {
+    if (choice == PathChoice::kAccelerated || !RendererIsSoftwareGl()) return MakeTexture();
+    DestroyPresentation();
+  }
+  if (UseSurfacePath()) return true;
+  if (!MakeRenderer(true)) return false;
   return MakeTexture();
+}
+
+// ----- Presentation clock --------------------------------------------------------------------
+
+bool Simulated() { return State().simulated_vsync_hz > 0.0; }
+
+// A renderer made with vsync can wait for the vertical blank; the framebuffer path cannot.
+bool VsyncAvailable() { return Simulated() ? S().renderer != nullptr : S().vsync_capable; }
+
+void SetVsyncWait(bool on) {
+  Sdl& sdl = S();
+  if (!VsyncAvailable()) {
+    sdl.vsync_on = false;
+  } else if (Simulated() || SDL_RenderSetVSync(sdl.renderer, on ? 1 : 0) == 0) {
+    sdl.vsync_on = on;
+  }
+}
+
+uint64_t PresentationNs() { return Simulated() ? State().simulated_ns : NowNanoseconds(); }
+
+void SleepUntilNs(uint64_t target) {
+  if (Simulated()) {
+    State().simulated_ns = std::max(State().simulated_ns, target);
+    return;
+  }
+  uint64_t now = NowNanoseconds();
+  if (target > now) std::this_thread::sleep_for(std::chrono::nanoseconds(target - now));
+}
+
+// A simulated present returns at the next vertical blank of the simulated display.
+void WaitSimulatedVblank() {
+  KitState& s = State();
+  if (!Simulated() || !S().vsync_on) return;
+  const auto period = static_cast<uint64_t>(1e9 / s.simulated_vsync_hz);
+  s.simulated_ns = (s.simulated_ns / period + 1) * period;
+}
+
+// ----- Showing the picture -------------------------------------------------------------------
+
+// A surface over the back buffer's pixels (no copy).
+SDL_Surface* BackBufferSurface() {
+  KitState& s = State();
+  return SDL_CreateRGBSurfaceWithFormatFrom(s.back_buffer.data(), s.display_width,
+                                            s.display_height, 32, s.display_width * 4,
+                                            SDL_PIXELFORMAT_XRGB8888);
+}
+
+// Draws the back buffer into the window's framebuffer, scaled and centred, black around it.
+bool DrawIntoWindowSurface() {
+  SDL_Surface* window = SDL_GetWindowSurface(S().window);
+  SDL_Surface* back = window ? BackBufferSurface() : nullptr;
+  if (!back) return false;
+  SDL_Rect r = FitRect(window->w, window->h);
+  if (r.w != window->w || r.h != window->h) SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+  int result;
+  if (r.w == back->w && r.h == back->h) {
+    result = SDL_BlitSurface(back, nullptr, window, &r);
+  } else if (window->format->format == back->format->format) {
+    result = SDL_SoftStretchLinear(back, nullptr, window, &r);
+  } else {
+    result = SDL_BlitScaled(back, nullptr, window, &r);
+  }
+  SDL_FreeSurface(back);
+  return result == 0;
+}
+
+// Copies the texture to the presentation rectangle in output pixels (high-DPI aware).
+void DrawTexture() {
+  Sdl& sdl = S();
+  SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(sdl.renderer);
+  if (!sdl.texture_shown) return;
+  int ow = 1, oh = 1;
+  SDL_GetRendererOutputSize(sdl.renderer, &ow, &oh);
+  SDL_Rect out = FitRect(ow, oh);
+  SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &out);
+}
+
+// Presents the back buffer (upload) or the picture already on screen again.
+void ShowPicture(bool upload) {
+  Sdl& sdl = S();
+  KitState& s = State();
+  if (sdl.surface_path) {
+    if (upload) DrawIntoWindowSurface();
+    SDL_UpdateWindowSurface(sdl.window);
+  } else if (sdl.renderer) {
+    if (upload && sdl.texture) {
+      SDL_UpdateTexture(sdl.texture, nullptr, s.back_buffer.data(), s.display_width * 4);
+      sdl.texture_shown = true;
+    }
+    DrawTexture();
+    SDL_RenderPresent(sdl.renderer);
+  }
+  WaitSimulatedVblank();
+}
+
+// ----- The presentation rate -----------------------------------------------------------------
+
+// Frames a second of the vertical-blank wait: the median interval of a few presents of the
+// picture on screen, so that one late frame does not count.
+double MeasureVsyncHz() {
+  constexpr int kIntervals = 15;
+  std::vector<uint64_t> intervals;
+  ShowPicture(false);
+  uint64_t last = PresentationNs();
+  for (int i = 0; i < kIntervals; ++i) {
+    ShowPicture(false);
+    uint64_t now = PresentationNs();
+    intervals.push_back(now - last);
+    last = now;
+  }
+  std::nth_element(intervals.begin(), intervals.begin() + kIntervals / 2, intervals.end());
+  uint64_t median = intervals[kIntervals / 2];
+  return median ? 1e9 / static_cast<double>(median) : 0.0;
+}
+
+// The vertical blank paces the frames only at a rate the game's frame counts fit: near 60 Hz,
+// or a television's 50 Hz. A faster display, or a virtual display whose wait comes at an odd
+// rate, is paced by the clock at 60 with the wait switched off, and that is the rate reported.
+void DecidePresentationRate() {
+  KitState& s = State();
+  s.rate_stale = false;
+  s.vsync = false;
+  s.presentation_rate = 60;
+  s.quick_frames = 0;
+  if (s.headless && !Simulated()) return;
+  if (!VsyncAvailable()) return;
+  SetVsyncWait(true);
+  const double hz = MeasureVsyncHz();
+  constexpr double kTolerance = 1.5;
+  for (int rate : {60, 50}) {
+    if (std::fabs(hz - rate) <= kTolerance) {
+      s.vsync = true;
+      s.presentation_rate = rate;
+      return;
+    }
+  }
+  SetVsyncWait(false);
+}
+
+// ----- Frames --------------------------------------------------------------------------------
+
+bool PictureChanged() {
+  const KitState& s = State();
+  if (s.force_present || s.on_screen_width != s.display_width ||
+      s.on_screen_height != s.display_height || s.on_screen.size() != s.back_buffer.size())
+    return true;
+  return std::memcmp(s.on_screen.data(), s.back_buffer.data(), s.back_buffer.size() * 4) != 0;
+}
+
+void KeepOnScreenCopy() {
+  KitState& s = State();
+  s.on_screen = s.back_buffer;
+  s.on_screen_width = s.display_width;
+  s.on_screen_height = s.display_height;
+  s.force_present = false;
+}
+
+// Waits for the next frame. A shown frame under vsync has waited already; it also watches that
+// the wait keeps its rate (a window moved to a faster display). Any other frame sleeps to one
+// period after the last; a headless run asked for goes on at once.
+void PaceFrame(bool shown) {
+  KitState& s = State();
+  const uint64_t period = 1000000000ull / static_cast<uint64_t>(s.presentation_rate);
+  uint64_t now = PresentationNs();
+  const bool follows_shown = s.last_frame_shown && s.last_frame_ns != 0;
+  s.last_frame_shown = shown;
+  if (s.headless && !Simulated()) {
+    s.last_frame_ns = now;
+    return;
+  }
+  if (s.vsync && shown) {
+    if (follows_shown && now - s.last_frame_ns < period * 3 / 4) {
+      if (++s.quick_frames >= 30) {
+        s.vsync = false;
+        SetVsyncWait(false);
+      }
+    } else {
+      s.quick_frames = 0;
+    }
+    s.last_frame_ns = now;
+    return;
+  }
+  uint64_t target = s.last_frame_ns ? s.last_frame_ns + period : now;
+  if (target > now && target - now < period * 2) {
+    SleepUntilNs(target);
+    now = target;
+  }
+  s.last_frame_ns = now;
 }
 
 void CallRestore() {
@@ -217,6 +508,13 @@ void HandleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: s.window_closed = true; break;
+        // The window system lost the picture or the window changed: show it again even when
+        // the back buffer did not change.
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESIZED: s.force_present = true; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: s.window_active = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           s.window_active = false;
@@ -225,6 +523,7 @@ void HandleEvent(const SDL_Event& e) {
           s.mouse_buttons = 0;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          s.force_present = true;
           if (s.windowed && (e.window.data1 != sdl.expected_width || e.window.data2 != sdl.expected_height)) {
             // The user resized the window: the scale follows (the input poll compares it).
             s.window_scale_x = static_cast<double>(e.window.data1) / s.display_width;
@@ -282,11 +581,11 @@ void HandleEvent(const SDL_Event& e) {
       SDL_free(e.drop.file);
       break;
     case SDL_RENDER_TARGETS_RESET:
-      MakeTexture();
+      if (sdl.renderer) MakeTexture();
       CallRestore();
       break;
     case SDL_RENDER_DEVICE_RESET:
-      MakeRenderer();
+      if (sdl.renderer && MakePresentation()) SetVsyncWait(s.vsync);
       CallRestore();
       break;
     default:
@@ -328,7 +627,7 @@ int SetDisplayMode(int width, int height, int bits, int refresh_rate) {
   if (width != s.display_width || height != s.display_height || s.back_buffer.empty()) {
     kit_internal::ResizeBackBuffer(width, height);
     if (s.initialized) {
-      MakeTexture();
+      if (S().renderer) MakeTexture();
       ApplyWindowSize();
     }
   }
@@ -362,6 +661,8 @@ int ChangeWindowMode(int windowed) {
   if (S().window && want != s.windowed) {
     if (SDL_SetWindowFullscreen(S().window, want ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return -1;
   }
+  // A full screen may run at another rate: decided again when next asked or presented.
+  if (S().window && want != s.windowed) s.rate_stale = true;
   s.windowed = want;
   if (want) ApplyWindowSize();
   return 0;
@@ -417,18 +718,25 @@ std::vector<DisplayModeInfo> ListDisplayModes() {
 }
 
 int GetDisplayRefreshRate() {
-  if (!S().video_started || VideoDriverIsHeadless()) return 60;
-  int display = S().window ? std::max(0, SDL_GetWindowDisplayIndex(S().window)) : 0;
-  SDL_DisplayMode m{};
-  if (SDL_GetCurrentDisplayMode(display, &m) != 0 || m.refresh_rate <= 0) return 60;
-  return m.refresh_rate;
+  KitState& s = State();
+  if (!s.initialized) return 60;
+  if (s.rate_stale) DecidePresentationRate();
+  return s.presentation_rate;
 }
 
 // ----- Life cycle ----------------------------------------------------------------------------
 
+void CloseWindow() {
+  Sdl& sdl = S();
+  DestroyPresentation();
+  if (sdl.window) SDL_DestroyWindow(sdl.window);
+  sdl.window = nullptr;
+}
+
 int LibraryInitialize() {
   KitState& s = State();
   if (s.initialized) return 0;
+  s.error_text.clear();
   if (!StartVideo()) return -1;
   s.headless = VideoDriverIsHeadless();
   if (s.back_buffer.empty()) kit_internal::ResizeBackBuffer(s.display_width, s.display_height);
@@ -442,11 +750,10 @@ int LibraryInitialize() {
   sdl.expected_height = ScaledSize(s.display_height, s.window_scale_y);
   sdl.window = SDL_CreateWindow(Cp932ToUtf8(s.caption).c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, sdl.expected_width, sdl.expected_height, flags);
-  if (!sdl.window || !MakeRenderer()) {
-    if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
-    if (sdl.window) SDL_DestroyWindow(sdl.window);
-    sdl.renderer = nullptr;
-    sdl.window = nullptr;
+  if (!sdl.window || !MakePresentation()) {
+    Fail(std::string(sdl.window ? "cannot present in the window: " : "cannot open the window: ") +
+         SDL_GetError());
+    CloseWindow();
     StopVideo();
     return -1;
   }
@@ -456,13 +763,18 @@ int LibraryInitialize() {
   s.window_closed = false;
   s.window_active = true;
   s.initialized = true;
-  s.last_present_ns = 0;
+  s.rate_stale = true;
+  s.force_present = true;
+  s.vsync = false;
+  s.presentation_rate = 60;
+  s.last_frame_ns = 0;
+  s.last_frame_shown = false;
   return 0;
 }
 
-bool IsLibraryInitialized() { return State().initialized; }
+const std::string& KitErrorText() { return State().error_text; }
 
-std::string KitErrorText() { return SDL_GetError(); }
+bool IsLibraryInitialized() { return State().initialized; }
 
 int PumpWindowMessages() {
   kit_internal::ProcessEvents();
@@ -474,47 +786,20 @@ int PresentScreen() {
   Sdl& sdl = S();
   kit_internal::ProcessEvents();
   ++s.presented_frames;
-  if (!s.initialized || !sdl.renderer) return -1;
-  if (!sdl.texture || sdl.texture_width != s.display_width || sdl.texture_height != s.display_height)
+  if (!s.initialized || !(sdl.renderer || sdl.surface_path)) return -1;
+  if (s.rate_stale) DecidePresentationRate();
+  if (sdl.renderer &&
+      (!sdl.texture || sdl.texture_width != s.display_width || sdl.texture_height != s.display_height))
     MakeTexture();
-  if (sdl.texture) {
-    SDL_UpdateTexture(sdl.texture, nullptr, s.back_buffer.data(), s.display_width * 4);
-    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdl.renderer);
-    // The texture goes to the presentation rectangle, in output pixels (high-DPI aware).
-    SDL_Rect r = PresentationRect();
-    int ww = 1, wh = 1, ow = 1, oh = 1;
-    SDL_GetWindowSize(sdl.window, &ww, &wh);
-    SDL_GetRendererOutputSize(sdl.renderer, &ow, &oh);
-    double fx = ww > 0 ? static_cast<double>(ow) / ww : 1.0, fy = wh > 0 ? static_cast<double>(oh) / wh : 1.0;
-    SDL_Rect out{static_cast<int>(r.x * fx), static_cast<int>(r.y * fy), static_cast<int>(r.w * fx),
-                 static_cast<int>(r.h * fy)};
-    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &out);
+  // A still screen is composed every frame but not shown again: the upload and the present are
+  // most of a frame's cost while the story waits.
+  const bool shown = PictureChanged();
+  if (shown) {
+    KeepOnScreenCopy();
+    ShowPicture(true);
+    ++s.shown_frames;
   }
-  SDL_RenderPresent(sdl.renderer);
-  // Pacing: the vertical-blank wait when the display gives one; without it a real window
-  // sleeps to 60 Hz and a headless run goes on at once.
-  uint64_t now = NowNanoseconds();
-  constexpr uint64_t kPeriod = 1000000000ull / 60;
-  if (s.vsync) {
-    // A wait that keeps coming back well under a 60 Hz period is no 60 Hz vertical blank (a
-    // driver that ignores vsync, or a faster display): the game counts time in 60 Hz frames,
-    // so from then on the kit paces itself.
-    if (s.last_present_ns && now - s.last_present_ns < kPeriod * 3 / 4) {
-      if (++sdl.quick_frames >= 30) s.vsync = false;
-    } else {
-      sdl.quick_frames = 0;
-    }
-  } else if (!s.headless) {
-    uint64_t target = s.last_present_ns ? s.last_present_ns + kPeriod : now;
-    if (target > now && target - now < kPeriod * 2) {
-      std::this_thread::sleep_for(std::chrono::nanoseconds(target - now));
-      now = target;
-    }
-    s.last_present_ns = now;
-    return 0;
-  }
-  s.last_present_ns = now;
+  PaceFrame(shown);
   return 0;
 }
 
@@ -527,14 +812,11 @@ int LibraryShutdown() {
   ShutdownAudio();
   s.menu.clear();
   s.dropped_files.clear();
-  if (sdl.texture) SDL_DestroyTexture(sdl.texture);
-  if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
-  if (sdl.window) SDL_DestroyWindow(sdl.window);
-  sdl.texture = nullptr;
-  sdl.renderer = nullptr;
-  sdl.window = nullptr;
+  CloseWindow();
   StopVideo();
   s.initialized = false;
+  s.on_screen.clear();
+  s.on_screen_width = s.on_screen_height = 0;
   s.window_closed = false;
   std::memset(s.keys, 0, sizeof s.keys);
   std::memset(sdl.keys_pressed_since_read, 0, sizeof sdl.keys_pressed_since_read);
@@ -894,6 +1176,56 @@ void InjectRenderReset(bool device) {
 }
 
 int64_t PresentedFrameCount() { return State().presented_frames; }
+int64_t ShownFrameCount() { return State().shown_frames; }
+
+void SimulateVsync(double hz) {
+  KitState& s = State();
+  s.simulated_vsync_hz = hz > 0.0 ? hz : 0.0;
+  // Like the real clock it has run a while: 0 stands for "no frame yet".
+  if (s.simulated_ns == 0) s.simulated_ns = 1000000000ull;
+}
+uint64_t SimulatedPresentationNs() { return State().simulated_ns; }
+
+std::string PresentationPath() {
+  if (S().surface_path) return "software";
+  return S().renderer ? "accelerated" : "";
+}
+
+int ReadShownPicture(std::vector<uint32_t>* pixels, int* width, int* height) {
+  Sdl& sdl = S();
+  int w = 0, h = 0;
+  if (sdl.surface_path) {
+    SDL_Surface* window = SDL_GetWindowSurface(sdl.window);
+    if (!window) return -1;
+    w = window->w;
+    h = window->h;
+    pixels->assign(static_cast<size_t>(w) * h, 0);
+    if (SDL_ConvertPixels(w, h, window->format->format, window->pixels, window->pitch,
+                          SDL_PIXELFORMAT_ARGB8888, pixels->data(), w * 4) != 0)
+      return -1;
+  } else if (sdl.renderer) {
+    // The last frame drawn again, read before it is presented.
+    SDL_GetRendererOutputSize(sdl.renderer, &w, &h);
+    pixels->assign(static_cast<size_t>(w) * h, 0);
+    DrawTexture();
+    if (SDL_RenderReadPixels(sdl.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(), w * 4) != 0)
+      return -1;
+  } else {
+    return -1;
+  }
+  for (uint32_t& p : *pixels) p |= 0xFF000000u;
+  *width = w;
+  *height = h;
+  return 0;
+}
+
+void InjectExpose() {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = WindowId();
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  PushEvent(e);
+}
 bool IsHeadless() { return State().headless; }
 bool HasVsync() { return State().vsync; }
 

@@ -75,15 +75,21 @@ constexpr uint32_t BilinearPixel(uint32_t p00, uint32_t p10, uint32_t p01, uint3
   return out;
 }
 
-// Row kernels (vectorised; the same results as the formulas above, pixel for pixel).
+// Row kernels (vectorised; the same results as the formulas above, pixel for pixel). The
+// destination rows are back-buffer rows, opaque: a pixel whose alpha A is 0 is left as it is,
+// which is what the formula gives for it.
 // Blends n source pixels over n destination pixels with the source alpha times param / 255.
 void BlendRowSourceAlpha(uint32_t* dst, const uint32_t* src, size_t n, uint32_t param);
 // Blends n source pixels with the constant alpha `a`, ignoring the source alpha.
 void BlendRowConstant(uint32_t* dst, const uint32_t* src, size_t n, uint32_t a);
-// Blends with a per-pixel coverage table: A = Div255(base_alpha × lut[mask[i]]), where
-// base_alpha is the source alpha times param / 255 (use_source_alpha) or param.
+// Blends through a blend mask: A = Div255(base_alpha × MaskCoverage(mask[i], threshold, edge)),
+// where base_alpha is the source alpha times param / 255 (use_source_alpha) or param. The
+// table, made once a draw by MaskAlphaTable, holds for each mask level the coverage, with the
+// param already in it when the source alpha is not used (the alpha then depends on the level
+// only).
+void MaskAlphaTable(uint8_t table[256], int threshold, int edge, uint32_t param, bool use_source_alpha);
 void BlendRowMasked(uint32_t* dst, const uint32_t* src, const uint8_t* mask, size_t n,
-                    uint32_t param, bool use_source_alpha, const uint8_t lut[256]);
+                    uint32_t param, bool use_source_alpha, const uint8_t table[256]);
 // Blends with a per-pixel alpha a[i] (0-255) in place of the source alpha.
 void BlendRowPerPixelAlpha(uint32_t* dst, const uint32_t* src, const uint8_t* a, size_t n);
 // A bilinear row in three passes, exactly BilinearPixel. The vertical pass mixes two source
@@ -104,11 +110,14 @@ void BilinearColumnWeights(int a, int b, uint32_t fx, uint32_t weights[4]);
 // back-buffer row).
 void BilinearHorizontalRow(uint32_t* out, const int16_t* pairs, const int32_t* offsets,
                            const uint32_t* weights, size_t n, uint32_t or_bits);
-// Keeps the row kernels to their SSE2 paths even where AVX2 is there (false: the widest the
-// processor has), so that the tests can check both.
+// Keeps the row kernels to their SSE2 paths, and the blend masks' level lookups to plain
+// loads, even where AVX2 or AVX-512 is there (false: the widest the processor has), so that
+// the tests can check both.
 void LimitToSse2(bool limit);
 // Copies n pixels, setting the alpha byte to 255.
 void CopyRowOpaque(uint32_t* dst, const uint32_t* src, size_t n);
+// Sets n pixels to the colour.
+void FillRow(uint32_t* dst, size_t n, uint32_t color);
 // Fills n pixels with a colour blended by the constant alpha `a`.
 void FillRowBlend(uint32_t* dst, size_t n, uint32_t color, uint32_t a);
 

@@ -12,6 +12,7 @@
 #include "platform/ansi_string.h"
 #include "platform/byte_reader.h"
 #include "platform/file_system.h"
+#include "platform/user_folders.h"
 #include "platform/text_encoding.h"
 
 namespace platform {
@@ -148,16 +149,7 @@ std::string SettingsDocument::Serialize() const {
 
 // ----- Paths ---------------------------------------------------------------------
 
-std::string SettingsFolder() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/kyve";
-  const char* home = std::getenv("HOME");
-  if (!home || !home[0]) {
-    const passwd* user = ::getpwuid(::getuid());
-    home = user && user->pw_dir ? user->pw_dir : ".";
-  }
-  return std::string(home) + "/.config/kyve";
-}
+std::string SettingsFolder() { return UserFolder("XDG_CONFIG_HOME", ".config"); }
 
 bool MakeSettingsFolder() {
   const std::string path = SettingsFolder();

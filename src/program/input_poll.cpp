@@ -1,47 +1,205 @@
-// The frame's input poll. Events are read in a fixed order: dropped files, the window menu,
-// the mouse position, buttons, the wheel and the keyboard; each change will be handed to its
-// handler by the input routing, which decides whether it was consumed.
+// The frame's input poll. Events are read in a fixed order (dropped files, the window menu,
+// the window scale, the mouse position, buttons, the wheel, the keyboard); the first one that
+// its handler consumes ends the poll.
 #include "program/input_poll.h"
 
 #include "core/game_config.h"
 #include "platform/kit.h"
+#include "program/input_routing.h"
+#include "program/input_targets.h"
+#include "program/play_reset.h"
+#include "script/script_state.h"
 #include "script/variables.h"
 
 namespace program {
 
 using namespace core;  // the shared state every step of the program reads
 
+using platform::AnsiString;
+
 namespace {
 
-void PollMouse() {
+// Window-menu labels (CP932): "セーブ", "ロード", "設定", "終了", "ゲーム終了", "回想終了",
+// "タイトルへ戻る", "標準サイズ", "最大化".
+const char* const kMenuSave = "\x83\x5A\x81\x5B\x83\x75";
+const char* const kMenuLoad = "\x83\x8D\x81\x5B\x83\x68";
+const char* const kMenuConfig = "\x90\xDD\x92\xE8";
+const char* const kMenuExit = "\x8F\x49\x97\xB9";
+const char* const kMenuExitGame = "\x83\x51\x81\x5B\x83\x80\x8F\x49\x97\xB9";
+const char* const kMenuEndRecollection = "\x89\xF1\x91\x7A\x8F\x49\x97\xB9";
+const char* const kMenuBackToTitle = "\x83\x5E\x83\x43\x83\x67\x83\x8B\x82\xD6\x96\xDF\x82\xE9";
+const char* const kMenuStandardSize = "\x95\x57\x8F\x80\x83\x54\x83\x43\x83\x59";
+const char* const kMenuMaximise = "\x8D\xC5\x91\xE5\x89\xBB";
+
+// Confirmation panels the menu opens: the index of the text and the panel's kind.
+constexpr int kExitMessage = 1, kExitDialog = 2;
+constexpr int kRecollectionMessage = 2, kRecollectionDialog = 8;
+constexpr int kTitleMessage = 3, kTitleDialog = 3;
+
+// The most recently dropped file starts the script of its name in slot 0, as a fresh start of
+// script play; the other dropped files are discarded.
+bool TakeDroppedFiles() {
+  if (platform::GetDroppedFileCount() <= 0) return false;
+  AnsiString path;
+  if (platform::PopDroppedFilePath(&path) == 0) {
+    CloseSystemScreens();
+    g.GameMode = 1;
+    script::Script.BlockDepth = 0;
+    script::Script.CallDepth = 0;
+    Targets.LoadScript(ScriptNameOfDroppedPath(path), 0);
+  }
+  platform::ClearDroppedFiles();
+  return true;
+}
+
+bool Selected(const char* label) { return platform::IsMenuItemSelected(label) != 0; }
+
+void ShowDialog(int message, int kind) {
+  Targets.ShowSystemDialog(screens::SystemMessages[message], kind);
+}
+
+void TakeStandardSize() {
+  platform::DeleteMenuItemByName(kMenuStandardSize);
+  g.StandardSizeItemShown = 0;
+  g.WindowScale = 1.0;
+  platform::SetWindowScale(1.0, -1.0);
+}
+
+// The window menu exists only in window mode; the first chosen item acts.
+bool TakeMenuItem() {
+  if (g.ScreenMode != 0) return false;
+  if (Selected(kMenuSave)) {
+    Targets.OpenSaveLoadScreen(1);
+    return true;
+  }
+  if (Selected(kMenuLoad)) {
+    Targets.OpenSaveLoadScreen(0);
+    // The button still held from the menu is seen as pressed again.
+    g.MouseButtons = 0;
+    return true;
+  }
+  if (Selected(kMenuConfig)) {
+    Targets.OpenConfigScreen();
+    return true;
+  }
+  if (Selected(kMenuExit) || Selected(kMenuExitGame)) {
+    ShowDialog(kExitMessage, kExitDialog);
+    return true;
+  }
+  if (Selected(kMenuEndRecollection)) {
+    ShowDialog(kRecollectionMessage, kRecollectionDialog);
+    return true;
+  }
+  if (Selected(kMenuBackToTitle)) {
+    ShowDialog(kTitleMessage, kTitleDialog);
+    return true;
+  }
+  // Back to the standard size does not end the poll.
+  if (Selected(kMenuStandardSize)) TakeStandardSize();
+  if (Selected(kMenuMaximise)) {
+    Targets.SetScreenMode(2);
+    return true;
+  }
+  return false;
+}
+
+// The user resized the window: the sizing mode of the game description decides whether the
+// new scale stays (with a menu item back to the standard size) or the window snaps back.
+void FollowWindowScale() {
+  const double current = platform::GetWindowScale();
+  if (current == g.WindowScale) return;
+  const int32_t mode = g.Config.WindowResizeMode;
+  if (mode == 1 || (mode == 2 && current < 1.0)) {
+    platform::SetWindowScale(g.WindowScale, -1.0);
+    return;
+  }
+  if (mode != 0 && mode != 2) return;
+  if (current != 1.0 && g.StandardSizeItemShown == 0) {
+    platform::AddMenuItemByName("", kMenuStandardSize);
+    g.StandardSizeItemShown = 1;
+  }
+  g.WindowScale = current;
+}
+
+void PollMousePosition() {
   int x = 0, y = 0;
   platform::GetMousePosition(&x, &y);
   g.RawMouseX = x;
   g.RawMouseY = y;
-  g.MouseX = x - platform::MouseOffset.x;
-  g.MouseY = y - platform::MouseOffset.y;
-  g.MouseButtons = platform::GetMouseButtons();
-  script::SetS(5, g.MouseButtons);
-  g.WheelDelta = platform::GetMouseWheelNotches(1);
+  x -= platform::MouseOffset.x;
+  y -= platform::MouseOffset.y;
+  if (x == g.MouseX && y == g.MouseY) return;
+  g.MouseX = x;
+  g.MouseY = y;
+  OnMouseMove();
 }
 
-void PollKeyboard() {
+bool PollButtons() {
+  const int32_t buttons = platform::GetMouseButtons();
+  script::SetS(5, buttons);
+  const int32_t old = g.MouseButtons;
+  g.MouseButtons = buttons;
+  const int32_t changed = buttons ^ old;
+  if (changed == 0) return false;
+  const int32_t pressed = changed & buttons;
+  if (pressed != 0 && OnMouseDown(pressed)) return true;
+  const int32_t released = changed & old;
+  return released != 0 && OnMouseUp(released);
+}
+
+bool PollWheel() {
+  g.WheelDelta = platform::GetMouseWheelNotches(1);
+  return g.WheelDelta != 0 && OnMouseWheel();
+}
+
+// A consumed key ends the scan: changes of higher scan codes are not routed in this poll.
+bool PollKeyboard() {
+  const auto& old_keys = g.KeyState[g.KeyStateToggle];
   g.KeyStateToggle ^= 1;
   auto& keys = g.KeyState[g.KeyStateToggle];
   platform::GetKeyboardSnapshot(keys.data());
   g.ShiftHeld = (keys[kScanLeftShift] || keys[kScanRightShift]) ? 1 : 0;
   g.CtrlHeld = (keys[kScanLeftCtrl] || keys[kScanRightCtrl]) ? 1 : 0;
+  for (int code = 0; code < 256; ++code) {
+    if (keys[code] == old_keys[code]) continue;
+    if (keys[code] != 0) {
+      if (OnKeyDown(code)) return true;
+    } else if (old_keys[code] != 0) {
+      if (OnKeyUp(code)) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
 
+AnsiString ScriptNameOfDroppedPath(const AnsiString& path) {
+  // Separators are searched character by character: a double-byte character may end in '\'.
+  size_t start = 0;
+  size_t dot = AnsiString::npos;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const char c = path[i];
+    if (platform::IsLeadByte(c) && i + 1 < path.size()) {
+      ++i;
+    } else if (c == '\\' || c == '/') {
+      start = i + 1;
+      dot = AnsiString::npos;
+    } else if (c == '.') {
+      dot = i;
+    }
+  }
+  const size_t end = dot == AnsiString::npos ? path.size() : dot;
+  return path.substr(start, end - start);
+}
+
 bool PollInput() {
-  // Dropped files and window-menu items are taken by the input routing.
+  if (TakeDroppedFiles()) return true;
   // No input is read while the window is in the background.
   if (!platform::IsWindowActive()) return false;
-  PollMouse();
-  PollKeyboard();
-  return false;
+  if (TakeMenuItem()) return true;
+  FollowWindowScale();
+  PollMousePosition();
+  return PollButtons() || PollWheel() || PollKeyboard();
 }
 
 }  // namespace program

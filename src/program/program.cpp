@@ -133,7 +133,7 @@ std::string OutcomeMessage(ProgramOutcome outcome, const ProgramOptions& options
     case ProgramOutcome::kSecondInstance: return {};
     case ProgramOutcome::kNoGameDescription: what = DescribeFolderProblem(folder); break;
     case ProgramOutcome::kKitFailed:
-      subject = "cannot open the game window";
+      subject = "cannot start";
       what = platform::KitErrorText();
       break;
     case ProgramOutcome::kMissingArchives:

@@ -10,10 +10,14 @@
 #include "platform/file_system.h"
 #include "platform/kit.h"
 #include "platform/kit_audio.h"
+#include "program/play_reset.h"
 #include "resources/archives.h"
 #include "resources/kit_file_hook.h"
 #include "resources/set_expander.h"
+#include "scene/glyph_cache.h"
+#include "scene/message_window.h"
 #include "scene/pending_calls.h"
+#include "scene/text_images.h"
 #include "scene/picture_cache.h"
 #include "scene/scene_commands.h"
 #include "screens/pending_calls.h"
@@ -172,6 +176,7 @@ void ApplySettingsToVariables() {
 
 void WireUnits() {
   scene::RegisterCommands(script::Commands);
+  RegisterCommands(script::Commands);
   platform::SetKitFileOps(resources::ArchiveLayerFileOps());
 }
 

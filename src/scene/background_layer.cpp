@@ -12,6 +12,7 @@
 #include "resources/picture_loader.h"
 #include "resources/resources_state.h"
 #include "scene/engine_vars.h"
+#include "scene/message_text.h"
 #include "scene/pending_calls.h"
 #include "scene/screen_hooks.h"
 #include "scene/picture_cache.h"

@@ -9,6 +9,7 @@
 #include "platform/kit.h"
 #include "scene/background_layer.h"
 #include "scene/engine_vars.h"
+#include "scene/message_window.h"
 #include "scene/pending_calls.h"
 #include "scene/screen_hooks.h"
 #include "scene/scene_state.h"

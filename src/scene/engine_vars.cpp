@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/game_config.h"
 #include "script/compiled_format.h"
 #include "script/variables.h"
 
@@ -13,6 +14,10 @@ int32_t SVar(int n) { return script::GetS(n); }
 void SetSVar(int n, int32_t value) { script::SetS(n, value); }
 int32_t GVar(int n) { return script::GetG(n); }
 int32_t VVar(int n) { return script::GetVariable(script::kCodeV + n); }
+
+int32_t CfgVar(int n) { return core::g.Config.Cfg[static_cast<size_t>(n)]; }
+
+int32_t ClampPosition(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -(1 << 24), 1 << 24)); }
 
 int32_t RefreshRate() { return std::clamp(SVar(16), 1, 1000); }
 

@@ -9,6 +9,11 @@ int32_t SVar(int n);
 void SetSVar(int n, int32_t value);
 int32_t GVar(int n);
 int32_t VVar(int n);
+// Cfg[n] of the game description.
+int32_t CfgVar(int n);
+// A draw position or pixel offset computed from variables, cut far outside any screen so that
+// adding further offsets cannot overflow.
+int32_t ClampPosition(int64_t v);
 
 // S16, the display refresh rate, as the durations divide by it: kept within 1 to 1000.
 int32_t RefreshRate();

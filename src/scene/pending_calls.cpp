@@ -7,21 +7,22 @@ void StartTransition(int /*effect*/) {}
 void DrawTransitionStep() {}
 bool CharacterEntryInUse(bool /*body*/, int /*index*/) { return false; }
 void DrawCharacterLayer() {}
-void DrawMessageWindow() {}
-void DrawClickWaitIcon() {}
 void DrawClickMap() {}
 void DrawChoices() {}
-void DrawPanicScreen() {}
 bool DrawMovie() { return false; }
-void ClearSpeaker() {}
 bool CharactersShown() { return false; }
 void ClearCharacters(int /*effect*/) {}
-void CreateMessageLists() {}
-void CreateGlyphBuffers() {}
-void LoadWindowParts() {}
-void LoadOrBuildGlyphCache() {}
 void BuildSmallFont() {}
-void TypeMessageStep() {}
-void EndMessagePage() {}
+int32_t ShownCharacterCount() { return 0; }
+platform::AnsiString CharacterSlotName(int /*slot*/) { return {}; }
+int32_t CharacterLine() { return 0; }
+void ShowFace(const platform::AnsiString& /*name*/, int /*mode*/) {}
+bool DrawFace() { return false; }
+void PickChoice(int) {}
+void HoverChoices() {}
+void EndChoices() {}
+void EndClickMap() {}
+void DeleteCharacter(int) {}
+void DeleteScriptObject(int) {}
 
 }  // namespace scene

@@ -18,29 +18,44 @@ void DrawTransitionStep();
 bool CharacterEntryInUse(bool body, int index);
 // Characters of the scene, drawn between the object layers 1 and 2.
 void DrawCharacterLayer();
-// The message window with its text, face, name plate and quick buttons (scene steps 9-10).
-void DrawMessageWindow();
-// The click-wait icon (scene step 12).
-void DrawClickWaitIcon();
-// The click map (game mode 3), the choice buttons (2) and the panic screen.
+// The click map (game mode 3) and the choice buttons (2).
 void DrawClickMap();
 void DrawChoices();
-void DrawPanicScreen();
 // The movie graph of ANIM: true while one is on screen (it is drawn, nothing else is).
 bool DrawMovie();
-// Names and the speaker of the message window, reset by a background change.
-void ClearSpeaker();
 // Whether any character is shown, and clearing them with a transition.
 bool CharactersShown();
 void ClearCharacters(int effect);
 
 // Message text and window work the program calls at start-up and every frame.
-void CreateMessageLists();      // the page lines and the four backlog lists
-void CreateGlyphBuffers();      // the glyph canvas and work buffers; text handles cleared
-void LoadWindowParts();         // the system window graphics
-void LoadOrBuildGlyphCache();   // "_FONTSET.KYV", rebuilt when missing or made for another font
 void BuildSmallFont();
-void TypeMessageStep();         // one frame of message typing
-void EndMessagePage();          // a click wait of kind 1 ended without a click
+
+// Message text state the page end and the relayout change (the text engine's own values).
+void ResetTypingAtPageEnd();    // TextLine, TextColumn, CharDelay, CharDelayReload, AtOnce := 0
+void EmptyWindowHook();         // the message window's page-end hook
+// The name plate at the page end: with Cfg[41] a shown plate goes at once, else it stays
+// until the next line starts.
+void EndPageNamePlate();
+bool ControlWord(std::string_view text);  // runs a control word; true when typing stops
+int32_t CurrentFaceTextShift(); // FaceTextShift: pixels added to x while a face is shown
+void SetTypingState(int32_t state);
+// The standing characters recorded with a page: the shown count (-1 the fixed mode), the name
+// of a slot, and the backlog's CharacterLine.
+int32_t ShownCharacterCount();
+platform::AnsiString CharacterSlotName(int slot);
+int32_t CharacterLine();
+// The face beside the message text: shown by name (mode 4 from a [FACE] word), and drawn in
+// the window at its place with the shake offset; false when no face is shown.
+void ShowFace(const platform::AnsiString& name, int mode);
+bool DrawFace();
+
+// Choices and click maps.
+void PickChoice(int buttons);
+void HoverChoices();
+void EndChoices();
+void EndClickMap();
+// Characters, objects and the face that a return to plain script play clears.
+void DeleteCharacter(int slot);     // -1 or 255: all
+void DeleteScriptObject(int n);     // -1 or 255: all
 
 }  // namespace scene

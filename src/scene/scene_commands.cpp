@@ -3,6 +3,7 @@
 
 #include "scene/background_layer.h"
 #include "scene/composer.h"
+#include "scene/message_text.h"
 
 namespace scene {
 namespace {
@@ -25,6 +26,7 @@ void RegisterCommands(script::CommandTable& table) {
   table.CommandOvr = CommandOvr;
   table.CommandBgZoom = CommandBgZoom;
   table.CommandShake = CommandShake;
+  RegisterMessageCommands(table);
 }
 
 }  // namespace scene

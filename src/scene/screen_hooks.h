@@ -33,6 +33,19 @@ struct ScreenHooks {
   void (*DrawPopupMenu)() = script::NotBuiltYet;
   // The backlog replay's page graph, remade when its page changed.
   void (*RefreshPageGraph)() = script::NotBuiltYet;
+  // The title's drawing over the message window (nothing in this title).
+  void (*TitleDrawHook)() = script::NotBuiltYet;
+  // What the quick buttons open: backlog, quick save and load, the save/load screen (1 save,
+  // 0 load), settings, dictionary, and a confirmation panel of a kind with one of the
+  // system messages ("_sys_mes").
+  void (*OpenBacklogScreen)() = script::NotBuiltYet;
+  void (*QuickSave)() = script::NotBuiltYet;
+  void (*QuickLoad)() = script::NotBuiltYet;
+  void (*OpenSaveLoadScreen)(int save) = script::NotBuiltYet;
+  void (*OpenConfigScreen)() = script::NotBuiltYet;
+  void (*OpenDictionaryScreen)() = script::NotBuiltYet;
+  void (*ShowSystemDialog)(const platform::AnsiString& text, int kind) = script::NotBuiltYet;
+  platform::AnsiString (*SystemMessage)(int n) = script::NotBuiltYet;
 };
 
 extern ScreenHooks Screens;

@@ -13,6 +13,7 @@
 #endif
 
 #include "platform/kit.h"
+#include "platform/pixel_ops.h"
 #include "scene/scene_state.h"
 
 namespace scene {
@@ -84,8 +85,7 @@ bool ClipRect(int* x1, int* y1, int* x2, int* y2, int width, int height) {
 }
 
 void StorePixels(uint8_t* row, int from, int to, uint32_t color) {
-  uint32_t* p = reinterpret_cast<uint32_t*>(row);
-  std::fill(p + from, p + to, color);
+  platform::pixel_ops::FillRow(reinterpret_cast<uint32_t*>(row) + from, static_cast<size_t>(to - from), color);
 }
 
 // The current rule mask when it is an 8-bit image.

@@ -14,5 +14,46 @@ void TickStaffRoll() {}
 void TickBacklogScreen() {}
 void TickConfigScreen() {}
 void DictionaryScrollStep() {}
+void SetScreenMode(int) {}
+std::array<platform::AnsiString, 10> SystemMessages;
+void ShowSystemDialog(const platform::AnsiString&, int) {}
+void ClickSystemDialog(int) {}
+void UpdateSystemDialogHover() {}
+bool HandleRightClickMenu(int) { return false; }
+void UpdatePopupMenuHover() {}
+void OpenBacklogScreen() {}
+void CloseBacklogScreen() {}
+void ClickBacklogScreen(int) {}
+void ReleaseBacklogScreen() {}
+void UpdateBacklogHover() {}
+void WheelBacklogScreen() {}
+void EnterBacklogReplay() {}
+void LeaveBacklogReplay() {}
+void ClickBacklogReplay(int) {}
+void WheelBacklogReplay() {}
+void OpenConfigScreen() {}
+void CloseConfigScreen(int) {}
+void ClickConfigScreen(int) {}
+void UpdateConfigHover() {}
+void OpenSaveLoadScreen(int) {}
+void CloseSaveLoadScreen() {}
+void ClickSaveLoadScreen(int) {}
+void UpdateSaveLoadHover() {}
+void CloseDictionaryScreen() {}
+void DictionaryInput(int) {}
+void DictionaryRelease() {}
+void DictionaryHover() {}
+void DictionaryWheel() {}
+void PickMapArea(int) {}
+void TitleReleaseHook() {}
+void HoverMapSelect() {}
+void TitleWheelHook() {}
+void EndMapSelect() {}
+void ClickViewer(int) {}
+void ReleaseViewer() {}
+void UpdateViewerHover() {}
+void ViewerWheel() {}
+void CloseViewer() {}
+void ClickStaffRoll(int) {}
 
 }  // namespace screens

@@ -2,6 +2,10 @@
 // stand-in here until the screen's own definition replaces it (both together fail the link).
 #pragma once
 
+#include <array>
+
+#include "platform/ansi_string.h"
+
 namespace screens {
 
 // The global save file (slot 0) read at start-up and written at shutdown.
@@ -21,5 +25,58 @@ void TickStaffRoll();
 void TickBacklogScreen();
 void TickConfigScreen();
 void DictionaryScrollStep();
+
+// Screen modes and the window menu.
+void SetScreenMode(int mode);
+// Confirmation panels: the ten texts of "_sys_mes" (1 exit, 2 end recollection, 3 back to
+// title, ...), opening a panel of a kind, and its input.
+extern std::array<platform::AnsiString, 10> SystemMessages;
+void ShowSystemDialog(const platform::AnsiString& text, int kind);
+void ClickSystemDialog(int buttons);
+void UpdateSystemDialogHover();
+// The right-click menu and the top bar: true when the press was taken.
+bool HandleRightClickMenu(int buttons);
+void UpdatePopupMenuHover();
+// Backlog list (SystemScreen 2) and backlog replay (3).
+void OpenBacklogScreen();
+void CloseBacklogScreen();
+void ClickBacklogScreen(int buttons);
+void ReleaseBacklogScreen();
+void UpdateBacklogHover();
+void WheelBacklogScreen();
+void EnterBacklogReplay();
+void LeaveBacklogReplay();
+void ClickBacklogReplay(int buttons);
+void WheelBacklogReplay();
+// Settings screen (4).
+void OpenConfigScreen();
+void CloseConfigScreen(int cancel);
+void ClickConfigScreen(int buttons);
+void UpdateConfigHover();
+// Save/load screen (5): is_save 1 save, 0 load.
+void OpenSaveLoadScreen(int is_save);
+void CloseSaveLoadScreen();
+void ClickSaveLoadScreen(int buttons);
+void UpdateSaveLoadHover();
+// Dictionary screen (6).
+void CloseDictionaryScreen();
+void DictionaryInput(int buttons);
+void DictionaryRelease();
+void DictionaryHover();
+void DictionaryWheel();
+// Map select, the title-specific screen (GameMode 4).
+void PickMapArea(int buttons);
+void TitleReleaseHook();
+void HoverMapSelect();
+void TitleWheelHook();
+void EndMapSelect();
+// Gallery viewer (GameMode 5).
+void ClickViewer(int buttons);
+void ReleaseViewer();
+void UpdateViewerHover();
+void ViewerWheel();
+void CloseViewer();
+// Credits roll (GameMode 7).
+void ClickStaffRoll(int buttons);
 
 }  // namespace screens

@@ -104,6 +104,8 @@ struct CommandTable {
 
   // ---- System screens, saves, credits ------------------------------------------------------
   void (*ReloadSystemGraphics)(int mode) = NotBuiltYet;
+  // Back to plain script play: screens closed, scene and sound cleared, waits ended.
+  void (*CloseSystemScreens)() = NotBuiltYet;
   void (*RestoreGraphics)(int mode) = NotBuiltYet;
   void (*UpdateWindowMenuItems)(int mode) = NotBuiltYet;
   void (*EndRecollection)() = NotBuiltYet;

@@ -19,6 +19,19 @@ using core::ParseNumber;
 using platform::UpperCase;
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
+
+// Where byte `index` of the blank-free form of `raw` stands in `raw`. A position found in one
+// form must be mapped, not reused: with the blanks gone a lead byte may pair with another
+// byte, so the same search can find a character in one form and nothing in the other.
+size_t RawPosition(std::string_view raw, size_t index) {
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (IsBlank(raw[i])) continue;
+    if (index == 0) return i;
+    --index;
+  }
+  return raw.size();
+}
 
 // Banks a command operand may name, by letter: the code is base + index, index below count.
 struct OperandBank {
@@ -260,10 +273,12 @@ void EmitCommand(const CommandKeyword& keyword, const Params& p, std::string_vie
 }
 
 const CommandKeyword* FindKeyword(std::string_view match) {
+  if (match.empty()) return nullptr;
   for (const CommandKeyword& keyword : kCommandKeywordTable) {
-    std::string_view word = keyword.keyword;
+    if (keyword.keyword[0] != match[0]) continue;  // "EOC" is last: passing it ends the table
+    const std::string_view word = keyword.keyword;
     if (word == "EOC") return nullptr;
-    if (match.substr(0, word.size()) == word) return &keyword;
+    if (match.starts_with(word)) return &keyword;
   }
   return nullptr;
 }
@@ -287,7 +302,7 @@ void CompileCommand(std::string_view whole_line) {
     Params p;
     p.raw = body.substr(std::strlen(keyword->keyword));
     for (char ch : p.raw) {
-      if (ch != ' ' && ch != '\t') p.blank_free.push_back(ch);
+      if (!IsBlank(ch)) p.blank_free.push_back(ch);
     }
     p.all = UpperCase(p.blank_free);
     if (keyword->opcode != kOpIf) {
@@ -311,7 +326,9 @@ void CompileCommand(std::string_view whole_line) {
       CompileExpression(std::string_view(p.all).substr(bang + 1));
       return;
     }
-    line = p.raw.substr(FindChar(p.raw, '@'));
+    // The '@' was found in P (upper-casing keeps every byte's place), the command is taken
+    // from the same byte of the raw text.
+    line = p.raw.substr(RawPosition(p.raw, at));
   }
 }
 

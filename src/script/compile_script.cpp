@@ -1,6 +1,7 @@
 // Line compiler: one script source into records, string pool and labels. Macros, data sections,
 // page waits after messages, labels, speaker lines, blocks and choice tables live here.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/byte_reader.h"
 #include "resources/resources_state.h"
@@ -49,23 +50,101 @@ size_t LastCharStart(std::string_view text) {
 
 // "NAME VALUE" or "NAME<tab>VALUE": the first blank becomes a tab, the text before the first
 // tab is the name.
-void DefineMacro(std::string_view line, StringList& names, StringList& values) {
+void DefineMacro(std::string_view line, MacroTable& macros) {
   AnsiString text(line);
   size_t blank = text.find(' ');
   if (blank != AnsiString::npos) text[blank] = '\t';
   size_t tab = text.find('\t');
   if (tab == AnsiString::npos) return;
-  names.Add(text.substr(0, tab));
-  values.Add(text.substr(tab + 1));
+  macros.Add(text.substr(0, tab), text.substr(tab + 1));
 }
 
-void ReplaceMacros(AnsiString& line, const StringList& names, const StringList& values) {
-  for (int i = 0; i < names.Count(); ++i) {
-    const AnsiString& name = names.items[i];
-    if (name.empty()) continue;
-    size_t at = line.find(name);
-    if (at != AnsiString::npos) line.replace(at, name.size(), values.items[i]);
+// The first macro from index `from` on whose name occurs in the line, or -1. Names begin with
+// '#' (they are cut from '#' lines), so only the names that stand at one of the line's '#'
+// can occur; when that asks more look-ups than there are names left, each name is searched.
+int NextMacroIn(std::string_view line, const MacroTable& macros, int from) {
+  const int count = macros.Names.Count();
+  size_t marks = 0;
+  for (size_t p = line.find('#'); p != std::string_view::npos; p = line.find('#', p + 1)) ++marks;
+  if (marks * macros.name_lengths.size() >= static_cast<size_t>(std::max(count - from, 0))) {
+    for (int i = from; i < count; ++i) {
+      const AnsiString& name = macros.Names.items[i];
+      if (!name.empty() && line.find(name) != std::string_view::npos) return i;
+    }
+    return -1;
   }
+  int first = -1;
+  for (size_t p = line.find('#'); p != std::string_view::npos; p = line.find('#', p + 1)) {
+    for (size_t length : macros.name_lengths) {
+      if (length > line.size() - p) break;
+      auto found = macros.indexes_of.find(line.substr(p, length));
+      if (found == macros.indexes_of.end()) continue;
+      const std::vector<int>& indexes = found->second;
+      auto at = std::lower_bound(indexes.begin(), indexes.end(), from);
+      if (at != indexes.end() && (first < 0 || *at < first)) first = *at;
+    }
+  }
+  return first;
+}
+
+// The first occurrence of each name is replaced, in definition order, each macro seeing the
+// result of those before it. False, with the line part-way replaced, when a replacement would
+// make it longer than kMaxExpandedLine.
+bool ReplaceMacros(AnsiString& line, const MacroTable& macros) {
+  for (int i = NextMacroIn(line, macros, 0); i >= 0; i = NextMacroIn(line, macros, i + 1)) {
+    const AnsiString& name = macros.Names.items[i];
+    const AnsiString& value = macros.Values.items[i];
+    if (value.size() > name.size() && line.size() - name.size() + value.size() > kMaxExpandedLine) {
+      return false;
+    }
+    line.replace(line.find(name), name.size(), value);
+  }
+  return true;
+}
+
+bool IsTrailByte(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+bool IsSingleByte(uint8_t b) { return b < 0x80 || (b >= 0xA1 && b <= 0xDF); }
+
+// 0: not UTF-8; 1: UTF-8 of one- and two-byte characters; 2: UTF-8 with longer ones.
+int Utf8Form(std::string_view line) {
+  int form = 1;
+  for (size_t i = 0; i < line.size();) {
+    const uint8_t b = static_cast<uint8_t>(line[i]);
+    const size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
+                   : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (n == 0 || line.size() - i < n) return 0;
+    for (size_t k = 1; k < n; ++k) {
+      if ((static_cast<uint8_t>(line[i + k]) & 0xC0) != 0x80) return 0;
+    }
+    if (n >= 3) form = 2;
+    i += n;
+  }
+  return form;
+}
+
+// Why a source line is not Shift-JIS text, or an empty text when it is. Japanese saved as
+// UTF-8 mostly reads as valid Shift-JIS pairs, so UTF-8 with three-byte characters is named
+// as the cause even then.
+std::string_view ShiftJisFault(std::string_view line) {
+  if (std::all_of(line.begin(), line.end(), [](char ch) { return ch >= 0; })) return {};
+  bool valid = true;
+  bool lone_lead = false;
+  for (size_t i = 0; i < line.size() && valid; ++i) {
+    const uint8_t b = static_cast<uint8_t>(line[i]);
+    if (IsSingleByte(b)) continue;
+    if (!IsLeadByte(b)) {
+      valid = false;
+    } else if (i + 1 == line.size()) {
+      valid = false;
+      lone_lead = true;
+    } else if (!IsTrailByte(static_cast<uint8_t>(line[++i]))) {
+      valid = false;
+    }
+  }
+  const int utf8 = Utf8Form(line);
+  if (utf8 == 2 || (utf8 == 1 && !valid)) return kWarnUtf8Text;
+  if (valid) return {};
+  return lone_lead ? kWarnLoneLeadByte : kWarnNotShiftJis;
 }
 
 int DataMarkerKind(std::string_view line, bool& dropped) {
@@ -159,7 +238,8 @@ void AddPendingTarget(int line) {
 void CompileLabel(std::string_view line) {
   CompilerState& c = Compiler;
   AnsiString name(line.substr(1));
-  int number = c.LabelNames.IndexOf(name);
+  auto found = c.label_lookup.find(UpperCase(name));
+  int number = found == c.label_lookup.end() ? -1 : found->second;
   EmitByte(kOpLabelMark);
   if (number >= 0) {
     CompileError(AnsiString(kErrDuplicateLabel) + name);
@@ -168,8 +248,9 @@ void CompileLabel(std::string_view line) {
     c.refused = true;
     number = 0;
   } else {
-    c.LabelNames.Add(name);
-    number = c.LabelNames.Count() - 1;
+    number = c.LabelNames.Count();
+    c.label_lookup.emplace(UpperCase(name), number);
+    c.LabelNames.Add(std::move(name));
     c.LabelOffsets[number] = c.WritePosition + 1;  // just after this two-byte record
   }
   EmitByte(static_cast<uint8_t>(number));
@@ -281,7 +362,13 @@ void ScanChoiceItems() {
   int depth = base;
   int count = 0;
   int stop = static_cast<int>(c.lines.size());
-  for (size_t j = static_cast<size_t>(c.current_line) + 1; j < c.lines.size(); ++j) {
+  // Every code line takes a record of at least four bytes, so no line further on than the
+  // code buffer has room for is ever reached: such a target stays open and refuses the script
+  // all the same. Not scanning past it keeps unclosed choice blocks from costing the square
+  // of the file's length.
+  const size_t room = static_cast<size_t>(kMaxCodeSize - c.WritePosition) / (kRecordHeaderSize + 1);
+  const size_t end = std::min(c.lines.size(), static_cast<size_t>(c.current_line) + 1 + room);
+  for (size_t j = static_cast<size_t>(c.current_line) + 1; j < end; ++j) {
     // Items indented with blanks are items all the same: the compiler strips the blanks too,
     // and a line it reads as text (blanks after tabs) is no item or brace here either.
     std::string_view t = StripIndent(c.lines[j]);
@@ -309,6 +396,9 @@ void ScanChoiceItems() {
 // True when the line is a SELECT, CLICKMAP or SWITCH header, which it then compiles.
 bool CompileChoiceHeader(std::string_view line) {
   CompilerState& c = Compiler;
+  // Most commands are none of the three; only those starting like one are upper-cased.
+  const char head = line.size() > 1 ? static_cast<char>(line[1] & ~0x20) : '\0';
+  if (head != 'S' && head != 'C') return false;
   AnsiString upper = UpperCase(line);
   std::string_view u = upper;
   std::string_view after = u.substr(1);
@@ -344,7 +434,7 @@ void DispatchLine(std::string_view line) {
     case '#':
       EmitByte(kOpComment);
       EmitStringOperand(line);
-      DefineMacro(line, c.LocalMacroNames, c.LocalMacroValues);
+      DefineMacro(line, c.LocalMacros);
       break;
     case '/':
     case ';':
@@ -376,7 +466,7 @@ void CompileCodeLine(AnsiString line) {
   }
   ResolvePendingTargets(index);
 
-  line = AnsiString(StripIndent(line));
+  line.erase(0, line.size() - StripIndent(line).size());
   if (StartsWith(line, "//")) line.clear();
 
   BeginRecord(index);
@@ -394,13 +484,13 @@ void CompileCodeLine(AnsiString line) {
 
   if (StartsWith(line, kSjisBullet)) line.replace(0, kSjisBullet.size(), "<");
   if (c.SpeakerBracketMode != 0 && StartsWith(line, kSjisOpenBracket)) {
+    AnsiString speaker(">");
+    speaker.append(line, c.SpeakerBracketMode == 1 ? kSjisOpenBracket.size() : 0);
     if (c.SpeakerBracketMode == 1) {
-      line = ">" + line.substr(kSjisOpenBracket.size());
-      size_t close = FindText(line, kSjisCloseBracket);
-      if (close != AnsiString::npos) line.erase(close);
-    } else {
-      line.insert(0, ">");
+      size_t close = FindText(speaker, kSjisCloseBracket);
+      if (close != AnsiString::npos) speaker.erase(close);
     }
+    line = std::move(speaker);
   }
 
   DispatchLine(line);
@@ -412,11 +502,11 @@ void ResetForScript(std::string_view name, std::string_view path) {
   CompilerState& c = Compiler;
   c.script_name = AnsiString(name);
   c.script_path = AnsiString(path);
-  c.LocalMacroNames.Clear();
-  c.LocalMacroValues.Clear();
+  c.LocalMacros.Clear();
   c.StringPool.Clear();
   c.pool_lookup.clear();
   c.LabelNames.Clear();
+  c.label_lookup.clear();
   c.LabelOffsets.fill(0);
   std::fill(c.CodeBuffer.begin(), c.CodeBuffer.end(), 0);
   c.WritePosition = 0;
@@ -469,6 +559,8 @@ int32_t CompileLines(std::string_view name, std::string_view path, std::string_v
       CompileError(kErrNulCharacter);
       c.refused = true;
     }
+    // The game shows such text as garbage; the script is compiled all the same.
+    if (std::string_view fault = ShiftJisFault(line); !fault.empty()) CompileWarning(fault);
     bool dropped = false;
     int marker = DataMarkerKind(line, dropped);
     if (marker != 0) {
@@ -479,8 +571,10 @@ int32_t CompileLines(std::string_view name, std::string_view path, std::string_v
       CompileDataLine(line);
       continue;
     }
-    ReplaceMacros(line, c.GlobalMacroNames, c.GlobalMacroValues);
-    ReplaceMacros(line, c.LocalMacroNames, c.LocalMacroValues);
+    if (!ReplaceMacros(line, c.GlobalMacros) || !ReplaceMacros(line, c.LocalMacros)) {
+      CompileError(kErrMacroTooLong);
+      line = c.lines[i];  // compiled as written, which keeps the next lines' expansions small
+    }
     if (c.lines[i].find('\0') == AnsiString::npos && line.find('\0') != AnsiString::npos) {
       CompileError(kErrNulCharacter);  // brought in by a macro
       c.refused = true;
@@ -514,6 +608,23 @@ int32_t CompileLines(std::string_view name, std::string_view path, std::string_v
 
 }  // namespace
 
+void MacroTable::Add(AnsiString name, AnsiString value) {
+  if (!name.empty()) {
+    indexes_of[name].push_back(Names.Count());
+    auto at = std::lower_bound(name_lengths.begin(), name_lengths.end(), name.size());
+    if (at == name_lengths.end() || *at != name.size()) name_lengths.insert(at, name.size());
+  }
+  Names.Add(std::move(name));
+  Values.Add(std::move(value));
+}
+
+void MacroTable::Clear() {
+  Names.Clear();
+  Values.Clear();
+  indexes_of.clear();
+  name_lengths.clear();
+}
+
 void ResetCompiler() {
   CompilerState fresh;
   fresh.MessageWaitMode = Compiler.MessageWaitMode;
@@ -524,7 +635,13 @@ void ResetCompiler() {
 void CompileError(std::string_view text) {
   CompilerState& c = Compiler;
   c.errors.push_back({c.script_name, c.script_path, c.current_line, AnsiString(text)});
+  c.error_count += 1;
   ReportScriptError(kCompileError, text);
+}
+
+void CompileWarning(std::string_view text) {
+  CompilerState& c = Compiler;
+  c.errors.push_back({c.script_name, c.script_path, c.current_line, AnsiString(text), true});
 }
 
 void EmitByte(uint8_t value) {
@@ -552,9 +669,9 @@ void PatchI16(int32_t position, int32_t value) {
 
 int PoolIndex(std::string_view text) {
   CompilerState& c = Compiler;
-  auto found = c.pool_lookup.find(UpperCase(text));
-  if (found != c.pool_lookup.end()) return found->second;
-  return PoolAppend(text);
+  auto [entry, added] = c.pool_lookup.try_emplace(UpperCase(text), c.StringPool.Count());
+  if (added) c.StringPool.Add(AnsiString(text));
+  return entry->second;
 }
 
 int PoolAppend(std::string_view text) {
@@ -565,16 +682,24 @@ int PoolAppend(std::string_view text) {
   return index;
 }
 
+// Most lines do not hold the first byte anywhere, which one quick search shows; otherwise the
+// walk from the start keeps to character boundaries.
+bool MayHold(std::string_view text, char first, size_t from) {
+  return from < text.size() &&
+         std::memchr(text.data() + from, static_cast<unsigned char>(first), text.size() - from);
+}
+
 size_t FindText(std::string_view text, std::string_view pattern, size_t from) {
-  if (pattern.empty()) return std::string_view::npos;
+  if (pattern.empty() || !MayHold(text, pattern[0], from)) return std::string_view::npos;
   for (size_t i = from; i < text.size();) {
-    if (text.compare(i, pattern.size(), pattern) == 0) return i;
+    if (text[i] == pattern[0] && text.compare(i, pattern.size(), pattern) == 0) return i;
     i += IsLeadByte(text[i]) ? 2 : 1;
   }
   return std::string_view::npos;
 }
 
 size_t FindChar(std::string_view text, char ch, size_t from) {
+  if (!MayHold(text, ch, from)) return std::string_view::npos;
   for (size_t i = from; i < text.size();) {
     if (text[i] == ch) return i;
     i += IsLeadByte(text[i]) ? 2 : 1;
@@ -607,7 +732,7 @@ void StartCompilerRun(std::string_view def_source) {
   lines.SetText(def_source);
   for (int i = 1; i < lines.Count(); ++i) {
     const AnsiString& line = lines.items[i];
-    if (!line.empty() && line[0] == '#') DefineMacro(line, c.GlobalMacroNames, c.GlobalMacroValues);
+    if (!line.empty() && line[0] == '#') DefineMacro(line, c.GlobalMacros);
   }
 }
 
@@ -623,12 +748,18 @@ int32_t CompileScriptText(std::string_view name, std::string_view source) {
 }
 
 int32_t CompileScript(std::string_view name) {
+  const int index = resources::Res.ScriptSourceNames.IndexOf(UpperCase(name));
+  if (index < 0 && !Compiler.started) Compiler.script_name = AnsiString(name);
+  return CompileListedScript(index);
+}
+
+int32_t CompileListedScript(int index) {
   CompilerState& c = Compiler;
   const auto& res = resources::Res;
-  int index = res.ScriptSourceNames.IndexOf(UpperCase(name));
-  const bool listed = index >= 0 && index < res.ScriptSourcePaths.Count();
+  const bool listed = index >= 0 && index < res.ScriptSourceNames.Count() &&
+                      index < res.ScriptSourcePaths.Count();
   if (!c.started && !StartRun()) {
-    c.script_name = listed ? res.ScriptSourceNames.items[index] : AnsiString(name);
+    if (listed) c.script_name = res.ScriptSourceNames.items[index];
     c.script_path = listed ? res.ScriptSourcePaths.items[index] : AnsiString();
     c.current_line = -1;
     CompileError(kErrNoDefinitions);

@@ -18,6 +18,10 @@ using platform::AnsiString;
 constexpr int kMaxPendingTargets = 100;
 constexpr int kMaxPoolEntries = 32767;   // pool indexes are signed 16-bit operands
 constexpr int kMaxSourceLines = 65535;   // the record's line field and the header count are 16-bit
+// Longest line macro replacement may make. A record holds at most 256 bytes, so a line this
+// long is already wrong; the bound stops definitions that feed on themselves from doubling
+// a line at every use.
+constexpr size_t kMaxExpandedLine = 4096;
 
 // CompileScript results.
 constexpr int kCompileOk = 0;          // compiled (errors may have been reported)
@@ -29,6 +33,7 @@ struct CompileErrorEntry {
   AnsiString path;    // its source path
   int line = -1;      // 0-based source line, -1 when none
   AnsiString text;    // the error text (Shift-JIS)
+  bool warning = false;  // a warning: the script is still compiled and written
 };
 
 struct BlockEntry {
@@ -41,6 +46,24 @@ struct BlockEntry {
 struct PendingTarget {
   int line = 0;      // source line whose record the field points at
   int position = 0;  // code position of the i16 field
+};
+
+// Hashes texts and views alike, so a name is looked up without copying it.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// Macros in definition order (a name includes its leading '#'), with each name's indexes and
+// the lengths names have, so that a line is searched only for the names that can stand at
+// one of its '#' characters.
+struct MacroTable {
+  platform::StringList Names, Values;
+  std::unordered_map<AnsiString, std::vector<int>, TextHash, std::equal_to<>> indexes_of;
+  std::vector<size_t> name_lengths;  // distinct, ascending
+
+  void Add(AnsiString name, AnsiString value);
+  void Clear();
 };
 
 // Everything the compiler keeps for a run of the tool.
@@ -61,10 +84,11 @@ struct CompilerState {
   platform::StringList StringPool;
   std::unordered_map<AnsiString, int> pool_lookup;  // upper-cased text -> first index
   platform::StringList LabelNames;
+  std::unordered_map<AnsiString, int> label_lookup;  // upper-cased name -> label number
   std::array<int32_t, 256> LabelOffsets{};
 
-  platform::StringList GlobalMacroNames, GlobalMacroValues;
-  platform::StringList LocalMacroNames, LocalMacroValues;
+  MacroTable GlobalMacros;  // from _DEF, for the whole run
+  MacroTable LocalMacros;   // from the script's own '#' lines, cleared at every compile
 
   int32_t BlockDepth = 0;
   std::array<BlockEntry, 10> BlockStack{};
@@ -83,7 +107,8 @@ struct CompilerState {
   int32_t data_section_kind = 0;
   bool refused = false;            // a limit of the format was broken
 
-  std::vector<CompileErrorEntry> errors;  // every error of the run, in order
+  std::vector<CompileErrorEntry> errors;  // every error and warning of the run, in order
+  int error_count = 0;                    // the entries that are errors
 };
 
 extern CompilerState Compiler;
@@ -96,6 +121,8 @@ void ResetCompiler();
 void StartCompilerRun(std::string_view def_source);
 // Line compiler. 0 compiled, 1 not listed (or _DEF missing at the first call), 2 refused.
 int32_t CompileScript(std::string_view name);
+// The same for entry `index` of the script source list, without a search by name.
+int32_t CompileListedScript(int index);
 // Compiles source text held in memory under `name` (tests, fuzzing, benchmarks); _DEF is
 // looked up in the source list as usual at the first call.
 int32_t CompileScriptText(std::string_view name, std::string_view source);
@@ -111,6 +138,8 @@ uint16_t EncodeVariableOperand(std::string_view text);
 
 // Reports a compile error of the current line to the run's error list and the reporter.
 void CompileError(std::string_view text);
+// Notes a warning of the current line in the run's error list; it fails nothing.
+void CompileWarning(std::string_view text);
 
 // Records: the line and a length byte to fill; closing stores the length (a record too long
 // for it becomes a SyntaxError record holding `line_text` without its first character).
@@ -164,6 +193,16 @@ inline constexpr std::string_view kErrNoDefinitions =  // "_DEFがない"
     "\x5F\x44\x45\x46\x82\xAA\x82\xC8\x82\xA2";
 inline constexpr std::string_view kErrUnreadableSource =  // "ファイルが読めない"
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x93\xC7\x82\xDF\x82\xC8\x82\xA2";
+inline constexpr std::string_view kErrMacroTooLong =  // "マクロの展開が長すぎる"
+    "\x83\x7D\x83\x4E\x83\x8D\x82\xCC\x93\x57\x8A\x4A\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xE9";
+inline constexpr std::string_view kWarnUtf8Text =  // "Shift-JISではない (UTF-8で保存された?)"
+    "Shift-JIS\x82\xC5\x82\xCD\x82\xC8\x82\xA2 (UTF-8"
+    "\x82\xC5\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xBD?)";
+inline constexpr std::string_view kWarnLoneLeadByte =  // "Shift-JISではない (行末に2バイト文字の前半だけがある)"
+    "Shift-JIS\x82\xC5\x82\xCD\x82\xC8\x82\xA2 (\x8D\x73\x96\x96\x82\xC9\x32\x83\x6F\x83\x43"
+    "\x83\x67\x95\xB6\x8E\x9A\x82\xCC\x91\x4F\x94\xBC\x82\xBE\x82\xAF\x82\xAA\x82\xA0\x82\xE9)";
+inline constexpr std::string_view kWarnNotShiftJis =  // "Shift-JISではない文字がある"
+    "Shift-JIS\x82\xC5\x82\xCD\x82\xC8\x82\xA2\x95\xB6\x8E\x9A\x82\xAA\x82\xA0\x82\xE9";
 inline constexpr std::string_view kSjisBullet =  // "●"
     "\x81\x9C";
 inline constexpr std::string_view kSjisOpenBracket =  // "【"

@@ -3,8 +3,10 @@
 #include "script/makescr.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
 #include "platform/byte_reader.h"
 #include "platform/file_system.h"
@@ -31,6 +33,46 @@ bool CompiledFileIsNewer(const std::string& source, const std::string& compiled)
   return source_time < compiled_time;
 }
 
+// Compiled files are intermediate: written whole under a temporary name and renamed, so a
+// broken run never leaves a partial file that looks up to date, but not synced to disk (the
+// archive is). The old file is removed before the rename: renaming over it makes the file
+// system write the new one out at once, and a missing file only means "compile again".
+bool WriteCompiledFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::error_code error;
+  // Compiling everything again mostly gives the same bytes: such a file is only marked as
+  // written now, which spares the file system a new file.
+  if (auto old = platform::ReadWholeFile(path, bytes.size() + 1); old && *old == bytes) {
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), error);
+    if (!error) return true;
+  }
+  const std::string temp = path + ".tmp";
+  std::FILE* file = std::fopen(temp.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  ok = std::fclose(file) == 0 && ok;
+  if (ok) std::filesystem::remove(path, error);
+  if (ok && !error) std::filesystem::rename(temp, path, error);
+  if (!ok || error) {
+    std::filesystem::remove(temp, error);
+    return false;
+  }
+  return true;
+}
+
+// Lines of a source file as the compiler reads them (mode 0 writes without compiling).
+int32_t CountSourceLines(const std::string& source) {
+  platform::StringList lines;
+  lines.LoadFromFile(source);
+  return lines.Count();
+}
+
+std::string ScriptNameOf(std::string_view path) {
+  size_t slash = path.find_last_of('/');
+  std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  size_t dot = file.find_last_of('.');
+  return std::string(dot == std::string_view::npos ? file : file.substr(0, dot));
+}
+
 void PackError(const AnsiString& name, const AnsiString& path) {
   CompilerState& c = Compiler;
   c.script_name = name;
@@ -46,7 +88,11 @@ std::vector<uint8_t> BuildCmpFile(int32_t line_count) {
   const uint32_t code_size = static_cast<uint32_t>(
       std::clamp<int32_t>(c.WritePosition, 0, static_cast<int32_t>(c.CodeBuffer.size())));
   const int labels = std::min(c.LabelNames.Count(), kMaxLabels);
+  size_t size = kCmpHeaderSize + code_size + 2 * static_cast<size_t>(labels);
+  for (const AnsiString& text : c.StringPool.items) size += text.size() + 1;
+  for (int i = 0; i < labels; ++i) size += c.LabelNames.items[i].size() + 1;
   std::vector<uint8_t> out(kCmpHeaderSize, 0);
+  out.reserve(size);
   out.insert(out.end(), c.CodeBuffer.begin(), c.CodeBuffer.begin() + code_size);
   for (int i = 0; i < labels; ++i) {
     uint16_t offset = static_cast<uint16_t>(c.LabelOffsets[i]);
@@ -69,34 +115,80 @@ std::string CmpPathFor(std::string_view source_path) {
   return path + kCmpExtension;
 }
 
-int32_t CompileScriptToCmp(std::string_view name, int32_t mode) {
+namespace {
+
+int32_t CompileListedScriptToCmp(int index, int32_t mode) {
   const auto& res = resources::Res;
-  int index = res.ScriptSourceNames.IndexOf(platform::UpperCase(name));
   if (index < 0 || index >= res.ScriptSourcePaths.Count()) return 1;
   const std::string& source = res.ScriptSourcePaths.items[index];
   const std::string compiled = CmpPathFor(source);
-  if (mode < 2 && platform::FileExists(compiled) && CompiledFileIsNewer(source, compiled)) {
-    return 1;
+  if (mode < 2 && CompiledFileIsNewer(source, compiled)) return 1;
+  int32_t line_count = 0;
+  if (mode == 0) {
+    line_count = CountSourceLines(source);
+  } else {
+    const int errors_before = Compiler.error_count;
+    if (CompileListedScript(index) != kCompileOk || Compiler.error_count != errors_before) {
+      // A script with errors leaves no compiled file, so no later run takes it for up to date:
+      // each one compiles and reports it again until it is mended.
+      std::error_code error;
+      std::filesystem::remove(compiled, error);
+      return 1;
+    }
+    line_count = Compiler.source_line_count;
   }
-  if (mode != 0 && CompileScript(platform::UpperCase(name)) != kCompileOk) return 1;
-  platform::StringList lines;
-  lines.LoadFromFile(source);
-  std::vector<uint8_t> file = BuildCmpFile(lines.Count());
-  if (!platform::WriteFileAtomically(compiled, file)) {
+  if (!WriteCompiledFile(compiled, BuildCmpFile(line_count))) {
     PackError(res.ScriptSourceNames.items[index], compiled);
     return 1;
   }
   return 0;
 }
 
+}  // namespace
+
+int32_t CompileScriptToCmp(std::string_view name, int32_t mode) {
+  return CompileListedScriptToCmp(
+      resources::Res.ScriptSourceNames.IndexOf(platform::UpperCase(name)), mode);
+}
+
 int32_t CompileAllScripts(int32_t tool_mode) {
   const auto& names = resources::Res.ScriptSourceNames.items;
   int32_t longest = 0;
-  for (const AnsiString& name : names) {
-    CompileScriptToCmp(name, tool_mode == 2 ? 1 : 2);
-    longest = std::max(longest, static_cast<int32_t>(name.size()));
+  for (size_t i = 0; i < names.size(); ++i) {
+    CompileListedScriptToCmp(static_cast<int>(i), tool_mode == 2 ? 1 : 2);
+    longest = std::max(longest, static_cast<int32_t>(names[i].size()));
   }
   return longest;
+}
+
+bool IsScriptSourceName(std::string_view name) {
+  return name.size() > 2 && (name.ends_with(".S") || name.ends_with(".s"));
+}
+
+std::vector<std::string> ListScriptSources(std::span<const std::string> paths) {
+  auto& res = resources::Res;
+  res.ScriptSourceNames.Clear();
+  res.ScriptSourcePaths.Clear();
+  std::vector<std::string> problems;
+  std::unordered_set<AnsiString> listed;  // upper-cased names
+  for (const std::string& path : paths) {
+    std::error_code error;
+    // A path written as it stands on disk is taken as it is; others are matched without
+    // regard to case, component by component.
+    auto real = std::filesystem::exists(path, error) ? std::optional<std::string>(path)
+                                                     : platform::ResolvePath(path);
+    if (!real) {
+      problems.push_back(path + ": no such file");
+    } else if (!IsScriptSourceName(*real) || !std::filesystem::is_regular_file(*real, error)) {
+      problems.push_back(path + ": not a script source (.S) file");
+    } else if (std::string name = ScriptNameOf(*real); !listed.insert(platform::UpperCase(name)).second) {
+      problems.push_back(path + ": a script named " + name + " is listed twice");
+    } else {
+      res.ScriptSourceNames.Add(std::move(name));
+      res.ScriptSourcePaths.Add(std::move(*real));
+    }
+  }
+  return problems;
 }
 
 bool BuildScriptArchive(std::span<const ScriptArchiveEntry> entries, std::vector<uint8_t>& out) {
@@ -107,6 +199,9 @@ bool BuildScriptArchive(std::span<const ScriptArchiveEntry> entries, std::vector
   const size_t record_size = longest + 13;
   if (record_size > 0xFFFF) return false;
   const size_t index_end = kScriptArchiveHeaderSize + record_size * entries.size();
+  size_t total = index_end;
+  for (const ScriptArchiveEntry& entry : entries) total += entry.file.size();
+  out.reserve(total);
   out.assign(index_end, 0);
   out[0] = 'K';
   out[1] = 'V';

@@ -24,8 +24,16 @@ std::string CmpPathFor(std::string_view source_path);
 
 // Compiles the listed script `name` and writes its "CMP" file. Modes: 0 writes the current
 // state without compiling, 1 skips a script whose compiled file is newer than its source,
-// 2 always compiles. 1 when nothing was written, else 0.
+// 2 always compiles. 1 when nothing was written, else 0. A script whose compile reports an
+// error is not written, and its old compiled file is removed.
 int32_t CompileScriptToCmp(std::string_view name, int32_t mode);
+
+// True for a script source's file name: the extension ".S" (either case).
+bool IsScriptSourceName(std::string_view name);
+// Fills the script source list from source paths, in order; a script's name is its file name
+// without the extension. A path that does not exist, is not a ".S" file or repeats a listed
+// name (without regard to case) is left out; each such path comes back as "PATH: cause".
+std::vector<std::string> ListScriptSources(std::span<const std::string> paths);
 
 // Tool modes 2 (skip up-to-date scripts) and 3 (compile all): every listed script in list
 // order. Returns the length of the longest listed name.

@@ -8,5 +8,15 @@ namespace sound {
 void InitSound() {}
 // The kit decodes its sounds ahead from here; the channels' own UpdateSound keeps this call.
 void UpdateSound() { platform::UpdateAudio(); }
+void PlayVoice(const AnsiString& /*name*/) {}
+void PlaySe(const AnsiString& /*name*/) {}
+void StopVoice() {}
+void StopSe() {}
+bool IsVoicePlaying() { return false; }
+bool IsSePlaying() { return false; }
+void PlaySystemSe(int /*n*/) {}
+void PlayBgm(int) {}
+void StopLoopSe(int) {}
+void ApplyVolumes() {}
 
 }  // namespace sound

@@ -1,27 +1,23 @@
-; the test game: backgrounds change, composites, a zoom and a shake, over and over
-:TOP
+; the test game: a short story typed into the message window, then the picture show
+; (PICTURES). Every message line waits for a click unless it ends in a backslash.
+!G67=220
+!G69=160
 @BG BG_SKY,0
-@SLEEP 1000
-@BG S0F8,0
-@SLEEP 500
-@BG #SKYSCENE,0
-@SLEEP 1000
-@OVR S0008,0
-@SLEEP 500
-@OVR OFF,0
-@BG #GRIDA1,0
-@SLEEP 800
-@BG JP_PHOTO,0
-@SLEEP 800
-@BGZOOM 1500,0,512,384
-@BG #PHOTOSCENE,0
-@SLEEP 1000
-@BGZOOM 2500,2000,600,300
-@SLEEP 2500
-@SHAKE 1,16,600
-@SLEEP 1000
-@BGZOOM 0,0,0,0
-@BG #GRIDA2,0
-@SHAKE 0,12,400
-@SLEEP 1000
-@GO TOP
+>ナレーター
+夕暮れの丘に、静かな風が吹いていました。\
+丘の上から見下ろすと、町の屋根が夕陽に赤く光ってい。川面もまた、きらきらと揺れていました。
+>カイ
+「やあ、$0。今日は[~ゆうひ]夕陽がきれいだね」
+>＄０
+「本当だね。[W 400]……こんなにきれいなのは、久しぶりかもしれない」
+>
+[C F80]赤く染まる文字[C FFF]と、[S 4]ゆっくり進む文字[S 0]、[ATONCE]そして一度に出る文字。
+ここで一度クリックを待ちます。[=]クリックの後、同じ行が続きます。
+=
+この章は一度読むと、Ctrl キーで読み飛ばせます。
+!S20=6
+自動モードでは、文字がひとつずつ進み、読み終わると次のページへ進みます。
+自動モードのまま、絵の章へ移ります。
+@CLS
+@WIN_CLOSE 500
+@JMP PICTURES

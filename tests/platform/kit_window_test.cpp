@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/keyboard_map.h"
 #include "platform/kit.h"
@@ -12,6 +14,36 @@ namespace kt = kit_testing;
 
 int restores = 0;
 void CountRestore() { ++restores; }
+
+// Starts the kit under the dummy driver at 320 × 240 with the given presentation path
+// ("" automatic).
+void StartHeadless(const char* renderer) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  if (*renderer) {
+    setenv("KYVE_RENDERER", renderer, 1);
+  } else {
+    unsetenv("KYVE_RENDERER");
+  }
+  ASSERT_EQ(SetDisplayMode(320, 240, 32, 60), 0);
+  SetWindowScale(1.0);
+  ChangeWindowMode(1);
+  ASSERT_EQ(LibraryInitialize(), 0) << KitErrorText();
+}
+
+void StopKit() {
+  LibraryShutdown();
+  kt::SimulateVsync(0);
+  unsetenv("KYVE_RENDERER");
+}
+
+// A new picture each frame: one pixel moves along the top row.
+void PresentChangingFrames(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    ClearDrawTarget();
+    DrawRectangle(i % 320, 0, i % 320 + 1, 1, 0xFFFFFF, 1);
+    ASSERT_EQ(PresentScreen(), 0);
+  }
+}
 
 // The kit under SDL's dummy video driver, as CI runs it.
 class KitHeadless : public ::testing::Test {
@@ -201,6 +233,183 @@ TEST_F(KitHeadless, TextInputField) {
   GetTextInputString(esc, &text);
   EXPECT_EQ(text, "\x82\xA0");
   EXPECT_EQ(GetTextInputState(esc), 2);
+}
+
+// The rate the kit reports (S16) is the rate at which frames really follow each other on the
+// presentation clock, whatever the vertical blank of the display does.
+struct RateCase {
+  double vblank_hz;
+  int reported;
+  bool vsync_paces;
+};
+
+class KitPresentationRate : public ::testing::TestWithParam<RateCase> {
+ protected:
+  void TearDown() override { StopKit(); }
+};
+
+TEST_P(KitPresentationRate, ReportedRateIsThePresentedRate) {
+  const RateCase c = GetParam();
+  kt::SimulateVsync(c.vblank_hz);
+  StartHeadless("accelerated");
+  EXPECT_EQ(GetDisplayRefreshRate(), c.reported);
+  EXPECT_EQ(kt::HasVsync(), c.vsync_paces);
+  PresentChangingFrames(1);
+  // Changing and unchanged frames alike keep the rhythm.
+  const uint64_t start = kt::SimulatedPresentationNs();
+  PresentChangingFrames(60);
+  for (int i = 0; i < 60; ++i) ASSERT_EQ(PresentScreen(), 0);
+  const double seconds = static_cast<double>(kt::SimulatedPresentationNs() - start) / 1e9;
+  EXPECT_NEAR(120.0 / seconds, c.reported, c.reported * 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, KitPresentationRate,
+    ::testing::Values(RateCase{60.0, 60, true}, RateCase{59.94, 60, true},
+                      RateCase{50.0, 50, true},
+                      // a virtual display's wait at an odd rate, faster displays
+                      RateCase{63.0, 60, false}, RateCase{75.0, 60, false},
+                      RateCase{144.0, 60, false}, RateCase{40.0, 60, false}));
+
+TEST(KitPresentation, ADisplayTurnedFasterUnderTheKitIsPacedByTheClock) {
+  kt::SimulateVsync(60.0);
+  StartHeadless("accelerated");
+  ASSERT_EQ(GetDisplayRefreshRate(), 60);
+  ASSERT_TRUE(kt::HasVsync());
+  kt::SimulateVsync(144.0);  // the window moved to a faster display
+  PresentChangingFrames(40);
+  EXPECT_FALSE(kt::HasVsync());
+  const uint64_t start = kt::SimulatedPresentationNs();
+  PresentChangingFrames(60);
+  EXPECT_NEAR(static_cast<double>(kt::SimulatedPresentationNs() - start) / 1e9, 1.0, 0.01);
+  EXPECT_EQ(GetDisplayRefreshRate(), 60);
+  StopKit();
+}
+
+TEST(KitPresentation, TheFramebufferPathPacesByTheClock) {
+  kt::SimulateVsync(60.0);
+  StartHeadless("software");
+  EXPECT_EQ(kt::PresentationPath(), "software");
+  EXPECT_EQ(GetDisplayRefreshRate(), 60);
+  EXPECT_FALSE(kt::HasVsync());
+  PresentChangingFrames(1);
+  const uint64_t start = kt::SimulatedPresentationNs();
+  PresentChangingFrames(60);
+  EXPECT_NEAR(static_cast<double>(kt::SimulatedPresentationNs() - start) / 1e9, 1.0, 0.01);
+  StopKit();
+}
+
+TEST(KitPresentation, UnchangedFramesAreNotShownAgain) {
+  for (const char* path : {"", "accelerated"}) {
+    SCOPED_TRACE(path);
+    StartHeadless(path);
+    PresentChangingFrames(1);
+    const int64_t shown = kt::ShownFrameCount();
+    for (int i = 0; i < 10; ++i) {
+      ClearDrawTarget();
+      DrawRectangle(0, 0, 1, 1, 0xFFFFFF, 1);  // the same picture drawn again
+      ASSERT_EQ(PresentScreen(), 0);
+    }
+    EXPECT_EQ(kt::ShownFrameCount(), shown);
+    DrawRectangle(319, 239, 320, 240, 0x010000, 1);  // one pixel, one step of red
+    PresentScreen();
+    EXPECT_EQ(kt::ShownFrameCount(), shown + 1);
+    PresentScreen();
+    EXPECT_EQ(kt::ShownFrameCount(), shown + 1);
+    // The window lost its contents, or changed size: the picture is shown again.
+    kt::InjectExpose();
+    PresentScreen();
+    EXPECT_EQ(kt::ShownFrameCount(), shown + 2);
+    SetWindowScale(2.0);
+    PresentScreen();
+    EXPECT_EQ(kt::ShownFrameCount(), shown + 3);
+    SetDisplayMode(200, 100, 32, 60);
+    ClearDrawTarget();
+    PresentScreen();
+    EXPECT_EQ(kt::ShownFrameCount(), shown + 4);
+    StopKit();
+  }
+}
+
+// What the window shows, in both paths: the back buffer's colours exactly at its own size;
+// scaled and centred with black around it in a window of another shape.
+TEST(KitPresentation, TheWindowShowsTheBackBuffer) {
+  for (const char* path : {"", "accelerated"}) {
+    SCOPED_TRACE(path);
+    StartHeadless(path);
+    EXPECT_EQ(kt::PresentationPath(), *path ? "accelerated" : "software");
+    for (int y = 0; y < 240; ++y) {
+      for (int x = 0; x < 320; x += 4) {
+        DrawRectangle(x, y, x + 4, y + 1, static_cast<uint32_t>(x * 0x10203 + y * 0x30107), 1);
+      }
+    }
+    PresentScreen();
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_EQ(kt::ReadShownPicture(&shown, &w, &h), 0);
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 240);
+    BackBufferView back = GetBackBuffer();
+    int differ = 0;
+    for (size_t i = 0; i < shown.size(); ++i) differ += shown[i] != (back.pixels[i] | 0xFF000000u);
+    EXPECT_EQ(differ, 0);
+
+    // A window twice as wide as its height allows: the picture fills the height, centred.
+    SetWindowScale(2.0, 1.0);
+    ClearDrawTarget();
+    DrawRectangle(0, 0, 160, 240, 0x3050F0, 1);
+    DrawRectangle(160, 0, 320, 240, 0xF05030, 1);
+    PresentScreen();
+    ASSERT_EQ(kt::ReadShownPicture(&shown, &w, &h), 0);
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 240);
+    auto at = [&](int x, int y) { return shown[static_cast<size_t>(y) * w + x]; };
+    EXPECT_EQ(at(10, 120), 0xFF000000u);
+    EXPECT_EQ(at(630, 120), 0xFF000000u);
+    EXPECT_EQ(at(240, 120), 0xFF3050F0u);
+    EXPECT_EQ(at(400, 120), 0xFFF05030u);
+    // Twice the size: each pixel twice as wide and high.
+    SetWindowScale(2.0);
+    PresentScreen();
+    ASSERT_EQ(kt::ReadShownPicture(&shown, &w, &h), 0);
+    ASSERT_EQ(w, 640);
+    EXPECT_EQ(at(100, 300), 0xFF3050F0u);
+    EXPECT_EQ(at(500, 300), 0xFFF05030u);
+    StopKit();
+  }
+}
+
+// Without a display the start fails with a reason instead of running unseen and unpaced.
+TEST(KitStart, FailsWithAReasonWithoutADisplay) {
+  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  std::vector<std::pair<std::string, bool>> saved;
+  for (const char* name : names) {
+    const char* value = getenv(name);
+    saved.emplace_back(value ? value : "", value != nullptr);
+    unsetenv(name);
+  }
+  EXPECT_EQ(LibraryInitialize(), -1);
+  EXPECT_EQ(KitErrorText(), "no display: set DISPLAY or WAYLAND_DISPLAY");
+  EXPECT_FALSE(IsLibraryInitialized());
+  LibraryShutdown();  // the program ends the kit before it prints the reason
+  EXPECT_EQ(KitErrorText(), "no display: set DISPLAY or WAYLAND_DISPLAY");
+  setenv("WAYLAND_DISPLAY", "", 1);  // empty names no display either
+  EXPECT_EQ(LibraryInitialize(), -1);
+  EXPECT_EQ(KitErrorText(), "no display: set DISPLAY or WAYLAND_DISPLAY");
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);  // a driver the user names is tried
+  EXPECT_EQ(LibraryInitialize(), -1);
+  EXPECT_EQ(KitErrorText().rfind("cannot start video: ", 0), 0u) << KitErrorText();
+  EXPECT_GT(KitErrorText().size(), std::string("cannot start video: ").size());
+  for (size_t i = 0; i < saved.size(); ++i) {
+    if (saved[i].second) {
+      setenv(names[i], saved[i].first.c_str(), 1);
+    } else {
+      unsetenv(names[i]);
+    }
+  }
+  StartHeadless("");
+  EXPECT_TRUE(KitErrorText().empty());
+  StopKit();
 }
 
 TEST(KitClock, ThirtyOneBitsAndDifferences) {

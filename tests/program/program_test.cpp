@@ -82,7 +82,7 @@ TEST_F(ProgramTest, AFailedStartSaysWhyOnStderrAndExitsNonZero) {
       {options_.game_dir, ProgramOutcome::kNoGameDescription, ": no _CONFIG.KYV", 1},
       {options_.game_dir, ProgramOutcome::kMissingArchives, "archives are missing", 1},
       {options_.game_dir, ProgramOutcome::kMissingStartScript, "start script _start", 1},
-      {options_.game_dir, ProgramOutcome::kKitFailed, "cannot open the game window", 1},
+      {options_.game_dir, ProgramOutcome::kKitFailed, "kyve: cannot start: ", 1},
   };
   for (const Case& c : cases) {
     options_.game_dir = c.folder;

@@ -1,6 +1,7 @@
-// The test game end to end: start-up, scripts and frames run headless on a stepped clock, and
-// a few composed frames compared pixel for pixel with frames computed here from the source
-// pictures (backgrounds, a composite, an overlay, a JPEG, a zoom and a shake).
+// The test game end to end: start-up, scripts and frames run headless on a stepped clock. The
+// story is typed into the message window and waits for clicks; the picture chapter's composed
+// frames are compared pixel for pixel with frames computed here from the source pictures
+// (backgrounds, a composite, an overlay, a JPEG, a zoom and a shake).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,7 +21,13 @@
 #include "program/startup.h"
 #include "platform/kit.h"
 #include "resources/picture_loader.h"
+#include "scene/message_text.h"
+#include "scene/message_window.h"
 #include "scene/scene_state.h"
+#include "scene/text_images.h"
+#include "script/script_slots.h"
+#include "script/script_state.h"
+#include "script/variables.h"
 
 namespace scene {
 namespace {
@@ -135,21 +142,106 @@ std::filesystem::path BuiltTestGame() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "testgame";
 }
 
-TEST(TestGame, ComposedFramesMatchTheirPictures) {
-  const std::filesystem::path built = BuiltTestGame();
-  if (!std::filesystem::exists(built / "kv_scr.kyv")) GTEST_SKIP() << "build the testgame target first";
-  // The run writes its save folder and settings: it plays a copy in a folder of its own.
-  test_files::TempFolder copy;
-  const std::filesystem::path game = copy.Sub("game");
-  std::filesystem::copy(built, game, std::filesystem::copy_options::recursive);
-  ::setenv("XDG_CONFIG_HOME", copy.Sub("config").c_str(), 1);
-  const std::filesystem::path here = std::filesystem::current_path();
-  platform::kit_testing::UseManualClock(1000);
-  core::g = core::CoreState{};
-  ASSERT_EQ(core::ReadConfiguration(game.string()), 0);
-  program::SetUpKit();
-  ASSERT_EQ(program::InitGame(), 0);
-  ASSERT_EQ(core::g.Config.ScreenWidth, kW);
+// The run writes its save folder and settings: it plays a copy in a folder of its own.
+class TestGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path built = BuiltTestGame();
+    if (!std::filesystem::exists(built / "kv_scr.kyv")) GTEST_SKIP() << "build the testgame target first";
+    game_ = copy_.Sub("game");
+    std::filesystem::copy(built, game_, std::filesystem::copy_options::recursive);
+    ::setenv("XDG_CONFIG_HOME", copy_.Sub("config").c_str(), 1);
+    platform::kit_testing::UseManualClock(1000);
+    core::g = core::CoreState{};
+    ASSERT_EQ(core::ReadConfiguration(game_.string()), 0);
+    program::SetUpKit();
+    ASSERT_EQ(program::InitGame(), 0);
+    ASSERT_EQ(core::g.Config.ScreenWidth, kW);
+  }
+  void TearDown() override {
+    platform::LibraryShutdown();
+    std::filesystem::current_path(here_);
+  }
+  // Runs frames until the page waits for a click; false when it does not within `limit`.
+  static bool RunUntilClickWait(int limit) {
+    for (int frame = 0; frame < limit; ++frame) {
+      if (!program::RunFrameLoopOnce()) return false;
+      if (core::g.InputWait == 1 || core::g.InputWait == 2) return true;
+    }
+    return false;
+  }
+  // What a click on a waiting page does: the page ends and the script goes on.
+  static void Click() {
+    if (core::g.InputWait == 1) EndMessagePage();
+    core::g.InputWait = 0;
+  }
+  test_files::TempFolder copy_;
+  std::filesystem::path game_;
+  std::filesystem::path here_ = std::filesystem::current_path();
+};
+
+// The story comes first: within a few seconds a page of text is typed and waits for a click,
+// and each click brings the next page with its speaker.
+TEST_F(TestGame, StoryIsTypedPageByPageAndWaitsForClicks) {
+  ASSERT_TRUE(RunUntilClickWait(180)) << "no page waits for a click within three seconds";
+  EXPECT_EQ(core::g.InputWait, 1);
+  EXPECT_EQ(Message.TypingState, 0);
+  EXPECT_EQ(script::GetS(14), 1);
+  EXPECT_EQ(Message.NamePlateState, 1);
+  ASSERT_EQ(TextPage.PageLines.Count(), 2);
+  // Both lines on three rows (rows start in column 2): the long one wraps, and its 25th
+  // character, on the row's last place, moves on with the "。" after it, which never opens a
+  // row.
+  EXPECT_EQ(Message.TextLine, 3);
+  const GlyphSprites& glyphs = TextPage.GlyphSpriteList;
+  ASSERT_EQ(glyphs.count, 20 + 45);
+  EXPECT_EQ(glyphs.x[20 + 23], 48 * 26 / 2);
+  EXPECT_EQ(glyphs.y[20 + 23], 1 * 34 + 12);
+  EXPECT_EQ(glyphs.x[20 + 24], 2 * 26 / 2);
+  EXPECT_EQ(glyphs.y[20 + 24], 2 * 34 + 12);
+  // The window is drawn over the background at its place.
+  const Frame frame = Screen();
+  const Bgra sky = Load("BG_SKY");
+  EXPECT_NE(frame[static_cast<size_t>(500) * kW + 400], sky.At(400, 500) | 0xFF000000u);
+  // The page waits: many frames later it still does.
+  for (int i = 0; i < 120; ++i) ASSERT_TRUE(program::RunFrameLoopOnce());
+  EXPECT_EQ(core::g.InputWait, 1);
+
+  Click();
+  ASSERT_TRUE(RunUntilClickWait(300));
+  EXPECT_EQ(Message.Speaker, "\x83\x4A\x83\x43");  // カイ
+  EXPECT_NE(TextPage.PageLines.items.back().find("HERO"), std::string::npos);
+  Click();
+  ASSERT_TRUE(RunUntilClickWait(300));
+  EXPECT_EQ(Message.Speaker, "HERO");
+  Click();
+  ASSERT_TRUE(RunUntilClickWait(600));
+  EXPECT_EQ(Message.NamePlateState, 0);
+  Click();
+  ASSERT_TRUE(RunUntilClickWait(300));
+  EXPECT_EQ(core::g.InputWait, 2);  // the [=] inside the line
+  Click();
+  ASSERT_TRUE(RunUntilClickWait(300));
+  EXPECT_EQ(core::g.InputWait, 1);  // the rest of the line, then its page wait
+  Click();
+  ASSERT_TRUE(RunUntilClickWait(300));
+  EXPECT_EQ(core::g.InputWait, 2);  // the '=' line
+  Click();
+  ASSERT_TRUE(RunUntilClickWait(300));
+  Click();
+  // Auto mode from here on: the pages end by themselves and the picture chapter follows.
+  bool pictures = false;
+  for (int n = 0; n < 1200 && !pictures; ++n) {
+    ASSERT_TRUE(program::RunFrameLoopOnce());
+    pictures = script::Script.Slots[0].name == "PICTURES";
+  }
+  EXPECT_TRUE(pictures);
+  EXPECT_GT(core::g.AutoMode, 0);
+}
+
+TEST_F(TestGame, ComposedFramesMatchTheirPictures) {
+  // The picture chapter, started on its own.
+  ASSERT_EQ(script::LoadScriptIntoSlot("PICTURES", 0), 0);
 
   // The expected frames, from the pictures as the archives hold them.
   const Bgra sky = Load("BG_SKY"), sun = Load("PT_SUN"), tree = Load("PT_TREE"), glass = Load("PT_GLASS");
@@ -201,9 +293,6 @@ TEST(TestGame, ComposedFramesMatchTheirPictures) {
     matched = Differences(shaken, Zoomed(zoom_picture, 600, 300, 2500, dy)) == 0;
   }
   EXPECT_TRUE(matched) << "the shaken frame is not the zoomed picture moved by a shake step";
-
-  platform::LibraryShutdown();
-  std::filesystem::current_path(here);
 }
 
 }  // namespace

@@ -157,14 +157,20 @@ TEST(CompileDriver, CompileAllAndPack) {
                     {"next", "@GO missing\n@BG\n:x\n"}});
   ResetCompiler();
   EXPECT_EQ(CompileAllScripts(3), 5);
-  for (const char* name : {"_DEF", "start", "next"}) {
+  for (const char* name : {"_DEF", "start"}) {
     EXPECT_TRUE(fs::exists(dir.path() + "/" + name + ".CMP")) << name;
   }
-  // "@BG" matches no keyword ("BG " has its blank): reported, written all the same.
+  // "@BG" matches no keyword ("BG " has its blank): reported, and the script gets no file.
+  EXPECT_FALSE(fs::exists(dir.path() + "/next.CMP"));
   ASSERT_EQ(Compiler.errors.size(), 1u);
   EXPECT_EQ(Compiler.errors[0].line, 1);
   EXPECT_EQ(Compiler.errors[0].script, "next");
+  EXPECT_EQ(PackScriptArchive(dir.path()), 1);
 
+  dir.Write("next.S", "@GO missing\n@BG x\n:x\n");
+  ResetCompiler();
+  CompileAllScripts(2);
+  EXPECT_TRUE(Compiler.errors.empty());
   ASSERT_EQ(PackScriptArchive(dir.path()), 0);
   auto archive = platform::ReadWholeFile(dir.path() + "/kv_scr.kyv");
   ASSERT_TRUE(archive);
@@ -190,6 +196,58 @@ TEST(CompileDriver, CompileAllAndPack) {
   fs::remove(compiled);
   EXPECT_EQ(PackScriptArchive(dir.path()), 1);
   EXPECT_EQ(platform::ReadWholeFile(dir.path() + "/kv_scr.kyv"), archive);
+  resources::Res.ScriptSourceNames.Clear();
+  resources::Res.ScriptSourcePaths.Clear();
+}
+
+TEST(CompileDriver, AFailedScriptNeverLooksUpToDate) {
+  TempFolder dir;
+  ASSERT_FALSE(dir.path().empty());
+  ListSources(dir, {{"_DEF", "defs\n"}, {"a", "=\n"}});
+  ResetCompiler();
+  CompileAllScripts(2);
+  const std::string compiled = dir.path() + "/a.CMP";
+  ASSERT_TRUE(fs::exists(compiled));
+
+  // The source breaks after its last good compile: the old file goes, and every later run
+  // compiles the script and reports it again.
+  const std::string source = dir.Write("a.S", "=\n@NOSUCH\n");
+  fs::last_write_time(source, fs::last_write_time(compiled) + std::chrono::hours(1));
+  for (int run = 0; run < 2; ++run) {
+    ResetCompiler();
+    CompileAllScripts(2);
+    ASSERT_EQ(Compiler.errors.size(), 1u) << run;
+    EXPECT_EQ(Compiler.errors[0].line, 1);
+    EXPECT_FALSE(fs::exists(compiled));
+  }
+  // Warnings alone write the file.
+  dir.Write("a.S", "=\n\xE6\x96\x87\n");
+  ResetCompiler();
+  CompileAllScripts(2);
+  ASSERT_EQ(Compiler.errors.size(), 1u);
+  EXPECT_TRUE(Compiler.errors[0].warning);
+  EXPECT_TRUE(fs::exists(compiled));
+  resources::Res.ScriptSourceNames.Clear();
+  resources::Res.ScriptSourcePaths.Clear();
+}
+
+TEST(CompileDriver, ListingSources) {
+  TempFolder dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string def = dir.Write("_DEF.S", "defs\n");
+  const std::string a = dir.Write("a.s", "=\n");
+  const std::string other = dir.Write("notes.txt", "");
+  fs::create_directory(dir.path() + "/folder.S");
+  const std::vector<std::string> paths = {def,   dir.path() + "/missing.S", a, other,
+                                          dir.path() + "/folder.S", dir.path() + "/A.S"};
+  const std::vector<std::string> problems = ListScriptSources(paths);
+  EXPECT_EQ(problems, (std::vector<std::string>{
+                          dir.path() + "/missing.S: no such file",
+                          other + ": not a script source (.S) file",
+                          dir.path() + "/folder.S: not a script source (.S) file",
+                          dir.path() + "/A.S: a script named a is listed twice"}));
+  EXPECT_EQ(resources::Res.ScriptSourceNames.items, (std::vector<std::string>{"_DEF", "a"}));
+  EXPECT_EQ(resources::Res.ScriptSourcePaths.items, (std::vector<std::string>{def, a}));
   resources::Res.ScriptSourceNames.Clear();
   resources::Res.ScriptSourcePaths.Clear();
 }

@@ -187,6 +187,12 @@ TEST_F(CompileTest, Macros) {
   Compile("#LOC 7\n#LOC 9\\\n!V1=#LOC");
   EXPECT_EQ(Pool(), (std::vector<std::string>{"#LOC 7", "7 9"}));
   EXPECT_EQ(Code().substr(18, 44), "01 00 03 01 01 00 02 00 07 06 00 01 F5 EB 07");
+
+  // Definition order decides: a name brought in by an earlier macro is replaced by a later
+  // one, never by an earlier one; a name defined twice replaces two occurrences.
+  Restart("defs\n#C z\n#A #B\n#B x\n#A y\n#D #C");
+  Compile("#A #A #D\\");
+  EXPECT_EQ(Pool()[0], "x y #C");
 }
 
 TEST_F(CompileTest, ChoiceTable) {
@@ -460,6 +466,79 @@ TEST_F(CompileTest, OneLineIf) {
   EXPECT_EQ(Compile("@IF V1 @SWITCH").substr(21, 11), "00 00 03 0E");
 }
 
+TEST_F(CompileTest, OneLineIfTakesItsCommandFromTheSameByte) {
+  // Without its blanks the lead byte F8 pairs with EA and the '@' after them is a character of
+  // its own; in the text with blanks EA pairs with the '@'. The command still starts there.
+  EXPECT_EQ(Compile("@IF \xF8 \xEA@\n"),
+            ToHex(Hex("00 00 02 1D FF  00 00 03 0E 00 00  01 00 01 1F 00")));
+  EXPECT_TRUE(HasError(kErrSyntaxPrefix));
+  // A blank inside the condition and the command: both keep their places.
+  EXPECT_EQ(Compile("@IF V1 = 1 @ J M P a"),
+            ToHex(Hex("00 00 07 1D 00 01 F5 EB 01 FF 00 00 03 0E 00 00 01 00 01 1F 00")));
+  EXPECT_EQ(Pool()[0], " J M P a");
+}
+
+TEST_F(CompileTest, MacroExpansionIsBounded) {
+  // Each '#' line is expanded by the macros before it and then defines one more, so without a
+  // bound the line doubles from one line to the next (27 lines made 1.4 GB).
+  for (int lines : {27, 32}) {
+    Restart("");
+    std::string source;
+    for (int i = 0; i < lines; ++i) source += "#\t# #\n";
+    Compile(source);
+    int reported = 0;
+    for (const CompileErrorEntry& e : Compiler.errors) {
+      EXPECT_EQ(e.text, kErrMacroTooLong);
+      EXPECT_GT(e.line, 0);
+      ++reported;
+    }
+    EXPECT_GT(reported, 0);
+    EXPECT_LT(reported, lines);
+    for (const std::string& value : Compiler.LocalMacros.Values.items) {
+      EXPECT_LE(value.size(), kMaxExpandedLine);
+    }
+  }
+  // A long line that a macro does not lengthen is replaced as usual.
+  Restart("defs\n#A B");
+  const std::string text(kMaxExpandedLine + 10, 'X');
+  Compile(">" + text + "#A");
+  EXPECT_FALSE(HasError(kErrMacroTooLong));
+  EXPECT_EQ(Pool().back(), text + "B");
+}
+
+TEST_F(CompileTest, TextThatIsNotShiftJisIsAWarning) {
+  struct Case {
+    std::string line;
+    std::string_view warning;  // empty: none
+  };
+  const Case cases[] = {
+      {"\x82\xA0\x8A\xBF\x8E\x9A", {}},                              // Shift-JIS kana and kanji
+      {"\xB1\xB2\xB3 \x81\x9C", {}},                                  // half-width kana
+      {"\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF", kWarnUtf8Text},  // UTF-8
+      {"caf\xC3\xA9", {}},                         // two-byte UTF-8 that reads as half-width kana
+      {"\xC3\xA9\xC2\x80", kWarnUtf8Text},         // two-byte UTF-8 that is not Shift-JIS
+      {"caf\xC3\xA9 \xFD", kWarnNotShiftJis},       // neither
+      {"\x82\xA0\x82", kWarnLoneLeadByte},                              // lead byte at the end
+      {"\x82\x20x", kWarnNotShiftJis},                                   // lead byte, no trail
+      {"#RULE_ETC\n\xE6\x96\x87", kWarnUtf8Text},                        // data lines too
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToHex(std::vector<uint8_t>(c.line.begin(), c.line.end())));
+    Restart("");
+    Compile("=\n" + c.line);  // compiled all the same
+    EXPECT_EQ(Compiler.error_count, 0);
+    if (c.warning.empty()) {
+      EXPECT_TRUE(Compiler.errors.empty());
+      continue;
+    }
+    ASSERT_EQ(Compiler.errors.size(), 1u);
+    const CompileErrorEntry& warning = Compiler.errors[0];
+    EXPECT_TRUE(warning.warning);
+    EXPECT_EQ(warning.text, c.warning);
+    EXPECT_EQ(warning.line, c.line.find('\n') == std::string::npos ? 1 : 2);
+  }
+}
+
 TEST_F(CompileTest, BadParametersKeepTheStreamWellFormed) {
   // A background without a picture becomes a SyntaxError record holding the line.
   EXPECT_EQ(Compile("@BG ,100\n="), ToHex(Hex("00 00 03 0E 00 00 01 00 01 05 02 00 01 1F 00")));
@@ -522,6 +601,13 @@ TEST_F(CompileTest, FormatLimitsRefuseTheScript) {
   // A choice block never closed leaves its end field unresolved.
   Compile("@SELECT\n{\n<a", kCompileRefused);
   EXPECT_TRUE(HasError(kErrUnresolvedTarget));
+  // ...also when it is closed only further on than the code buffer reaches.
+  Restart("");
+  std::string far = "@SWITCH\n{\n<a\n";
+  for (int i = 0; i < 15000; ++i) far += "\n";
+  Compile(far + "<b\n}\n", kCompileRefused);
+  EXPECT_TRUE(HasError(kErrCodeTooLong));
+  EXPECT_EQ(Compiler.CodeBuffer[4], 1);  // the one item the scan reached
 }
 
 TEST_F(CompileTest, NulInASourceRefusesIt) {

@@ -1,0 +1,101 @@
+// The return to plain script play and the reload of the system pictures, which the dropped
+// file, the interpreter, the confirmation panels and the save loader run.
+#include "program/play_reset.h"
+
+#include "core/game_config.h"
+#include "platform/kit.h"
+#include "program/input_targets.h"
+#include "resources/picture_loader.h"
+#include "scene/picture_cache.h"
+#include "scene/scene_state.h"
+#include "script/script_state.h"
+#include "script/variables.h"
+
+namespace program {
+
+using namespace core;  // the shared state every step of the program reads
+
+namespace {
+
+void CloseOpenSystemScreen() {
+  switch (g.SystemScreen) {
+    case 1: g.SystemScreen = 0; break;
+    case 2: Targets.CloseBacklogScreen(); break;
+    case 3: Targets.LeaveBacklogReplay(); break;
+    case 4: Targets.CloseConfigScreen(1); break;  // as cancelled
+    case 5: Targets.CloseSaveLoadScreen(); break;
+    case 6: Targets.CloseDictionaryScreen(); break;
+    default: break;
+  }
+}
+
+// The zoom layers (with the zoom picture and its graph), characters, objects and face go.
+void ClearScene() {
+  script::SetVariable(100, 0);
+  Targets.ClearZoomLayers();
+  Targets.DeleteCharacter(-1);
+  g.RunAgain = 0;
+  Targets.DeleteScriptObject(-1);
+  Targets.ShowFace("", 0);
+}
+
+void StopSounds() {
+  Targets.StopVoice();
+  Targets.StopSe();
+  Targets.PlayBgm(0);
+  Targets.StopLoopSe(0);
+}
+
+// No cancel target, no tint, no forced auto, the message window not shown, window type 0.
+void ResetPlayState() {
+  script::Script.CancelTarget = 0;
+  script::SetS(15, 0);
+  script::SetS(20, 0);
+  script::SetS(14, 0);
+  script::SetS(803, -1);
+  Targets.SetWindowType(0);
+}
+
+void EndModeScreen() {
+  switch (g.GameMode) {
+    case 2: Targets.EndChoices(); break;
+    case 3: Targets.EndClickMap(); break;
+    case 4: Targets.EndMapSelect(); break;
+    case 5: Targets.CloseViewer(); break;
+    default: return;  // script, credits and a stopped interpreter stay
+  }
+  g.GameMode = 1;
+}
+
+}  // namespace
+
+void CloseSystemScreens() {
+  CloseOpenSystemScreen();
+  ClearScene();
+  StopSounds();
+  ResetPlayState();
+  // A running recollection ends.
+  if (script::GetS(1) == 2) {
+    Targets.CloseViewer();
+    script::SetS(1, 0);
+  }
+  EndModeScreen();
+  g.InputWait = 0;
+  Targets.EndMessagePage();
+}
+
+void ReloadSystemGraphics(int flag) {
+  scene::LoadPicture("", nullptr, nullptr);  // an empty name flushes the picture cache
+  if (flag == 0) return;
+  platform::FreeAllSoftImages();
+  scene::LoadWindowParts();
+  scene::TransitionState& t = scene::Scene.transition;
+  if (!t.RulePictureName.empty()) t.RuleMaskImage = resources::LoadImage(t.RulePictureName);
+}
+
+void RegisterCommands(script::CommandTable& table) {
+  table.ReloadSystemGraphics = ReloadSystemGraphics;
+  table.CloseSystemScreens = CloseSystemScreens;
+}
+
+}  // namespace program

@@ -1,0 +1,69 @@
+// The glyph cache: one pre-rendered cell (coverage plane, then softened outline plane) for
+// every Shift-JIS character the engine shows, kept on disk as "_FONTSET.KYV", and the
+// rendering of single glyphs at other sizes ("live" glyphs).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/ansi_string.h"
+#include "platform/fonts.h"
+
+namespace scene {
+
+constexpr int kGlyphCellCount = 9264;
+constexpr size_t kGlyphCacheHeaderSize = 128;
+constexpr size_t kGlyphCacheNameSize = 120;
+constexpr const char* kGlyphCacheFileName = "_FONTSET.KYV";
+
+// The cache and its work buffers. The cell size (core::g.GlyphCellWidth, GlyphCellHeight,
+// GlyphCellBytes) is fixed by the start-up's font choice.
+struct GlyphCacheState {
+  std::vector<uint8_t> GlyphCache;          // kGlyphCellCount cells of GlyphCellBytes
+  platform::GlyphImage GlyphOutlineBuffer;  // the rendered glyph box
+  std::vector<uint8_t> BlurScratch;         // between the blur passes, one plane of a cell
+  std::vector<uint8_t> LiveGlyphBuffer;     // the last live glyph: coverage then outline plane
+  int32_t liveWidth = 0;                    // cell size of the live glyph in LiveGlyphBuffer
+  int32_t liveHeight = 0;
+  std::unique_ptr<platform::Font> font;     // the message font at the cache's size
+  std::unique_ptr<platform::Font> liveFont; // the message font at the last live size
+  int32_t liveSize = 0;
+  std::string filePath;                     // where the cache was read from or written to
+};
+extern GlyphCacheState Glyphs;
+
+// The cell of a character code (one byte, or lead × 256 + trail), or -1 when it has none:
+// 0x20-0xDF, and lead 0x81-0x9F or 0xE0-0xEF with trail 0x40-0xFC.
+int GlyphCellIndex(uint32_t code);
+// The cell's coverage plane (its outline plane follows), or nullptr when the code has no cell
+// or no cache is loaded.
+const uint8_t* GlyphCell(uint32_t code);
+
+// Start-up: the glyph work buffers (sized from the cell size) and a clean text-image state.
+void CreateGlyphBuffers();
+// Start-up: reads "_FONTSET.KYV" when it was made for this font and cell size (the game
+// folder first, then the user's cache folder), else builds the cache and writes it.
+void LoadOrBuildGlyphCache();
+// Renders every cell with the current font settings (FontName, FontSizeBase, bold G52,
+// FONT_PRIMITIVE) and writes the cache file: into the game folder, or into the user's cache
+// folder when the game folder cannot be written. Does not recompute the cell size.
+void BuildGlyphCache();
+// Renders one character: size 0 into its cache cell (nothing for a code without a cell),
+// size > 0 into LiveGlyphBuffer as a cell of (size + 12) × (size + 20) per plane.
+void RenderGlyph(uint32_t code, int size);
+// One softening pass over a w × h plane: the weighted 3 × 3 sum of each inner pixel times
+// gain, >> 11, clamped to 255. Border rows and columns of the target are not written.
+void BlurPlane(const uint8_t* source, uint8_t* target, int w, int gain, int h);
+
+// The file: the 128-byte header for the current cell size and FontName; whether a whole file
+// matches it (header and exact length); reading one file (0 loaded, 1 missing or not
+// matching); and the cache-folder path that stands in for an unwritable game folder.
+std::vector<uint8_t> GlyphCacheHeader();
+bool GlyphCacheFileMatches(std::span<const uint8_t> file);
+int LoadGlyphCacheFile(const std::string& path);
+std::string GlyphCacheFallbackPath();
+
+}  // namespace scene

@@ -1,0 +1,94 @@
+// The text engine's and the message window's entries of the command table: the hand-over of
+// message and speaker records, the auto waits, the window commands and the reset calls.
+#include "core/game_config.h"
+#include "scene/engine_vars.h"
+#include "scene/message_text.h"
+#include "scene/message_window.h"
+#include "scene/pending_calls.h"
+#include "scene/quick_buttons.h"
+#include "scene/text_images.h"
+
+namespace scene {
+namespace {
+
+constexpr int kSTextColor = 30;
+constexpr int kCfgMessageWaitMode = 92;
+constexpr int32_t kClickWaitLength = 20;
+// CHG_TW's ten words, in the order they are written.
+constexpr int kChangeWindowTargets[] = {184, 185, 186, 187, 188, 189, 194, 195, 182, 183};
+
+bool IsTypingLine() { return Message.TypingState != 0; }
+bool IsWindowFading() { return Window.WindowFadeSteps != 0; }
+AnsiString Substitute(const AnsiString& text) { return SubstituteNameVariables(text); }
+
+void HandOverMessageLine(const AnsiString& text, int32_t color) {
+  Message.PendingLine = text;
+  Message.TextColor = color;
+  TypeMessageStep();
+}
+
+void SetSpeaker(const AnsiString& shown, const AnsiString& page_speaker) {
+  SetSpeakerName(shown, SVar(kSTextColor));
+  TextPage.PageSpeaker = page_speaker;
+}
+
+void DismissNamePlate() {
+  if (Message.NamePlateState != 2) return;
+  Message.NamePlateState = 0;
+  Message.Speaker.clear();
+}
+
+void StartPageWaitAuto() {
+  if (core::g.Config.Cfg[kCfgMessageWaitMode] != 0) SetAutoWaitFromLength(Message.AutoTextLength);
+  Message.AutoTextLength = 0;
+}
+
+void StartClickWaitAuto(bool reset_length) {
+  SetAutoWaitFromLength(kClickWaitLength);
+  if (reset_length) Message.AutoTextLength = 0;
+}
+
+void CommandWindowOpen(int16_t w) { ShowWindowFade(w); }
+void CommandWindowClose(int16_t w) { HideWindowFade(w); }
+void CommandClearPage() { EndMessagePage(); }
+
+void CommandChangeWindow(const AnsiString& picture, const std::vector<int16_t>& layout) {
+  Window.WindowPicture = picture;
+  for (size_t i = 0; i < std::size(kChangeWindowTargets) && i < layout.size(); ++i) {
+    SetSVar(kChangeWindowTargets[i], layout[i]);
+  }
+  SetWindowType(2);
+}
+
+void CommandWindowType(uint8_t type) { SetWindowType(type); }
+void SetTypingDelay(int32_t delay) { Message.TypingDelay = delay; }
+
+void ClearBacklog() {
+  TextPage.Backlog.text.Clear();
+  TextPage.Backlog.background.Clear();
+  TextPage.Backlog.characters.Clear();
+  TextPage.Backlog.speaker.Clear();
+}
+
+}  // namespace
+
+void RegisterMessageCommands(script::CommandTable& table) {
+  table.IsTypingLine = IsTypingLine;
+  table.IsWindowFading = IsWindowFading;
+  table.SubstituteNameVariables = Substitute;
+  table.HandOverMessageLine = HandOverMessageLine;
+  table.SetSpeaker = SetSpeaker;
+  table.DismissNamePlate = DismissNamePlate;
+  table.StartPageWaitAuto = StartPageWaitAuto;
+  table.StartClickWaitAuto = StartClickWaitAuto;
+  table.UpdateQuickButtonStates = UpdateQuickButtonStates;
+  table.CommandWindowOpen = CommandWindowOpen;
+  table.CommandWindowClose = CommandWindowClose;
+  table.CommandClearPage = CommandClearPage;
+  table.CommandChangeWindow = CommandChangeWindow;
+  table.CommandWindowType = CommandWindowType;
+  table.SetTypingDelay = SetTypingDelay;
+  table.ClearBacklog = ClearBacklog;
+}
+
+}  // namespace scene

@@ -1,0 +1,345 @@
+// The message window: system pictures, window types and their layout values, the tint, the
+// nine-slice frame, the fade, and the window's drawing steps with the click-wait icon.
+#include "scene/message_window.h"
+
+#include <algorithm>
+
+#include "core/game_config.h"
+#include "platform/kit.h"
+#include "resources/picture_loader.h"
+#include "scene/engine_vars.h"
+#include "scene/message_text.h"
+#include "scene/pending_calls.h"
+#include "scene/quick_buttons.h"
+#include "scene/screen_hooks.h"
+#include "scene/text_images.h"
+
+namespace scene {
+
+MessageWindowState Window;
+
+namespace {
+
+constexpr int kSWindowShown = 14;
+constexpr int kSWindowType = 803;
+constexpr int kGWindowTint = 49;   // G46-G48 blue, green, red when G49 is set
+constexpr int kGWindowAlpha = 67;
+constexpr int32_t kMissingPartsSize = 48;
+constexpr int32_t kMissingChoiceWidth = 500;
+constexpr int32_t kMissingChoiceHeight = 40;
+constexpr int32_t kFrameCentreTile = 16;
+
+int32_t Cfg(int n) { return CfgVar(n); }
+void SetCfg(int n, int32_t v) { core::g.Config.Cfg[static_cast<size_t>(n)] = v; }
+
+// A game description may hold 0 where a size is divided by: such a quotient counts as 0.
+int32_t DivideOrZero(int32_t a, int32_t b) { return b == 0 ? 0 : a / b; }
+
+void Replace(int32_t* soft, int32_t image) {
+  platform::FreeSoftImage(*soft);
+  *soft = image;
+}
+
+// The graph of a soft image made again (none for none).
+void RemakeGraph(int32_t* graph, int32_t soft) {
+  platform::FreeGraph(*graph);
+  *graph = soft == -1 ? -1 : platform::GraphFromSoftImage(soft);
+}
+
+int32_t At(int64_t v) { return ClampPosition(v); }
+
+void LoadBacklogAndChoiceParts() {
+  static constexpr const char* kBacklogNames[kBacklogParts] = {
+      "sys_bl_bar", "sys_bl_cur", "sys_bl_up1", "sys_bl_up2",
+      "sys_bl_down1", "sys_bl_down2", "sys_bl_vr1", "sys_bl_vr2"};
+  for (int i = 0; i < kBacklogParts; ++i) {
+    Replace(&Window.BacklogPartImages[static_cast<size_t>(i)], resources::LoadImage(kBacklogNames[i]));
+  }
+  Replace(&Window.ChoiceFrameImage, resources::LoadImage("sys_sel"));
+  if (Window.ChoiceFrameImage == -1) {
+    Window.ChoiceFrameImage = MakeFrameImage(kMissingChoiceWidth, kMissingChoiceHeight);
+  }
+  Replace(&Window.ChoiceFrameHoverImage, resources::LoadImage("sys_sel2"));
+}
+
+void LoadWindowPictures() {
+  Replace(&Window.WindowPartsImage, resources::LoadImage("win_parts"));
+  if (Window.WindowPartsImage == -1) {
+    Window.WindowPartsImage = platform::NewArgbSoftImage(kMissingPartsSize, kMissingPartsSize);
+    platform::ClearSoftImageToColor(Window.WindowPartsImage, 64, 64, 64, 128);
+  }
+  Replace(&Window.ClickIconImage, Cfg(85) > 0 ? resources::LoadImage("sys_clickw") : -1);
+  RemakeGraph(&Window.ClickIconGraph, Window.ClickIconImage);
+  int32_t w = 0;
+  int32_t h = 0;
+  platform::QuerySoftImageSize(Window.ClickIconImage, &w, &h);
+  Window.ClickIconFrameWidth = DivideOrZero(w, Cfg(85));
+  Window.ClickIconFrameHeight = h;
+  Replace(&Window.NamePlateImage, resources::LoadImage("sys_np"));
+  RemakeGraph(&Window.NamePlateGraph, Window.NamePlateImage);
+  LoadBacklogAndChoiceParts();
+  Replace(&Message.NameImage, platform::NewArgbSoftImage(Cfg(47), Cfg(48)));
+}
+
+// Column and row counts derived from the text areas when the game description asks for it.
+void DeriveTextGrid() {
+  if (Cfg(91) == 0) return;
+  SetCfg(19, DivideOrZero(Cfg(25), Cfg(17)) - 1);
+  SetCfg(20, DivideOrZero(Cfg(26) - 10, Cfg(18)));
+  SetCfg(31, DivideOrZero(Cfg(37), Cfg(29)) - 1);
+  SetCfg(32, DivideOrZero(Cfg(38) - 10, Cfg(30)));
+}
+
+void SetPair(int s, int32_t a, int32_t b) {
+  SetSVar(s, a);
+  SetSVar(s + 1, b);
+}
+
+void SetLayout(int32_t type) {
+  switch (type) {
+    case 0:
+      SetPair(184, Cfg(23), Cfg(24));
+      SetPair(186, Cfg(27), Cfg(28));
+      SetPair(188, Cfg(25), Cfg(26));
+      SetPair(190, Cfg(19), Cfg(20));
+      SetPair(192, Cfg(17), Cfg(18));
+      SetPair(194, Cfg(45), Cfg(46));
+      break;
+    case 1:
+      SetPair(184, 0, 0);
+      SetPair(186, Cfg(39), Cfg(40));
+      SetPair(188, Cfg(37), Cfg(38));
+      SetPair(190, Cfg(31), Cfg(32));
+      SetPair(192, Cfg(29), Cfg(30));
+      break;
+    default:  // type 2: the rest came with CHG_TW
+      SetPair(192, Cfg(17), Cfg(18));
+      break;
+  }
+}
+
+void TakeWindowSize() {
+  if (Window.WindowImage == -1) return;
+  platform::QuerySoftImageSize(Window.WindowImage, &Window.WindowWidth, &Window.WindowHeight);
+}
+
+void LoadWindowPicturesOfType(int32_t type) {
+  if (type == 0) {
+    Window.WindowWidth = Cfg(21);
+    Window.WindowHeight = Cfg(22);
+    LoadWindowImage(0);
+    Replace(&Window.WindowOverlayImage, resources::LoadImage("sys_tw2"));
+    Replace(&Window.WindowFaceImage, resources::LoadImage("sys_tw_face"));
+    RemakeGraph(&Window.WindowOverlayGraph, Window.WindowOverlayImage);
+    RemakeGraph(&Window.WindowFaceGraph, Window.WindowFaceImage);
+    TakeWindowSize();
+    Window.WindowPitchX = Cfg(17);
+    Window.WindowPitchY = Cfg(18);
+  } else if (type == 1) {
+    Window.WindowPitchX = Cfg(29);
+    Window.WindowPitchY = Cfg(30);
+  } else {
+    Window.WindowPitchX = Cfg(17);
+    Window.WindowPitchY = Cfg(18);
+    Replace(&Window.WindowImage, resources::LoadImage(Window.WindowPicture));
+    TakeWindowSize();
+  }
+}
+
+// Copies a rectangle of the parts picture into the frame, cut to both.
+void CopyPart(int32_t frame, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t dx, int32_t dy) {
+  platform::CopySoftImageRect(sx, sy, w, h, Window.WindowPartsImage, frame, dx, dy);
+}
+
+// Alpha of the window and of its text in this frame; advances a running fade.
+struct WindowAlphas {
+  int32_t window;
+  int32_t glyphs;
+};
+
+WindowAlphas StepWindowFade() {
+  const int32_t setting = std::clamp(GVar(kGWindowAlpha), 0, 255);
+  if (Window.WindowFadeSteps == 0) return {setting, 255};
+  Window.WindowLevel += Window.WindowFadeStep;
+  if (--Window.WindowFadeSteps == 0) {
+    Window.WindowLevel = Window.WindowFadeTarget;
+    if (Window.WindowFadeTarget == kWindowLevelFull) SetSVar(kSWindowShown, 1);
+  }
+  const int32_t level = std::clamp(Window.WindowLevel, 0, kWindowLevelFull);
+  return {static_cast<int32_t>((static_cast<int64_t>(level) * setting) >> 16), level >> 8};
+}
+
+void DrawNamePlate(int32_t ox, int32_t oy, const WindowAlphas& alpha) {
+  if (Message.NamePlateState == 0) return;
+  const int64_t wx = static_cast<int64_t>(ox) + SVar(184);
+  const int64_t wy = static_cast<int64_t>(oy) + SVar(185);
+  if (Cfg(41) == 0) {
+    platform::SetBlendMode(1, std::clamp(GVar(kGWindowAlpha), 0, 255));
+    platform::BlitGraph(At(wx + SVar(194)), At(wy + SVar(195)), Window.NamePlateGraph, 1);
+    platform::SetBlendMode(1, alpha.glyphs);
+    platform::BlitGraph(At(wx + SVar(194) + Cfg(49)), At(wy + SVar(195) + Cfg(50)), Message.NameGraph, 1);
+  } else {
+    platform::BlitGraph(At(wx + Cfg(49)), At(wy + Cfg(50)), Message.NameGraph, 1);
+  }
+}
+
+}  // namespace
+
+void LoadWindowParts() {
+  LoadQuickButtons();
+  LoadWindowPictures();
+  SetSVar(kSWindowType, -1);
+  SetWindowType(0);
+  EndMessagePage();
+}
+
+void SetWindowType(int32_t type) {
+  if (type == SVar(kSWindowType)) return;
+  DeriveTextGrid();
+  SetSVar(kSWindowType, type);
+  if (type < 0 || type > 2) return;
+  SetLayout(type);
+  LoadWindowPicturesOfType(type);
+  if (type != 1) RemakeGraph(&Window.WindowGraph, Window.WindowImage);
+  Replace(&TextPage.PageImage, platform::NewArgbSoftImage(SVar(188), SVar(189)));
+  TextPage.PageImageChanged = 1;
+  EmptyWindowHook();
+}
+
+void LoadWindowImage(int32_t remake) {
+  Replace(&Window.WindowImage, resources::LoadImage("sys_tw"));
+  if (GVar(kGWindowTint) != 0) {
+    uint8_t* px = platform::GetSoftImagePixels(Window.WindowImage);
+    int32_t w = 0;
+    int32_t h = 0;
+    platform::QuerySoftImageSize(Window.WindowImage, &w, &h);
+    const int pitch = platform::GetSoftImagePitch(Window.WindowImage);
+    const auto blue = static_cast<uint8_t>(GVar(46));
+    const auto green = static_cast<uint8_t>(GVar(47));
+    const auto red = static_cast<uint8_t>(GVar(48));
+    for (int32_t y = 0; px != nullptr && y < h; ++y) {
+      uint8_t* row = px + static_cast<ptrdiff_t>(y) * pitch;
+      for (int32_t x = 0; x < w; ++x) {
+        row[4 * x] = blue;
+        row[4 * x + 1] = green;
+        row[4 * x + 2] = red;
+      }
+    }
+  }
+  if (remake != 0) RemakeGraph(&Window.WindowGraph, Window.WindowImage);
+}
+
+// Tiles step by a third of the parts picture, at least one pixel, so that a parts picture
+// narrower or lower than 3 pixels still ends the loops.
+int32_t MakeFrameImage(int32_t w, int32_t h) {
+  const int32_t frame = platform::NewArgbSoftImage(w, h);
+  int32_t pw = 0;
+  int32_t ph = 0;
+  if (frame == -1 || platform::QuerySoftImageSize(Window.WindowPartsImage, &pw, &ph) != 0) return frame;
+  const int32_t a = pw / 3;
+  const int32_t b = ph / 3;
+  const int32_t step_x = std::max(a, 1);
+  const int32_t step_y = std::max(b, 1);
+  const int32_t right = 2 * pw / 3;
+  const int32_t bottom = 2 * ph / 3;
+  for (int32_t y = b; y < h - b; y += step_y) {
+    for (int32_t x = a; x < w - a; x += step_x) CopyPart(frame, 8, 8, kFrameCentreTile, kFrameCentreTile, x, y);
+  }
+  for (int32_t x = a; x < w - a; x += step_x) {
+    CopyPart(frame, a, 0, right, b, x, 0);
+    CopyPart(frame, a, bottom, right, ph, x, h - b);
+  }
+  for (int32_t y = b; y < h - b; y += step_y) {
+    CopyPart(frame, 0, b, a, bottom, 0, y);
+    CopyPart(frame, right, b, pw - right, bottom, w - a, y);
+  }
+  CopyPart(frame, 0, 0, a, b, 0, 0);
+  CopyPart(frame, right, 0, pw - right, ph, w - a, 0);
+  CopyPart(frame, 0, bottom, pw, ph - bottom, 0, h - b);
+  CopyPart(frame, right, bottom, pw - right, ph - bottom, w - a, h - b);
+  return frame;
+}
+
+void ShowWindowFade(int32_t n) {
+  if (SVar(kSWindowShown) != 0) return;
+  Window.WindowFadeSteps = n / RefreshRate();
+  if (Window.WindowFadeSteps < 2 || core::g.SkipHeld != 0) {
+    SetSVar(kSWindowShown, 1);
+    Window.WindowLevel = kWindowLevelFull;
+    Window.WindowFadeSteps = 0;
+    return;
+  }
+  Window.WindowFadeStep = (kWindowLevelFull - Window.WindowLevel) / Window.WindowFadeSteps;
+  Window.WindowFadeTarget = kWindowLevelFull;
+}
+
+void HideWindowFade(int32_t n) {
+  if (SVar(kSWindowShown) == 0 && Window.WindowFadeSteps == 0) return;
+  Window.WindowFadeSteps = n / RefreshRate();
+  SetSVar(kSWindowShown, 0);
+  if (Window.WindowFadeSteps < 2 || core::g.SkipHeld != 0) {
+    Window.WindowLevel = 0;
+    Window.WindowFadeSteps = 0;
+    return;
+  }
+  Window.WindowFadeStep = -Window.WindowLevel / Window.WindowFadeSteps;
+  Window.WindowFadeTarget = 0;
+}
+
+void DrawMessageWindow() {
+  const WindowAlphas alpha = StepWindowFade();
+  if (SVar(kSWindowShown) == 0 && Window.WindowFadeSteps == 0) return;
+  const platform::KitPoint o = platform::MouseOffset;
+  const int32_t wx = At(static_cast<int64_t>(o.x) + SVar(184));
+  const int32_t wy = At(static_cast<int64_t>(o.y) + SVar(185));
+  const bool full_screen_text = SVar(kSWindowType) == 1;
+  platform::SetBlendMode(1, alpha.window);
+  if (!full_screen_text) platform::BlitGraph(wx, wy, Window.WindowGraph, 1);
+  platform::SetBlendMode(1, alpha.glyphs);
+  DrawMessageGlyphs();
+  if (DrawFace() && !full_screen_text) platform::BlitGraph(wx, wy, Window.WindowFaceGraph, 1);
+  if (!full_screen_text) platform::BlitGraph(wx, wy, Window.WindowOverlayGraph, 1);
+  DrawNamePlate(o.x, o.y, alpha);
+  DrawQuickButtons(0);
+  Screens.TitleDrawHook();
+}
+
+void DrawClickWaitIcon() {
+  if (++Window.ClickIconCounter >= Cfg(86)) {
+    Window.ClickIconCounter = 0;
+    if (++Window.ClickIconFrame >= Cfg(85)) Window.ClickIconFrame = 0;
+  }
+  const platform::KitPoint o = platform::MouseOffset;
+  const bool window_picture = SVar(kSWindowType) == 0;
+  const int64_t x = static_cast<int64_t>(o.x) + SVar(184) + (window_picture ? Cfg(87) : SVar(182));
+  const int64_t y = static_cast<int64_t>(o.y) + SVar(185) + (window_picture ? Cfg(88) : SVar(183));
+  const int64_t src_x = static_cast<int64_t>(Window.ClickIconFrameWidth) * Window.ClickIconFrame;
+  platform::BlitGraphRect(At(x), At(y), At(src_x), 0, Window.ClickIconFrameWidth,
+                          Window.ClickIconFrameHeight, Window.ClickIconGraph, 1);
+}
+
+void DrawPanicScreen() {
+  platform::BlitGraph(platform::MouseOffset.x, platform::MouseOffset.y, Window.PanicGraph, 0);
+}
+
+void EmptyWindowHook() {}
+
+void ResetMessageWindow() {
+  platform::FreeSoftImage(Window.WindowPartsImage);
+  platform::FreeSoftImage(Window.ClickIconImage);
+  platform::FreeSoftImage(Window.NamePlateImage);
+  for (int32_t soft : Window.BacklogPartImages) platform::FreeSoftImage(soft);
+  platform::FreeSoftImage(Window.ChoiceFrameImage);
+  platform::FreeSoftImage(Window.ChoiceFrameHoverImage);
+  platform::FreeSoftImage(Window.WindowImage);
+  platform::FreeSoftImage(Window.WindowOverlayImage);
+  platform::FreeSoftImage(Window.WindowFaceImage);
+  for (int32_t graph : {Window.ClickIconGraph, Window.NamePlateGraph, Window.WindowOverlayGraph,
+                        Window.WindowFaceGraph, Window.WindowGraph, Window.PanicGraph}) {
+    platform::FreeGraph(graph);
+  }
+  FreeQuickButtons();
+  Window = MessageWindowState{};
+}
+
+}  // namespace scene

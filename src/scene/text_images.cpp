@@ -1,0 +1,399 @@
+// Text images: glyph cells coloured into page images and soft images, the page end with its
+// backlog record, and the relayout of a whole page.
+#include "scene/text_images.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "core/game_config.h"
+#include "platform/kit.h"
+#include "platform/text_encoding.h"
+#include "scene/background_layer.h"
+#include "scene/glyph_cache.h"
+#include "scene/pending_calls.h"
+#include "scene/scene_state.h"
+#include "script/variables.h"
+
+namespace scene {
+
+TextImagesState TextPage;
+
+namespace {
+
+using core::g;
+
+constexpr int kCfgIndent = 90;
+constexpr int kCfgNameWithPage = 41;
+
+// One character of a text: a lead byte with its trail byte, or any other single byte (a
+// lead byte at the very end included), so a walk never reads past the text.
+struct TextChar {
+  uint32_t code = 0;
+  size_t bytes = 1;
+};
+TextChar CharAt(std::string_view text, size_t i) {
+  const auto b = static_cast<uint8_t>(text[i]);
+  if (platform::IsLeadByte(text[i]) && i + 1 < text.size()) {
+    return {static_cast<uint32_t>(b) << 8 | static_cast<uint8_t>(text[i + 1]), 2};
+  }
+  return {b, 1};
+}
+
+// A cell of w × h (coverage plane, then outline plane) in ARGB pixels. `or_into` merges into
+// what the image holds; the cell is cut to the image.
+void PutCell(const uint8_t* cell, int w, int h, uint32_t colour, int image, int x, int y, bool or_into) {
+  int iw = 0, ih = 0;
+  uint8_t* pixels = platform::GetSoftImagePixels(image);
+  if (!cell || !pixels || platform::IsPalettedSoftImage(image) ||
+      platform::QuerySoftImageSize(image, &iw, &ih) != 0) return;
+  const int pitch = platform::GetSoftImagePitch(image);
+  const size_t plane = static_cast<size_t>(w) * static_cast<size_t>(h);
+  for (int r = std::max(0, -y); r < h && y + r < ih; ++r) {
+    const uint8_t* cov = cell + static_cast<size_t>(r) * w;
+    const uint8_t* out = cov + plane;
+    auto* row = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y + r) * pitch);
+    for (int c = std::max(0, -x); c < w && x + c < iw; ++c) {
+      const uint32_t v = GlyphColour(colour, cov[c], out[c]);
+      row[x + c] = or_into ? (row[x + c] | v) : v;
+    }
+  }
+}
+
+// Codes below 0x20 draw nothing; from 0xE0 up only double-byte codes with a cell draw.
+const uint8_t* CellToDraw(uint32_t code) { return code < 0x20 ? nullptr : GlyphCell(code); }
+
+void AppendCharImage(const uint8_t* cell, int w, int h, uint32_t colour, int32_t x, int32_t y) {
+  GlyphSprites& list = TextPage.GlyphSpriteList;
+  if (!cell || list.count >= kGlyphSpriteCapacity) return;
+  const int soft = platform::NewArgbSoftImage(w, h);
+  if (soft < 0) return;
+  PutCell(cell, w, h, colour, soft, 0, 0, false);
+  const int n = list.count++;
+  list.soft[n] = soft;
+  list.graph[n] = platform::GraphFromSoftImage(soft);
+  list.x[n] = x;
+  list.y[n] = y;
+}
+
+const uint8_t* LiveCell(uint32_t code, int32_t size) {
+  if (code < 0x20 || size <= 0) return nullptr;
+  RenderGlyph(code, size);
+  return Glyphs.LiveGlyphBuffer.data();
+}
+
+// Draws a string with `draw`(code, x) at x + pitch × column / 2 until the next place would
+// reach the image's right edge.
+template <typename Draw>
+void DrawString(std::string_view text, int32_t x, int32_t image, int32_t pitch, Draw&& draw) {
+  const int width = platform::GetSoftImageWidth(image);
+  int32_t column = 0;
+  for (size_t i = 0; i < text.size();) {
+    const TextChar ch = CharAt(text, i);
+    i += ch.bytes;
+    draw(ch.code, x + pitch * column / 2);
+    column += static_cast<int32_t>(ch.bytes);
+    if (x + pitch * (column + 1) / 2 >= width) break;
+  }
+}
+
+// The position after the first single-byte ']' from `from` on, stepping over double-byte
+// characters whole (their bytes are never brackets); npos when there is none.
+size_t ClosingBracketEnd(std::string_view text, size_t from) {
+  for (size_t i = from; i < text.size();) {
+    const TextChar ch = CharAt(text, i);
+    if (ch.bytes == 1 && ch.code == ']') return i + 1;
+    i += ch.bytes;
+  }
+  return std::string_view::npos;
+}
+
+// The end (after its ']') of a tag opened by the '[' at `open`.
+size_t TagEnd(std::string_view text, size_t open) { return ClosingBracketEnd(text, open + 1); }
+
+// The end of a control word whose text starts at `start` (right after its '['): the
+// character at `start` is never the closing bracket.
+size_t ControlWordEnd(std::string_view text, size_t start) {
+  if (start >= text.size()) return std::string_view::npos;
+  return ClosingBracketEnd(text, start + CharAt(text, start).bytes);
+}
+
+// Every single-byte '[' up to the next single-byte ']' removed; an unclosed '[' stays.
+AnsiString RemoveBracketTags(std::string_view text) {
+  AnsiString out;
+  for (size_t i = 0; i < text.size();) {
+    const TextChar ch = CharAt(text, i);
+    if (ch.bytes == 1 && ch.code == '[') {
+      const size_t end = TagEnd(text, i);
+      if (end != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    out.append(text.substr(i, ch.bytes));
+    i += ch.bytes;
+  }
+  return out;
+}
+
+// The first lower-case voice tag "[cv " at a character boundary, or npos.
+size_t FindVoiceTag(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    if (text.substr(i, 4) == "[cv ") return i;
+    i += CharAt(text, i).bytes;
+  }
+  return std::string_view::npos;
+}
+
+void AppendVoice(AnsiString& voices, std::string_view name) {
+  if (!voices.empty()) voices += ",";
+  voices.append(name);
+}
+
+AnsiString BackgroundEntry() {
+  const AnsiString& name = Scene.background.BackgroundName;
+  if (script::GetS(150) == 0) return name;
+  char numbers[48];
+  std::snprintf(numbers, sizeof numbers, ",%d,%d,%d", script::GetS(151), script::GetS(157), script::GetS(158));
+  return name + numbers;
+}
+
+AnsiString CharactersEntry() {
+  const int32_t count = ShownCharacterCount();
+  if (count == 0) return {};
+  AnsiString entry = CharacterSlotName(0);
+  for (int slot = 1; slot < count; ++slot) {
+    entry += ',';
+    entry += CharacterSlotName(slot);
+  }
+  entry += ',';
+  entry += std::to_string(CharacterLine());
+  return entry;
+}
+
+void TrimBacklog() {
+  BacklogLists& b = TextPage.Backlog;
+  if (b.text.Count() <= kBacklogLimit) return;
+  for (StringList* list : {&b.text, &b.background, &b.characters, &b.speaker}) {
+    const size_t n = std::min<size_t>(kBacklogTrim, list->items.size());
+    list->items.erase(list->items.begin(), list->items.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+}
+
+void ClearPageImage() {
+  platform::ClearSoftImageToColor(TextPage.PageImage, 0, 0, 0, 0);
+}
+
+// The column a new row starts in: 2 with the indent, else 0.
+int32_t RowStartColumn() { return g.Config.Cfg[kCfgIndent] != 0 ? 2 : 0; }
+
+}  // namespace
+
+uint32_t GlyphColour(uint32_t colour, uint8_t v, uint8_t o) {
+  return (static_cast<uint32_t>(o) << 24) | (colour & 0xFFFFFFu & (v * 0x010101u));
+}
+
+void MakeCharImage(uint32_t code, uint32_t colour, int32_t x, int32_t y) {
+  AppendCharImage(CellToDraw(code), g.GlyphCellWidth, g.GlyphCellHeight, colour, x, y);
+}
+
+void MakeLiveCharImage(uint32_t code, uint32_t colour, int32_t x, int32_t size, int32_t y) {
+  if (code < 0x20 || size <= 0 || TextPage.GlyphSpriteList.count >= kGlyphSpriteCapacity) return;
+  AppendCharImage(LiveCell(code, size), size + 12, size + 20, colour, x, y);
+}
+
+void BlitGlyphToImage(uint32_t code, uint32_t colour, int32_t x, int32_t image, int32_t y) {
+  PutCell(CellToDraw(code), g.GlyphCellWidth, g.GlyphCellHeight, colour, image, x, y, true);
+}
+
+void BlitLiveGlyphToImage(uint32_t code, uint32_t colour, int32_t x, int32_t size, int32_t image,
+                          int32_t y) {
+  PutCell(LiveCell(code, size), size + 12, size + 20, colour, image, x, y, true);
+}
+
+void DrawStringToImage(std::string_view text, int32_t x, int32_t y, int32_t image, int32_t pitch) {
+  DrawStringToImageColoured(text, x, y, static_cast<uint32_t>(script::GetS(30)), image, pitch);
+}
+
+void DrawStringToImageColoured(std::string_view text, int32_t x, int32_t y, uint32_t colour,
+                               int32_t image, int32_t pitch) {
+  DrawString(text, x, image, pitch,
+             [&](uint32_t code, int32_t at) { BlitGlyphToImage(code, colour, at, image, y); });
+}
+
+void DrawOutlinedString(std::string_view text, int32_t x, int32_t y, int32_t image,
+                        uint32_t colour, int32_t size, int32_t pitch) {
+  DrawString(text, x, image, pitch,
+             [&](uint32_t code, int32_t at) { BlitLiveGlyphToImage(code, colour, at, size, image, y); });
+}
+
+int32_t CountVisibleChars(std::string_view text) {
+  int32_t count = 0;
+  bool in_tag = false;
+  for (size_t i = 0; i < text.size();) {
+    const TextChar ch = CharAt(text, i);
+    i += ch.bytes;
+    if (ch.bytes == 2) {
+      count += 2;
+    } else if (ch.code == '[') {
+      in_tag = true;
+    } else if (ch.code == ']' && in_tag) {
+      in_tag = false;
+    } else if (!in_tag) {
+      count += 1;
+    }
+  }
+  return count;
+}
+
+void DrawCentredString(std::string_view text, int32_t y, int32_t pitch, int32_t image, uint32_t colour) {
+  const int32_t w = platform::GetSoftImageWidth(image);
+  const int32_t n = CountVisibleChars(text);
+  if (w < n * pitch / 2) return;
+  const int32_t x0 = (w - n * pitch / 2) / 2;
+  int32_t column = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '[') {
+      // The tag runs to the next ']' (or the text's end); "[C rgb]" takes its digits from
+      // inside the tag only.
+      const size_t close = text.find(']', i + 1);
+      const std::string_view tag = text.substr(i + 1, close == std::string_view::npos ? text.npos : close - i - 1);
+      if (!tag.empty() && tag[0] == 'C') {
+        colour = (colour & 0xFF000000u) | static_cast<uint32_t>(ParseColorDigits(tag.substr(std::min<size_t>(2, tag.size()))));
+      }
+      if (close == std::string_view::npos) break;
+      i = close + 1;
+      continue;
+    }
+    const TextChar ch = CharAt(text, i);
+    i += ch.bytes;
+    BlitGlyphToImage(ch.code, colour, x0 + pitch * column / 2, image, y);
+    column += static_cast<int32_t>(ch.bytes);
+    if (x0 + pitch * (column + 2) / 2 >= w) break;
+  }
+}
+
+bool IsNoLineStartChar(uint32_t code) {
+  static constexpr uint16_t kCodes[] = {
+      0x8141, 0x8142, 0x8145, 0x8148, 0x8149, 0x8158, 0x815B, 0x815C, 0x8160, 0x8163, 0x8176, 0x8178,
+      0x817A, 0x817C, 0x8340, 0x8342, 0x8344, 0x8346, 0x8348, 0x8362, 0x8383, 0x8385, 0x8387, 0x838E,
+      0x8395, 0x8396, 0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82C1, 0x82E1, 0x82E3, 0x82E5, 0x82EC};
+  return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
+}
+
+TextPlace PlaceTypedCharacter(uint32_t code, std::string_view line, size_t next, int32_t& column,
+                              int32_t& row, int32_t face_shift) {
+  const int32_t width = 2 * script::GetS(190);
+  // A closing mark that ends the line may stand one place beyond the row.
+  const int32_t hang = next >= line.size() && IsNoLineStartChar(code) ? 2 : 0;
+  // Carry: a character on the row's last place moves on with the closing mark after it.
+  if (next + 3 <= line.size() && column == width - 2 && !IsNoLineStartChar(code) &&
+      IsNoLineStartChar(CharAt(line, next).code)) {
+    column = 0;
+    row += 1;
+  }
+  if (column >= width + hang) {
+    column = RowStartColumn();
+    row += 1;
+  }
+  if (g.Config.Cfg[kCfgIndent] != 0 && column == 0) {
+    const bool opening = code == 0x8175 || code == 0x8177 || code == 0x8169 || code == 0x8179;
+    column = opening ? 0 : 2;
+  }
+  return {column * script::GetS(192) / 2 + face_shift, row * script::GetS(193) + 12};
+}
+
+void CreateMessageLists() {
+  TextPage.PageLines.Clear();
+  TextPage.Backlog = BacklogLists{};
+}
+
+void FreeGlyphSprites() {
+  GlyphSprites& list = TextPage.GlyphSpriteList;
+  for (int n = 0; n < list.count; ++n) {
+    platform::FreeSoftImage(list.soft[n]);
+    platform::FreeGraph(list.graph[n]);
+  }
+  list.count = 0;
+}
+
+AnsiString PageTextForBacklog(const StringList& lines, AnsiString& voices) {
+  AnsiString text;
+  for (size_t n = 0; n < lines.items.size(); ++n) {
+    if (n == 0) {
+      text = lines.items[0];
+    } else if (!lines.items[n].empty()) {
+      text += "\n" + lines.items[n];
+    }
+  }
+  for (size_t at = FindVoiceTag(text); at != std::string_view::npos; at = FindVoiceTag(text)) {
+    const size_t end = TagEnd(text, at);
+    const size_t name_end = end == std::string_view::npos ? text.size() : end - 1;
+    AppendVoice(voices, std::string_view(text).substr(at + 4, name_end - (at + 4)));
+    text.erase(at, (end == std::string_view::npos ? text.size() : end) - at);
+  }
+  for (size_t at = text.find("\n\n"); at != AnsiString::npos; at = text.find("\n\n")) text.erase(at, 1);
+  return RemoveBracketTags(text);
+}
+
+void EndMessagePage() {
+  FreeGlyphSprites();
+  ClearPageImage();
+  ResetTypingAtPageEnd();
+  TextPage.PageImageChanged = 1;
+  EmptyWindowHook();
+  if (script::GetS(1) != 0) {
+    const AnsiString text = PageTextForBacklog(TextPage.PageLines, TextPage.PageVoices);
+    if (!text.empty()) {
+      BacklogLists& b = TextPage.Backlog;
+      b.text.Add(text);
+      b.background.Add(BackgroundEntry());
+      b.characters.Add(CharactersEntry());
+      b.speaker.Add(TextPage.PageSpeaker + "," + TextPage.PageVoices);
+    }
+  }
+  TextPage.PageLines.Clear();
+  TextPage.PageSpeaker.clear();
+  TextPage.PageVoices.clear();
+  TrimBacklog();
+  EndPageNamePlate();
+}
+
+void RetypesetPage(uint32_t colour, const StringList& lines) {
+  FreeGlyphSprites();
+  ClearPageImage();
+  int32_t column = 0, row = 0;
+  for (const AnsiString& line : lines.items) {
+    const std::string_view text = line;
+    for (size_t pos = 0; pos < text.size();) {
+      const TextChar ch = CharAt(text, pos);
+      pos += ch.bytes;
+      if (ch.bytes == 1) {
+        bool stop = false;
+        if (ch.code == '[') {
+          const size_t end = ControlWordEnd(text, pos);
+          if (end == std::string_view::npos) {
+            pos += 1;
+            continue;
+          }
+          const std::string_view word = text.substr(pos, end - 1 - pos);
+          pos = end;
+          stop = ControlWord(word);
+        }
+        if (pos >= text.size()) SetTypingState(0);
+        if (stop) break;
+        continue;
+      }
+      const TextPlace at = PlaceTypedCharacter(ch.code, text, pos, column, row, CurrentFaceTextShift());
+      MakeCharImage(ch.code, colour, at.x, at.y);
+      TextPage.PageImageChanged = 1;
+      column += 2;
+      if (pos >= text.size()) {
+        column = RowStartColumn();
+        row += 1;
+      }
+    }
+  }
+}
+
+}  // namespace scene

@@ -1,0 +1,209 @@
+// The glyph cache: the cell index, the softening pass, a build with an installed Japanese face,
+// and the file rules (trusted only when made for this font and size and whole; written to the
+// user's cache folder when the game folder cannot be written).
+#include "scene/glyph_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "core/game_config.h"
+#include "platform/byte_reader.h"
+#include "script/variables.h"
+#include "support/temp_folder.h"
+
+namespace scene {
+namespace {
+
+// "ＭＳ ゴシック" and "ＭＳ 明朝": Windows faces resolved to installed Japanese faces.
+const char* const kGothic = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
+const char* const kMincho = "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9";
+
+void UseFont(const char* face, int size, const std::string& folder) {
+  core::g.FontName = face;
+  core::g.FontSizeBase = size;
+  core::g.GlyphCellWidth = size + 12;
+  core::g.GlyphCellHeight = size + 20;
+  core::g.GlyphCellBytes = core::g.GlyphCellWidth * core::g.GlyphCellHeight * 2;
+  core::g.CurrentDir = folder;
+  core::g.Config.RegistryKey = "Software\\Maker\\Game";
+  CreateGlyphBuffers();
+}
+
+std::vector<uint8_t> Plane(const uint8_t* cell, int which) {
+  const size_t n = static_cast<size_t>(core::g.GlyphCellWidth) * core::g.GlyphCellHeight;
+  return std::vector<uint8_t>(cell + n * which, cell + n * (which + 1));
+}
+
+bool Empty(const uint8_t* cell) {
+  return std::all_of(cell, cell + core::g.GlyphCellBytes, [](uint8_t b) { return b == 0; });
+}
+
+TEST(GlyphCellIndex, CodesMapToTheirCells) {
+  const struct { uint32_t code; int cell; } cases[] = {
+      {0x20, 0}, {0xB1, 0x91}, {0xDF, 191}, {0x8140, 192}, {0x817F, 192 + 0x3F}, {0x81FC, 192 + 188},
+      {0x9FFC, 192 + 30 * 189 + 188}, {0xE040, 192 + 31 * 189}, {0xEFFC, 192 + 46 * 189 + 188},
+      {0x1F, -1}, {0xE0, -1}, {0x813F, -1}, {0x81FD, -1}, {0xA040, -1}, {0xDF40, -1}, {0xF040, -1},
+      {0x10040, -1}};
+  for (const auto& c : cases) EXPECT_EQ(GlyphCellIndex(c.code), c.cell) << std::hex << c.code;
+  EXPECT_LT(GlyphCellIndex(0xEFFC), kGlyphCellCount - 189 + 1);
+}
+
+TEST(BlurPlane, WeightsGainsAndBorders) {
+  // One full pixel in a 5 × 5 plane: the centre counts twice, edges once, corners half.
+  std::vector<uint8_t> src(25, 0), dst(25, 7);
+  src[12] = 255;
+  BlurPlane(src.data(), dst.data(), 5, 512, 5);
+  EXPECT_EQ(dst[12], 510 * 512 >> 11);
+  EXPECT_EQ(dst[7], 255 * 512 >> 11);
+  EXPECT_EQ(dst[6], 127 * 512 >> 11);
+  for (int i : {0, 4, 20, 24, 2, 10, 14, 22}) EXPECT_EQ(dst[i], 7) << i;  // border untouched
+
+  // A flat plane: the sum is 8 × the value (halves rounded down first), then scaled and clamped.
+  const struct { uint8_t value; int gain; uint8_t out; } cases[] = {
+      {100, 512, 200}, {100, 384, 150}, {100, 100, 800 * 100 >> 11}, {255, 512, 255}, {255, 384, 255},
+      {127, 384, (4 * 63 + 4 * 127 + 254) * 384 >> 11}};
+  for (const auto& c : cases) {
+    std::vector<uint8_t> flat(9, c.value), out(9, 0);
+    BlurPlane(flat.data(), out.data(), 3, c.gain, 3);
+    EXPECT_EQ(out[4], c.out) << int(c.value) << " " << c.gain;
+  }
+}
+
+class GlyphCacheFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    core::g = core::CoreState{};
+    script::SetG(52, 0);
+    setenv("XDG_CACHE_HOME", cache_.path().c_str(), 1);
+    UseFont(kGothic, 24, game_.path());
+  }
+  void TearDown() override { unsetenv("XDG_CACHE_HOME"); }
+
+  std::string GameFile() const { return game_.Sub(kGlyphCacheFileName); }
+  std::vector<uint8_t> ReadAll(const std::string& path) const {
+    return platform::ReadWholeFile(path).value_or(std::vector<uint8_t>{});
+  }
+  void Rewrite(const std::vector<uint8_t>& bytes) const {
+    std::ofstream(GameFile(), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  test_files::TempFolder game_;
+  test_files::TempFolder cache_;
+};
+
+TEST_F(GlyphCacheFile, BuildRendersTheCellsAndWritesTheFile) {
+  LoadOrBuildGlyphCache();
+  // 36 × 44 per plane, 3,168 bytes a cell; the file is the header and 9,264 cells.
+  ASSERT_EQ(core::g.GlyphCellBytes, 3168);
+  const std::vector<uint8_t> file = ReadAll(GameFile());
+  ASSERT_EQ(file.size(), 128u + 29348352u);
+  EXPECT_EQ(file[0], 36);
+  EXPECT_EQ(file[1], 44);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data() + 2)), kGothic);
+  EXPECT_TRUE(std::equal(Glyphs.GlyphCache.begin(), Glyphs.GlyphCache.end(), file.begin() + 128));
+
+  for (uint32_t blank : {0x20u, 0x8140u, 0x7Fu, 0x80u, 0xA0u, 0x817Fu, 0x887Fu}) {
+    EXPECT_TRUE(Empty(GlyphCell(blank))) << std::hex << blank;
+  }
+  EXPECT_EQ(GlyphCell(0xA040), nullptr);
+  EXPECT_EQ(GlyphCell(0xF040), nullptr);
+  for (uint32_t drawn : {0x41u, 0xB1u, 0x82A0u, 0x8ABFu}) {
+    ASSERT_FALSE(Empty(GlyphCell(drawn))) << std::hex << drawn;
+  }
+}
+
+TEST_F(GlyphCacheFile, OutlinePlaneIsFourPassesOverTheCoverage) {
+  LoadOrBuildGlyphCache();
+  const int w = core::g.GlyphCellWidth, h = core::g.GlyphCellHeight;
+  const uint8_t* cell = GlyphCell(0x82A0);  // あ
+  std::vector<uint8_t> a(static_cast<size_t>(w) * h, 0), b(a.size(), 0);
+  BlurPlane(cell, a.data(), w, 512, h);
+  BlurPlane(a.data(), b.data(), w, 384, h);
+  BlurPlane(b.data(), a.data(), w, 384, h);
+  BlurPlane(a.data(), b.data(), w, 384, h);
+  EXPECT_EQ(Plane(cell, 1), b);
+  // Coverage keeps the outline call's 65 levels (multiples of 4, full coverage 255).
+  for (uint8_t v : Plane(cell, 0)) EXPECT_TRUE(v == 255 || v % 4 == 0) << int(v);
+}
+
+TEST_F(GlyphCacheFile, AValidFileIsReadAndAnyOtherIsRebuilt) {
+  LoadOrBuildGlyphCache();
+  std::vector<uint8_t> file = ReadAll(GameFile());
+  const size_t marker = 128 + 5;  // a byte of the empty cell of 0x20
+  file[marker] = 0x5A;
+  Rewrite(file);
+  LoadOrBuildGlyphCache();
+  EXPECT_EQ(Glyphs.GlyphCache[5], 0x5A) << "a matching file is read, not rebuilt";
+
+  file.pop_back();  // one byte short: rebuilt and written whole again
+  Rewrite(file);
+  LoadOrBuildGlyphCache();
+  EXPECT_EQ(Glyphs.GlyphCache[5], 0);
+  EXPECT_EQ(ReadAll(GameFile()).size(), 128u + 29348352u);
+
+  file = ReadAll(GameFile());  // the right length, another cell size in the header
+  file[0] = 37;
+  file[marker] = 0x5A;
+  Rewrite(file);
+  LoadOrBuildGlyphCache();
+  EXPECT_EQ(Glyphs.GlyphCache[5], 0);
+  EXPECT_EQ(ReadAll(GameFile())[0], 36);
+
+  core::g.FontName = kMincho;  // another face: rebuilt for it
+  LoadOrBuildGlyphCache();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ReadAll(GameFile()).data() + 2)), kMincho);
+}
+
+TEST_F(GlyphCacheFile, NamesCompareInTheirFirst120Bytes) {
+  std::vector<uint8_t> file(128 + static_cast<size_t>(core::g.GlyphCellBytes) * kGlyphCellCount, 0);
+  file[0] = 36;
+  file[1] = 44;
+  std::fill(file.begin() + 2, file.begin() + 122, 'N');  // 120 bytes, no NUL
+  file[128 + 5] = 0x5A;
+  Rewrite(file);
+  core::g.FontName = std::string(120, 'N') + "tail";
+  LoadOrBuildGlyphCache();
+  EXPECT_EQ(Glyphs.GlyphCache[5], 0x5A);
+  EXPECT_EQ(Glyphs.filePath, GameFile());
+}
+
+TEST_F(GlyphCacheFile, AnUnwritableGameFolderUsesTheUserCacheFolder) {
+  core::g.CurrentDir = game_.Sub("missing/folder");
+  LoadOrBuildGlyphCache();
+  const std::string expected = cache_.path() + "/kyve/Software%5CMaker%5CGame_FONTSET.KYV";
+  EXPECT_EQ(GlyphCacheFallbackPath(), expected);
+  EXPECT_EQ(Glyphs.filePath, expected);
+  ASSERT_EQ(ReadAll(expected).size(), 128u + 29348352u);
+  // The next start finds it there.
+  std::vector<uint8_t> file = ReadAll(expected);
+  file[128 + 5] = 0x5A;
+  std::ofstream(expected, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  LoadOrBuildGlyphCache();
+  EXPECT_EQ(Glyphs.GlyphCache[5], 0x5A);
+}
+
+TEST_F(GlyphCacheFile, LiveGlyphsOfLargeSizesFitTheirBuffer) {
+  LoadOrBuildGlyphCache();
+  for (int size : {9, 120, 200}) {
+    RenderGlyph(0x82A0, size);  // あ
+    const size_t plane = static_cast<size_t>(size + 12) * (size + 20);
+    ASSERT_GE(Glyphs.LiveGlyphBuffer.size(), 2 * plane) << size;
+    EXPECT_EQ(Glyphs.liveWidth, size + 12);
+    EXPECT_TRUE(std::any_of(Glyphs.LiveGlyphBuffer.begin(), Glyphs.LiveGlyphBuffer.begin() + plane,
+                            [](uint8_t v) { return v != 0; })) << size;
+  }
+  // A blank leaves a cleared cell, not the glyph drawn before it.
+  RenderGlyph(0x8140, 200);
+  EXPECT_TRUE(std::all_of(Glyphs.LiveGlyphBuffer.begin(), Glyphs.LiveGlyphBuffer.begin() + 2 * 212 * 220,
+                          [](uint8_t v) { return v == 0; }));
+}
+
+}  // namespace
+}  // namespace scene

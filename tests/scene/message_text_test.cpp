@@ -1,0 +1,240 @@
+// The message text engine: pace, line ends, single bytes, control words and their faults,
+// name markers and the name plate.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/game_config.h"
+#include "scene/message_text.h"
+#include "scene/message_window.h"
+#include "scene/scene_fixture.h"
+#include "scene/text_images.h"
+#include "script/command_handlers.h"
+#include "script/variables.h"
+
+namespace scene {
+namespace {
+
+// Shift-JIS characters used below.
+const std::string kA = "\x82\xA0";      // あ
+const std::string kI = "\x82\xA2";      // い
+const std::string kLongVowel = "\x81\x5B";  // ー, whose trail byte is '['
+
+class MessageTextTest : public testing::SceneTest {
+ protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    ResetMessageText();
+    TextPage.PageLines.Clear();
+    script::SetS(14, 1);   // window shown
+    script::SetS(190, 10); // ten full-width columns
+    script::SetS(192, 24);
+    script::SetS(193, 30);
+    Message.TypingDelay = 2;
+  }
+  void Hand(const std::string& text) {
+    Message.PendingLine = text;
+    TypeMessageStep();
+  }
+  int32_t CharactersTyped() const {
+    int32_t n = 0;
+    const std::string& line = TextPage.PageLines.items.back();
+    for (int32_t i = 0; i + 1 < Message.TypePos && i < static_cast<int32_t>(line.size()); ++i) {
+      if (platform::IsLeadByte(line[static_cast<size_t>(i)])) { ++n; ++i; }
+    }
+    return n;
+  }
+};
+
+TEST_F(MessageTextTest, PaceTypesByTypingDelayAndAClickCompletesThePage) {
+  struct Case { int32_t delay; int32_t first_step; };
+  for (const Case c : {Case{1, 1}, Case{2, 1}, Case{3, 2}, Case{4, 2}}) {
+    SetUp();
+    Message.TypingDelay = c.delay;
+    Hand(kA + kI + kA + kI + kA);
+    EXPECT_EQ(CharactersTyped(), c.first_step) << "delay " << c.delay;
+    EXPECT_EQ(Message.TypingState, 1);
+  }
+  FlushMessageText();
+  EXPECT_EQ(Message.TypingState, 0);
+  EXPECT_EQ(Message.TextLine, 1);
+  Hand(kA + kI);  // a later line of the same page comes at once
+  EXPECT_EQ(Message.TypingState, 0);
+  EXPECT_EQ(Message.TextLine, 2);
+}
+
+TEST_F(MessageTextTest, TypingDelayZeroShowsTheLineAndTheWindowAtOnce) {
+  script::SetS(14, 0);
+  Message.TypingDelay = 0;
+  Hand(kA + kI + kA);
+  EXPECT_EQ(Message.TypingState, 0);
+  EXPECT_EQ(script::GetS(14), 1);
+  EXPECT_EQ(script::GetS(183), 1 * 30 + 12);
+}
+
+TEST_F(MessageTextTest, LineOfSingleBytesTypesNothingAndSetsNoAutoWait) {
+  core::g.AutoMode = 3;
+  core::g.AutoCount = 0;
+  Hand("abc");
+  TypeMessageStep();
+  EXPECT_EQ(Message.TypingState, 0);
+  EXPECT_EQ(Message.TextColumn, 0);
+  EXPECT_EQ(Message.TextLine, 0);
+  EXPECT_EQ(core::g.AutoCount, 0);
+}
+
+TEST_F(MessageTextTest, AutoModeTypesOneCharacterPerStepOrTheLineAtG69Of255) {
+  core::g.AutoMode = 1;
+  Hand(kA + kI + kA);
+  EXPECT_EQ(CharactersTyped(), 1);
+  SetUp();
+  script::SetG(69, 255);
+  core::g.AutoMode = 1;
+  Hand(kA + kI + kA);
+  EXPECT_EQ(Message.TypingState, 0);
+  EXPECT_EQ(core::g.AutoCount, (7 / 15 + 5) * 2);  // TypePos 7, one past the line
+}
+
+TEST_F(MessageTextTest, IndentStartsRowsInColumnTwo) {
+  core::g.Config.Cfg[90] = 1;
+  Message.TypingDelay = 0;
+  Hand(kA);
+  EXPECT_EQ(Message.TextColumn, 2);
+  EXPECT_EQ(Message.TextLine, 1);
+}
+
+// Control words: each row gives the word, what typing does afterwards, and the state it sets.
+TEST_F(MessageTextTest, ControlWordsSetTheirStateAndStopTypingAsTheyShould) {
+  struct Case {
+    const char* word;
+    bool skipping;
+    bool stops;
+  };
+  const Case cases[] = {
+      {"", false, false},   {"~ruby", false, false}, {"=", false, true},   {"U", false, false},
+      {"U CV", false, false}, {"U XX", false, true}, {"U", true, true},     {"W 500", false, true},
+      {"w 500", true, false}, {"S 3", false, true},  {"ATONCE", false, true}, {"C F00", false, false},
+      {"SPR x", false, false}, {"FONT x", false, false}, {"NOSUCH", false, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    core::g.SkipHeld = c.skipping ? 1 : 0;
+    EXPECT_EQ(ControlWord(c.word), c.stops) << "[" << c.word << "]";
+  }
+  SetUp();
+  ControlWord("W 500");
+  EXPECT_EQ(core::g.WaitTimer, 500);
+  ControlWord("=");
+  EXPECT_EQ(core::g.InputWait, 2);
+  ControlWord("c f00");
+  EXPECT_EQ(Message.TextColor, 0xF00000);
+}
+
+// "[C]" with fewer than three digits reads only what is there: missing digits count as 255.
+TEST_F(MessageTextTest, ColourWordWithShortDigitsStaysInsideTheText) {
+  ControlWord("C F");
+  EXPECT_EQ(Message.TextColor, 0xF0FFFF);
+  ControlWord("C");
+  EXPECT_EQ(Message.TextColor, 0xFFFFFF);
+}
+
+// A pace of 0 or less is off: a negative count never ran out and the line never ended.
+TEST_F(MessageTextTest, NegativePaceAndForcedAutoCountAsOff) {
+  Message.TypingDelay = 0;
+  Hand("[S -3]" + kA + kI);
+  EXPECT_EQ(Message.CharDelayReload, 0);
+  for (int i = 0; i < 3 && Message.TypingState != 0; ++i) TypeMessageStep();
+  EXPECT_EQ(Message.TypingState, 0);
+
+  SetUp();
+  script::SetS(20, -5);
+  Message.TypingDelay = 0;
+  Hand(kA + kI);
+  EXPECT_EQ(core::g.AutoMode, 0);
+  EXPECT_EQ(Message.TypingState, 0);
+
+  SetUp();
+  script::SetS(20, 2);
+  Hand(kA);
+  EXPECT_EQ(core::g.AutoMode, 2);
+}
+
+TEST_F(MessageTextTest, PaceWordMakesEveryLaterStepWait) {
+  Message.TypingDelay = 2;
+  Hand("[S 3]" + kA + kI);
+  EXPECT_EQ(CharactersTyped(), 0);  // the word ends the step
+  int steps = 0;
+  while (Message.TypingState != 0 && steps < 20) {
+    TypeMessageStep();
+    ++steps;
+  }
+  EXPECT_EQ(steps, 4 + 4);  // three frames of wait, then one character, twice
+}
+
+// An unclosed '[' drops the whole character after it: a trail byte of '[' is not read as a
+// new word.
+TEST_F(MessageTextTest, UnclosedBracketDropsAWholeCharacter) {
+  Message.TypingDelay = 0;
+  Hand("[" + kLongVowel + "W 500]" + kA);
+  EXPECT_EQ(core::g.WaitTimer, 0);
+  EXPECT_EQ(Message.TypingState, 0);
+  EXPECT_EQ(Message.TextLine, 1);
+}
+
+TEST_F(MessageTextTest, UntilVoiceWithNothingPlayingTypesOnInTheSameStep) {
+  Message.TypingDelay = 0;
+  Hand("[U CV]" + kA);
+  EXPECT_EQ(core::g.InputWait, 0);
+  EXPECT_EQ(Message.TypingState, 0);
+  EXPECT_EQ(Message.TextLine, 1);
+}
+
+TEST_F(MessageTextTest, NameMarkersBecomeTheNamesOnce) {
+  core::g.Config.Names[0] = "Taro$1";
+  core::g.Config.Names[1] = "Hana";
+  EXPECT_EQ(SubstituteNameVariables("\x81\x90\x82\x4F:$0"), "TaroHana:TaroHana");
+  // A marker is never found across two characters: 0x81 0x90 here is a trail and a lead byte.
+  const std::string split = "\x88\x81\x90\x82\x4F";
+  EXPECT_EQ(SubstituteNameVariables(split), split);
+}
+
+TEST_F(MessageTextTest, SpeakerPlateLastsUntilTheNextLineAfterThePageEnd) {
+  core::g.Config.Cfg[47] = 64;
+  core::g.Config.Cfg[48] = 32;
+  core::g.Config.Cfg[17] = 24;
+  Message.NameImage = platform::NewArgbSoftImage(64, 32);
+  SetSpeakerName("Hana", 0xFFFFFF);
+  EXPECT_EQ(Message.NamePlateState, 1);
+  EXPECT_NE(Message.NameGraph, -1);
+  EndPageNamePlate();
+  EXPECT_EQ(Message.NamePlateState, 2);
+  Hand(kA);
+  EXPECT_EQ(Message.NamePlateState, 0);
+  EXPECT_TRUE(Message.Speaker.empty());
+  core::g.Config.Cfg[41] = 1;
+  SetSpeakerName("Hana", 0xFFFFFF);
+  EndPageNamePlate();
+  EXPECT_EQ(Message.NamePlateState, 0);
+  SetSpeakerName("", 0);
+  EXPECT_EQ(Message.NamePlateState, 0);
+}
+
+TEST_F(MessageTextTest, MessageRecordsReachTheEngineThroughTheCommandTable) {
+  script::CommandTable table;
+  RegisterMessageCommands(table);
+  Message.TypingDelay = 2;
+  table.HandOverMessageLine(kA + kI, 0x123456);
+  EXPECT_TRUE(table.IsTypingLine());
+  EXPECT_EQ(Message.TextColor, 0x123456);
+  table.SetTypingDelay(0);
+  EXPECT_EQ(Message.TypingDelay, 0);
+  core::g.AutoMode = 1;
+  Message.AutoTextLength = 30;
+  core::g.Config.Cfg[92] = 1;
+  table.StartPageWaitAuto();
+  EXPECT_EQ(core::g.AutoCount, (30 / 15 + 5) * 2);
+  EXPECT_EQ(Message.AutoTextLength, 0);
+}
+
+}  // namespace
+}  // namespace scene
