@@ -46,6 +46,42 @@ int32_t Interpolate(int32_t a, int32_t b, uint32_t fraction) {
   return a + (((b - a) * static_cast<int32_t>(fraction >> 17)) >> 15);
 }
 
+// Mixes while the frame after the position is in the data, so nothing ends, loops or waits:
+// the bulk of every callback. The frames mixed.
+template <int Channels>
+int MixRun(MixerVoice& v, int32_t* sum, int frames, uint64_t step, int32_t left, int32_t right) {
+  const int16_t* pcm = v.pcm;
+  const int64_t last = v.available_frames - 1;
+  int64_t position = v.position;
+  uint64_t fraction = v.fraction;
+  int i = 0;
+  for (; i < frames && position < last; ++i) {
+    const int16_t* at = pcm + position * Channels;
+    int32_t l = Interpolate(at[0], at[Channels], static_cast<uint32_t>(fraction));
+    int32_t r = Channels == 2 ? Interpolate(at[1], at[Channels + 1], static_cast<uint32_t>(fraction)) : l;
+    sum[2 * i] += (l * left) >> 16;
+    sum[2 * i + 1] += (r * right) >> 16;
+    fraction += step;
+    position += static_cast<int64_t>(fraction >> 32);
+    fraction &= 0xFFFFFFFFu;
+  }
+  v.position = position;
+  v.fraction = static_cast<uint32_t>(fraction);
+  return i;
+}
+
+// One frame at the edge of the data: the next frame is the loop start or the same frame.
+void MixEdgeFrame(MixerVoice& v, int32_t* sum, uint64_t step, int32_t left, int32_t right) {
+  int64_t next = NextFrame(v, v.position);
+  int32_t l = Interpolate(Sample(v, v.position, 0), Sample(v, next, 0), v.fraction);
+  int32_t r = Interpolate(Sample(v, v.position, 1), Sample(v, next, 1), v.fraction);
+  sum[0] += (l * left) >> 16;
+  sum[1] += (r * right) >> 16;
+  uint64_t moved = static_cast<uint64_t>(v.fraction) + step;
+  v.fraction = static_cast<uint32_t>(moved);
+  v.position += static_cast<int64_t>(moved >> 32);
+}
+
 void MixVoice(MixerVoice& v, int32_t* sum, int frames, int out_rate) {
   if (v.total_frames <= 0 && v.complete) {
     WrapAtEnd(v);
@@ -55,17 +91,13 @@ void MixVoice(MixerVoice& v, int32_t* sum, int frames, int out_rate) {
   int32_t left = 0, right = 0;
   VoiceSideFactors(v, &left, &right);
   uint64_t step = (static_cast<uint64_t>(v.rate) << 32) / static_cast<uint64_t>(out_rate);
-  for (int i = 0; i < frames; ++i) {
+  for (int i = 0; i < frames;) {
     if (v.complete && v.position >= v.total_frames && !WrapAtEnd(v)) return;
     if (v.position >= v.available_frames) return;  // not decoded yet: wait, silent
-    int64_t next = NextFrame(v, v.position);
-    int32_t l = Interpolate(Sample(v, v.position, 0), Sample(v, next, 0), v.fraction);
-    int32_t r = Interpolate(Sample(v, v.position, 1), Sample(v, next, 1), v.fraction);
-    sum[2 * i] += (l * left) >> 16;
-    sum[2 * i + 1] += (r * right) >> 16;
-    uint64_t moved = static_cast<uint64_t>(v.fraction) + step;
-    v.fraction = static_cast<uint32_t>(moved);
-    v.position += static_cast<int64_t>(moved >> 32);
+    int run = v.channels == 2 ? MixRun<2>(v, sum + 2 * i, frames - i, step, left, right)
+                              : MixRun<1>(v, sum + 2 * i, frames - i, step, left, right);
+    i += run;
+    if (run == 0) MixEdgeFrame(v, sum + 2 * i++, step, left, right);
   }
   if (v.complete && v.position >= v.total_frames) WrapAtEnd(v);
 }

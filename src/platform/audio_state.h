@@ -21,7 +21,8 @@ namespace platform::audio {
 struct Sound {
   MixerVoice voice;
   std::unique_ptr<int16_t[]> pcm;  // capacity_frames × channels, written below the voice's reach
-  int64_t capacity_frames = 0;
+  int64_t capacity_frames = 0;     // grows as decoding goes on, up to `length_frames`
+  int64_t length_frames = 0;       // the length the stream claims, cut to the kit's limit
   uint32_t file = 0;               // the opener's cookie while decoding goes on
   OggVorbis_File vorbis{};
   bool decoding = false;           // `vorbis` is open and more frames may come

@@ -1,8 +1,8 @@
 // The game kit and the class library's screen services on SDL2: the
 // window and its presentation, soft images and graphs drawn on the processor into one back
 // buffer, input, the clock, the default font; plus the hooks a headless run and tests drive.
-// Not here yet: sound handles and movies. SetArchiveExtension belongs to the kit's archive
-// file layer (resources).
+// Sound is in platform/kit_audio.h; movies are not here yet. SetArchiveExtension belongs to
+// the kit's archive file layer (resources).
 #pragma once
 
 #include <cstdint>

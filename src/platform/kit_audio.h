@@ -40,7 +40,8 @@ constexpr int kPlayLoop = 3;   // PlaySoundHandle: looped (from the loop start a
 // An Ogg Vorbis file; `buffer_count` and `union_handle` are taken as the engine passes them
 // (3, -1) and change nothing. A handle, or -1 when the file is missing or not a Vorbis stream.
 int LoadSoundFromFile(const AnsiString& path, int buffer_count = 3, int union_handle = -1);
-// play_type kPlayOnce or kPlayLoop; from_start 1 rewinds, 0 goes on from where it stopped.
+// play_type kPlayLoop loops; any other type plays once in the background (nothing waits for a
+// sound). from_start 1 rewinds, 0 goes on from where it stopped.
 int PlaySoundHandle(int handle, int play_type, int from_start = 1);
 int StopSoundHandle(int handle);
 // 1 playing, 0 not, -1 for a bad handle.

@@ -12,6 +12,7 @@ namespace platform::audio {
 namespace {
 
 constexpr int64_t kMaxSoundSeconds = 20 * 60;  // longer claims are cut here
+constexpr int64_t kFirstBufferSeconds = 30;     // the buffer then doubles as decoding needs
 constexpr int kLoadAheadDivisor = 2;           // half a second decoded when a sound loads
 constexpr int kLeadDivisor = 1;                // UpdateAudio keeps one second ahead ...
 constexpr int kStepDivisor = 4;                // ... decoding at most a quarter second a call
@@ -41,11 +42,32 @@ void EndDecoding(Sound& s) {
   s.file = 0;
 }
 
+// A larger buffer for the claimed length, taken as decoding reaches it, so a file that claims
+// more than it holds costs nothing. The decoded frames are final, so they are copied outside
+// the lock and only the pointer changes under it. False when memory runs out.
+bool GrowBuffer(Sound& s, int64_t frames) {
+  const size_t channels = static_cast<size_t>(s.voice.channels);
+  std::unique_ptr<int16_t[]> bigger(new (std::nothrow) int16_t[static_cast<size_t>(frames) * channels]);
+  if (!bigger) return false;
+  if (s.decoded_frames > 0)
+    std::memcpy(bigger.get(), s.pcm.get(), static_cast<size_t>(s.decoded_frames) * channels * 2);
+  {
+    std::lock_guard<std::mutex> hold(Audio().lock);
+    s.voice.pcm = bigger.get();
+  }
+  s.pcm.swap(bigger);
+  s.capacity_frames = frames;
+  return true;
+}
+
 // Decodes until `target` frames are in the buffer or the stream ends, then hands the new
 // frames to the mixer.
 void DecodeUntil(Sound& s, int64_t target) {
   const int channels = s.voice.channels;
-  target = std::min(target, s.capacity_frames);
+  target = std::min(target, s.length_frames);
+  bool out_of_memory = target > s.capacity_frames &&
+      !GrowBuffer(s, std::min(s.length_frames, std::max(target, s.capacity_frames * 2)));
+  if (out_of_memory) target = s.capacity_frames;  // the sound ends where the buffer ends
   while (s.decoding && s.decoded_frames < target) {
     int64_t room = (s.capacity_frames - s.decoded_frames) * channels * 2;
     int bytes = static_cast<int>(std::min<int64_t>(room, 65536));
@@ -59,7 +81,7 @@ void DecodeUntil(Sound& s, int64_t target) {
     s.decoded_frames += got / (channels * 2);
   }
   bool ended = s.decoding && s.decoded_frames < target;
-  if (ended || s.decoded_frames >= s.capacity_frames) EndDecoding(s);
+  if (ended || out_of_memory || s.decoded_frames >= s.length_frames) EndDecoding(s);
   std::lock_guard<std::mutex> hold(Audio().lock);
   s.voice.available_frames = s.decoded_frames;
   if (!s.decoding) {
@@ -82,12 +104,13 @@ bool OpenVorbis(Sound& s, const char* path) {
     return false;
   s.voice.channels = info->channels;
   s.voice.rate = static_cast<int>(info->rate);
-  s.capacity_frames = std::min<int64_t>(total, kMaxSoundSeconds * info->rate);
+  s.length_frames = std::min<int64_t>(total, kMaxSoundSeconds * info->rate);
+  s.capacity_frames = std::min<int64_t>(s.length_frames, kFirstBufferSeconds * info->rate);
   s.pcm.reset(new (std::nothrow) int16_t[static_cast<size_t>(std::max<int64_t>(s.capacity_frames, 1)) *
                                          static_cast<size_t>(info->channels)]);
   if (!s.pcm) return false;
   s.voice.pcm = s.pcm.get();
-  s.voice.total_frames = s.capacity_frames;
+  s.voice.total_frames = s.length_frames;
   s.voice.complete = false;
   s.voice.available_frames = 0;
   return true;

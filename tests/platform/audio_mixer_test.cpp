@@ -118,6 +118,12 @@ TEST(AudioMixer, OtherRatesAreResampledLinearly) {
   MixerVoice twice = VoiceOver(ramp, 1, 88200);
   EXPECT_EQ(LeftSide(Mix({&twice}, 3)), (std::vector<int16_t>{0, 200, 400}));
   EXPECT_FALSE(twice.playing);
+  // Looped at half the rate: the last frame leans towards the loop start.
+  MixerVoice looped = VoiceOver(ramp, 1, 22050);
+  looped.looping = true;
+  looped.loop_start = 2;
+  EXPECT_EQ(LeftSide(Mix({&looped}, 12)),
+            (std::vector<int16_t>{0, 50, 100, 150, 200, 250, 300, 350, 400, 300, 200, 250}));
 }
 
 TEST(AudioMixer, AVoiceWaitsSilentlyForFramesNotDecodedYet) {
