@@ -11,15 +11,12 @@
 
 #include "platform/file_system.h"
 #include "platform/settings_file.h"
+#include "platform/user_folders.h"
 
 namespace platform {
 
 std::string InstanceLockPath(std::string_view name) {
-  // Keep the name to a plain file name in that folder.
-  std::string leaf;
-  for (char c : name) leaf += (c == '/' || c == '\\') ? '_' : c;
-  if (leaf.empty() || leaf[0] == '.') leaf.insert(leaf.begin(), '_');
-  return JoinPath(SettingsFolder(), leaf + ".lock");
+  return JoinPath(SettingsFolder(), LeafFileName(name) + ".lock");
 }
 
 int AcquireInstanceLock(std::string_view name) {

@@ -167,12 +167,7 @@ std::string SettingsFilePath(const AnsiString& key_path) {
   constexpr std::string_view kSoftware = "Software\\";
   if (key.size() >= kSoftware.size() && SameAscii(key.substr(0, kSoftware.size()), kSoftware))
     key.remove_prefix(kSoftware.size());
-  std::string name = Cp932ToUtf8(key);
-  for (char& c : name) {
-    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
-  }
-  if (name.empty() || name[0] == '.') name.insert(name.begin(), '_');
-  return SettingsFolder() + "/" + name + ".ini";
+  return SettingsFolder() + "/" + LeafFileName(Cp932ToUtf8(key)) + ".ini";
 }
 
 // ----- RegIniFile ----------------------------------------------------------------------------

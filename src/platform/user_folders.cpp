@@ -33,6 +33,15 @@ std::string UserFolder(const char* env, const char* home_default) {
 
 std::string UserCacheFolder() { return UserFolder("XDG_CACHE_HOME", ".cache"); }
 
+std::string LeafFileName(std::string_view name) {
+  std::string leaf(name);
+  for (char& c : leaf) {
+    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
+  }
+  if (leaf.empty() || leaf[0] == '.') leaf.insert(leaf.begin(), '_');
+  return leaf;
+}
+
 std::string SafeFileNameFrom(std::string_view text) {
   std::string name;
   for (unsigned char c : text) {

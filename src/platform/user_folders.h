@@ -17,5 +17,8 @@ std::string UserCacheFolder();
 // digits, '-', '_' and '.' stay, every other byte becomes %XX; a long name is cut and ends
 // with a hash of the whole text, so distinct texts keep distinct names.
 std::string SafeFileNameFrom(std::string_view text);
+// A name kept to one plain file name inside its folder: separators and control bytes become
+// '_', and a name that is empty or starts with a dot gets a leading '_'.
+std::string LeafFileName(std::string_view name);
 
 }  // namespace platform

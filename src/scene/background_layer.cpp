@@ -27,7 +27,6 @@ namespace {
 constexpr int kRuleLinesPerEntry = 5;  // the base and up to four parts
 constexpr int32_t kEffectsOffTransition = 4;
 // Far outside any screen, yet safe to add offsets to: draw positions are cut to this.
-constexpr int64_t kDrawLimit = 1 << 24;
 
 int HexDigitTimes16(char c) {
   if (c >= '0' && c <= '9') return (c - '0') * 16;
@@ -156,15 +155,14 @@ void FlushBackgroundParts() { LoadBackgroundPart({}); }
 
 // Zoom variables can hold anything a script stored: their sums and differences wrap as
 // 32-bit values instead of overflowing.
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
-int32_t ClampDraw(int64_t v) { return static_cast<int32_t>(std::clamp(v, -kDrawLimit, kDrawLimit)); }
 
 // Composite parts are cut to the rectangle of their base picture.
 void DrawBackgroundPart(const PartCacheEntry& e, int32_t x, int32_t y, int32_t base_w,
                         int32_t base_h) {
   if (base_w <= 0 || base_h <= 0) {
-    platform::BlitGraph(ClampDraw(static_cast<int64_t>(x) + e.x), ClampDraw(static_cast<int64_t>(y) + e.y),
+    platform::BlitGraph(ClampPosition(static_cast<int64_t>(x) + e.x),
+                        ClampPosition(static_cast<int64_t>(y) + e.y),
                         e.graph, 1);
     return;
   }
@@ -196,10 +194,10 @@ void DrawPlainBackground(int32_t x, int32_t y) {
 // on the screen centre at z / 1000 of its size.
 void DrawZoomedBackground(int32_t x, int32_t y) {
   if (SVar(152) != 0) {
-    SetSVar(153, Wrap(int64_t{SVar(153)} + SVar(159)));
-    SetSVar(154, Wrap(int64_t{SVar(154)} + SVar(160)));
-    SetSVar(151, Wrap(int64_t{SVar(151)} + SVar(161)));
-    SetSVar(152, Wrap(int64_t{SVar(152)} - 1));
+    SetSVar(153, WrapInt32(int64_t{SVar(153)} + SVar(159)));
+    SetSVar(154, WrapInt32(int64_t{SVar(154)} + SVar(160)));
+    SetSVar(151, WrapInt32(int64_t{SVar(151)} + SVar(161)));
+    SetSVar(152, WrapInt32(int64_t{SVar(152)} - 1));
     if (SVar(152) == 0) {
       SetSVar(153, SVar(157));
       SetSVar(154, SVar(158));
@@ -210,9 +208,11 @@ void DrawZoomedBackground(int32_t x, int32_t y) {
   const int64_t z = SVar(151) >> 8;
   const int64_t left = static_cast<int64_t>(x) + ScreenWidth() / 2;
   const int64_t top = static_cast<int64_t>(y) + ScreenHeight() / 2;
-  platform::BlitGraphStretched(ClampDraw(left + (-cx * z) / 1000), ClampDraw(top + (-cy * z) / 1000),
-                               ClampDraw(left + ((SVar(155) - cx) * z) / 1000),
-                               ClampDraw(top + ((SVar(156) - cy) * z) / 1000), Scene.zoom.graph, 0);
+  platform::BlitGraphStretched(ClampPosition(left + (-cx * z) / 1000),
+                               ClampPosition(top + (-cy * z) / 1000),
+                               ClampPosition(left + ((SVar(155) - cx) * z) / 1000),
+                               ClampPosition(top + ((SVar(156) - cy) * z) / 1000),
+                               Scene.zoom.graph, 0);
 }
 
 
@@ -378,9 +378,9 @@ void SetBackgroundZoom(int zoom, int time, int x, int y) {
   SetSVar(157, x << 8);
   SetSVar(158, y << 8);
   if (core::g.SkipHeld == 0 && steps >= 2) {
-    SetSVar(159, Wrap((int64_t{x} * 256 - SVar(153)) / steps));
-    SetSVar(160, Wrap((int64_t{y} * 256 - SVar(154)) / steps));
-    SetSVar(161, Wrap((int64_t{zoom} * 256 - SVar(151)) / steps));
+    SetSVar(159, WrapInt32((int64_t{x} * 256 - SVar(153)) / steps));
+    SetSVar(160, WrapInt32((int64_t{y} * 256 - SVar(154)) / steps));
+    SetSVar(161, WrapInt32((int64_t{zoom} * 256 - SVar(151)) / steps));
     SetSVar(152, steps);
   } else {
     SetSVar(153, x << 8);

@@ -44,13 +44,10 @@ constexpr int32_t kRetriedPartAge = 9;
 constexpr int32_t kBringUnit = 256;  // BRING's zoom in 256ths of the size
 constexpr int kAllSlots = 255;
 // Far outside any screen, yet safe to add offsets to: draw positions are cut to this.
-constexpr int64_t kDrawLimit = 1 << 24;
 // "描画リトライ:"
 constexpr std::string_view kRetryReport = "\x95\x60\x89\xE6\x83\x8A\x83\x67\x83\x89\x83\x43\x3A";
 
-int32_t ClampDraw(int64_t v) { return static_cast<int32_t>(std::clamp(v, -kDrawLimit, kDrawLimit)); }
 // Sums of script values wrap as 32-bit values instead of overflowing.
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
 CharacterLayer& Layer() { return Scene.characters; }
 
@@ -65,13 +62,13 @@ bool PlacedTop(int32_t height, int32_t* top) {
   const auto& cfg = core::g.Config.Cfg;
   switch (cfg[200]) {
     case 0:
-      *top = Wrap(int64_t{core::g.Config.ScreenHeight} - height);
+      *top = WrapInt32(int64_t{core::g.Config.ScreenHeight} - height);
       return true;
     case 1:
       *top = 0;
       return true;
     case 2:
-      *top = Wrap(cfg[202] - int64_t{height} * cfg[201] / 100);
+      *top = WrapInt32(cfg[202] - int64_t{height} * cfg[201] / 100);
       return true;
     default:
       return false;
@@ -112,13 +109,15 @@ void ShowCompositeSlot(CharacterSlot& s, const AnsiString& name, int32_t centre)
         continue;
       }
       TakeBody(s, entry);
-      s.x = Wrap(int64_t{centre} - s.halfWidth + core::GetNumberParameter(line, 1));
+      s.x = WrapInt32(int64_t{centre} - s.halfWidth + core::GetNumberParameter(line, 1));
       // The base y takes the line's offset too, so that POS_SPR moves from where it stands.
       int32_t top = 0;
-      if (PlacedTop(s.height, &top)) s.y = Wrap(int64_t{top} + core::GetNumberParameter(line, 2));
+      if (PlacedTop(s.height, &top)) {
+        s.y = WrapInt32(int64_t{top} + core::GetNumberParameter(line, 2));
+      }
       s.baseY = s.y;
-      s.zoomCentreX = Wrap(int64_t{s.x} + s.halfWidth);
-      s.zoomCentreY = Wrap(int64_t{s.y} + s.height / 2);
+      s.zoomCentreX = WrapInt32(int64_t{s.x} + s.halfWidth);
+      s.zoomCentreY = WrapInt32(int64_t{s.y} + s.height / 2);
       continue;
     }
     const SpritePart part = ParseSpritePart(line);
@@ -140,9 +139,9 @@ void ShowPlainSlot(CharacterSlot& s, const AnsiString& name, int32_t centre) {
   }
   TakeBody(s, entry);
   s.zoomCentreX = centre;
-  s.x = Wrap(int64_t{centre} - s.halfWidth);
+  s.x = WrapInt32(int64_t{centre} - s.halfWidth);
   PlacedTop(s.height, &s.baseY);
-  s.zoomCentreY = Wrap(int64_t{s.baseY} + s.height / 2);
+  s.zoomCentreY = WrapInt32(int64_t{s.baseY} + s.height / 2);
   s.y = s.baseY;
 }
 
@@ -212,8 +211,8 @@ void RefreshAge(PartCacheEntry& e, int32_t age) {
 // A part whose graph was lost is read again once, in the same frame.
 void DrawPart(PartCacheEntry& e, int32_t x, int32_t y) {
   RefreshAge(e, kDrawnPartAge);
-  const int32_t px = ClampDraw(int64_t{x} + e.x);
-  const int32_t py = ClampDraw(int64_t{y} + e.y);
+  const int32_t px = ClampPosition(int64_t{x} + e.x);
+  const int32_t py = ClampPosition(int64_t{y} + e.y);
   if (platform::BlitGraph(px, py, e.graph, 1) != -1 || e.name.empty()) return;
   script::ReportScriptError(script::kRunTimeError, AnsiString(kRetryReport) + e.name);
   const AnsiString name = e.name;
@@ -232,8 +231,8 @@ void DrawLayoutSlot(int slot, int32_t ox, int32_t oy) {
   const CharacterSlot& s = Layer().slots[slot];
   if (s.partCount == 0 || !ValidEntry(s.entries[0])) return;
   platform::SetBlendMode(1, std::clamp(SVar(95 + slot) >> 8, 0, 255));
-  const int32_t x = ClampDraw(int64_t{ox} + s.x + (SVar(100 + slot) >> 8));
-  const int32_t y = ClampDraw(int64_t{oy} + s.y + (SVar(105 + slot) >> 8));
+  const int32_t x = ClampPosition(int64_t{ox} + s.x + (SVar(100 + slot) >> 8));
+  const int32_t y = ClampPosition(int64_t{oy} + s.y + (SVar(105 + slot) >> 8));
   PartCacheEntry& body = Scene.CharacterBodyCache[s.entries[0]];
   RefreshAge(body, kDrawnBodyAge);
   if (platform::BlitGraph(x, y, body.graph, 1) == -1) return;
@@ -248,14 +247,16 @@ void DrawFixedSlot(const CharacterSlot& s, int32_t ox, int32_t oy) {
   PartCacheEntry& body = Scene.CharacterBodyCache[s.entries[0]];
   RefreshAge(body, kDrawnBodyAge);
   if (s.zoom == 0) {
-    platform::BlitGraph(ClampDraw(int64_t{ox} + s.x), ClampDraw(int64_t{oy} + s.y), body.graph, 1);
+    platform::BlitGraph(ClampPosition(int64_t{ox} + s.x), ClampPosition(int64_t{oy} + s.y),
+                        body.graph, 1);
     return;
   }
   const int64_t zw = int64_t{s.width} * s.zoom / 100;
   const int64_t zh = int64_t{s.height} * s.zoom / 100;
   const int64_t left = int64_t{ox} + s.zoomCentreX - zw / 2;
   const int64_t top = int64_t{oy} + s.zoomCentreY - zh / 2;
-  platform::BlitGraphStretched(ClampDraw(left), ClampDraw(top), ClampDraw(left + zw), ClampDraw(top + zh),
+  platform::BlitGraphStretched(ClampPosition(left), ClampPosition(top), ClampPosition(left + zw),
+                               ClampPosition(top + zh),
                                body.graph, 1);
 }
 
@@ -309,8 +310,8 @@ void SetCharacterLayout(int effect, const std::vector<AnsiString>& names, int32_
 void MoveCharacter(int slot, int x, int y) {
   if (!ValidSlot(slot)) return;
   CharacterSlot& s = Layer().slots[slot];
-  s.x = Wrap(int64_t{x} - s.halfWidth);
-  s.y = Wrap(int64_t{s.baseY} + y);
+  s.x = WrapInt32(int64_t{x} - s.halfWidth);
+  s.y = WrapInt32(int64_t{s.baseY} + y);
 }
 
 void SetCharacter(int slot, std::string_view name, int x, int y) {
@@ -322,11 +323,11 @@ void SetCharacter(int slot, std::string_view name, int x, int y) {
   s.name = AnsiString(name);
   SetSVar(70 + slot, x);
   SetSVar(55 + slot, y);
-  s.x = Wrap(int64_t{x} - s.halfWidth);
+  s.x = WrapInt32(int64_t{x} - s.halfWidth);
   s.zoomCentreX = x;
   PlacedTop(s.height, &s.baseY);
-  s.y = Wrap(int64_t{y} + s.baseY);
-  s.zoomCentreY = Wrap(int64_t{s.y} + s.height / 2);
+  s.y = WrapInt32(int64_t{y} + s.baseY);
+  s.zoomCentreY = WrapInt32(int64_t{s.y} + s.height / 2);
   SetSVar(100 + slot, 0);
   SetSVar(105 + slot, 0);
   s.alpha = 255;

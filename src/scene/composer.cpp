@@ -21,7 +21,6 @@ namespace scene {
 namespace {
 
 // Far outside any screen, yet safe to add offsets to: draw positions are cut to this.
-constexpr int64_t kDrawLimit = 1 << 24;
 constexpr int32_t kDefaultShakeAmplitude = 10;
 constexpr int32_t kDefaultShakeDuration = 80;
 constexpr int32_t kShortestShake = 2;
@@ -33,7 +32,6 @@ struct Origin {
 
 Origin DrawOrigin() { return {platform::MouseOffset.x, platform::MouseOffset.y}; }
 
-int32_t ClampDraw(int64_t v) { return static_cast<int32_t>(std::clamp(v, -kDrawLimit, kDrawLimit)); }
 
 // Scene step 1: this frame's offset, then the steps, one every third frame.
 void StepShake() {
@@ -45,19 +43,19 @@ void StepShake() {
   const int64_t swing = static_cast<int64_t>(s.amplitude) * s.stepsLeft / total * sign;
   switch (s.kind) {
     case 1:
-      Scene.shakeX = ClampDraw(swing);
+      Scene.shakeX = ClampPosition(swing);
       break;
     case 2:
-      Scene.shakeY = ClampDraw(swing);
+      Scene.shakeY = ClampPosition(swing);
       break;
     case 3: {
       const int64_t span = 2 * static_cast<int64_t>(s.amplitude);
       if (span != 0) {
         const auto range = static_cast<int32_t>(std::min<int64_t>(span < 0 ? -span : span, INT32_MAX));
         const int64_t rx = script::RandomNumber(range) - static_cast<int64_t>(s.amplitude);
-        Scene.shakeX = ClampDraw(rx * s.stepsLeft / total);
+        Scene.shakeX = ClampPosition(rx * s.stepsLeft / total);
         const int64_t ry = script::RandomNumber(range) - static_cast<int64_t>(s.amplitude);
-        Scene.shakeY = ClampDraw(ry * s.stepsLeft / total);
+        Scene.shakeY = ClampPosition(ry * s.stepsLeft / total);
       }
       break;
     }
@@ -155,8 +153,8 @@ void DrawObjectLayer(int layer) {
     if (SVar(200 + 8 * i) != layer) continue;
     platform::SetBlendMode(1, std::clamp(SVar(203 + 8 * i), 0, 255));
     // Positions come from script variables: kept where adding them cannot overflow.
-    platform::BlitGraph(ClampDraw(static_cast<int64_t>(o.x) + Scene.shakeX + SVar(201 + 8 * i)),
-                        ClampDraw(static_cast<int64_t>(o.y) + Scene.shakeY + SVar(202 + 8 * i)),
+    platform::BlitGraph(ClampPosition(static_cast<int64_t>(o.x) + Scene.shakeX + SVar(201 + 8 * i)),
+                        ClampPosition(static_cast<int64_t>(o.y) + Scene.shakeY + SVar(202 + 8 * i)),
                         Scene.ObjectGraphs[i], 1);
   }
   platform::SetBlendMode(1, 255);

@@ -17,6 +17,10 @@ int32_t VVar(int n) { return script::GetVariable(script::kCodeV + n); }
 
 int32_t CfgVar(int n) { return core::g.Config.Cfg[static_cast<size_t>(n)]; }
 
+int32_t WrapInt32(int64_t v) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
+
 int32_t ClampPosition(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -(1 << 24), 1 << 24)); }
 
 int32_t RefreshRate() { return std::clamp(SVar(16), 1, 1000); }

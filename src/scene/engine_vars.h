@@ -14,6 +14,8 @@ int32_t CfgVar(int n);
 // A draw position or pixel offset computed from variables, cut far outside any screen so that
 // adding further offsets cannot overflow.
 int32_t ClampPosition(int64_t v);
+// A sum of script values wrapped to 32 bits, as the engine's own arithmetic wraps.
+int32_t WrapInt32(int64_t v);
 
 // S16, the display refresh rate, as the durations divide by it: kept within 1 to 1000.
 int32_t RefreshRate();

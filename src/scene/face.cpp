@@ -24,10 +24,7 @@ using platform::AnsiString;
 
 constexpr int kFaceRuleLines = 2;  // the face and one part
 // Far outside any screen, yet safe to add offsets to: draw positions are cut to this.
-constexpr int64_t kDrawLimit = 1 << 24;
 
-int32_t ClampDraw(int64_t v) { return static_cast<int32_t>(std::clamp(v, -kDrawLimit, kDrawLimit)); }
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
 // FaceLayout: horizontal anchor, vertical anchor, base x, base y, the face narrows the text.
 int32_t Layout(int i) { return core::g.Config.FaceLayout[static_cast<size_t>(i)]; }
@@ -37,7 +34,7 @@ int32_t Layout(int i) { return core::g.Config.FaceLayout[static_cast<size_t>(i)]
 void SetLineColumns(int32_t face_width) {
   const auto& cfg = core::g.Config.Cfg;
   if (cfg[17] == 0) return;
-  SetSVar(190, Wrap((int64_t{cfg[25]} - face_width) / cfg[17] - 1));
+  SetSVar(190, WrapInt32((int64_t{cfg[25]} - face_width) / cfg[17] - 1));
 }
 
 // A picture of a set line or a script; an empty name would empty the picture cache.
@@ -59,10 +56,10 @@ bool AnchoredX(int32_t width, int32_t* x) {
       *x = Layout(2);
       return true;
     case 1:
-      *x = Wrap(int64_t{Layout(2)} - width / 2);
+      *x = WrapInt32(int64_t{Layout(2)} - width / 2);
       return true;
     case 2:
-      *x = Wrap(int64_t{Layout(2)} - width);
+      *x = WrapInt32(int64_t{Layout(2)} - width);
       return true;
     default:
       return false;
@@ -112,16 +109,16 @@ bool ShowCompositeFace(FaceLayer& f, const AnsiString& name) {
     }
     const int64_t fx = core::GetNumberParameter(line, 1);
     const int64_t fy = core::GetNumberParameter(line, 2);
-    if (AnchoredX(w, &f.x)) f.x = Wrap(f.x + fx);
+    if (AnchoredX(w, &f.x)) f.x = WrapInt32(f.x + fx);
     switch (Layout(1)) {
       case 0:
-        f.y = Wrap(window_y - h + window_h + base_y + fy);
+        f.y = WrapInt32(window_y - h + window_h + base_y + fy);
         break;
       case 1:
-        f.y = Wrap(window_y + base_y - h / 2 + fy);
+        f.y = WrapInt32(window_y + base_y - h / 2 + fy);
         break;
       case 2:
-        f.y = Wrap(window_y + window_h - base_y + fy);
+        f.y = WrapInt32(window_y + window_h - base_y + fy);
         break;
       default:
         break;
@@ -142,13 +139,13 @@ void ShowPlainFace(FaceLayer& f, const AnsiString& name) {
   const int64_t bottom = int64_t{SVar(185)} + WindowHeight();
   switch (Layout(1)) {
     case 0:
-      f.y = Wrap(bottom - h + Layout(3));
+      f.y = WrapInt32(bottom - h + Layout(3));
       break;
     case 1:
-      f.y = Wrap(bottom + Layout(3));
+      f.y = WrapInt32(bottom + Layout(3));
       break;
     case 2:
-      f.y = Wrap(bottom - Layout(3));
+      f.y = WrapInt32(bottom - Layout(3));
       break;
     default:
       break;
@@ -180,8 +177,9 @@ void DrawFacePictures(int32_t x, int32_t y) {
   if (f.shown == 0) return;
   const int64_t fx = int64_t{x} + f.x;
   const int64_t fy = int64_t{y} + f.y;
-  platform::BlitGraph(ClampDraw(fx), ClampDraw(fy), f.graph, 1);
-  if (f.partGraph != -1) platform::BlitGraph(ClampDraw(fx + f.partX), ClampDraw(fy + f.partY), f.partGraph, 1);
+  platform::BlitGraph(ClampPosition(fx), ClampPosition(fy), f.graph, 1);
+  if (f.partGraph != -1) platform::BlitGraph(ClampPosition(fx + f.partX),
+                                             ClampPosition(fy + f.partY), f.partGraph, 1);
 }
 
 }  // namespace scene

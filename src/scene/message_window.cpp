@@ -48,8 +48,6 @@ void RemakeGraph(int32_t* graph, int32_t soft) {
   *graph = soft == -1 ? -1 : platform::GraphFromSoftImage(soft);
 }
 
-int32_t At(int64_t v) { return ClampPosition(v); }
-
 void LoadBacklogAndChoiceParts() {
   static constexpr const char* kBacklogNames[kBacklogParts] = {
       "sys_bl_bar", "sys_bl_cur", "sys_bl_up1", "sys_bl_up2",
@@ -177,11 +175,14 @@ void DrawNamePlate(int32_t ox, int32_t oy, const WindowAlphas& alpha) {
   const int64_t wy = static_cast<int64_t>(oy) + SVar(185);
   if (Cfg(41) == 0) {
     platform::SetBlendMode(1, std::clamp(GVar(kGWindowAlpha), 0, 255));
-    platform::BlitGraph(At(wx + SVar(194)), At(wy + SVar(195)), Window.NamePlateGraph, 1);
+    platform::BlitGraph(ClampPosition(wx + SVar(194)), ClampPosition(wy + SVar(195)),
+                        Window.NamePlateGraph, 1);
     platform::SetBlendMode(1, alpha.glyphs);
-    platform::BlitGraph(At(wx + SVar(194) + Cfg(49)), At(wy + SVar(195) + Cfg(50)), Message.NameGraph, 1);
+    platform::BlitGraph(ClampPosition(wx + SVar(194) + Cfg(49)),
+                        ClampPosition(wy + SVar(195) + Cfg(50)), Message.NameGraph, 1);
   } else {
-    platform::BlitGraph(At(wx + Cfg(49)), At(wy + Cfg(50)), Message.NameGraph, 1);
+    platform::BlitGraph(ClampPosition(wx + Cfg(49)), ClampPosition(wy + Cfg(50)),
+                        Message.NameGraph, 1);
   }
 }
 
@@ -292,8 +293,8 @@ void DrawMessageWindow() {
   const WindowAlphas alpha = StepWindowFade();
   if (SVar(kSWindowShown) == 0 && Window.WindowFadeSteps == 0) return;
   const platform::KitPoint o = platform::MouseOffset;
-  const int32_t wx = At(static_cast<int64_t>(o.x) + SVar(184));
-  const int32_t wy = At(static_cast<int64_t>(o.y) + SVar(185));
+  const int32_t wx = ClampPosition(static_cast<int64_t>(o.x) + SVar(184));
+  const int32_t wy = ClampPosition(static_cast<int64_t>(o.y) + SVar(185));
   const bool full_screen_text = SVar(kSWindowType) == 1;
   platform::SetBlendMode(1, alpha.window);
   if (!full_screen_text) platform::BlitGraph(wx, wy, Window.WindowGraph, 1);
@@ -318,7 +319,8 @@ void DrawClickWaitIcon() {
   const int64_t x = static_cast<int64_t>(o.x) + SVar(184) + (window_picture ? Cfg(87) : SVar(182));
   const int64_t y = static_cast<int64_t>(o.y) + SVar(185) + (window_picture ? Cfg(88) : SVar(183));
   const int64_t src_x = static_cast<int64_t>(Window.ClickIconFrameWidth) * Window.ClickIconFrame;
-  platform::BlitGraphRect(At(x), At(y), At(src_x), 0, Window.ClickIconFrameWidth,
+  platform::BlitGraphRect(ClampPosition(x), ClampPosition(y), ClampPosition(src_x), 0,
+                          Window.ClickIconFrameWidth,
                           Window.ClickIconFrameHeight, Window.ClickIconGraph, 1);
 }
 
