@@ -13,20 +13,15 @@
 #include "writers/engine_picture_encoder.h"
 #include "writers/game_description_writer.h"
 #include "writers/jpeg_writer.h"
+#include "testgame/testgame_data.h"
 
 namespace {
 
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> bgra;
-
-  Picture(int w, int h) : width(w), height(h), bgra(static_cast<size_t>(w) * h * 4) {}
-  uint8_t* At(int x, int y) { return &bgra[(static_cast<size_t>(y) * width + x) * 4]; }
-};
+using testgame::Entry;
+using testgame::Picture;
 
 uint8_t Byte(double v) { return static_cast<uint8_t>(std::lround(std::fmin(255.0, std::fmax(0.0, v)))); }
 
@@ -179,9 +174,13 @@ Picture QuickButtonPicture(int state, double r, double g, double b) {
   return p;
 }
 
-writers::ArchiveEntry Entry(const char* name, const Picture& p) {
+}  // namespace
+
+writers::ArchiveEntry testgame::Entry(const char* name, const Picture& p) {
   return {name, writers::EncodeEngineImage(p.bgra, p.width, p.height)};
 }
+
+namespace {
 
 std::vector<writers::ArchiveEntry> WindowPictures() {
   std::vector<writers::ArchiveEntry> entries = {
@@ -220,6 +219,24 @@ void SetMessageWindowLayout(core::GameConfig& c) {
   c.QuickButtonZoomMax = 20;
 }
 
+bool WriteTestGame(const std::string& out, const testgame::TestGameData& data) {
+  if (!writers::WriteGameDescriptionFile(out, data.description) ||
+      !writers::WriteEngineArchive(out + "/kv_gra.kyv", writers::kKindPicture, data.pictures) ||
+      !writers::WriteEngineArchive(out + "/kv_jpg.kyv", writers::kKindJpeg, data.jpegs))
+    return false;
+  for (const testgame::Archive& a : data.archives)
+    if (!writers::WriteEngineArchive(out + "/" + a.file, a.kind, a.entries)) return false;
+  for (const testgame::TestGameData::File& f : data.files) {
+    std::FILE* file = std::fopen((out + "/" + f.name).c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(f.bytes.data(), 1, f.bytes.size(), file) == f.bytes.size();
+    if (std::fclose(file) != 0 || !written) return false;
+  }
+  for (const writers::ArchiveEntry& e : data.jpegs)
+    if (e.bytes.empty()) return false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,7 +250,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  writers::GameDescription description = writers::DefaultGameDescription();
+  testgame::TestGameData data;
+  writers::GameDescription& description = data.description;
+  description = writers::DefaultGameDescription();
   description.config.GameTitle = "KYVE TEST GAME";
   description.config.WindowCaption = "kyve test game";
   description.config.ScreenWidth = kScreenWidth;
@@ -241,23 +260,16 @@ int main(int argc, char** argv) {
   description.screen_preset = 4;  // the size above, not a built-in one
   SetMessageWindowLayout(description.config);
 
-  const std::vector<writers::ArchiveEntry> pictures = {
+  data.pictures = {
       Entry("BG_SKY", Sky()),        Entry("BG_GRID", Grid()),   Entry("BG_PHOTO", PhotoLike(1024, 768, 3)),
       Entry("PT_SUN", Sun()),        Entry("PT_TREE", Tree(160, 240)),   Entry("PT_GLASS", Glass()),
       Entry("PT_PHOTOA", Vignette()), Entry("PT_TREE2", Tree(110, 170)),
   };
-  std::vector<writers::ArchiveEntry> all = pictures;
-  for (writers::ArchiveEntry& e : WindowPictures()) all.push_back(std::move(e));
+  for (writers::ArchiveEntry& e : WindowPictures()) data.pictures.push_back(std::move(e));
   const Picture photo = PhotoLike(kScreenWidth, kScreenHeight, 11);
-  const std::vector<writers::ArchiveEntry> jpegs = {
-      {"JP_PHOTO", writers::EncodeJpeg(photo.bgra, photo.width, photo.height, 90)},
-  };
+  data.jpegs = {{"JP_PHOTO", writers::EncodeJpeg(photo.bgra, photo.width, photo.height, 90)}};
 
-  const bool ok = writers::WriteGameDescriptionFile(out, description) &&
-                  writers::WriteEngineArchive(out + "/kv_gra.kyv", writers::kKindPicture, all) &&
-                  !jpegs[0].bytes.empty() &&
-                  writers::WriteEngineArchive(out + "/kv_jpg.kyv", writers::kKindJpeg, jpegs);
-  if (!ok) {
+  if (!WriteTestGame(out, data)) {
     std::fprintf(stderr, "make-testgame: cannot write the game data into %s\n", out.c_str());
     return 1;
   }

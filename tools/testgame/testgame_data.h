@@ -1,0 +1,45 @@
+// The data of the test game as make-testgame gathers it before writing: the game description,
+// the picture and JPEG archives, and any further archives or loose files a chapter needs. Each
+// chapter's assets come from a function of its own file in this folder, called from main.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "writers/engine_archive_writer.h"
+#include "writers/game_description_writer.h"
+
+namespace testgame {
+
+// A picture being drawn: BGRA bytes, top row first.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> bgra;
+
+  Picture(int w, int h) : width(w), height(h), bgra(static_cast<size_t>(w) * h * 4) {}
+  uint8_t* At(int x, int y) { return &bgra[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+struct Archive {
+  std::string file;  // the name inside the game folder, such as "kv_se.kyv"
+  char kind = writers::kKindPicture;
+  std::vector<writers::ArchiveEntry> entries;
+};
+
+struct TestGameData {
+  writers::GameDescription description;
+  std::vector<writers::ArchiveEntry> pictures;  // kv_gra.kyv
+  std::vector<writers::ArchiveEntry> jpegs;     // kv_jpg.kyv
+  std::vector<Archive> archives;                // further archives of the chapters
+  struct File {
+    std::string name;  // relative to the game folder
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<File> files;  // loose files beside the archives
+};
+
+// An engine picture archive entry of a drawn picture.
+writers::ArchiveEntry Entry(const char* name, const Picture& p);
+
+}  // namespace testgame
