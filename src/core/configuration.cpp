@@ -314,4 +314,9 @@ void WriteGameSettingNumber(const char* name, int32_t value) {
   platform::RegIniWriteNumber(key, g.Config.RegistrySection, name, value);
 }
 
+void WriteGameSettingText(const char* name, const AnsiString& value) {
+  platform::RegIniFile key = platform::OpenRegIniKey(GameKeyPath());
+  platform::RegIniWriteText(key, g.Config.RegistrySection, name, value);
+}
+
 }  // namespace core

@@ -33,5 +33,8 @@ void ReadUserSettings();
 
 // Writes one number under the game's key and section (CFG_SCR at shutdown and the like).
 void WriteGameSettingNumber(const char* name, int32_t value);
+// Writes one text under the game's key and section as it is (NAME1): no escaping, so that
+// reading it back gives the same bytes.
+void WriteGameSettingText(const char* name, const AnsiString& value);
 
 }  // namespace core

@@ -238,6 +238,10 @@ int GetTextInputState(int input);
 int GetTextInputString(int input, AnsiString* text);
 int FreeTextInput(int input);
 int FreeAllTextInputs();
+// What the input method is composing (CP932), empty when nothing: shown after the typed text
+// of the active field, not part of it until the input method hands it over.
+int GetTextInputComposition(AnsiString* text);
+// The typed text, the composition and a caret at (x, y) in the default font.
 int DrawTextInput(int x, int y, int input);
 int DrawImeInputModeName(int x, int y);
 
@@ -294,7 +298,9 @@ void InjectMouseWheel(int notches);
 void InjectDroppedFile(const std::string& utf8_path);
 void InjectWindowActive(bool active);
 void InjectQuit();
+// Text the input method hands over (typed into the active field) and its composition.
 void InjectTextInput(const std::string& utf8_text);
+void InjectTextEditing(const std::string& utf8_text);
 void SelectMenuItem(const AnsiString& label);
 // As if SDL had lost the render targets (device false) or the whole device (true): the kit
 // rebuilds its presentation and calls the graphics-restore callback.

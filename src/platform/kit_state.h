@@ -158,6 +158,7 @@ struct KitState {
   HandleTable<Graph> graphs;
   HandleTable<TextInput> text_inputs;
   int active_text_input = -1;
+  AnsiString text_composition;  // CP932: what the input method is composing, not yet typed
 
   // Input.
   int mouse_x = 0;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <thread>
 
 #include "platform/fonts.h"
@@ -475,8 +476,12 @@ void EraseLastCharacter(AnsiString& text) {
 void TypeIntoActiveInput(const std::string& utf8) {
   KitState& s = State();
   kit_internal::TextInput* input = s.text_inputs.Get(s.active_text_input);
+  s.text_composition.clear();
   if (!input || input->state != 0) return;
-  AnsiString add = Utf8ToCp932(utf8);
+  // Text that has no CP932 form is refused whole: nothing of it is typed.
+  std::optional<std::string> converted = Utf8ToCp932Strict(utf8);
+  if (!converted) return;
+  const AnsiString& add = *converted;
   for (size_t i = 0; i < add.size();) {
     size_t len = (IsLeadByte(add[i]) && i + 1 < add.size()) ? 2 : 1;
     bool ok = true;
@@ -493,6 +498,8 @@ void KeyIntoActiveInput(SDL_Scancode code) {
   KitState& s = State();
   kit_internal::TextInput* input = s.text_inputs.Get(s.active_text_input);
   if (!input || input->state != 0) return;
+  // While the input method composes, its keys (Enter, Esc, Backspace) are its own.
+  if (!s.text_composition.empty()) return;
   if (code == SDL_SCANCODE_BACKSPACE) EraseLastCharacter(input->text);
   if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) input->state = 1;
   if (code == SDL_SCANCODE_ESCAPE && input->cancel_allowed) input->state = 2;
@@ -569,6 +576,9 @@ void HandleEvent(const SDL_Event& e) {
     }
     case SDL_TEXTINPUT:
       TypeIntoActiveInput(e.text.text);
+      break;
+    case SDL_TEXTEDITING:
+      s.text_composition = Utf8ToCp932(e.edit.text);
       break;
     case SDL_DROPFILE:
       if (e.drop.file) {
@@ -980,6 +990,7 @@ int FreeTextInput(int input) {
   if (!s.text_inputs.Free(input)) return -1;
   if (s.active_text_input == input) {
     s.active_text_input = -1;
+    s.text_composition.clear();
     if (S().video_started) SDL_StopTextInput();
   }
   return 0;
@@ -989,14 +1000,27 @@ int FreeAllTextInputs() {
   KitState& s = State();
   s.text_inputs.FreeAll();
   s.active_text_input = -1;
+  s.text_composition.clear();
   if (S().video_started) SDL_StopTextInput();
   return 0;
 }
 
+int GetTextInputComposition(AnsiString* text) {
+  if (text) *text = State().text_composition;
+  return 0;
+}
+
 int DrawTextInput(int x, int y, int input) {
-  auto* in = State().text_inputs.Get(input);
+  const KitState& s = State();
+  auto* in = s.text_inputs.Get(input);
   if (!in) return -1;
-  DrawDefaultFontText(x, y, in->text + "_", 0xFFFFFF);
+  DrawDefaultFontText(x, y, in->text, 0xFFFFFF);
+  // The input method's composition follows the typed text in its own colour, then the caret.
+  const int composing_x = x + MeasureDefaultFontText(in->text);
+  const bool active = input == s.active_text_input;
+  const AnsiString composing = active ? s.text_composition : AnsiString();
+  DrawDefaultFontText(composing_x, y, composing, 0xFFFF80);
+  DrawDefaultFontText(composing_x + MeasureDefaultFontText(composing), y, "_", 0xFFFFFF);
   return 0;
 }
 
@@ -1160,6 +1184,15 @@ void InjectTextInput(const std::string& utf8_text) {
   e.type = SDL_TEXTINPUT;
   e.text.windowID = WindowId();
   SDL_strlcpy(e.text.text, utf8_text.c_str(), sizeof e.text.text);
+  PushEvent(e);
+}
+
+void InjectTextEditing(const std::string& utf8_text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTEDITING;
+  e.edit.windowID = WindowId();
+  SDL_strlcpy(e.edit.text, utf8_text.c_str(), sizeof e.edit.text);
+  e.edit.length = static_cast<Sint32>(utf8_text.size());
   PushEvent(e);
 }
 

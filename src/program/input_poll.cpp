@@ -55,7 +55,7 @@ bool TakeDroppedFiles() {
 bool Selected(const char* label) { return platform::IsMenuItemSelected(label) != 0; }
 
 void ShowDialog(int message, int kind) {
-  Targets.ShowSystemDialog(screens::SystemMessages[message], kind);
+  Targets.ShowSystemDialog(screens::Dialog.SystemMessages[message], kind);
 }
 
 void TakeStandardSize() {

@@ -15,6 +15,8 @@
 #include "scene/quick_buttons.h"
 #include "scene/text_images.h"
 #include "screens/pending_calls.h"
+#include "screens/popup_menu.h"
+#include "screens/system_dialog.h"
 #include "script/script_slots.h"
 #include "sound/pending_calls.h"
 

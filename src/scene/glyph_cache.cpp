@@ -62,8 +62,8 @@ const std::array<uint8_t, 256>& OutlineLevels() {
 // The em height in pixels of the cache font: FontSizeBase points scaled for the screen's
 // density and turned into pixels as the class library's font does (rounded).
 int CacheFontPixels() {
-  const int dpi = std::max(1, platform::ScreenDotsPerInch());
-  const int points = g.FontSizeBase * 96 / dpi;
+  const int points = ScaleFontSizeForDpi(g.FontSizeBase);
+  const int dpi = platform::ScreenDotsPerInch() > 0 ? platform::ScreenDotsPerInch() : 96;
   return (points * dpi + 36) / 72;
 }
 
@@ -128,6 +128,13 @@ std::string GameFolderCachePath() {
 }
 
 }  // namespace
+
+int ScaleFontSizeForDpi(int size, int dots_per_inch) {
+  if (dots_per_inch <= 0) return size;
+  return size * 96 / dots_per_inch;
+}
+
+int ScaleFontSizeForDpi(int size) { return ScaleFontSizeForDpi(size, platform::ScreenDotsPerInch()); }
 
 int GlyphCellIndex(uint32_t code) {
   if (code >= 0x20 && code <= 0xDF) return static_cast<int>(code - 0x20);

@@ -38,6 +38,12 @@ extern GlyphCacheState Glyphs;
 // The cell of a character code (one byte, or lead × 256 + trail), or -1 when it has none:
 // 0x20-0xDF, and lead 0x81-0x9F or 0xE0-0xEF with trail 0x40-0xFC.
 int GlyphCellIndex(uint32_t code);
+
+// A font size in points for the screen's density: size × 96 / dots per inch, truncated. A
+// screen that reports no density (0 or less) counts as 96, so the size stays as it is.
+int ScaleFontSizeForDpi(int size, int dots_per_inch);
+// The same for the screen in use.
+int ScaleFontSizeForDpi(int size);
 // The cell's coverage plane (its outline plane follows), or nullptr when the code has no cell
 // or no cache is loaded.
 const uint8_t* GlyphCell(uint32_t code);

@@ -22,8 +22,14 @@ bool DrawMovie();
 // The height of the message window picture, against which the face is placed.
 int32_t WindowHeight();
 
+// Runs nested frames until the running transition and shake are over.
+void WaitEffects();
+
 // Message text and window work the program calls at start-up and every frame.
 void BuildSmallFont();
+// Writes a string of the small font into a soft image, 8 pixels per half-width unit; `width`
+// limits its length (the right-click menu, the save slots).
+void DrawSmallString(std::string_view text, int x, int y, int image, uint32_t colour, int width);
 
 // Message text state the page end and the relayout change (the text engine's own values).
 void ResetTypingAtPageEnd();    // TextLine, TextColumn, CharDelay, CharDelayReload, AtOnce := 0

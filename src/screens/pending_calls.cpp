@@ -5,7 +5,6 @@ namespace screens {
 
 void LoadSave(int) {}
 void WriteSave(int) {}
-void LoadSystemMessages() {}
 void BuildGalleryIndex() {}
 void BuildWindowMenu() {}
 void TitleInitHook() {}
@@ -15,12 +14,9 @@ void TickBacklogScreen() {}
 void TickConfigScreen() {}
 void DictionaryScrollStep() {}
 void SetScreenMode(int) {}
-std::array<platform::AnsiString, 10> SystemMessages;
-void ShowSystemDialog(const platform::AnsiString&, int) {}
-void ClickSystemDialog(int) {}
-void UpdateSystemDialogHover() {}
-bool HandleRightClickMenu(int) { return false; }
-void UpdatePopupMenuHover() {}
+bool QuickSave() { return false; }
+void QuickLoad() {}
+void ConfirmSaveLoadAction() {}
 void OpenBacklogScreen() {}
 void CloseBacklogScreen() {}
 void ClickBacklogScreen(int) {}

@@ -2,8 +2,6 @@
 // stand-in here until the screen's own definition replaces it (both together fail the link).
 #pragma once
 
-#include <array>
-
 #include "platform/ansi_string.h"
 
 namespace screens {
@@ -11,8 +9,6 @@ namespace screens {
 // The global save file (slot 0) read at start-up and written at shutdown.
 void LoadSave(int slot);
 void WriteSave(int slot);
-// The confirmation texts of "_sys_mes" (start-up).
-void LoadSystemMessages();
 // The gallery definition and picture registry (start-up).
 void BuildGalleryIndex();
 // The window menu bar (start-up).
@@ -28,15 +24,11 @@ void DictionaryScrollStep();
 
 // Screen modes and the window menu.
 void SetScreenMode(int mode);
-// Confirmation panels: the ten texts of "_sys_mes" (1 exit, 2 end recollection, 3 back to
-// title, ...), opening a panel of a kind, and its input.
-extern std::array<platform::AnsiString, 10> SystemMessages;
-void ShowSystemDialog(const platform::AnsiString& text, int kind);
-void ClickSystemDialog(int buttons);
-void UpdateSystemDialogHover();
-// The right-click menu and the top bar: true when the press was taken.
-bool HandleRightClickMenu(int buttons);
-void UpdatePopupMenuHover();
+// Quick save and load on the quick-save page: true when a save was written.
+bool QuickSave();
+void QuickLoad();
+// The save/load screen's work on yes in its panels (overwrite, delete, load, copy).
+void ConfirmSaveLoadAction();
 // Backlog list (SystemScreen 2) and backlog replay (3).
 void OpenBacklogScreen();
 void CloseBacklogScreen();

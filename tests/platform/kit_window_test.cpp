@@ -235,6 +235,32 @@ TEST_F(KitHeadless, TextInputField) {
   EXPECT_EQ(GetTextInputState(esc), 2);
 }
 
+// The input method's text: a piece with no CP932 form is refused whole; the composition is
+// shown apart from the field and its keys do not confirm the field.
+TEST_F(KitHeadless, TextInputRefusesUnconvertibleTextAndKeepsTheComposition) {
+  int field = NewTextInput(12, 1, 0, 0, 0);
+  ActivateTextInput(field);
+  kt::InjectTextInput("\xE5\xA4\xAA\xF0\x9F\x98\x80");  // 太 and an emoji: no CP932 form
+  kt::InjectTextEditing("\xE3\x81\x9F\xE3\x82\x8D");     // たろ being composed
+  kt::InjectKey(dik::kReturn, true);                          // the input method's own Enter
+  PumpWindowMessages();
+  AnsiString text, composing;
+  GetTextInputString(field, &text);
+  GetTextInputComposition(&composing);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(composing, "\x82\xBD\x82\xEB");
+  EXPECT_EQ(GetTextInputState(field), 0);
+  kt::InjectKey(dik::kReturn, false);
+  kt::InjectTextInput("\xE5\xA4\xAA\xE9\x83\x8E");  // 太郎 handed over
+  PumpWindowMessages();
+  GetTextInputString(field, &text);
+  GetTextInputComposition(&composing);
+  EXPECT_EQ(text, "\x91\xBE\x98\x59");
+  EXPECT_EQ(composing, "");
+  EXPECT_EQ(DrawTextInput(0, 0, field), 0);
+  FreeAllTextInputs();
+}
+
 // The rate the kit reports (S16) is the rate at which frames really follow each other on the
 // presentation clock, whatever the vertical blank of the display does.
 struct RateCase {

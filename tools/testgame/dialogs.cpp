@@ -1,0 +1,42 @@
+// The dialogs chapter's pictures: the confirmation panel and its yes, no and OK buttons
+// (normal and hovered), each with a frame so that a misplaced draw shows.
+#include "testgame/testgame_data.h"
+
+namespace testgame {
+
+namespace {
+
+// A box of one colour with a one-pixel frame of another.
+Picture FramedBox(int w, int h, uint32_t fill, uint32_t frame) {
+  Picture p(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint32_t c = (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? frame : fill;
+      uint8_t* px = p.At(x, y);
+      px[0] = c & 0xFF;
+      px[1] = (c >> 8) & 0xFF;
+      px[2] = (c >> 16) & 0xFF;
+      px[3] = c >> 24;
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+void AddDialogsAssets(TestGameData& data) {
+  constexpr int kButtonW = 96, kButtonH = 32;
+  data.pictures.push_back(Entry("SYS_PANEL", FramedBox(400, 160, 0xF0203048u, 0xFFC0C8E0u)));
+  const struct {
+    const char* name;
+    uint32_t fill;
+  } buttons[] = {
+      {"SYS_PANEL_Y1", 0xFF306030u}, {"SYS_PANEL_Y2", 0xFF50C050u}, {"SYS_PANEL_N1", 0xFF603030u},
+      {"SYS_PANEL_N2", 0xFFC05050u}, {"SYS_PANEL_O1", 0xFF303060u}, {"SYS_PANEL_O2", 0xFF5050C0u},
+  };
+  for (const auto& b : buttons) {
+    data.pictures.push_back(Entry(b.name, FramedBox(kButtonW, kButtonH, b.fill, 0xFFFFFFFFu)));
+  }
+}
+
+}  // namespace testgame
