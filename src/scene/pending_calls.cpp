@@ -5,8 +5,6 @@
 
 namespace scene {
 
-void StartTransition(int /*effect*/) {}
-void DrawTransitionStep() {}
 void DrawClickMap() {}
 void DrawChoices() {}
 bool DrawMovie() { return false; }
