@@ -17,6 +17,7 @@
 #include "scene/rule_masks.h"
 #include "scene/scene_commands.h"
 #include "scene/scene_fixture.h"
+#include "support/transition_reference.h"
 
 namespace scene {
 namespace {
@@ -34,77 +35,11 @@ uint32_t Old(int x, int y) {
          static_cast<uint32_t>((x * 7 + y * 3) & 0xFF);
 }
 
-// A blend mask's coverage as the kit documents it: the threshold sweeps the levels from -e to
-// 255 over an edge e levels wide.
-int Coverage(int m, int t, int e) {
-  const int num = 255 * (m + e) - t * (255 + e);
-  return num <= 0 ? 0 : std::min(num / e, 255);
-}
-
-// Masks painted here by their descriptions (patterns 0, 1, 8 and 9).
-std::vector<uint8_t> ReferenceMask(int pattern, int w, int h) {
-  std::vector<uint8_t> m(static_cast<size_t>(w) * h, 0);
-  auto rect = [&](int x1, int y1, int x2, int y2, int grey) {
-    for (int y = std::max(y1, 0); y < std::min(y2, h); ++y)
-      for (int x = std::max(x1, 0); x < std::min(x2, w); ++x) m[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(grey);
-  };
-  switch (pattern) {
-    case 0:
-      for (int y = 0; y < h; y += 2) {
-        rect(0, y, w, y + 1, y * 255 / h);
-        rect(0, h - 1 - y, w, h - y, y * 255 / h);
-      }
-      break;
-    case 1:
-      for (int x = 0; x < w; x += 2) {
-        rect(x, 0, x + 1, h, x * 255 / w);
-        rect(w - 1 - x, 0, w - x, h, x * 255 / w);
-      }
-      break;
-    case 8: {
-      const int n = (w + h) / 40;
-      for (int i = 0; i < n; ++i)
-        for (int j = 0; j < h / 40 && j <= i; ++j) rect(40 * (i - j), 40 * j, 40 * (i - j) + 40, 40 * j + 40, i * 255 / n);
-      break;
-    }
-    case 9: {
-      const int step = std::max(1, w / 255);
-      for (int x = 0; x < w; x += step) rect(x, 0, x + step, h, x * 255 / w);
-      break;
-    }
-    default:
-      break;
-  }
-  return m;
-}
+using transition_reference::Coverage;
+using transition_reference::Mask;
 
 uint8_t MaskByte(int image, int x, int y) {
   return platform::GetSoftImagePixels(image)[static_cast<size_t>(y) * platform::GetSoftImagePitch(image) + x];
-}
-
-// The rows of the circle walk: per row the smallest and largest half width met.
-struct RowSpan {
-  int least = INT_MAX;
-  int most = -1;
-};
-std::vector<RowSpan> CircleRows(int radius) {
-  std::vector<RowSpan> rows(kScreenH);
-  auto meet = [&](int row, int half) {
-    if (row < 0 || row >= kScreenH) return;
-    half = std::min(half, kScreenW / 2);
-    rows[row].least = std::min(rows[row].least, half);
-    rows[row].most = std::max(rows[row].most, half);
-  };
-  for (int x = radius, y = 0, e = radius; y <= x;) {
-    meet(kScreenH / 2 + y, x);
-    meet(kScreenH / 2 - y, x);
-    meet(kScreenH / 2 + x, y);
-    meet(kScreenH / 2 - x, y);
-    e -= 2 * y - 1;
-    ++y;
-    if (e < 0) e += 2 * (x-- - 1);
-  }
-  return rows;
 }
 
 class TransitionTest : public testing::SceneTest {
@@ -194,7 +129,7 @@ TEST_F(TransitionTest, WipesThroughMasksMatchTheirPatterns) {
     SetSVar(11, c.speed);
     Frames(c.frames, c.lag);
     ASSERT_EQ(Scene.transition.level, c.level) << c.effect;
-    const std::vector<uint8_t> mask = ReferenceMask(c.pattern, kScreenW, kScreenH);
+    const std::vector<uint8_t> mask = Mask(c.pattern, kScreenW, kScreenH);
     EXPECT_EQ(Mismatches([&](int x, int y) { return Coverage(mask[static_cast<size_t>(y) * kScreenW + x], 255 - c.level, c.edge); }), 0)
         << c.effect;
   }
@@ -227,7 +162,7 @@ TEST_F(TransitionTest, MaskPatternsOnAFullSizedScreen) {
   core::g.Config.ScreenHeight = 600;
   for (int pattern : {0, 1, 8, 9}) {
     MakeRuleMask(pattern);
-    const std::vector<uint8_t> want = ReferenceMask(pattern, 800, 600);
+    const std::vector<uint8_t> want = Mask(pattern, 800, 600);
     int bad = 0;
     for (int y = 0; y < 600; ++y)
       for (int x = 0; x < 800; ++x) bad += MaskByte(Scene.transition.RuleMaskImage, x, y) != want[static_cast<size_t>(y) * 800 + x];
@@ -286,13 +221,9 @@ TEST_F(TransitionTest, CirclesOpenAndClose) {
     Change(c.effect);
     SetSVar(11, c.speed);
     Frames(c.frames);
-    const std::vector<RowSpan> rows = CircleRows(c.radius);
-    const int cx = kScreenW / 2;
+    const auto rows = transition_reference::CircleRows(c.radius, kScreenW, kScreenH);
     EXPECT_EQ(Mismatches([&](int x, int y) {
-                const RowSpan& r = rows[static_cast<size_t>(y)];
-                if (c.effect == 18) return r.most >= 0 && x >= cx - r.most && x < cx + r.most ? 255 : 0;
-                if (y < kScreenH / 2 - c.radius || y >= kScreenH - (kScreenH / 2 - c.radius)) return 255;
-                return r.most >= 0 && (x < cx - r.least || x >= cx + r.least) ? 255 : 0;
+                return transition_reference::CircleKeepsOld(c.effect, c.radius, rows, x, y, kScreenW, kScreenH) ? 255 : 0;
               }),
               0)
         << c.effect << " speed " << c.speed;

@@ -42,4 +42,7 @@ struct TestGameData {
 // An engine picture archive entry of a drawn picture.
 writers::ArchiveEntry Entry(const char* name, const Picture& p);
 
+// The assets of each chapter.
+void AddTransitionAssets(TestGameData& data);
+
 }  // namespace testgame
