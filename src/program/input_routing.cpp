@@ -10,6 +10,7 @@
 #include "program/input_targets.h"
 #include "resources/media_extraction.h"
 #include "scene/scene_state.h"
+#include "scene/transitions.h"
 #include "script/command_handlers.h"
 #include "script/script_state.h"
 #include "script/variables.h"
@@ -59,17 +60,6 @@ void StopMovieOnClick() {
   g.MovieGraph = -1;
   g.EffectWait = 0;
   resources::DeleteExtractedMediaFiles();
-}
-
-// A click ends a transition that a click may end; its speed returns to the default.
-void EndTransitionOnClick() {
-  scene::TransitionState& t = scene::Scene.transition;
-  script::SetS(19, 1);
-  t.type = 0;
-  g.EffectWait = 0;
-  platform::FreeGraph(t.TransitionGraph);
-  t.TransitionGraph = -1;
-  script::SetS(11, 0);
 }
 
 // A press while a system screen is open goes to that screen; false when none is open.
@@ -274,7 +264,7 @@ bool OnMouseDown(int pressed) {
     return false;
   }
   if (g.EffectWait == 2) {
-    EndTransitionOnClick();
+    scene::EndTransitionByClick();
     return true;
   }
   g.WaitTimer = 0;

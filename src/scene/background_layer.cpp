@@ -15,6 +15,7 @@
 #include "scene/engine_vars.h"
 #include "scene/message_text.h"
 #include "scene/pending_calls.h"
+#include "scene/transitions.h"
 #include "scene/screen_hooks.h"
 #include "scene/set_rules.h"
 #include "scene/picture_cache.h"

@@ -14,6 +14,7 @@
 #include "scene/pending_calls.h"
 #include "scene/screen_hooks.h"
 #include "scene/scene_state.h"
+#include "scene/transitions.h"
 #include "script/variables.h"
 
 namespace scene {

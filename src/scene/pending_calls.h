@@ -1,4 +1,4 @@
-// Scene layers that are not built yet (transitions, the message window and text,
+// Scene layers that are not built yet (the message window and text,
 // choices, click maps, the panic screen, movies): each is a stand-in here that does the least
 // sound thing until the layer's own definition replaces it (both together fail the link).
 #pragma once
@@ -10,10 +10,6 @@
 
 namespace scene {
 
-// Starts the screen transition of an effect number (nothing until transitions exist).
-void StartTransition(int effect);
-// The composer's transition step, run when a transition type is set.
-void DrawTransitionStep();
 // The click map (game mode 3), the choice buttons (2) and the panic screen.
 void DrawClickMap();
 void DrawChoices();
@@ -21,9 +17,6 @@ void DrawChoices();
 bool DrawMovie();
 // The height of the message window picture, against which the face is placed.
 int32_t WindowHeight();
-
-// Runs nested frames until the running transition and shake are over.
-void WaitEffects();
 
 // Message text and window work the program calls at start-up and every frame.
 void BuildSmallFont();

@@ -14,6 +14,7 @@
 #include "scene/pending_calls.h"
 #include "scene/screen_hooks.h"
 #include "scene/text_images.h"
+#include "scene/transitions.h"
 #include "screens/name_entry.h"
 #include "screens/pending_calls.h"
 #include "screens/popup_menu.h"
