@@ -16,7 +16,7 @@
 #include "scene/text_images.h"
 #include "screens/pending_calls.h"
 #include "script/script_slots.h"
-#include "sound/pending_calls.h"
+#include "sound/channels.h"
 
 namespace program {
 

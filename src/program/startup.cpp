@@ -28,7 +28,8 @@
 #include "script/script_slots.h"
 #include "script/script_state.h"
 #include "script/variables.h"
-#include "sound/pending_calls.h"
+#include "sound/channels.h"
+#include "sound/sound_commands.h"
 
 namespace program {
 
@@ -178,6 +179,7 @@ void ApplySettingsToVariables() {
 
 void WireUnits() {
   scene::RegisterCommands(script::Commands);
+  sound::RegisterSoundCommands(script::Commands);
   RegisterCommands(script::Commands);
   // Blocking scene effects run the program's reduced frame between their steps.
   scene::FramePump = PumpFrame;
