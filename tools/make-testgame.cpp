@@ -271,6 +271,8 @@ int main(int argc, char** argv) {
   testgame::AddDialogsAssets(data);
   testgame::AddTransitionAssets(data);
 
+  testgame::AddSoundsAssets(data);
+
   if (!WriteTestGame(out, data)) {
     std::fprintf(stderr, "make-testgame: cannot write the game data into %s\n", out.c_str());
     return 1;

@@ -13,7 +13,7 @@
 #include "screens/pending_calls.h"
 #include "script/command_handlers.h"
 #include "script/interpreter.h"
-#include "sound/pending_calls.h"
+#include "sound/channels.h"
 
 namespace program {
 

@@ -18,7 +18,7 @@
 #include "screens/popup_menu.h"
 #include "screens/system_dialog.h"
 #include "script/script_slots.h"
-#include "sound/pending_calls.h"
+#include "sound/channels.h"
 
 namespace program {
 

@@ -29,7 +29,8 @@
 #include "script/script_slots.h"
 #include "script/script_state.h"
 #include "script/variables.h"
-#include "sound/pending_calls.h"
+#include "sound/channels.h"
+#include "sound/sound_commands.h"
 
 namespace program {
 
@@ -179,6 +180,7 @@ void ApplySettingsToVariables() {
 
 void WireUnits() {
   scene::RegisterCommands(script::Commands);
+  sound::RegisterSoundCommands(script::Commands);
   RegisterCommands(script::Commands);
   screens::RegisterDialogCommands(script::Commands);
   screens::RegisterDialogScreens();

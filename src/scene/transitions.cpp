@@ -12,7 +12,7 @@
 #include "scene/composer.h"
 #include "scene/rule_masks.h"
 #include "scene/scene_state.h"
-#include "sound/pending_calls.h"
+#include "sound/channels.h"
 
 namespace scene {
 namespace {

@@ -39,6 +39,9 @@ struct TestGameData {
   std::vector<File> files;  // loose files beside the archives
 };
 
+// The sound chapter's voices, effects and music (sounds.cpp).
+void AddSoundsAssets(TestGameData& data);
+
 // An engine picture archive entry of a drawn picture.
 writers::ArchiveEntry Entry(const char* name, const Picture& p);
 
