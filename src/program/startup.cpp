@@ -23,6 +23,7 @@
 #include "scene/picture_cache.h"
 #include "scene/scene_commands.h"
 #include "screens/pending_calls.h"
+#include "screens/save_files.h"
 #include "script/command_handlers.h"
 #include "script/game_reset.h"
 #include "script/script_slots.h"
@@ -179,6 +180,8 @@ void ApplySettingsToVariables() {
 void WireUnits() {
   scene::RegisterCommands(script::Commands);
   RegisterCommands(script::Commands);
+  screens::RegisterSaveCommands(script::Commands);
+  screens::RegisterSaveHooks();
   // Blocking scene effects run the program's reduced frame between their steps.
   scene::FramePump = PumpFrame;
   platform::SetKitFileOps(resources::ArchiveLayerFileOps());

@@ -3,13 +3,19 @@
 
 namespace screens {
 
-void LoadSave(int) {}
-void WriteSave(int) {}
 void LoadSystemMessages() {}
 void BuildGalleryIndex() {}
 void BuildWindowMenu() {}
 void TitleInitHook() {}
 void TitleFrameHook() {}
+void TitleRestoreHook() {}
+void RecreateDialogTextures() {}
+void RecreateBacklogTextures() {}
+void RecreateConfigTextures() {}
+void RecreateSaveScreenTextures() {}
+void RecreateDictionaryGraphs() {}
+void RecreateMapSelectGraphs() {}
+void RecreateViewerTextures() {}
 void TickStaffRoll() {}
 void TickBacklogScreen() {}
 void TickConfigScreen() {}

@@ -8,9 +8,6 @@
 
 namespace screens {
 
-// The global save file (slot 0) read at start-up and written at shutdown.
-void LoadSave(int slot);
-void WriteSave(int slot);
 // The confirmation texts of "_sys_mes" (start-up).
 void LoadSystemMessages();
 // The gallery definition and picture registry (start-up).
@@ -20,6 +17,16 @@ void BuildWindowMenu();
 // The title's own hooks: once at start-up, and every frame in game mode 4.
 void TitleInitHook();
 void TitleFrameHook();
+// The title's hook after a load or a graphics restore (nothing in this title).
+void TitleRestoreHook();
+// Graphs of the open screens made again by the graphics restore.
+void RecreateDialogTextures();
+void RecreateBacklogTextures();
+void RecreateConfigTextures();
+void RecreateSaveScreenTextures();
+void RecreateDictionaryGraphs();
+void RecreateMapSelectGraphs();
+void RecreateViewerTextures();
 // Per-frame ticks of the credits roll and of the open system screens.
 void TickStaffRoll();
 void TickBacklogScreen();

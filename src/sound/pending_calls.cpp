@@ -26,6 +26,8 @@ bool IsSePlaying() { return false; }
 void PlaySystemSe(int /*n*/) {}
 void PlayBgm(int) {}
 void StopLoopSe(int) {}
+AnsiString LoopSeName() { return {}; }
+void PlayLoopSe(const AnsiString&, int) {}
 void ApplyVolumes() {}
 
 }  // namespace sound

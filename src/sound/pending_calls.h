@@ -25,6 +25,9 @@ bool IsSePlaying();
 void PlaySystemSe(int n);
 void PlayBgm(int n);          // 0: music off
 void StopLoopSe(int channel); // 0: every channel
+// The looping sound effect: its name as a save keeps it (empty none), and starting it again.
+AnsiString LoopSeName();
+void PlayLoopSe(const AnsiString& name, int channel);
 // The volumes of every channel from the settings (the panic screen mutes them all).
 void ApplyVolumes();
 // 1 while sound may be heard (the window is active, or G57 lets it play in the background).
