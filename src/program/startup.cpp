@@ -24,6 +24,7 @@
 #include "scene/scene_commands.h"
 #include "screens/pending_calls.h"
 #include "screens/system_dialog.h"
+#include "screens/save_files.h"
 #include "script/command_handlers.h"
 #include "script/game_reset.h"
 #include "script/script_slots.h"
@@ -184,6 +185,8 @@ void WireUnits() {
   RegisterCommands(script::Commands);
   screens::RegisterDialogCommands(script::Commands);
   screens::RegisterDialogScreens();
+  screens::RegisterSaveCommands(script::Commands);
+  screens::RegisterSaveHooks();
   // Blocking scene effects run the program's reduced frame between their steps.
   scene::FramePump = PumpFrame;
   platform::SetKitFileOps(resources::ArchiveLayerFileOps());

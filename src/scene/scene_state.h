@@ -110,6 +110,7 @@ struct SceneState {
   std::array<int32_t, kScriptObjects> ObjectGraphs{};  // drawn by layer; -1 none
   CharacterLayer characters;
   FaceLayer face;
+  int32_t snapshot = -1;  // the scene snapshot: a screen-sized soft image, -1 before a capture
   SceneState() { ObjectGraphs.fill(-1); }
 };
 

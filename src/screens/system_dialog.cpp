@@ -17,6 +17,7 @@
 #include "scene/transitions.h"
 #include "screens/name_entry.h"
 #include "screens/pending_calls.h"
+#include "screens/save_files.h"
 #include "screens/popup_menu.h"
 #include "script/script_slots.h"
 #include "script/script_state.h"
