@@ -20,6 +20,5 @@ void PickChoice(int) {}
 void HoverChoices() {}
 void EndChoices() {}
 void EndClickMap() {}
-void DeleteScriptObject(int) {}
 
 }  // namespace scene

@@ -45,7 +45,5 @@ void PickChoice(int buttons);
 void HoverChoices();
 void EndChoices();
 void EndClickMap();
-// Characters, objects and the face that a return to plain script play clears.
-void DeleteScriptObject(int n);     // -1 or 255: all
 
 }  // namespace scene
