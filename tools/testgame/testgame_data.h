@@ -42,4 +42,7 @@ struct TestGameData {
 // An engine picture archive entry of a drawn picture.
 writers::ArchiveEntry Entry(const char* name, const Picture& p);
 
+// The chapters' own assets.
+void AddObjectsAssets(TestGameData& data);  // OBJECTS: object pictures, a tall picture to scroll
+
 }  // namespace testgame
