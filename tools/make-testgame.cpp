@@ -272,6 +272,7 @@ int main(int argc, char** argv) {
   testgame::AddTransitionAssets(data);
 
   testgame::AddSoundsAssets(data);
+  testgame::AddObjectsAssets(data);
 
   if (!WriteTestGame(out, data)) {
     std::fprintf(stderr, "make-testgame: cannot write the game data into %s\n", out.c_str());

@@ -19,12 +19,6 @@ void PickChoice(int) {}
 void HoverChoices() {}
 void EndChoices() {}
 void EndClickMap() {}
-void DeleteScriptObject(int) {}
-platform::AnsiString ScriptObjectName(int) { return {}; }
-void SetScriptObjectName(int, const platform::AnsiString&) {}
-void RebuildObjects() {}
-void RecreateObjectGraphs() {}
-int32_t ScriptObjectImage(int) { return -1; }
 int32_t MapBaseImage() { return -1; }
 void BlendChoicesToSnapshot(int32_t) {}
 void RecreateChoiceGraphs() {}

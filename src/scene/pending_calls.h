@@ -44,16 +44,6 @@ void PickChoice(int buttons);
 void HoverChoices();
 void EndChoices();
 void EndClickMap();
-// Characters, objects and the face that a return to plain script play clears.
-void DeleteScriptObject(int n);     // -1 or 255: all
-// Script objects as a save holds them: the picture name of object n, the objects shown again
-// from their names after a load, their graphs made again by the graphics restore, and the soft
-// image the snapshot blends (-1 none).
-platform::AnsiString ScriptObjectName(int n);
-void SetScriptObjectName(int n, const platform::AnsiString& name);
-void RebuildObjects();
-void RecreateObjectGraphs();
-int32_t ScriptObjectImage(int n);
 // The click map's base picture (-1 none), the choice frames and buttons blended into the
 // snapshot in choice mode, and the graphs of both made again by the graphics restore.
 int32_t MapBaseImage();

@@ -6,6 +6,7 @@
 #include "scene/composer.h"
 #include "scene/message_text.h"
 #include "scene/transitions.h"
+#include "scene/objects.h"
 
 namespace scene {
 namespace {
@@ -31,6 +32,7 @@ void RegisterCommands(script::CommandTable& table) {
   RegisterMessageCommands(table);
   RegisterCharacterCommands(table);
   RegisterTransitionCommands(table);
+  RegisterObjectCommands(table);
 }
 
 }  // namespace scene

@@ -122,7 +122,7 @@ void FreeSceneSnapshot() {
 void BlendObjectLayerToSnapshot(int layer) {
   for (int i = 0; i < kScriptObjects; ++i) {
     if (SVar(200 + 8 * i) != layer) continue;
-    BlendSoftImage(Snapshot(), SVar(201 + 8 * i), SVar(202 + 8 * i), ScriptObjectImage(i));
+    BlendSoftImage(Snapshot(), SVar(201 + 8 * i), SVar(202 + 8 * i), Scene.ObjectImages[static_cast<size_t>(i)]);
   }
 }
 

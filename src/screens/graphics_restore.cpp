@@ -9,6 +9,7 @@
 #include "scene/face.h"
 #include "scene/message_text.h"
 #include "scene/message_window.h"
+#include "scene/objects.h"
 #include "scene/pending_calls.h"
 #include "scene/scene_state.h"
 #include "scene/text_images.h"
@@ -98,7 +99,7 @@ void RestoreGraphics(int flag) {
   RestoreWindowGraphs();
   ForgetSceneGraphs();
   if (core::g.ConfirmActive != 0) RecreateDialogTextures();
-  scene::RecreateObjectGraphs();
+  scene::RebuildObjects();
   TitleRestoreHook();
   if (flag == 0) return;
   RestoreOpenScreen();

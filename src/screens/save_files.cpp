@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/kit.h"
 #include "scene/characters.h"
+#include "scene/objects.h"
 #include "scene/pending_calls.h"
 #include "scene/screen_hooks.h"
 #include "screens/graphics_restore.h"

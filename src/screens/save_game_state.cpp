@@ -14,6 +14,7 @@
 #include "scene/face.h"
 #include "scene/message_text.h"
 #include "scene/message_window.h"
+#include "scene/objects.h"
 #include "scene/pending_calls.h"
 #include "scene/scene_state.h"
 #include "scene/transitions.h"
@@ -181,7 +182,7 @@ void RestoreStrings(const SlotText& t) {
   Script.ThumbnailSource = s[kTextThumbnailSource];
   scene::TextPage.PageLines = SplitLines(s[kTextPage]);
   for (int i = 0; i < 6; ++i) core::g.Config.Names[static_cast<size_t>(4 + i)] = s[static_cast<size_t>(kTextNames + i)];
-  for (int i = 0; i < scene::kScriptObjects; ++i) scene::SetScriptObjectName(i, s[static_cast<size_t>(kTextObjects + i)]);
+  for (int i = 0; i < scene::kScriptObjects; ++i) scene::Scene.ObjectNames[static_cast<size_t>(i)] = s[static_cast<size_t>(kTextObjects + i)];
   scene::Window.WindowPicture = s[kTextWindowPicture];
   scene::TextPage.PageSpeaker = s[kTextPageSpeaker];
   scene::TextPage.PageVoices = s[kTextPageVoices];
@@ -300,7 +301,7 @@ SlotText CollectSlotText() {
   s[kTextPage] = JoinLines(scene::TextPage.PageLines);
   for (int i = 0; i < 6; ++i) s[static_cast<size_t>(kTextNames + i)] = core::g.Config.Names[static_cast<size_t>(4 + i)];
   s[kTextLoopSe] = sound::Channels.LoopSeName;
-  for (int i = 0; i < scene::kScriptObjects; ++i) s[static_cast<size_t>(kTextObjects + i)] = scene::ScriptObjectName(i);
+  for (int i = 0; i < scene::kScriptObjects; ++i) s[static_cast<size_t>(kTextObjects + i)] = scene::Scene.ObjectNames[static_cast<size_t>(i)];
   s[kTextFace] = scene::Scene.face.name;
   s[kTextWindowPicture] = scene::Window.WindowPicture;
   s[kTextPageSpeaker] = scene::TextPage.PageSpeaker;

@@ -48,5 +48,6 @@ writers::ArchiveEntry Entry(const char* name, const Picture& p);
 // The chapters' own assets.
 void AddDialogsAssets(TestGameData& data);
 void AddTransitionAssets(TestGameData& data);
+void AddObjectsAssets(TestGameData& data);  // OBJECTS: object pictures, a tall picture to scroll
 
 }  // namespace testgame
