@@ -7,8 +7,6 @@ namespace scene {
 
 void StartTransition(int /*effect*/) {}
 void DrawTransitionStep() {}
-void DrawClickMap() {}
-void DrawChoices() {}
 bool DrawMovie() { return false; }
 // The window picture of type 0 is Cfg[22] high until the window itself is loaded.
 int32_t WindowHeight() { return core::g.Config.Cfg[22]; }
@@ -16,10 +14,7 @@ void BuildSmallFont() {}
 int32_t ShownCharacterCount() { return 0; }
 platform::AnsiString CharacterSlotName(int /*slot*/) { return {}; }
 int32_t CharacterLine() { return 0; }
-void PickChoice(int) {}
-void HoverChoices() {}
-void EndChoices() {}
-void EndClickMap() {}
+void AutoSave() {}
 void DeleteScriptObject(int) {}
 
 }  // namespace scene

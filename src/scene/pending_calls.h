@@ -1,5 +1,5 @@
 // Scene layers that are not built yet (transitions, the message window and text,
-// choices, click maps, the panic screen, movies): each is a stand-in here that does the least
+// the panic screen, movies, the automatic save): each is a stand-in here that does the least
 // sound thing until the layer's own definition replaces it (both together fail the link).
 #pragma once
 
@@ -14,9 +14,6 @@ namespace scene {
 void StartTransition(int effect);
 // The composer's transition step, run when a transition type is set.
 void DrawTransitionStep();
-// The click map (game mode 3), the choice buttons (2) and the panic screen.
-void DrawClickMap();
-void DrawChoices();
 // The movie graph of ANIM: true while one is on screen (it is drawn, nothing else is).
 bool DrawMovie();
 // The height of the message window picture, against which the face is placed.
@@ -40,11 +37,8 @@ int32_t ShownCharacterCount();
 platform::AnsiString CharacterSlotName(int slot);
 int32_t CharacterLine();
 
-// Choices and click maps.
-void PickChoice(int buttons);
-void HoverChoices();
-void EndChoices();
-void EndClickMap();
+// The automatic save that a choice or click map makes before it is shown (the save files').
+void AutoSave();
 // Characters, objects and the face that a return to plain script play clears.
 void DeleteScriptObject(int n);     // -1 or 255: all
 

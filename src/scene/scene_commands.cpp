@@ -3,6 +3,7 @@
 
 #include "scene/background_layer.h"
 #include "scene/characters.h"
+#include "scene/choices.h"
 #include "scene/composer.h"
 #include "scene/message_text.h"
 
@@ -29,6 +30,7 @@ void RegisterCommands(script::CommandTable& table) {
   table.CommandShake = CommandShake;
   RegisterMessageCommands(table);
   RegisterCharacterCommands(table);
+  RegisterChoiceCommands(table);
 }
 
 }  // namespace scene
