@@ -39,6 +39,9 @@ struct TestGameData {
   std::vector<File> files;  // loose files beside the archives
 };
 
+// The assets of the chapters, each from its own file.
+void AddChoicesAssets(TestGameData& data);
+
 // An engine picture archive entry of a drawn picture.
 writers::ArchiveEntry Entry(const char* name, const Picture& p);
 
