@@ -273,6 +273,7 @@ int main(int argc, char** argv) {
 
   testgame::AddSoundsAssets(data);
   testgame::AddObjectsAssets(data);
+  testgame::AddChoicesAssets(data);
 
   if (!WriteTestGame(out, data)) {
     std::fprintf(stderr, "make-testgame: cannot write the game data into %s\n", out.c_str());

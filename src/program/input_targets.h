@@ -8,6 +8,8 @@
 #include "platform/ansi_string.h"
 #include "scene/background_layer.h"
 #include "scene/characters.h"
+#include "scene/choices.h"
+#include "scene/click_map.h"
 #include "scene/face.h"
 #include "scene/message_text.h"
 #include "scene/message_window.h"

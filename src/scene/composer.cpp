@@ -9,6 +9,8 @@
 #include "platform/kit.h"
 #include "scene/background_layer.h"
 #include "scene/characters.h"
+#include "scene/choices.h"
+#include "scene/click_map.h"
 #include "scene/engine_vars.h"
 #include "scene/message_window.h"
 #include "scene/pending_calls.h"

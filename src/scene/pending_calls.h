@@ -1,6 +1,5 @@
-// Scene layers that are not built yet (the message window and text,
-// choices, click maps, the panic screen, movies): each is a stand-in here that does the least
-// sound thing until the layer's own definition replaces it (both together fail the link).
+// Scene work that is not built yet: each is a stand-in here that does the least sound
+// thing until the layer's own definition replaces it (both together fail the link).
 #pragma once
 
 #include <cstdint>
@@ -10,9 +9,6 @@
 
 namespace scene {
 
-// The click map (game mode 3), the choice buttons (2) and the panic screen.
-void DrawClickMap();
-void DrawChoices();
 // The movie graph of ANIM: true while one is on screen (it is drawn, nothing else is).
 bool DrawMovie();
 // The height of the message window picture, against which the face is placed.
@@ -39,16 +35,7 @@ int32_t ShownCharacterCount();
 platform::AnsiString CharacterSlotName(int slot);
 int32_t CharacterLine();
 
-// Choices and click maps.
-void PickChoice(int buttons);
-void HoverChoices();
-void EndChoices();
-void EndClickMap();
-// The click map's base picture (-1 none), the choice frames and buttons blended into the
-// snapshot in choice mode, and the graphs of both made again by the graphics restore.
-int32_t MapBaseImage();
+// The choice frames and buttons blended into the snapshot in choice mode.
 void BlendChoicesToSnapshot(int32_t image);
-void RecreateChoiceGraphs();
-void RecreateClickMapGraphs();
 
 }  // namespace scene

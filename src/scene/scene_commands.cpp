@@ -3,6 +3,7 @@
 
 #include "scene/background_layer.h"
 #include "scene/characters.h"
+#include "scene/choices.h"
 #include "scene/composer.h"
 #include "scene/message_text.h"
 #include "scene/transitions.h"
@@ -33,6 +34,7 @@ void RegisterCommands(script::CommandTable& table) {
   RegisterCharacterCommands(table);
   RegisterTransitionCommands(table);
   RegisterObjectCommands(table);
+  RegisterChoiceCommands(table);
 }
 
 }  // namespace scene

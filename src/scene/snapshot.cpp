@@ -11,6 +11,7 @@
 #include "scene/engine_vars.h"
 #include "scene/message_text.h"
 #include "scene/message_window.h"
+#include "scene/choices.h"
 #include "scene/pending_calls.h"
 #include "scene/picture_cache.h"
 #include "scene/scene_state.h"
@@ -131,7 +132,7 @@ int CaptureSceneSnapshot() {
   Scene.snapshot = NewScreenImage();
   const int mode = core::g.GameMode;
   if (mode == 3) {
-    BlendSoftImage(Snapshot(), 0, 0, MapBaseImage());
+    BlendSoftImage(Snapshot(), 0, 0, Choices.MapBaseImage);
     BlendObjectLayerToSnapshot(1);
     BlendObjectLayerToSnapshot(2);
     return Snapshot();

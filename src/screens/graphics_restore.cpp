@@ -6,6 +6,7 @@
 #include "platform/kit.h"
 #include "scene/background_layer.h"
 #include "scene/characters.h"
+#include "scene/choices.h"
 #include "scene/face.h"
 #include "scene/message_text.h"
 #include "scene/message_window.h"
@@ -54,6 +55,7 @@ void ForgetSceneGraphs() {
     for (int i = 0; i < scene::kCharacterBodyEntries; ++i) cache[i] = {};
   for (scene::PartCacheEntry& e : Scene.BackgroundPartCache) e = {};
   Scene.ObjectGraphs.fill(-1);
+  scene::ForgetChoiceGraphs();
 }
 
 void RestoreOpenScreen() {
@@ -83,9 +85,9 @@ void RestoreGameMode() {
     case 1: ShowSceneAgain(); break;
     case 2:
       ShowSceneAgain();
-      scene::RecreateChoiceGraphs();
+      scene::RemakeChoiceGraphs();
       break;
-    case 3: scene::RecreateClickMapGraphs(); break;
+    case 3: scene::RemakeChoiceGraphs(); break;
     case 4: RecreateMapSelectGraphs(); break;
     case 5: RecreateViewerTextures(); break;
     default: break;

@@ -322,6 +322,7 @@ void CommandGameClear() {
 }
 
 void QuickSaveHook() { QuickSave(); }
+void AutoSaveHook() { AutoSave(); }
 
 }  // namespace
 
@@ -333,6 +334,7 @@ void RegisterSaveCommands(script::CommandTable& table) {
 
 void RegisterSaveHooks() {
   scene::Screens.QuickSave = QuickSaveHook;
+  scene::Screens.AutoSave = AutoSaveHook;
   scene::Screens.QuickLoad = QuickLoad;
 }
 
