@@ -269,6 +269,8 @@ int main(int argc, char** argv) {
   const Picture photo = PhotoLike(kScreenWidth, kScreenHeight, 11);
   data.jpegs = {{"JP_PHOTO", writers::EncodeJpeg(photo.bgra, photo.width, photo.height, 90)}};
 
+  testgame::AddMovieAssets(data);
+
   if (!WriteTestGame(out, data)) {
     std::fprintf(stderr, "make-testgame: cannot write the game data into %s\n", out.c_str());
     return 1;

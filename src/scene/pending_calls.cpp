@@ -9,7 +9,6 @@ void StartTransition(int /*effect*/) {}
 void DrawTransitionStep() {}
 void DrawClickMap() {}
 void DrawChoices() {}
-bool DrawMovie() { return false; }
 // The window picture of type 0 is Cfg[22] high until the window itself is loaded.
 int32_t WindowHeight() { return core::g.Config.Cfg[22]; }
 void BuildSmallFont() {}

@@ -1,5 +1,5 @@
 // Scene layers that are not built yet (transitions, the message window and text,
-// choices, click maps, the panic screen, movies): each is a stand-in here that does the least
+// choices, click maps, the panic screen): each is a stand-in here that does the least
 // sound thing until the layer's own definition replaces it (both together fail the link).
 #pragma once
 
@@ -17,8 +17,6 @@ void DrawTransitionStep();
 // The click map (game mode 3), the choice buttons (2) and the panic screen.
 void DrawClickMap();
 void DrawChoices();
-// The movie graph of ANIM: true while one is on screen (it is drawn, nothing else is).
-bool DrawMovie();
 // The height of the message window picture, against which the face is placed.
 int32_t WindowHeight();
 

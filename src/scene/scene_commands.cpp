@@ -5,6 +5,7 @@
 #include "scene/characters.h"
 #include "scene/composer.h"
 #include "scene/message_text.h"
+#include "scene/movie_layer.h"
 
 namespace scene {
 namespace {
@@ -29,6 +30,7 @@ void RegisterCommands(script::CommandTable& table) {
   table.CommandShake = CommandShake;
   RegisterMessageCommands(table);
   RegisterCharacterCommands(table);
+  RegisterMovieCommands(table);
 }
 
 }  // namespace scene
