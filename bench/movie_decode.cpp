@@ -15,12 +15,12 @@ constexpr int kPictures = 50;
 
 std::string MovieFile() {
   static const std::string path = [] {
-    writers::MovieSpec spec;
-    spec.width = 800;
-    spec.height = 600;
-    spec.patterned = true;
-    for (int n = 0; n < kPictures; ++n) spec.colours.push_back(0x102030u * static_cast<uint32_t>(n % 7 + 1));
-    const std::vector<uint8_t> bytes = writers::EncodeMovie(spec);
+    writers::MovieRecipe recipe;
+    recipe.width = 800;
+    recipe.height = 600;
+    recipe.patterned = true;
+    for (int n = 0; n < kPictures; ++n) recipe.colours.push_back(0x102030u * static_cast<uint32_t>(n % 7 + 1));
+    const std::vector<uint8_t> bytes = writers::EncodeMovie(recipe);
     const std::string file = (std::filesystem::temp_directory_path() / "kyve-bench-movie.mpg").string();
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));

@@ -41,11 +41,11 @@ class MoviePlayer : public ::testing::Test {
   }
   static std::vector<uint8_t> Movie(std::vector<uint32_t> colours, bool sound = true,
                                     writers::MovieFormat format = writers::MovieFormat::kMpeg1) {
-    writers::MovieSpec spec;
-    spec.format = format;
-    spec.colours = std::move(colours);
-    spec.sound = sound;
-    return writers::EncodeMovie(spec);
+    writers::MovieRecipe recipe;
+    recipe.format = format;
+    recipe.colours = std::move(colours);
+    recipe.sound = sound;
+    return writers::EncodeMovie(recipe);
   }
   static uint32_t Centre(int graph) {
     int w = 0, h = 0;

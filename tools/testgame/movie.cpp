@@ -8,9 +8,9 @@ namespace testgame {
 namespace {
 
 std::vector<uint8_t> Movie(std::vector<uint32_t> colours) {
-  writers::MovieSpec spec;
-  spec.colours = std::move(colours);
-  return writers::EncodeMovie(spec);
+  writers::MovieRecipe recipe;
+  recipe.colours = std::move(colours);
+  return writers::EncodeMovie(recipe);
 }
 
 }  // namespace

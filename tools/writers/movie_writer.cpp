@@ -50,13 +50,13 @@ struct Encoding {
     }
   }
 
-  AVCodecContext* OpenEncoder(const char* name, AVStream** stream, void (*setup)(AVCodecContext*, const MovieSpec&),
-                              const MovieSpec& spec) {
+  AVCodecContext* OpenEncoder(const char* name, AVStream** stream, void (*setup)(AVCodecContext*, const MovieRecipe&),
+                              const MovieRecipe& recipe) {
     const AVCodec* codec = avcodec_find_encoder_by_name(name);
     if (!codec) return nullptr;
     AVCodecContext* c = avcodec_alloc_context3(codec);
     if (!c) return nullptr;
-    setup(c, spec);
+    setup(c, recipe);
     if (format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     *stream = avformat_new_stream(format, nullptr);
     if (!*stream || avcodec_open2(c, codec, nullptr) < 0 ||
@@ -81,25 +81,25 @@ struct Encoding {
     }
   }
 
-  bool WritePicture(const MovieSpec& spec, int n) {
-    std::vector<uint32_t> bgra(static_cast<size_t>(spec.width) * spec.height, 0xFF000000u | spec.colours[n]);
-    if (spec.patterned)
-      for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x)
-          bgra[static_cast<size_t>(y) * spec.width + x] ^= static_cast<uint32_t>(((x + n * 3) ^ (y * 5)) & 0x3F) * 0x010101u;
+  bool WritePicture(const MovieRecipe& recipe, int n) {
+    std::vector<uint32_t> bgra(static_cast<size_t>(recipe.width) * recipe.height, 0xFF000000u | recipe.colours[n]);
+    if (recipe.patterned)
+      for (int y = 0; y < recipe.height; ++y)
+        for (int x = 0; x < recipe.width; ++x)
+          bgra[static_cast<size_t>(y) * recipe.width + x] ^= static_cast<uint32_t>(((x + n * 3) ^ (y * 5)) & 0x3F) * 0x010101u;
     AVFrame* f = av_frame_alloc();
     bool ok = f != nullptr;
     if (ok) {
       f->format = video->pix_fmt;
-      f->width = spec.width;
-      f->height = spec.height;
+      f->width = recipe.width;
+      f->height = recipe.height;
       f->pts = n;
       ok = av_frame_get_buffer(f, 0) == 0;
     }
     if (ok) {
       const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(bgra.data())};
-      const int strides[1] = {spec.width * 4};
-      ok = sws_scale(scaler, planes, strides, 0, spec.height, f->data, f->linesize) > 0 && Encode(video, video_stream, f);
+      const int strides[1] = {recipe.width * 4};
+      ok = sws_scale(scaler, planes, strides, 0, recipe.height, f->data, f->linesize) > 0 && Encode(video, video_stream, f);
     }
     av_frame_free(&f);
     return ok;
@@ -129,18 +129,18 @@ struct Encoding {
   }
 };
 
-void SetUpMpegVideo(AVCodecContext* c, const MovieSpec& spec) {
-  c->width = spec.width;
-  c->height = spec.height;
-  c->time_base = AVRational{1, spec.fps};
-  c->framerate = AVRational{spec.fps, 1};
+void SetUpMpegVideo(AVCodecContext* c, const MovieRecipe& recipe) {
+  c->width = recipe.width;
+  c->height = recipe.height;
+  c->time_base = AVRational{1, recipe.fps};
+  c->framerate = AVRational{recipe.fps, 1};
   c->pix_fmt = AV_PIX_FMT_YUV420P;
-  c->bit_rate = static_cast<int64_t>(spec.width) * spec.height * spec.fps / 4;
+  c->bit_rate = static_cast<int64_t>(recipe.width) * recipe.height * recipe.fps / 4;
   c->gop_size = 12;
   c->max_b_frames = 0;
 }
 
-void SetUpMp2(AVCodecContext* c, const MovieSpec&) {
+void SetUpMp2(AVCodecContext* c, const MovieRecipe&) {
   c->sample_fmt = AV_SAMPLE_FMT_S16;
   c->sample_rate = kSoundRate;
   c->bit_rate = 128000;
@@ -151,11 +151,11 @@ void SetUpMp2(AVCodecContext* c, const MovieSpec&) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeMovie(const MovieSpec& spec) {
+std::vector<uint8_t> EncodeMovie(const MovieRecipe& recipe) {
   av_log_set_level(AV_LOG_ERROR);  // the muxer's advice on disc standards is no concern here
-  const bool mpeg = spec.format == MovieFormat::kMpeg1;
+  const bool mpeg = recipe.format == MovieFormat::kMpeg1;
   Encoding e;
-  if (spec.colours.empty() ||
+  if (recipe.colours.empty() ||
       avformat_alloc_output_context2(&e.format, nullptr, mpeg ? "mpeg" : "ogg", nullptr) < 0)
     return {};
   auto* buffer = static_cast<uint8_t*>(av_malloc(32768));
@@ -165,21 +165,21 @@ std::vector<uint8_t> EncodeMovie(const MovieSpec& spec) {
     return {};
   }
   e.format->pb = e.io;
-  e.video = e.OpenEncoder(mpeg ? "mpeg1video" : "libtheora", &e.video_stream, SetUpMpegVideo, spec);
+  e.video = e.OpenEncoder(mpeg ? "mpeg1video" : "libtheora", &e.video_stream, SetUpMpegVideo, recipe);
   if (!e.video) return {};
-  if (mpeg && spec.sound) {
-    e.audio = e.OpenEncoder("mp2", &e.audio_stream, SetUpMp2, spec);
+  if (mpeg && recipe.sound) {
+    e.audio = e.OpenEncoder("mp2", &e.audio_stream, SetUpMp2, recipe);
     if (!e.audio) return {};
   }
   e.frame = av_frame_alloc();
   e.packet = av_packet_alloc();
-  e.scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height, e.video->pix_fmt,
+  e.scaler = sws_getContext(recipe.width, recipe.height, AV_PIX_FMT_BGRA, recipe.width, recipe.height, e.video->pix_fmt,
                             SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!e.frame || !e.packet || !e.scaler || avformat_write_header(e.format, nullptr) < 0) return {};
-  const int count = static_cast<int>(spec.colours.size());
+  const int count = static_cast<int>(recipe.colours.size());
   for (int n = 0; n < count; ++n) {
-    if (!e.WritePicture(spec, n)) return {};
-    if (e.audio && !e.WriteSound(static_cast<int64_t>(n + 1) * kSoundRate / spec.fps)) return {};
+    if (!e.WritePicture(recipe, n)) return {};
+    if (e.audio && !e.WriteSound(static_cast<int64_t>(n + 1) * kSoundRate / recipe.fps)) return {};
   }
   if (!e.Encode(e.video, e.video_stream, nullptr)) return {};
   if (e.audio && !e.Encode(e.audio, e.audio_stream, nullptr)) return {};

@@ -10,7 +10,7 @@ namespace writers {
 
 enum class MovieFormat { kMpeg1, kTheora };
 
-struct MovieSpec {
+struct MovieRecipe {
   MovieFormat format = MovieFormat::kMpeg1;
   int width = 160;
   int height = 120;
@@ -21,6 +21,6 @@ struct MovieSpec {
 };
 
 // The whole file's bytes, empty on failure.
-std::vector<uint8_t> EncodeMovie(const MovieSpec& spec);
+std::vector<uint8_t> EncodeMovie(const MovieRecipe& recipe);
 
 }  // namespace writers
