@@ -275,6 +275,8 @@ int main(int argc, char** argv) {
   testgame::AddObjectsAssets(data);
   testgame::AddChoicesAssets(data);
 
+  testgame::AddMovieAssets(data);
+
   if (!WriteTestGame(out, data)) {
     std::fprintf(stderr, "make-testgame: cannot write the game data into %s\n", out.c_str());
     return 1;

@@ -9,8 +9,6 @@
 
 namespace scene {
 
-// The movie graph of ANIM: true while one is on screen (it is drawn, nothing else is).
-bool DrawMovie();
 // The height of the message window picture, against which the face is placed.
 int32_t WindowHeight();
 

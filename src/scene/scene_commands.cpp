@@ -8,6 +8,7 @@
 #include "scene/message_text.h"
 #include "scene/transitions.h"
 #include "scene/objects.h"
+#include "scene/movie_layer.h"
 
 namespace scene {
 namespace {
@@ -35,6 +36,7 @@ void RegisterCommands(script::CommandTable& table) {
   RegisterTransitionCommands(table);
   RegisterObjectCommands(table);
   RegisterChoiceCommands(table);
+  RegisterMovieCommands(table);
 }
 
 }  // namespace scene

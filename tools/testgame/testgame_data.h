@@ -42,6 +42,7 @@ struct TestGameData {
 // The sound chapter's voices, effects and music (sounds.cpp).
 void AddSoundsAssets(TestGameData& data);
 void AddChoicesAssets(TestGameData& data);
+void AddMovieAssets(TestGameData& data);
 
 // An engine picture archive entry of a drawn picture.
 writers::ArchiveEntry Entry(const char* name, const Picture& p);
