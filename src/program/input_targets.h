@@ -14,6 +14,7 @@
 #include "scene/pending_calls.h"
 #include "scene/quick_buttons.h"
 #include "scene/text_images.h"
+#include "screens/backlog.h"
 #include "screens/pending_calls.h"
 #include "script/script_slots.h"
 #include "sound/pending_calls.h"

@@ -12,10 +12,6 @@ void DrawChoices() {}
 bool DrawMovie() { return false; }
 // The window picture of type 0 is Cfg[22] high until the window itself is loaded.
 int32_t WindowHeight() { return core::g.Config.Cfg[22]; }
-void BuildSmallFont() {}
-int32_t ShownCharacterCount() { return 0; }
-platform::AnsiString CharacterSlotName(int /*slot*/) { return {}; }
-int32_t CharacterLine() { return 0; }
 void PickChoice(int) {}
 void HoverChoices() {}
 void EndChoices() {}

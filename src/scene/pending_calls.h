@@ -22,9 +22,6 @@ bool DrawMovie();
 // The height of the message window picture, against which the face is placed.
 int32_t WindowHeight();
 
-// Message text and window work the program calls at start-up and every frame.
-void BuildSmallFont();
-
 // Message text state the page end and the relayout change (the text engine's own values).
 void ResetTypingAtPageEnd();    // TextLine, TextColumn, CharDelay, CharDelayReload, AtOnce := 0
 void EmptyWindowHook();         // the message window's page-end hook
@@ -34,11 +31,6 @@ void EndPageNamePlate();
 bool ControlWord(std::string_view text);  // runs a control word; true when typing stops
 int32_t CurrentFaceTextShift(); // FaceTextShift: pixels added to x while a face is shown
 void SetTypingState(int32_t state);
-// The standing characters recorded with a page: the shown count (-1 the fixed mode), the name
-// of a slot, and the backlog's CharacterLine.
-int32_t ShownCharacterCount();
-platform::AnsiString CharacterSlotName(int slot);
-int32_t CharacterLine();
 
 // Choices and click maps.
 void PickChoice(int buttons);

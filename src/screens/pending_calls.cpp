@@ -11,7 +11,6 @@ void BuildWindowMenu() {}
 void TitleInitHook() {}
 void TitleFrameHook() {}
 void TickStaffRoll() {}
-void TickBacklogScreen() {}
 void TickConfigScreen() {}
 void DictionaryScrollStep() {}
 void SetScreenMode(int) {}
@@ -21,16 +20,6 @@ void ClickSystemDialog(int) {}
 void UpdateSystemDialogHover() {}
 bool HandleRightClickMenu(int) { return false; }
 void UpdatePopupMenuHover() {}
-void OpenBacklogScreen() {}
-void CloseBacklogScreen() {}
-void ClickBacklogScreen(int) {}
-void ReleaseBacklogScreen() {}
-void UpdateBacklogHover() {}
-void WheelBacklogScreen() {}
-void EnterBacklogReplay() {}
-void LeaveBacklogReplay() {}
-void ClickBacklogReplay(int) {}
-void WheelBacklogReplay() {}
 void OpenConfigScreen() {}
 void CloseConfigScreen(int) {}
 void ClickConfigScreen(int) {}

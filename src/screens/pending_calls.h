@@ -22,7 +22,6 @@ void TitleInitHook();
 void TitleFrameHook();
 // Per-frame ticks of the credits roll and of the open system screens.
 void TickStaffRoll();
-void TickBacklogScreen();
 void TickConfigScreen();
 void DictionaryScrollStep();
 
@@ -37,17 +36,6 @@ void UpdateSystemDialogHover();
 // The right-click menu and the top bar: true when the press was taken.
 bool HandleRightClickMenu(int buttons);
 void UpdatePopupMenuHover();
-// Backlog list (SystemScreen 2) and backlog replay (3).
-void OpenBacklogScreen();
-void CloseBacklogScreen();
-void ClickBacklogScreen(int buttons);
-void ReleaseBacklogScreen();
-void UpdateBacklogHover();
-void WheelBacklogScreen();
-void EnterBacklogReplay();
-void LeaveBacklogReplay();
-void ClickBacklogReplay(int buttons);
-void WheelBacklogReplay();
 // Settings screen (4).
 void OpenConfigScreen();
 void CloseConfigScreen(int cancel);
