@@ -291,7 +291,7 @@ void ClickBacklogScreen(int buttons) {
   const int32_t hover = Backlog.BacklogHover;
   if (hover >= kHoverVoice && hover < kHoverVoice + kBacklogVoiceSlots) {
     const AnsiString& voice = Backlog.BacklogVoiceSlots[static_cast<size_t>(hover - kHoverVoice)];
-    if (!voice.empty()) sound::PlayVoice(voice);
+    if (!voice.empty()) Backlog.PlayVoice(voice);
   } else if (hover == kHoverBar) {
     Backlog.BacklogDragging = 1;
     if (Lines() > Backlog.BacklogVisibleLines) {

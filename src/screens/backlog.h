@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/ansi_string.h"
+#include "sound/pending_calls.h"
 
 namespace screens {
 
@@ -47,6 +48,8 @@ struct BacklogState {
   int32_t thumbWidth = 0, thumbHeight = 0;
   int32_t PageGraph = -1;       // the replay's page picture
   ReplaySavedScene saved;
+  // The sound channels' voice call, which the voice buttons and the replay make.
+  void (*PlayVoice)(const AnsiString& name) = sound::PlayVoice;
 };
 extern BacklogState Backlog;
 
