@@ -268,6 +268,7 @@ int main(int argc, char** argv) {
   for (writers::ArchiveEntry& e : WindowPictures()) data.pictures.push_back(std::move(e));
   const Picture photo = PhotoLike(kScreenWidth, kScreenHeight, 11);
   data.jpegs = {{"JP_PHOTO", writers::EncodeJpeg(photo.bgra, photo.width, photo.height, 90)}};
+  testgame::AddBacklogAssets(data);
 
   if (!WriteTestGame(out, data)) {
     std::fprintf(stderr, "make-testgame: cannot write the game data into %s\n", out.c_str());

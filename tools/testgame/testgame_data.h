@@ -39,6 +39,9 @@ struct TestGameData {
   std::vector<File> files;  // loose files beside the archives
 };
 
+// The chapters' assets.
+void AddBacklogAssets(TestGameData& data);
+
 // An engine picture archive entry of a drawn picture.
 writers::ArchiveEntry Entry(const char* name, const Picture& p);
 
