@@ -15,6 +15,7 @@
 #include "scene/scene_fixture.h"
 #include "scene/scene_state.h"
 #include "scene/text_images.h"
+#include "script/command_handlers.h"
 #include "script/variables.h"
 
 namespace screens {
@@ -282,6 +283,20 @@ TEST_F(BacklogTest, TheListIsComposedAtTheGameLayout) {
   EXPECT_EQ(ScreenPixel(50, 12), 0xFF405060u);             // thumb at the top of its track
   EXPECT_EQ(ScreenPixel(30, 4), 0xFFAA0000u);              // voice button of the header row
   EXPECT_NE(ScreenPixel(30, 4 + 10), 0xFFAA0000u);
+}
+
+TEST_F(BacklogTest, ClearingTheBacklogEmptiesTheListsAndThePageLines) {
+  AddPage("one", "Ann,V1");
+  scene::TextPage.PageLines.Add("on screen");
+  scene::RegisterMessageCommands(script::Commands);
+  script::Commands.ClearBacklog();
+  EXPECT_EQ(scene::TextPage.PageLines.Count(), 0);
+  for (const StringList* list : {&scene::TextPage.Backlog.text, &scene::TextPage.Backlog.background,
+                                 &scene::TextPage.Backlog.characters, &scene::TextPage.Backlog.speaker}) {
+    EXPECT_EQ(list->Count(), 0);
+  }
+  OpenBacklogScreen();
+  EXPECT_EQ(Backlog.BacklogLines.Count(), 0);
 }
 
 // The replay: backgrounds, characters and speakers of the entries over an empty scene.
