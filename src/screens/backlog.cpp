@@ -114,12 +114,9 @@ void RenderHeader(std::string_view header, int32_t row, int32_t y) {
                                      Backlog.textImage, Cfg(17));
   }
   if (comma == std::string_view::npos) return;
-  std::string_view voices = header.substr(comma + 1);
-  for (int32_t slot = row; slot < VoiceRows(); ++slot) {
-    const size_t next = voices.find(',');
-    Backlog.BacklogVoiceSlots[static_cast<size_t>(slot)] = AnsiString(voices.substr(0, next));
-    if (next == std::string_view::npos) break;
-    voices.remove_prefix(next + 1);
+  const StringList voices = SplitFields(header.substr(comma + 1), ',');
+  for (int32_t i = 0; i < voices.Count() && row + i < VoiceRows(); ++i) {
+    Backlog.BacklogVoiceSlots[static_cast<size_t>(row + i)] = voices.items[static_cast<size_t>(i)];
   }
 }
 
@@ -155,6 +152,17 @@ void UpdateVoiceHover(int32_t x, int32_t y) {
 }
 
 }  // namespace
+
+StringList SplitFields(std::string_view text, char separator) {
+  StringList fields;
+  while (!text.empty()) {
+    const size_t end = text.find(separator);
+    fields.Add(AnsiString(text.substr(0, end)));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return fields;
+}
 
 void WrapBacklogText(std::string_view text, int32_t wrap, StringList& rows) {
   const size_t width = static_cast<size_t>(std::max(wrap, 2));

@@ -68,6 +68,9 @@ void TickBacklogScreen();
 // is set, and the text cut into rows of at most `wrap` bytes (at least 2) at line breaks and
 // character boundaries.
 StringList BuildBacklogLines(int32_t wrap);
+// The fields of a text between separators; an empty text, or an empty remainder after the
+// last separator, adds no field.
+StringList SplitFields(std::string_view text, char separator);
 // The text cut into rows of at most `wrap` bytes (at least 2), never inside a double-byte
 // character, and at every "\n"; appended to `rows`.
 void WrapBacklogText(std::string_view text, int32_t wrap, StringList& rows);

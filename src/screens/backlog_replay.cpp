@@ -3,6 +3,7 @@
 // and the scene as it was restored on leaving.
 #include <optional>
 
+#include "screens/backlog.h"
 #include "core/game_config.h"
 #include "core/params.h"
 #include "scene/background_layer.h"
@@ -11,7 +12,6 @@
 #include "scene/message_text.h"
 #include "scene/scene_state.h"
 #include "scene/text_images.h"
-#include "screens/backlog.h"
 #include "script/command_handlers.h"
 #include "script/variables.h"
 #include "sound/pending_calls.h"
@@ -31,17 +31,6 @@ const scene::BacklogLists& Lists() { return scene::TextPage.Backlog; }
 // Entry k of a list, empty where a list (read from a save) is shorter.
 AnsiString EntryOf(const StringList& list, int32_t k) {
   return k >= 0 && k < list.Count() ? list.items[static_cast<size_t>(k)] : AnsiString{};
-}
-
-StringList SplitLines(std::string_view text) {
-  StringList lines;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    lines.Add(AnsiString(text.substr(0, end)));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
 }
 
 void SaveScene() {
@@ -83,11 +72,7 @@ void ShowEntryCharacters(std::string_view entry) {
   scene::CharacterLayer& c = scene::Scene.characters;
   for (int slot = 0; slot < kReplayCharacterSlots; ++slot) c.slots[static_cast<size_t>(slot)].name.clear();
   int32_t filled = 0;
-  std::string_view rest = entry;
-  while (!rest.empty()) {
-    const size_t end = rest.find(',');
-    const std::string_view field = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  for (const AnsiString& field : SplitFields(entry, ',').items) {
     if (!field.empty() && field[0] >= '0' && field[0] <= '9') {
       if (std::optional<int32_t> line = platform::ParseDecimalStrict(field)) c.CharacterLine = *line;
     } else if (filled < kReplayCharacterSlots) {
@@ -161,7 +146,7 @@ void ShowBacklogEntry(int restore) {
   if (k < 0) return;
   const bool has_scene = k < Lists().background.Count();
   if (restore == 0) {
-    scene::RetypesetPage(static_cast<uint32_t>(GetS(35)), SplitLines(Lists().text.items[static_cast<size_t>(k)]));
+    scene::RetypesetPage(static_cast<uint32_t>(GetS(35)), SplitFields(Lists().text.items[static_cast<size_t>(k)], '\n'));
     if (!has_scene) return;
     ShowEntryScene(k);
     ShowEntrySpeaker(k);
