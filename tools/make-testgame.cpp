@@ -276,6 +276,7 @@ int main(int argc, char** argv) {
   testgame::AddChoicesAssets(data);
 
   testgame::AddMovieAssets(data);
+  testgame::AddBacklogAssets(data);
 
   if (!WriteTestGame(out, data)) {
     std::fprintf(stderr, "make-testgame: cannot write the game data into %s\n", out.c_str());

@@ -11,6 +11,7 @@
 #include "scene/glyph_cache.h"
 #include "scene/pending_calls.h"
 #include "scene/text_images.h"
+#include "screens/backlog.h"
 #include "screens/pending_calls.h"
 #include "script/command_handlers.h"
 #include "script/interpreter.h"

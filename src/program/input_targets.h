@@ -17,6 +17,7 @@
 #include "scene/pending_calls.h"
 #include "scene/quick_buttons.h"
 #include "scene/text_images.h"
+#include "screens/backlog.h"
 #include "screens/pending_calls.h"
 #include "screens/popup_menu.h"
 #include "screens/system_dialog.h"

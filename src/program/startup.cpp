@@ -18,10 +18,12 @@
 #include "scene/frame_pump.h"
 #include "scene/glyph_cache.h"
 #include "scene/message_window.h"
+#include "scene/small_font.h"
 #include "scene/pending_calls.h"
 #include "scene/text_images.h"
 #include "scene/picture_cache.h"
 #include "scene/scene_commands.h"
+#include "screens/backlog.h"
 #include "screens/pending_calls.h"
 #include "screens/system_dialog.h"
 #include "screens/save_files.h"
@@ -187,6 +189,7 @@ void WireUnits() {
   screens::RegisterDialogScreens();
   screens::RegisterSaveCommands(script::Commands);
   screens::RegisterSaveHooks();
+  screens::RegisterBacklogScreens();
   // Blocking scene effects run the program's reduced frame between their steps.
   scene::FramePump = PumpFrame;
   platform::SetKitFileOps(resources::ArchiveLayerFileOps());

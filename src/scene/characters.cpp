@@ -269,6 +269,11 @@ int32_t OffsetVar(double pixels) {
 }  // namespace
 
 void SetShownCharacterCount(int32_t count) { Layer().shownCount = std::clamp(count, -1, kLayoutSlots); }
+int32_t ShownCharacterCount() { return Layer().shownCount; }
+AnsiString CharacterSlotName(int slot) {
+  return slot >= 0 && slot < kCharacterSlots ? Layer().slots[static_cast<size_t>(slot)].name : AnsiString{};
+}
+int32_t CharacterLine() { return Layer().CharacterLine; }
 
 void ShowCharacters(int effect) {
   CharacterLayer& c = Layer();

@@ -173,6 +173,14 @@ void ShowFace(std::string_view name, int effect) {
   if (effect >= 0) StartTransition(effect);
 }
 
+void HideFaceForReplay() {
+  FaceLayer& f = Scene.face;
+  f.shown = 0;
+  f.name.clear();
+  if (Layout(4) != 0) SetLineColumns(0);
+  f.FaceTextShift = 0;
+}
+
 void DrawFacePictures(int32_t x, int32_t y) {
   const FaceLayer& f = Scene.face;
   if (f.shown == 0) return;

@@ -72,11 +72,11 @@ void CommandChangeWindow(const AnsiString& picture, const std::vector<int16_t>& 
 void CommandWindowType(uint8_t type) { SetWindowType(type); }
 void SetTypingDelay(int32_t delay) { Message.TypingDelay = delay; }
 
+// A game reset or a recollection starts a backlog of its own: the kept pages go, and so do the
+// lines of the page on screen, which would otherwise be recorded at its end.
 void ClearBacklog() {
-  TextPage.Backlog.text.Clear();
-  TextPage.Backlog.background.Clear();
-  TextPage.Backlog.characters.Clear();
-  TextPage.Backlog.speaker.Clear();
+  TextPage.PageLines.Clear();
+  TextPage.Backlog = BacklogLists{};
 }
 
 }  // namespace

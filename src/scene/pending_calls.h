@@ -12,12 +12,6 @@ namespace scene {
 // The height of the message window picture, against which the face is placed.
 int32_t WindowHeight();
 
-// Message text and window work the program calls at start-up and every frame.
-void BuildSmallFont();
-// Writes a string of the small font into a soft image, 8 pixels per half-width unit; `width`
-// limits its length (the right-click menu, the save slots).
-void DrawSmallString(std::string_view text, int x, int y, int image, uint32_t colour, int width);
-
 // Message text state the page end and the relayout change (the text engine's own values).
 void ResetTypingAtPageEnd();    // TextLine, TextColumn, CharDelay, CharDelayReload, AtOnce := 0
 void EmptyWindowHook();         // the message window's page-end hook
@@ -27,11 +21,6 @@ void EndPageNamePlate();
 bool ControlWord(std::string_view text);  // runs a control word; true when typing stops
 int32_t CurrentFaceTextShift(); // FaceTextShift: pixels added to x while a face is shown
 void SetTypingState(int32_t state);
-// The standing characters recorded with a page: the shown count (-1 the fixed mode), the name
-// of a slot, and the backlog's CharacterLine.
-int32_t ShownCharacterCount();
-platform::AnsiString CharacterSlotName(int slot);
-int32_t CharacterLine();
 
 // The choice frames and buttons blended into the snapshot in choice mode.
 void BlendChoicesToSnapshot(int32_t image);

@@ -16,7 +16,6 @@ void TitleFrameHook();
 // The title's hook after a load or a graphics restore (nothing in this title).
 void TitleRestoreHook();
 // Graphs of the open screens made again by the graphics restore.
-void RecreateBacklogTextures();
 void RecreateConfigTextures();
 void RecreateSaveScreenTextures();
 void RecreateDictionaryGraphs();
@@ -24,7 +23,6 @@ void RecreateMapSelectGraphs();
 void RecreateViewerTextures();
 // Per-frame ticks of the credits roll and of the open system screens.
 void TickStaffRoll();
-void TickBacklogScreen();
 void TickConfigScreen();
 void DictionaryScrollStep();
 
@@ -32,17 +30,6 @@ void DictionaryScrollStep();
 void SetScreenMode(int mode);
 // The save/load screen's work on yes in its panels (overwrite, delete, load, copy).
 void ConfirmSaveLoadAction();
-// Backlog list (SystemScreen 2) and backlog replay (3).
-void OpenBacklogScreen();
-void CloseBacklogScreen();
-void ClickBacklogScreen(int buttons);
-void ReleaseBacklogScreen();
-void UpdateBacklogHover();
-void WheelBacklogScreen();
-void EnterBacklogReplay();
-void LeaveBacklogReplay();
-void ClickBacklogReplay(int buttons);
-void WheelBacklogReplay();
 // Settings screen (4).
 void OpenConfigScreen();
 void CloseConfigScreen(int cancel);

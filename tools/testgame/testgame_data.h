@@ -43,6 +43,7 @@ struct TestGameData {
 void AddSoundsAssets(TestGameData& data);
 void AddChoicesAssets(TestGameData& data);
 void AddMovieAssets(TestGameData& data);
+void AddBacklogAssets(TestGameData& data);
 
 // An engine picture archive entry of a drawn picture.
 writers::ArchiveEntry Entry(const char* name, const Picture& p);
