@@ -15,6 +15,7 @@
 #include "scene/quick_buttons.h"
 #include "scene/text_images.h"
 #include "screens/pending_calls.h"
+#include "screens/screen_modes.h"
 #include "screens/popup_menu.h"
 #include "screens/system_dialog.h"
 #include "script/script_slots.h"
@@ -53,7 +54,7 @@ struct InputTargets {
   void (*ApplyVolumes)() = sound::ApplyVolumes;
 
   // Screen modes, confirmation panels, the right-click menu.
-  void (*SetScreenMode)(int mode) = screens::SetScreenMode;
+  void (*SetScreenMode)(int mode) = [](int mode) { screens::SetScreenMode(mode); };
   void (*ShowSystemDialog)(const platform::AnsiString& text, int kind) = screens::ShowSystemDialog;
   void (*ClickSystemDialog)(int buttons) = screens::ClickSystemDialog;
   void (*UpdateSystemDialogHover)() = screens::UpdateSystemDialogHover;

@@ -23,6 +23,7 @@
 #include "scene/picture_cache.h"
 #include "scene/scene_commands.h"
 #include "screens/pending_calls.h"
+#include "screens/screen_modes.h"
 #include "screens/system_dialog.h"
 #include "script/command_handlers.h"
 #include "script/game_reset.h"
@@ -76,10 +77,10 @@ void PrepareFolders() {
 void ApplyStoredScreenMode() {
   if (platform::IsKeyDown(kScanLeftShiftKey)) g.ScreenMode = 0;
   if (g.ScreenMode != 0) {
-    // The switch starts from the window the kit started in; the screen-mode switch
-    // (SetScreenMode with the remembered mode) belongs here. Until it exists the game stays
-    // in the window.
+    // The switch starts from the window the kit started in.
+    const int stored = g.ScreenMode;
     g.ScreenMode = 0;
+    screens::SetScreenMode(stored);
   }
 }
 
@@ -99,13 +100,6 @@ bool HasLeadByteBeforeLast(const AnsiString& name) {
 }
 
 }  // namespace
-
-void ReadRefreshRate() {
-  const int rate = platform::GetDisplayRefreshRate();
-  // Several durations are divided by the rate: a display that reports none counts as 60.
-  g.RefreshRate = rate > 0 ? rate : 60;
-  script::SetS(16, g.RefreshRate);
-}
 
 platform::StringList CollectJapaneseFonts(const std::vector<AnsiString>& faces) {
   platform::StringList fonts;
@@ -182,6 +176,7 @@ void WireUnits() {
   RegisterCommands(script::Commands);
   screens::RegisterDialogCommands(script::Commands);
   screens::RegisterDialogScreens();
+  screens::RegisterScreenModeCommands(script::Commands);
   // Blocking scene effects run the program's reduced frame between their steps.
   scene::FramePump = PumpFrame;
   platform::SetKitFileOps(resources::ArchiveLayerFileOps());
@@ -193,7 +188,7 @@ int InitGame() {
   platform::SetAllowMultipleInstances(0);
   if (platform::LibraryInitialize() == -1) return -1;
 
-  ReadRefreshRate();
+  screens::ReadRefreshRate();
   platform::SetDrawFilterMode(1);
   PrepareFolders();
   ValidateDiscFolder();

@@ -6,14 +6,12 @@ namespace screens {
 void LoadSave(int) {}
 void WriteSave(int) {}
 void BuildGalleryIndex() {}
-void BuildWindowMenu() {}
 void TitleInitHook() {}
 void TitleFrameHook() {}
 void TickStaffRoll() {}
 void TickBacklogScreen() {}
 void TickConfigScreen() {}
 void DictionaryScrollStep() {}
-void SetScreenMode(int) {}
 bool QuickSave() { return false; }
 void QuickLoad() {}
 void ConfirmSaveLoadAction() {}

@@ -11,8 +11,6 @@ void LoadSave(int slot);
 void WriteSave(int slot);
 // The gallery definition and picture registry (start-up).
 void BuildGalleryIndex();
-// The window menu bar (start-up).
-void BuildWindowMenu();
 // The title's own hooks: once at start-up, and every frame in game mode 4.
 void TitleInitHook();
 void TitleFrameHook();
@@ -22,8 +20,6 @@ void TickBacklogScreen();
 void TickConfigScreen();
 void DictionaryScrollStep();
 
-// Screen modes and the window menu.
-void SetScreenMode(int mode);
 // Quick save and load on the quick-save page: true when a save was written.
 bool QuickSave();
 void QuickLoad();
