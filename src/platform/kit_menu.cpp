@@ -181,7 +181,8 @@ bool PressOnMenu(int x, int y) {
   }
   if (y < kBarHeight) {
     const int position = TopPositionAt(x, y);
-    const bool was_open = Bar().list_open && Bar().hot_top == position;
+    const bool was_open = Bar().list_open && Bar().hot_top == position &&
+                          !ChildrenOf(TopItems()[static_cast<size_t>(position)]).empty();
     kit_internal::CloseMenuBar();
     if (position >= 0 && !was_open) EnterTopItem(TopItems(), position, false);
     return true;
@@ -195,15 +196,18 @@ bool PressOnMenu(int x, int y) {
 bool MoveOverMenu(int x, int y) {
   Box list;
   std::vector<int> rows;
-  const bool open = OpenList(&list, &rows);
-  if (open && list.Contains(x, y)) {
+  if (OpenList(&list, &rows) && list.Contains(x, y)) {
     Bar().hot_row = RowAt(list, rows, x, y);
     return true;
   }
   if (y >= kBarHeight) return false;
-  // With a list open the pointer carries it from item to item.
+  // With a list open the pointer carries it from item to item (an item without a list is only
+  // highlighted: it is chosen by a press).
   const int position = TopPositionAt(x, y);
-  if (open && position >= 0 && position != Bar().hot_top) EnterTopItem(TopItems(), position, false);
+  if (Bar().list_open && position >= 0 && position != Bar().hot_top) {
+    Bar().hot_top = position;
+    Bar().hot_row = -1;
+  }
   return true;
 }
 
