@@ -10,6 +10,7 @@
 #include "core/configuration.h"
 #include "core/game_config.h"
 #include "platform/kit.h"
+#include "platform/web_browser.h"
 #include "screens/window_menu.h"
 #include "script/command_handlers.h"
 #include "script/variables.h"
@@ -178,9 +179,11 @@ int ToFullScreen(int mode) {
   return 0;
 }
 
-// WEB: a window first, so that the browser is seen; opening the address is not built yet.
-void CommandWeb(const platform::AnsiString&) {
+// WEB: a window first, so that the browser is seen; then the page, when the text is a web
+// address (the script's text never reaches a shell or names a program).
+void CommandWeb(const platform::AnsiString& address) {
   if (g.ScreenMode != 0) SetScreenMode(0);
+  if (!address.empty()) platform::OpenWebAddress(address);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/configuration.h"
 #include "core/game_config.h"
 #include "platform/kit.h"
+#include "platform/web_browser.h"
 #include "screens/screen_modes.h"
 #include "screens/window_menu.h"
 #include "script/command_handlers.h"
@@ -345,6 +346,25 @@ TEST_F(ScreenModeTest, WebCommandLeavesFullScreenFirst) {
   RegisterScreenModeCommands(table);
   table.CommandWeb("http://example.invalid/");
   EXPECT_EQ(g.ScreenMode, 0);
+  EXPECT_EQ(kt::LastWebAddress(), "http://example.invalid/");
+  // Text that is not a web address opens nothing.
+  table.CommandWeb("/bin/sh -c true");
+  EXPECT_EQ(kt::LastWebAddress(), "http://example.invalid/");
+}
+
+TEST(WebAddress, OnlyPlainHttpAddressesPass) {
+  const struct {
+    const char* text;
+    bool ok;
+  } cases[] = {
+      {"http://example.invalid/", true}, {"https://example.invalid/a?b=c&d#e", true},
+      {"https://", false},               {"file:///etc/passwd", false},
+      {"ftp://example.invalid/", false}, {"--help", false},
+      {"http://a b", false},             {"http://a;\"x\"", false},
+      {"HTTP://upper.invalid", false},   {"http://\x83\x65", false},
+      {"/usr/bin/xterm", false},         {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::IsWebAddress(c.text), c.ok) << c.text;
 }
 
 }  // namespace
