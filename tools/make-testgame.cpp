@@ -269,6 +269,13 @@ int main(int argc, char** argv) {
   const Picture photo = PhotoLike(kScreenWidth, kScreenHeight, 11);
   data.jpegs = {{"JP_PHOTO", writers::EncodeJpeg(photo.bgra, photo.width, photo.height, 90)}};
   testgame::AddDialogsAssets(data);
+  testgame::AddTransitionAssets(data);
+
+  testgame::AddSoundsAssets(data);
+  testgame::AddObjectsAssets(data);
+  testgame::AddChoicesAssets(data);
+
+  testgame::AddMovieAssets(data);
 
   if (!WriteTestGame(out, data)) {
     std::fprintf(stderr, "make-testgame: cannot write the game data into %s\n", out.c_str());

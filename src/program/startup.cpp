@@ -25,12 +25,14 @@
 #include "screens/pending_calls.h"
 #include "screens/screen_modes.h"
 #include "screens/system_dialog.h"
+#include "screens/save_files.h"
 #include "script/command_handlers.h"
 #include "script/game_reset.h"
 #include "script/script_slots.h"
 #include "script/script_state.h"
 #include "script/variables.h"
-#include "sound/pending_calls.h"
+#include "sound/channels.h"
+#include "sound/sound_commands.h"
 
 namespace program {
 
@@ -173,9 +175,12 @@ void ApplySettingsToVariables() {
 
 void WireUnits() {
   scene::RegisterCommands(script::Commands);
+  sound::RegisterSoundCommands(script::Commands);
   RegisterCommands(script::Commands);
   screens::RegisterDialogCommands(script::Commands);
   screens::RegisterDialogScreens();
+  screens::RegisterSaveCommands(script::Commands);
+  screens::RegisterSaveHooks();
   screens::RegisterScreenModeCommands(script::Commands);
   // Blocking scene effects run the program's reduced frame between their steps.
   scene::FramePump = PumpFrame;

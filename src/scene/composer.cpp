@@ -9,11 +9,15 @@
 #include "platform/kit.h"
 #include "scene/background_layer.h"
 #include "scene/characters.h"
+#include "scene/choices.h"
+#include "scene/click_map.h"
 #include "scene/engine_vars.h"
 #include "scene/message_window.h"
+#include "scene/movie_layer.h"
 #include "scene/pending_calls.h"
 #include "scene/screen_hooks.h"
 #include "scene/scene_state.h"
+#include "scene/transitions.h"
 #include "script/variables.h"
 
 namespace scene {

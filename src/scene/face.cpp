@@ -13,6 +13,7 @@
 #include "scene/pending_calls.h"
 #include "scene/picture_cache.h"
 #include "scene/scene_state.h"
+#include "scene/transitions.h"
 #include "scene/screen_hooks.h"
 #include "scene/set_rules.h"
 

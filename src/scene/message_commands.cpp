@@ -7,6 +7,7 @@
 #include "scene/pending_calls.h"
 #include "scene/quick_buttons.h"
 #include "scene/text_images.h"
+#include "sound/channels.h"
 
 namespace scene {
 namespace {
@@ -25,6 +26,14 @@ void HandOverMessageLine(const AnsiString& text, int32_t color) {
   Message.PendingLine = text;
   Message.TextColor = color;
   TypeMessageStep();
+}
+
+// CV: the voice is remembered for the replay button and the page's backlog entry even when
+// skipping leaves it unheard.
+void CommandVoice(const AnsiString& name) {
+  if (core::g.SkipHeld == 0) sound::PlayVoice(name);
+  Message.CurrentVoice = name;
+  if (SVar(1) != 0) TextPage.PageVoices = name;
 }
 
 void SetSpeaker(const AnsiString& shown, const AnsiString& page_speaker) {
@@ -78,6 +87,7 @@ void RegisterMessageCommands(script::CommandTable& table) {
   table.SubstituteNameVariables = Substitute;
   table.HandOverMessageLine = HandOverMessageLine;
   table.SetSpeaker = SetSpeaker;
+  table.CommandVoice = CommandVoice;
   table.DismissNamePlate = DismissNamePlate;
   table.StartPageWaitAuto = StartPageWaitAuto;
   table.StartClickWaitAuto = StartClickWaitAuto;

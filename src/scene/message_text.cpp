@@ -15,7 +15,7 @@
 #include "scene/pending_calls.h"
 #include "scene/scene_state.h"
 #include "scene/text_images.h"
-#include "sound/pending_calls.h"
+#include "sound/channels.h"
 
 namespace scene {
 

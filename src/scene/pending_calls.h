@@ -1,6 +1,5 @@
-// Scene layers that are not built yet (transitions, the message window and text,
-// choices, click maps, the panic screen, movies): each is a stand-in here that does the least
-// sound thing until the layer's own definition replaces it (both together fail the link).
+// Scene work that is not built yet: each is a stand-in here that does the least sound
+// thing until the layer's own definition replaces it (both together fail the link).
 #pragma once
 
 #include <cstdint>
@@ -10,20 +9,8 @@
 
 namespace scene {
 
-// Starts the screen transition of an effect number (nothing until transitions exist).
-void StartTransition(int effect);
-// The composer's transition step, run when a transition type is set.
-void DrawTransitionStep();
-// The click map (game mode 3), the choice buttons (2) and the panic screen.
-void DrawClickMap();
-void DrawChoices();
-// The movie graph of ANIM: true while one is on screen (it is drawn, nothing else is).
-bool DrawMovie();
 // The height of the message window picture, against which the face is placed.
 int32_t WindowHeight();
-
-// Runs nested frames until the running transition and shake are over.
-void WaitEffects();
 
 // Message text and window work the program calls at start-up and every frame.
 void BuildSmallFont();
@@ -46,12 +33,7 @@ int32_t ShownCharacterCount();
 platform::AnsiString CharacterSlotName(int slot);
 int32_t CharacterLine();
 
-// Choices and click maps.
-void PickChoice(int buttons);
-void HoverChoices();
-void EndChoices();
-void EndClickMap();
-// Characters, objects and the face that a return to plain script play clears.
-void DeleteScriptObject(int n);     // -1 or 255: all
+// The choice frames and buttons blended into the snapshot in choice mode.
+void BlendChoicesToSnapshot(int32_t image);
 
 }  // namespace scene

@@ -3,8 +3,12 @@
 
 #include "scene/background_layer.h"
 #include "scene/characters.h"
+#include "scene/choices.h"
 #include "scene/composer.h"
 #include "scene/message_text.h"
+#include "scene/transitions.h"
+#include "scene/objects.h"
+#include "scene/movie_layer.h"
 
 namespace scene {
 namespace {
@@ -29,6 +33,10 @@ void RegisterCommands(script::CommandTable& table) {
   table.CommandShake = CommandShake;
   RegisterMessageCommands(table);
   RegisterCharacterCommands(table);
+  RegisterTransitionCommands(table);
+  RegisterObjectCommands(table);
+  RegisterChoiceCommands(table);
+  RegisterMovieCommands(table);
 }
 
 }  // namespace scene

@@ -3,17 +3,20 @@
 
 namespace screens {
 
-void LoadSave(int) {}
-void WriteSave(int) {}
 void BuildGalleryIndex() {}
 void TitleInitHook() {}
 void TitleFrameHook() {}
+void TitleRestoreHook() {}
+void RecreateBacklogTextures() {}
+void RecreateConfigTextures() {}
+void RecreateSaveScreenTextures() {}
+void RecreateDictionaryGraphs() {}
+void RecreateMapSelectGraphs() {}
+void RecreateViewerTextures() {}
 void TickStaffRoll() {}
 void TickBacklogScreen() {}
 void TickConfigScreen() {}
 void DictionaryScrollStep() {}
-bool QuickSave() { return false; }
-void QuickLoad() {}
 void ConfirmSaveLoadAction() {}
 void OpenBacklogScreen() {}
 void CloseBacklogScreen() {}

@@ -6,23 +6,26 @@
 
 namespace screens {
 
-// The global save file (slot 0) read at start-up and written at shutdown.
-void LoadSave(int slot);
-void WriteSave(int slot);
 // The gallery definition and picture registry (start-up).
 void BuildGalleryIndex();
 // The title's own hooks: once at start-up, and every frame in game mode 4.
 void TitleInitHook();
 void TitleFrameHook();
+// The title's hook after a load or a graphics restore (nothing in this title).
+void TitleRestoreHook();
+// Graphs of the open screens made again by the graphics restore.
+void RecreateBacklogTextures();
+void RecreateConfigTextures();
+void RecreateSaveScreenTextures();
+void RecreateDictionaryGraphs();
+void RecreateMapSelectGraphs();
+void RecreateViewerTextures();
 // Per-frame ticks of the credits roll and of the open system screens.
 void TickStaffRoll();
 void TickBacklogScreen();
 void TickConfigScreen();
 void DictionaryScrollStep();
 
-// Quick save and load on the quick-save page: true when a save was written.
-bool QuickSave();
-void QuickLoad();
 // The save/load screen's work on yes in its panels (overwrite, delete, load, copy).
 void ConfirmSaveLoadAction();
 // Backlog list (SystemScreen 2) and backlog replay (3).

@@ -14,13 +14,15 @@
 #include "scene/pending_calls.h"
 #include "scene/screen_hooks.h"
 #include "scene/text_images.h"
+#include "scene/transitions.h"
 #include "screens/name_entry.h"
 #include "screens/pending_calls.h"
+#include "screens/save_files.h"
 #include "screens/popup_menu.h"
 #include "script/script_slots.h"
 #include "script/script_state.h"
 #include "script/variables.h"
-#include "sound/pending_calls.h"
+#include "sound/channels.h"
 
 namespace screens {
 
