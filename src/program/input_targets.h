@@ -18,6 +18,7 @@
 #include "scene/text_images.h"
 #include "screens/backlog.h"
 #include "screens/pending_calls.h"
+#include "screens/screen_modes.h"
 #include "screens/popup_menu.h"
 #include "screens/system_dialog.h"
 #include "script/script_slots.h"
@@ -56,7 +57,7 @@ struct InputTargets {
   void (*ApplyVolumes)() = sound::ApplyVolumes;
 
   // Screen modes, confirmation panels, the right-click menu.
-  void (*SetScreenMode)(int mode) = screens::SetScreenMode;
+  void (*SetScreenMode)(int mode) = [](int mode) { screens::SetScreenMode(mode); };
   void (*ShowSystemDialog)(const platform::AnsiString& text, int kind) = screens::ShowSystemDialog;
   void (*ClickSystemDialog)(int buttons) = screens::ClickSystemDialog;
   void (*UpdateSystemDialogHover)() = screens::UpdateSystemDialogHover;

@@ -12,6 +12,7 @@
 #include "screens/dialog_state.h"
 #include "screens/pending_calls.h"
 #include "screens/save_files.h"
+#include "screens/screen_modes.h"
 #include "screens/system_dialog.h"
 #include "script/variables.h"
 
