@@ -19,6 +19,7 @@
 #include "scene/text_images.h"
 #include "screens/backlog.h"
 #include "screens/pending_calls.h"
+#include "screens/staff_roll.h"
 #include "screens/popup_menu.h"
 #include "screens/system_dialog.h"
 #include "script/script_slots.h"

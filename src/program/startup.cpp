@@ -25,6 +25,7 @@
 #include "scene/scene_commands.h"
 #include "screens/backlog.h"
 #include "screens/pending_calls.h"
+#include "screens/staff_roll.h"
 #include "screens/system_dialog.h"
 #include "screens/save_files.h"
 #include "script/command_handlers.h"
@@ -190,6 +191,8 @@ void WireUnits() {
   screens::RegisterSaveCommands(script::Commands);
   screens::RegisterSaveHooks();
   screens::RegisterBacklogScreens();
+  screens::RegisterExtraScreens();
+  screens::RegisterExtraCommands(script::Commands);
   // Blocking scene effects run the program's reduced frame between their steps.
   scene::FramePump = PumpFrame;
   platform::SetKitFileOps(resources::ArchiveLayerFileOps());

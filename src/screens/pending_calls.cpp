@@ -13,7 +13,6 @@ void RecreateSaveScreenTextures() {}
 void RecreateDictionaryGraphs() {}
 void RecreateMapSelectGraphs() {}
 void RecreateViewerTextures() {}
-void TickStaffRoll() {}
 void TickConfigScreen() {}
 void DictionaryScrollStep() {}
 void SetScreenMode(int) {}
@@ -41,6 +40,5 @@ void ReleaseViewer() {}
 void UpdateViewerHover() {}
 void ViewerWheel() {}
 void CloseViewer() {}
-void ClickStaffRoll(int) {}
 
 }  // namespace screens
