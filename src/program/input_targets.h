@@ -14,7 +14,6 @@
 #include "scene/message_text.h"
 #include "scene/message_window.h"
 #include "scene/objects.h"
-#include "scene/pending_calls.h"
 #include "scene/quick_buttons.h"
 #include "scene/text_images.h"
 #include "screens/backlog.h"

@@ -19,7 +19,6 @@
 #include "scene/glyph_cache.h"
 #include "scene/message_window.h"
 #include "scene/small_font.h"
-#include "scene/pending_calls.h"
 #include "scene/text_images.h"
 #include "scene/picture_cache.h"
 #include "scene/scene_commands.h"

@@ -6,7 +6,6 @@
 
 #include "core/game_config.h"
 #include "platform/kit.h"
-#include "scene/pending_calls.h"
 #include "scene/small_font.h"
 #include "scene/quick_buttons.h"
 #include "scene/soft_image_ops.h"
