@@ -12,6 +12,7 @@
 #include "scene/text_images.h"
 #include "screens/backlog.h"
 #include "screens/pending_calls.h"
+#include "screens/staff_roll.h"
 #include "script/command_handlers.h"
 #include "script/interpreter.h"
 #include "sound/channels.h"

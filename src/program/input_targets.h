@@ -19,6 +19,7 @@
 #include "screens/backlog.h"
 #include "screens/pending_calls.h"
 #include "screens/screen_modes.h"
+#include "screens/staff_roll.h"
 #include "screens/popup_menu.h"
 #include "screens/system_dialog.h"
 #include "script/script_slots.h"

@@ -25,6 +25,7 @@
 #include "screens/backlog.h"
 #include "screens/pending_calls.h"
 #include "screens/screen_modes.h"
+#include "screens/staff_roll.h"
 #include "screens/system_dialog.h"
 #include "screens/save_files.h"
 #include "script/command_handlers.h"
@@ -184,6 +185,8 @@ void WireUnits() {
   screens::RegisterSaveHooks();
   screens::RegisterBacklogScreens();
   screens::RegisterScreenModeCommands(script::Commands);
+  screens::RegisterExtraScreens();
+  screens::RegisterExtraCommands(script::Commands);
   // Blocking scene effects run the program's reduced frame between their steps.
   scene::FramePump = PumpFrame;
   platform::SetKitFileOps(resources::ArchiveLayerFileOps());

@@ -12,7 +12,6 @@ void RecreateSaveScreenTextures() {}
 void RecreateDictionaryGraphs() {}
 void RecreateMapSelectGraphs() {}
 void RecreateViewerTextures() {}
-void TickStaffRoll() {}
 void TickConfigScreen() {}
 void DictionaryScrollStep() {}
 void ConfirmSaveLoadAction() {}
@@ -39,6 +38,5 @@ void ReleaseViewer() {}
 void UpdateViewerHover() {}
 void ViewerWheel() {}
 void CloseViewer() {}
-void ClickStaffRoll(int) {}
 
 }  // namespace screens

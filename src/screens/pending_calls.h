@@ -19,8 +19,7 @@ void RecreateSaveScreenTextures();
 void RecreateDictionaryGraphs();
 void RecreateMapSelectGraphs();
 void RecreateViewerTextures();
-// Per-frame ticks of the credits roll and of the open system screens.
-void TickStaffRoll();
+// Per-frame ticks of the open system screens.
 void TickConfigScreen();
 void DictionaryScrollStep();
 
@@ -54,7 +53,5 @@ void ReleaseViewer();
 void UpdateViewerHover();
 void ViewerWheel();
 void CloseViewer();
-// Credits roll (GameMode 7).
-void ClickStaffRoll(int buttons);
 
 }  // namespace screens
