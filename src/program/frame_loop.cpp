@@ -10,6 +10,7 @@
 #include "scene/glyph_cache.h"
 #include "scene/pending_calls.h"
 #include "scene/text_images.h"
+#include "screens/config_screen.h"
 #include "screens/pending_calls.h"
 #include "script/command_handlers.h"
 #include "script/interpreter.h"

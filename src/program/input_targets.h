@@ -14,6 +14,7 @@
 #include "scene/pending_calls.h"
 #include "scene/quick_buttons.h"
 #include "scene/text_images.h"
+#include "screens/config_screen.h"
 #include "screens/pending_calls.h"
 #include "screens/popup_menu.h"
 #include "screens/system_dialog.h"

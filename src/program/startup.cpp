@@ -22,6 +22,7 @@
 #include "scene/text_images.h"
 #include "scene/picture_cache.h"
 #include "scene/scene_commands.h"
+#include "screens/config_screen.h"
 #include "screens/pending_calls.h"
 #include "screens/system_dialog.h"
 #include "script/command_handlers.h"
@@ -182,6 +183,8 @@ void WireUnits() {
   RegisterCommands(script::Commands);
   screens::RegisterDialogCommands(script::Commands);
   screens::RegisterDialogScreens();
+  screens::RegisterConfigCommands(script::Commands);
+  screens::RegisterConfigScreens();
   // Blocking scene effects run the program's reduced frame between their steps.
   scene::FramePump = PumpFrame;
   platform::SetKitFileOps(resources::ArchiveLayerFileOps());

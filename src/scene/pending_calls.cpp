@@ -19,6 +19,7 @@ void PickChoice(int) {}
 void HoverChoices() {}
 void EndChoices() {}
 void EndClickMap() {}
+int CaptureSceneSnapshot() { return -1; }
 void DeleteScriptObject(int) {}
 
 }  // namespace scene

@@ -44,6 +44,9 @@ void PickChoice(int buttons);
 void HoverChoices();
 void EndChoices();
 void EndClickMap();
+// The scene snapshot: the scene composed into a screen-sized soft image that the scene owns
+// (replaced by the next capture); -1 when none was made.
+int CaptureSceneSnapshot();
 // Characters, objects and the face that a return to plain script play clears.
 void DeleteScriptObject(int n);     // -1 or 255: all
 

@@ -11,7 +11,6 @@ void TitleInitHook() {}
 void TitleFrameHook() {}
 void TickStaffRoll() {}
 void TickBacklogScreen() {}
-void TickConfigScreen() {}
 void DictionaryScrollStep() {}
 void SetScreenMode(int) {}
 bool QuickSave() { return false; }
@@ -27,10 +26,6 @@ void EnterBacklogReplay() {}
 void LeaveBacklogReplay() {}
 void ClickBacklogReplay(int) {}
 void WheelBacklogReplay() {}
-void OpenConfigScreen() {}
-void CloseConfigScreen(int) {}
-void ClickConfigScreen(int) {}
-void UpdateConfigHover() {}
 void OpenSaveLoadScreen(int) {}
 void CloseSaveLoadScreen() {}
 void ClickSaveLoadScreen(int) {}

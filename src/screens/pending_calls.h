@@ -19,7 +19,6 @@ void TitleFrameHook();
 // Per-frame ticks of the credits roll and of the open system screens.
 void TickStaffRoll();
 void TickBacklogScreen();
-void TickConfigScreen();
 void DictionaryScrollStep();
 
 // Screen modes and the window menu.
@@ -40,11 +39,6 @@ void EnterBacklogReplay();
 void LeaveBacklogReplay();
 void ClickBacklogReplay(int buttons);
 void WheelBacklogReplay();
-// Settings screen (4).
-void OpenConfigScreen();
-void CloseConfigScreen(int cancel);
-void ClickConfigScreen(int buttons);
-void UpdateConfigHover();
 // Save/load screen (5): is_save 1 save, 0 load.
 void OpenSaveLoadScreen(int is_save);
 void CloseSaveLoadScreen();
