@@ -156,9 +156,11 @@ int32_t GraphOf(int32_t soft) { return soft == -1 ? -1 : platform::GraphFromSoft
 
 // ---- Drawing --------------------------------------------------------------------------------
 
+// Cut without alpha: a look composed over a transparent snapshot (a scene without background)
+// keeps the snapshot's alpha 0 and would not show at all.
 void BlitRect(int left, int top, int width, int height, int graph) {
   const platform::KitPoint o = platform::MouseOffset;
-  platform::BlitGraphRect(o.x + left, o.y + top, left, top, width, height, graph, 1);
+  platform::BlitGraphRect(o.x + left, o.y + top, left, top, width, height, graph, 0);
 }
 
 void DrawRegionFrom(int slot, int graph) {
