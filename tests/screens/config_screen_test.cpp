@@ -32,7 +32,6 @@ namespace {
 
 using core::g;
 using scene::testing::ScreenPixel;
-using scene::testing::SolidPixels;
 
 constexpr int kW = 640;
 constexpr int kH = 480;
@@ -107,9 +106,7 @@ class ConfigScreenTest : public ::testing::Test {
     ::unsetenv("XDG_CACHE_HOME");
   }
   void WriteArchive() {
-    auto picture = [](const char* name, int w, int h, uint32_t c) {
-      return writers::ArchiveEntry{name, writers::EncodeEngineImage(SolidPixels(w, h, c), w, h)};
-    };
+    const auto picture = scene::testing::SolidEntry;
     const std::string game = folder_.Sub("game");
     std::filesystem::create_directories(game);
     ASSERT_TRUE(writers::WriteEngineArchive(
