@@ -45,5 +45,6 @@ writers::ArchiveEntry Entry(const char* name, const Picture& p);
 // The chapters' own assets.
 void AddDialogsAssets(TestGameData& data);
 void AddTransitionAssets(TestGameData& data);
+void AddSettingsAssets(TestGameData& data);
 
 }  // namespace testgame
