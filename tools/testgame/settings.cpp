@@ -28,11 +28,7 @@ Picture Look(uint32_t ground, uint32_t regions) {
       for (const Region& r : kRegions) {
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) c = regions;
       }
-      uint8_t* px = p.At(x, y);
-      px[0] = c & 0xFF;
-      px[1] = (c >> 8) & 0xFF;
-      px[2] = (c >> 16) & 0xFF;
-      px[3] = c >> 24;
+      p.Set(x, y, c);
     }
   }
   return p;
@@ -40,10 +36,8 @@ Picture Look(uint32_t ground, uint32_t regions) {
 
 Picture Knob() {
   Picture p(16, 16);
-  for (int i = 0; i < 16 * 16; ++i) {
-    p.bgra[static_cast<size_t>(i) * 4 + 1] = 0xE0;
-    p.bgra[static_cast<size_t>(i) * 4 + 2] = 0xE0;
-    p.bgra[static_cast<size_t>(i) * 4 + 3] = 0xFF;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) p.Set(x, y, 0xFFE0E000u);
   }
   return p;
 }
