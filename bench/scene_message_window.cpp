@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_screen.h"
 #include "core/game_config.h"
 #include "platform/kit.h"
 #include "scene/composer.h"
@@ -60,10 +61,7 @@ void SetUpStoryFrame() {
   static bool done = false;
   if (done) return;
   done = true;
-  platform::SetDisplayMode(kWidth, kHeight, 32, 60);
-  core::g.Config.ScreenWidth = kWidth;
-  core::g.Config.ScreenHeight = kHeight;
-  core::g.GameMode = 1;
+  bench::SetUpScreen(kWidth, kHeight);
   script::SetS(18, 1);
   const int background = Picture(kWidth, kHeight, 0x406080, false);
   scene::Scene.background.graph = platform::GraphFromSoftImage(background);

@@ -272,6 +272,13 @@ int main(int argc, char** argv) {
   testgame::AddTransitionAssets(data);
   testgame::AddSettingsAssets(data);
 
+  testgame::AddSoundsAssets(data);
+  testgame::AddObjectsAssets(data);
+  testgame::AddChoicesAssets(data);
+
+  testgame::AddMovieAssets(data);
+  testgame::AddBacklogAssets(data);
+
   if (!WriteTestGame(out, data)) {
     std::fprintf(stderr, "make-testgame: cannot write the game data into %s\n", out.c_str());
     return 1;

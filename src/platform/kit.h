@@ -1,7 +1,7 @@
 // The game kit and the class library's screen services on SDL2: the
 // window and its presentation, soft images and graphs drawn on the processor into one back
 // buffer, input, the clock, the default font; plus the hooks a headless run and tests drive.
-// Sound is in platform/kit_audio.h; movies are not here yet. SetArchiveExtension belongs to
+// Sound is in platform/kit_audio.h. SetArchiveExtension belongs to
 // the kit's archive file layer (resources).
 #pragma once
 
@@ -136,16 +136,29 @@ int GraphFromSoftImage(int soft);        // a copy of the soft image's pixels; -
 // its palette's blue byte, else the pixel's blue byte).
 int BlendGraphFromSoftImage(int soft);
 int NewBlankGraph(int width, int height);  // opaque black
-// A picture file by path: .bmp (24- or 32-bit) now; movies arrive with their own issue (-1).
+// A picture or movie file by path: a .bmp (24- or 32-bit) by its "BM" mark, any other file as
+// a movie through the file opener (MPEG-1/2, Ogg Theora: what FFmpeg's libraries play). A movie
+// graph has the movie's size and shows its first picture until it plays. -1 when refused.
 int LoadGraphFromFile(const AnsiString& path, int not_used);
-int FreeGraph(int graph);  // ignores -1 and freed handles
+int FreeGraph(int graph);  // ignores -1 and freed handles (a playing movie is stopped first)
 int FreeAllGraphs();
 int GetGraphSize(int graph, int* width, int* height);  // 0, or -1 for a bad handle
-// Movie state of a graph: 1 while a movie plays; -1 for a bad handle; 0 otherwise.
+// Plays a movie graph once, in the background: a thread of its own decodes it, and its sound
+// plays through the mixer. A movie plays once: after its end or a stop it stays on its last
+// picture. play_type (1) and not_used are taken as the engine passes them. 0, or -1 for a
+// graph without a movie or a movie that already played.
+int PlayGraphMovie(int graph, int play_type, int not_used);
+// Movie state of a graph: 1 while a movie plays; -1 for a bad handle; 0 otherwise. Asked each
+// frame before the graph is drawn, it also brings the graph to the picture whose time has come
+// (by the sound heard, or by the kit clock when there is no sound, no device or a replaced
+// clock) and notices the movie's end.
 int GetGraphMovieState(int graph);
 // Stops the movie of a graph; returns once the decoder has let go of it, so that the graph may
 // be freed at once. 0, or -1 for a bad handle.
 int StopGraphMovie(int graph);
+// The movie's sound volume, 0 silent to 10000 full (clamped). 0, or -1 for a graph without a
+// movie.
+int SetGraphMovieVolume(int volume, int graph);
 
 // ---------------------------------------------------------------------------------------------
 // Drawing into the back buffer. Every operation returns 0, or -1 for a bad handle (then nothing

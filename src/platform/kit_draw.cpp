@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/kit.h"
 #include "platform/kit_state.h"
+#include "platform/movie_player.h"
 #include "platform/pixel_ops.h"
 #include "platform/text_encoding.h"
 
@@ -324,9 +325,16 @@ int NewBlankGraph(int width, int height) {
   return State().graphs.Add(std::move(graph));
 }
 
+// A bitmap file begins with "BM"; any other file is tried as a movie through the file opener.
+bool IsBitmapFile(const std::optional<std::string>& real) {
+  if (!real) return false;
+  auto mark = ReadFileRange(*real, 0, 2);
+  return mark && (*mark)[0] == 'B' && (*mark)[1] == 'M';
+}
+
 int LoadGraphFromFile(const AnsiString& path, int /*not_used*/) {
   auto real = ResolvePath(Cp932ToUtf8(path));
-  if (!real) return -1;
+  if (!IsBitmapFile(real)) return kit_internal::LoadMovieGraph(path.c_str());
   auto bytes = ReadWholeFile(*real, size_t{256} << 20);
   if (!bytes || bytes->size() < 2 || (*bytes)[0] != 'B' || (*bytes)[1] != 'M') return -1;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
@@ -370,7 +378,6 @@ int GetGraphSize(int graph, int* width, int* height) {
   return g ? 0 : -1;
 }
 
-int GetGraphMovieState(int graph) { return State().graphs.Get(graph) ? 0 : -1; }
 
 // ----- Drawing -------------------------------------------------------------------------------
 

@@ -1,6 +1,8 @@
 // The kit's file opener: plain files by default, the archive-aware layer once start-up
-// installs it. Cookies are small indexes into a table of open plain files.
+// installs it. Cookies are small indexes into a table of open plain files, which a movie's
+// decoder thread reads beside the engine's thread, so the table is locked.
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 #include "platform/kit_audio.h"
@@ -19,6 +21,7 @@ void PlainClose(uint32_t cookie);
 struct FileOpenerState {
   KitFileOps ops{PlainOpen, PlainRead, PlainSeek, PlainTell, PlainClose};
   std::vector<std::FILE*> plain_files;
+  std::mutex plain_lock;
 };
 
 FileOpenerState& Opener() {
@@ -28,7 +31,11 @@ FileOpenerState& Opener() {
 
 std::vector<std::FILE*>& PlainFiles() { return Opener().plain_files; }
 
+// The table's lock for one call; a FILE's own lock covers its reads and seeks.
+std::unique_lock<std::mutex> HoldPlainFiles() { return std::unique_lock<std::mutex>(Opener().plain_lock); }
+
 std::FILE* PlainFile(uint32_t cookie) {
+  auto hold = HoldPlainFiles();
   std::vector<std::FILE*>& files = PlainFiles();
   return cookie >= 1 && cookie <= files.size() ? files[cookie - 1] : nullptr;
 }
@@ -36,6 +43,7 @@ std::FILE* PlainFile(uint32_t cookie) {
 uint32_t PlainOpen(const char* path) {
   std::FILE* f = std::fopen(path, "rb");
   if (!f) return 0;
+  auto hold = HoldPlainFiles();
   std::vector<std::FILE*>& files = PlainFiles();
   for (size_t i = 0; i < files.size(); ++i)
     if (!files[i]) {
@@ -68,6 +76,7 @@ void PlainClose(uint32_t cookie) {
   std::FILE* f = PlainFile(cookie);
   if (!f) return;
   std::fclose(f);
+  auto hold = HoldPlainFiles();
   PlainFiles()[cookie - 1] = nullptr;
 }
 

@@ -91,6 +91,8 @@ struct SoftImage {
   int Pitch() const { return format == SoftFormat::kPaletted ? width : width * 4; }
 };
 
+struct MoviePlayback;  // movie_player.cpp
+
 // A graph: pixels 0xAARRGGBB, pitch width; a blend mask keeps one level per pixel in `mask`.
 struct Graph {
   int width = 0;
@@ -98,6 +100,7 @@ struct Graph {
   std::vector<uint32_t> pixels;
   std::vector<uint8_t> mask;  // only for blend-mask graphs
   bool is_mask = false;
+  std::shared_ptr<MoviePlayback> movie;  // a movie graph's playback (freed with the graph)
 };
 
 struct MenuItem {

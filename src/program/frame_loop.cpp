@@ -4,17 +4,18 @@
 
 #include "core/game_config.h"
 #include "platform/kit.h"
+#include "platform/quit_signals.h"
 #include "program/input_poll.h"
 #include "scene/composer.h"
 #include "scene/message_text.h"
 #include "scene/glyph_cache.h"
-#include "scene/pending_calls.h"
 #include "scene/text_images.h"
+#include "screens/backlog.h"
 #include "screens/config_screen.h"
 #include "screens/pending_calls.h"
 #include "script/command_handlers.h"
 #include "script/interpreter.h"
-#include "sound/pending_calls.h"
+#include "sound/channels.h"
 
 namespace program {
 
@@ -151,8 +152,10 @@ bool RunFrameLoopOnce() {
 }
 
 void RunFrameLoop() {
+  platform::InstallQuitSignals();
   while (g.QuitRequested == 0) {
-    if (!RunFrameLoopOnce()) break;
+    // A quit signal ends the loop as closing the window does: the shutdown follows.
+    if (platform::QuitSignalled() || !RunFrameLoopOnce()) break;
   }
 }
 

@@ -8,7 +8,7 @@
 #include "platform/keyboard_map.h"
 #include "platform/kit.h"
 #include "program/input_targets.h"
-#include "resources/media_extraction.h"
+#include "scene/movie_layer.h"
 #include "scene/scene_state.h"
 #include "scene/transitions.h"
 #include "script/command_handlers.h"
@@ -50,16 +50,6 @@ bool EndClickWait() {
   if (g.InputWait != 1 && g.InputWait != 2) return false;
   g.InputWait = 0;
   return true;
-}
-
-// A click during a movie stops it; the kit's stop returns once the decoder let go of the graph.
-void StopMovieOnClick() {
-  if (g.MovieGraph == -1) return;
-  platform::StopGraphMovie(g.MovieGraph);
-  platform::FreeGraph(g.MovieGraph);
-  g.MovieGraph = -1;
-  g.EffectWait = 0;
-  resources::DeleteExtractedMediaFiles();
 }
 
 // A press while a system screen is open goes to that screen; false when none is open.
@@ -260,7 +250,8 @@ bool OnMouseDown(int pressed) {
     return true;
   }
   if (g.EffectWait == 1) {
-    StopMovieOnClick();
+    // A click during a movie stops it; the kit's stop returns once the decoder let go.
+    scene::EndMovie();
     return false;
   }
   if (g.EffectWait == 2) {

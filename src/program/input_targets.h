@@ -8,18 +8,21 @@
 #include "platform/ansi_string.h"
 #include "scene/background_layer.h"
 #include "scene/characters.h"
+#include "scene/choices.h"
+#include "scene/click_map.h"
 #include "scene/face.h"
 #include "scene/message_text.h"
 #include "scene/message_window.h"
-#include "scene/pending_calls.h"
+#include "scene/objects.h"
 #include "scene/quick_buttons.h"
 #include "scene/text_images.h"
+#include "screens/backlog.h"
 #include "screens/config_screen.h"
 #include "screens/pending_calls.h"
 #include "screens/popup_menu.h"
 #include "screens/system_dialog.h"
 #include "script/script_slots.h"
-#include "sound/pending_calls.h"
+#include "sound/channels.h"
 
 namespace program {
 

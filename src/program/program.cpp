@@ -17,6 +17,7 @@
 #include "resources/archives.h"
 #include "resources/kit_file_layer.h"
 #include "screens/pending_calls.h"
+#include "screens/save_files.h"
 #include "script/command_handlers.h"
 
 namespace program {

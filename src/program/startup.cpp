@@ -18,19 +18,22 @@
 #include "scene/frame_pump.h"
 #include "scene/glyph_cache.h"
 #include "scene/message_window.h"
-#include "scene/pending_calls.h"
+#include "scene/small_font.h"
 #include "scene/text_images.h"
 #include "scene/picture_cache.h"
 #include "scene/scene_commands.h"
+#include "screens/backlog.h"
 #include "screens/config_screen.h"
 #include "screens/pending_calls.h"
 #include "screens/system_dialog.h"
+#include "screens/save_files.h"
 #include "script/command_handlers.h"
 #include "script/game_reset.h"
 #include "script/script_slots.h"
 #include "script/script_state.h"
 #include "script/variables.h"
-#include "sound/pending_calls.h"
+#include "sound/channels.h"
+#include "sound/sound_commands.h"
 
 namespace program {
 
@@ -180,11 +183,15 @@ void ApplySettingsToVariables() {
 
 void WireUnits() {
   scene::RegisterCommands(script::Commands);
+  sound::RegisterSoundCommands(script::Commands);
   RegisterCommands(script::Commands);
   screens::RegisterDialogCommands(script::Commands);
   screens::RegisterDialogScreens();
   screens::RegisterConfigCommands(script::Commands);
   screens::RegisterConfigScreens();
+  screens::RegisterSaveCommands(script::Commands);
+  screens::RegisterSaveHooks();
+  screens::RegisterBacklogScreens();
   // Blocking scene effects run the program's reduced frame between their steps.
   scene::FramePump = PumpFrame;
   platform::SetKitFileOps(resources::ArchiveLayerFileOps());

@@ -14,7 +14,6 @@
 #include "scene/characters.h"
 #include "scene/engine_vars.h"
 #include "scene/message_text.h"
-#include "scene/pending_calls.h"
 #include "scene/transitions.h"
 #include "scene/screen_hooks.h"
 #include "scene/set_rules.h"
@@ -404,16 +403,28 @@ void ClearZoomLayers() {
   for (int n = 150; n <= 154; ++n) SetSVar(n, 0);
 }
 
+bool IsOverlayColorName(std::string_view name) { return name.size() == 5 && name[0] == 'S'; }
+
+int MakeOverlayColorImage(std::string_view name) {
+  const int image = platform::NewArgbSoftImage(ScreenWidth(), ScreenHeight());
+  if (name.size() == 5)
+    platform::ClearSoftImageToColor(image, HexDigitTimes16(name[1]), HexDigitTimes16(name[2]),
+                                    HexDigitTimes16(name[3]), HexDigitTimes16(name[4]));
+  return image;
+}
+
+bool BackgroundEntryLines(const AnsiString& name, std::vector<AnsiString>* lines) {
+  return FindBackgroundEntry(name, lines, false);
+}
+
 void ShowOverlay(std::string_view name, int effect) {
   OverlayLayer& ovr = Scene.overlay;
   ovr.name = AnsiString(name);
   if (name.empty() || name == "OFF") {
     platform::FreeGraph(ovr.graph);
     ovr.graph = -1;
-  } else if (name[0] == 'S' && name.size() == 5) {
-    const int image = platform::NewArgbSoftImage(ScreenWidth(), ScreenHeight());
-    platform::ClearSoftImageToColor(image, HexDigitTimes16(name[1]), HexDigitTimes16(name[2]),
-                                    HexDigitTimes16(name[3]), HexDigitTimes16(name[4]));
+  } else if (IsOverlayColorName(name)) {
+    const int image = MakeOverlayColorImage(name);
     ReplaceGraph(&ovr.graph, image);
     platform::FreeSoftImage(image);
   } else {

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "platform/ansi_string.h"
 
 namespace scene {
 
@@ -15,6 +18,12 @@ void BackgroundCommand(bool keep_characters, int32_t effect, std::string_view na
 void SetBackgroundZoom(int zoom, int time, int x, int y);
 void ClearZoomLayers();
 void ShowOverlay(std::string_view name, int effect);
+// An overlay name "S" + four colour digits stands for a screen-sized colour image; the image
+// (the caller frees it) in the red, green, blue and alpha of the digits.
+bool IsOverlayColorName(std::string_view name);
+int MakeOverlayColorImage(std::string_view name);
+// The layer lines of a '#' background entry as stored (base first, at most five), or false.
+bool BackgroundEntryLines(const platform::AnsiString& name, std::vector<platform::AnsiString>* lines);
 // Draws the background (plain with its parts, or zoomed) with its top-left at (x, y).
 void DrawBackgroundLayer(int32_t x, int32_t y);
 // Draws the overlay with transparency at (x, y).

@@ -13,7 +13,6 @@
 #include "scene/engine_vars.h"
 #include "scene/frame_pump.h"
 #include "scene/message_text.h"
-#include "scene/pending_calls.h"
 #include "scene/picture_cache.h"
 #include "scene/scene_state.h"
 #include "scene/transitions.h"
@@ -261,18 +260,6 @@ void DrawFixedSlot(const CharacterSlot& s, int32_t ox, int32_t oy) {
                                body.graph, 1);
 }
 
-// Alpha of step n of an animation, in 256ths.
-int32_t AnimationAlpha(int mode, int64_t n, int64_t steps) {
-  switch (mode) {
-    case 0:
-      return static_cast<int32_t>((n + 1) * 255 / steps * 256);
-    case 1:
-      return static_cast<int32_t>((steps - n) * 255 / steps * 256);
-    default:
-      return kOpaqueAlpha256;
-  }
-}
-
 // An offset in 256ths of a pixel, cut to what the variable holds.
 int32_t OffsetVar(double pixels) {
   return static_cast<int32_t>(std::clamp(std::trunc(pixels * 256.0), double{INT32_MIN}, double{INT32_MAX}));
@@ -281,6 +268,11 @@ int32_t OffsetVar(double pixels) {
 }  // namespace
 
 void SetShownCharacterCount(int32_t count) { Layer().shownCount = std::clamp(count, -1, kLayoutSlots); }
+int32_t ShownCharacterCount() { return Layer().shownCount; }
+AnsiString CharacterSlotName(int slot) {
+  return slot >= 0 && slot < kCharacterSlots ? Layer().slots[static_cast<size_t>(slot)].name : AnsiString{};
+}
+int32_t CharacterLine() { return Layer().CharacterLine; }
 
 void ShowCharacters(int effect) {
   CharacterLayer& c = Layer();
@@ -420,13 +412,11 @@ void AnimateCharacter(int mode, int slot, int time, int x, int y) {
   if (steps > 0) {
     const double dx = (target_x - start_x) / steps;
     const double dy = (target_y - start_y) / steps;
-    core::g.LagFrames = 0;
-    for (int64_t n = 0; n < steps;) {
+    RunAnimationSteps(steps, [&](int64_t n) {
       SetSVar(100 + slot, OffsetVar(start_x + static_cast<double>(n) * dx));
       SetSVar(105 + slot, OffsetVar(start_y + static_cast<double>(n) * dy));
-      SetSVar(95 + slot, AnimationAlpha(mode, n, steps));
-      n += 1 + std::max<int32_t>(FramePump(), 0);
-    }
+      SetSVar(95 + slot, AnimationStepAlpha(mode, n, steps) * 256);
+    });
   }
   SetSVar(100 + slot, OffsetVar(target_x));
   SetSVar(105 + slot, OffsetVar(target_y));

@@ -17,6 +17,11 @@ namespace scene {
 void ShowCharacters(int effect);
 // The shown count as a caller restores it: -1 fixed mode, 0 to 5 layout mode.
 void SetShownCharacterCount(int32_t count);
+// What a page records of the characters: the shown count (-1 the fixed mode), the name of a
+// slot (empty outside 0-14), and the script line of the last SPR command.
+int32_t ShownCharacterCount();
+platform::AnsiString CharacterSlotName(int slot);
+int32_t CharacterLine();
 // SPR: the script line, the names in slot order ("-" keeps a slot), the transition.
 void SetCharacterLayout(int effect, const std::vector<platform::AnsiString>& names, int32_t line);
 void MoveCharacter(int slot, int x, int y);

@@ -59,17 +59,17 @@ const std::array<uint8_t, 256>& OutlineLevels() {
   return table;
 }
 
-// The em height in pixels of the cache font: FontSizeBase points scaled for the screen's
-// density and turned into pixels as the class library's font does (rounded).
-int CacheFontPixels() {
-  const int points = ScaleFontSizeForDpi(g.FontSizeBase);
+int CacheFontPixels() { return FontPixelsForPoints(g.FontSizeBase); }
+
+}  // namespace
+
+int FontPixelsForPoints(int points) {
   const int dpi = platform::ScreenDotsPerInch() > 0 ? platform::ScreenDotsPerInch() : 96;
-  return (points * dpi + 36) / 72;
+  return (ScaleFontSizeForDpi(points, dpi) * dpi + 36) / 72;
 }
 
-bool Bold() { return script::GetG(52) != 0; }
+bool GlyphFontBold() { return script::GetG(52) != 0; }
 
-// Copies the rendered box into a coverage plane of w × h with its top-left at (left, top).
 void CopyGlyphBox(const platform::GlyphImage& box, uint8_t* plane, int w, int h, int left, int top,
                   bool outline_levels) {
   const auto& levels = OutlineLevels();
@@ -81,6 +81,10 @@ void CopyGlyphBox(const platform::GlyphImage& box, uint8_t* plane, int w, int h,
     for (int x = x0; x < x1; ++x) dst[x] = outline_levels ? levels[src[x]] : src[x];
   }
 }
+
+namespace {
+
+bool Bold() { return GlyphFontBold(); }
 
 // The four softening passes: coverage → scratch → outline → scratch → outline.
 void MakeOutlinePlane(const uint8_t* coverage, uint8_t* outline, uint8_t* scratch, int w, int h) {
@@ -222,15 +226,7 @@ void BuildGlyphCache() {
   // The face, size or weight may have changed since the last build (the settings screen).
   Glyphs.font = platform::Font::Open(g.FontName, CacheFontPixels(), Bold());
   Glyphs.liveFont.reset();
-  for (uint32_t c = 0x20; c <= 0x7E; ++c) RenderGlyph(c, 0);
-  for (uint32_t c = 0xA1; c <= 0xDF; ++c) RenderGlyph(c, 0);
-  for (const auto& [first, last] : {std::pair<uint32_t, uint32_t>{0x81, 0x9F}, {0xE0, 0xEF}}) {
-    for (uint32_t l = first; l <= last; ++l) {
-      for (uint32_t t = 0x40; t <= 0xFC; ++t) {
-        if (t != 0x7F) RenderGlyph(l * 256 + t, 0);
-      }
-    }
-  }
+  ForEachCellCode([](uint32_t code) { RenderGlyph(code, 0); });
   // The game folder may be read-only (an installed game): the user's cache folder then
   // holds the file. A cache that cannot be written anywhere is used all the same.
   Glyphs.filePath.clear();

@@ -48,6 +48,32 @@ int ScaleFontSizeForDpi(int size);
 // or no cache is loaded.
 const uint8_t* GlyphCell(uint32_t code);
 
+// Every code with a cell, in the order the cells are rendered: the single bytes 0x20-0x7E and
+// 0xA1-0xDF, then lead 0x81-0x9F and 0xE0-0xEF with every trail 0x40-0xFC but 0x7F.
+template <typename Visit>
+void ForEachCellCode(Visit&& visit) {
+  for (uint32_t c = 0x20; c <= 0x7E; ++c) visit(c);
+  for (uint32_t c = 0xA1; c <= 0xDF; ++c) visit(c);
+  for (uint32_t first : {0x81u, 0xE0u}) {
+    const uint32_t last = first == 0x81u ? 0x9Fu : 0xEFu;
+    for (uint32_t l = first; l <= last; ++l) {
+      for (uint32_t t = 0x40; t <= 0xFC; ++t) {
+        if (t != 0x7F) visit(l * 256 + t);
+      }
+    }
+  }
+}
+
+// The em height in pixels of a font of `points`, scaled for the screen's density and turned
+// into pixels as the class library's font does (rounded): 16 for 12 points.
+int FontPixelsForPoints(int points);
+// The weight the glyph fonts are rendered with (G52).
+bool GlyphFontBold();
+// Copies a rendered box into a coverage plane of w × h with its top-left at (left, top),
+// cut to the plane; `outline_levels` maps coverage to the outline call's 65 levels.
+void CopyGlyphBox(const platform::GlyphImage& box, uint8_t* plane, int w, int h, int left, int top,
+                  bool outline_levels);
+
 // Start-up: the glyph work buffers (sized from the cell size) and a clean text-image state.
 void CreateGlyphBuffers();
 // Start-up: reads "_FONTSET.KYV" when it was made for this font and cell size (the game

@@ -4,9 +4,9 @@
 #include "scene/engine_vars.h"
 #include "scene/message_text.h"
 #include "scene/message_window.h"
-#include "scene/pending_calls.h"
 #include "scene/quick_buttons.h"
 #include "scene/text_images.h"
+#include "sound/channels.h"
 
 namespace scene {
 namespace {
@@ -25,6 +25,14 @@ void HandOverMessageLine(const AnsiString& text, int32_t color) {
   Message.PendingLine = text;
   Message.TextColor = color;
   TypeMessageStep();
+}
+
+// CV: the voice is remembered for the replay button and the page's backlog entry even when
+// skipping leaves it unheard.
+void CommandVoice(const AnsiString& name) {
+  if (core::g.SkipHeld == 0) sound::PlayVoice(name);
+  Message.CurrentVoice = name;
+  if (SVar(1) != 0) TextPage.PageVoices = name;
 }
 
 void SetSpeaker(const AnsiString& shown, const AnsiString& page_speaker) {
@@ -63,11 +71,11 @@ void CommandChangeWindow(const AnsiString& picture, const std::vector<int16_t>& 
 void CommandWindowType(uint8_t type) { SetWindowType(type); }
 void SetTypingDelay(int32_t delay) { Message.TypingDelay = delay; }
 
+// A game reset or a recollection starts a backlog of its own: the kept pages go, and so do the
+// lines of the page on screen, which would otherwise be recorded at its end.
 void ClearBacklog() {
-  TextPage.Backlog.text.Clear();
-  TextPage.Backlog.background.Clear();
-  TextPage.Backlog.characters.Clear();
-  TextPage.Backlog.speaker.Clear();
+  TextPage.PageLines.Clear();
+  TextPage.Backlog = BacklogLists{};
 }
 
 }  // namespace
@@ -78,6 +86,7 @@ void RegisterMessageCommands(script::CommandTable& table) {
   table.SubstituteNameVariables = Substitute;
   table.HandOverMessageLine = HandOverMessageLine;
   table.SetSpeaker = SetSpeaker;
+  table.CommandVoice = CommandVoice;
   table.DismissNamePlate = DismissNamePlate;
   table.StartPageWaitAuto = StartPageWaitAuto;
   table.StartClickWaitAuto = StartClickWaitAuto;

@@ -12,10 +12,9 @@
 #include "scene/engine_vars.h"
 #include "scene/face.h"
 #include "scene/message_window.h"
-#include "scene/pending_calls.h"
 #include "scene/scene_state.h"
 #include "scene/text_images.h"
-#include "sound/pending_calls.h"
+#include "sound/channels.h"
 
 namespace scene {
 

@@ -11,7 +11,7 @@
 #include "scene/message_text.h"
 #include "scene/message_window.h"
 #include "scene/screen_hooks.h"
-#include "sound/pending_calls.h"
+#include "sound/channels.h"
 
 namespace scene {
 namespace {

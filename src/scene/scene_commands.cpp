@@ -3,9 +3,12 @@
 
 #include "scene/background_layer.h"
 #include "scene/characters.h"
+#include "scene/choices.h"
 #include "scene/composer.h"
 #include "scene/message_text.h"
 #include "scene/transitions.h"
+#include "scene/objects.h"
+#include "scene/movie_layer.h"
 
 namespace scene {
 namespace {
@@ -31,6 +34,9 @@ void RegisterCommands(script::CommandTable& table) {
   RegisterMessageCommands(table);
   RegisterCharacterCommands(table);
   RegisterTransitionCommands(table);
+  RegisterObjectCommands(table);
+  RegisterChoiceCommands(table);
+  RegisterMovieCommands(table);
 }
 
 }  // namespace scene

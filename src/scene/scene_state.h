@@ -1,5 +1,6 @@
 // The scene's state in one place: the picture cache and its three part caches, the background,
-// zoom and overlay layers, the characters and face, the shake, and the transition state.
+// zoom and overlay layers, the characters and face, the script objects, the shake, and the
+// transition state.
 #pragma once
 
 #include <array>
@@ -107,10 +108,18 @@ struct SceneState {
   int32_t shakeX = 0;  // this frame's shake offset
   int32_t shakeY = 0;
   TransitionState transition;
+  // Script objects: their placement is in S200 + 8i; beside it the picture name (saved with a
+  // game), the picture cache's soft image (not owned) and the graph made from it (owned).
   std::array<int32_t, kScriptObjects> ObjectGraphs{};  // drawn by layer; -1 none
+  std::array<AnsiString, kScriptObjects> ObjectNames{};
+  std::array<int32_t, kScriptObjects> ObjectImages{};  // -1 none
   CharacterLayer characters;
   FaceLayer face;
-  SceneState() { ObjectGraphs.fill(-1); }
+  int32_t snapshot = -1;  // the scene snapshot: a screen-sized soft image, -1 before a capture
+  SceneState() {
+    ObjectGraphs.fill(-1);
+    ObjectImages.fill(-1);
+  }
 };
 
 extern SceneState Scene;

@@ -40,6 +40,8 @@ struct ScreenHooks {
   // system messages ("_sys_mes").
   void (*OpenBacklogScreen)() = script::NotBuiltYet;
   void (*QuickSave)() = script::NotBuiltYet;
+  // The automatic save a choice or a click map makes before it is shown.
+  void (*AutoSave)() = script::NotBuiltYet;
   void (*QuickLoad)() = script::NotBuiltYet;
   void (*OpenSaveLoadScreen)(int save) = script::NotBuiltYet;
   void (*OpenConfigScreen)() = script::NotBuiltYet;

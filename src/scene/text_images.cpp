@@ -10,8 +10,10 @@
 #include "platform/kit.h"
 #include "platform/text_encoding.h"
 #include "scene/background_layer.h"
+#include "scene/characters.h"
 #include "scene/glyph_cache.h"
-#include "scene/pending_calls.h"
+#include "scene/message_text.h"
+#include "scene/message_window.h"
 #include "scene/scene_state.h"
 #include "script/variables.h"
 
@@ -25,20 +27,6 @@ using core::g;
 
 constexpr int kCfgIndent = 90;
 constexpr int kCfgNameWithPage = 41;
-
-// One character of a text: a lead byte with its trail byte, or any other single byte (a
-// lead byte at the very end included), so a walk never reads past the text.
-struct TextChar {
-  uint32_t code = 0;
-  size_t bytes = 1;
-};
-TextChar CharAt(std::string_view text, size_t i) {
-  const auto b = static_cast<uint8_t>(text[i]);
-  if (platform::IsLeadByte(text[i]) && i + 1 < text.size()) {
-    return {static_cast<uint32_t>(b) << 8 | static_cast<uint8_t>(text[i + 1]), 2};
-  }
-  return {b, 1};
-}
 
 // A cell of w × h (coverage plane, then outline plane) in ARGB pixels. `or_into` merges into
 // what the image holds; the cell is cut to the image.
@@ -188,6 +176,14 @@ void ClearPageImage() {
 int32_t RowStartColumn() { return g.Config.Cfg[kCfgIndent] != 0 ? 2 : 0; }
 
 }  // namespace
+
+TextChar CharAt(std::string_view text, size_t i) {
+  const auto b = static_cast<uint8_t>(text[i]);
+  if (platform::IsLeadByte(text[i]) && i + 1 < text.size()) {
+    return {static_cast<uint32_t>(b) << 8 | static_cast<uint8_t>(text[i + 1]), 2};
+  }
+  return {b, 1};
+}
 
 uint32_t GlyphColour(uint32_t colour, uint8_t v, uint8_t o) {
   return (static_cast<uint32_t>(o) << 24) | (colour & 0xFFFFFFu & (v * 0x010101u));

@@ -54,6 +54,14 @@ struct TextImagesState {
 };
 extern TextImagesState TextPage;
 
+// One character of a text at byte i: a lead byte with its trail byte, or any other single
+// byte (a lead byte at the very end included), so a walk never reads past the text.
+struct TextChar {
+  uint32_t code = 0;
+  size_t bytes = 1;
+};
+TextChar CharAt(std::string_view text, size_t i);
+
 // Glyph colouring: blue, green and red of `colour` each ANDed with the coverage byte v,
 // alpha the outline byte o (0xAARRGGBB).
 uint32_t GlyphColour(uint32_t colour, uint8_t v, uint8_t o);

@@ -9,9 +9,10 @@
 #include "core/game_config.h"
 #include "platform/kit.h"
 #include "scene/engine_vars.h"
-#include "scene/frame_pump.h"
+#include "scene/composer.h"
 #include "scene/rule_masks.h"
 #include "scene/scene_state.h"
+#include "sound/channels.h"
 
 namespace scene {
 namespace {
@@ -348,9 +349,12 @@ void EndTransitionByClick() {
   EndTransition();
 }
 
+// No input is read meanwhile: the wait ends only by the effect's own end.
 void WaitEffects() {
   while (core::g.EffectWait != 0) {
-    FramePump();
+    sound::UpdateSound();
+    ComposeScreen();
+    platform::PresentScreen();
     core::g.FrameCounter += 1;
   }
 }

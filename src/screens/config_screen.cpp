@@ -13,19 +13,20 @@
 #include "scene/glyph_cache.h"
 #include "scene/message_text.h"
 #include "scene/message_window.h"
-#include "scene/pending_calls.h"
 #include "scene/scene_state.h"
 #include "scene/screen_hooks.h"
+#include "scene/snapshot.h"
 #include "scene/soft_image_ops.h"
 #include "scene/text_images.h"
 #include "scene/transitions.h"
 #include "screens/dialog_state.h"
 #include "screens/font_chooser.h"
 #include "screens/pending_calls.h"
+#include "screens/save_files.h"
 #include "screens/system_dialog.h"
 #include "script/game_reset.h"
 #include "script/variables.h"
-#include "sound/pending_calls.h"
+#include "sound/channels.h"
 
 namespace screens {
 
@@ -150,6 +151,7 @@ void LoadPictures() {
   c.KnobImage = resources::LoadImage("sys_cfg3");
   c.KnobWidth = std::max(platform::GetSoftImageWidth(c.KnobImage), 0);
   if (resources::ImageExists("sys_cfg_sample") != 0) c.SampleImage = resources::LoadImage("sys_cfg_sample");
+  scene::FreeSceneSnapshot();
 }
 
 int32_t GraphOf(int32_t soft) { return soft == -1 ? -1 : platform::GraphFromSoftImage(soft); }

@@ -7,7 +7,7 @@
 #include "core/game_config.h"
 #include "platform/kit.h"
 #include "scene/glyph_cache.h"
-#include "scene/pending_calls.h"
+#include "scene/small_font.h"
 #include "scene/soft_image_ops.h"
 #include "script/variables.h"
 

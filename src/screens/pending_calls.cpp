@@ -3,29 +3,19 @@
 
 namespace screens {
 
-void LoadSave(int) {}
-void WriteSave(int) {}
 void BuildGalleryIndex() {}
 void BuildWindowMenu() {}
 void TitleInitHook() {}
 void TitleFrameHook() {}
+void TitleRestoreHook() {}
+void RecreateSaveScreenTextures() {}
+void RecreateDictionaryGraphs() {}
+void RecreateMapSelectGraphs() {}
+void RecreateViewerTextures() {}
 void TickStaffRoll() {}
-void TickBacklogScreen() {}
 void DictionaryScrollStep() {}
 void SetScreenMode(int) {}
-bool QuickSave() { return false; }
-void QuickLoad() {}
 void ConfirmSaveLoadAction() {}
-void OpenBacklogScreen() {}
-void CloseBacklogScreen() {}
-void ClickBacklogScreen(int) {}
-void ReleaseBacklogScreen() {}
-void UpdateBacklogHover() {}
-void WheelBacklogScreen() {}
-void EnterBacklogReplay() {}
-void LeaveBacklogReplay() {}
-void ClickBacklogReplay(int) {}
-void WheelBacklogReplay() {}
 void OpenSaveLoadScreen(int) {}
 void CloseSaveLoadScreen() {}
 void ClickSaveLoadScreen(int) {}

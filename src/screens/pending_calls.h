@@ -6,9 +6,6 @@
 
 namespace screens {
 
-// The global save file (slot 0) read at start-up and written at shutdown.
-void LoadSave(int slot);
-void WriteSave(int slot);
 // The gallery definition and picture registry (start-up).
 void BuildGalleryIndex();
 // The window menu bar (start-up).
@@ -16,29 +13,21 @@ void BuildWindowMenu();
 // The title's own hooks: once at start-up, and every frame in game mode 4.
 void TitleInitHook();
 void TitleFrameHook();
+// The title's hook after a load or a graphics restore (nothing in this title).
+void TitleRestoreHook();
+// Graphs of the open screens made again by the graphics restore.
+void RecreateSaveScreenTextures();
+void RecreateDictionaryGraphs();
+void RecreateMapSelectGraphs();
+void RecreateViewerTextures();
 // Per-frame ticks of the credits roll and of the open system screens.
 void TickStaffRoll();
-void TickBacklogScreen();
 void DictionaryScrollStep();
 
 // Screen modes and the window menu.
 void SetScreenMode(int mode);
-// Quick save and load on the quick-save page: true when a save was written.
-bool QuickSave();
-void QuickLoad();
 // The save/load screen's work on yes in its panels (overwrite, delete, load, copy).
 void ConfirmSaveLoadAction();
-// Backlog list (SystemScreen 2) and backlog replay (3).
-void OpenBacklogScreen();
-void CloseBacklogScreen();
-void ClickBacklogScreen(int buttons);
-void ReleaseBacklogScreen();
-void UpdateBacklogHover();
-void WheelBacklogScreen();
-void EnterBacklogReplay();
-void LeaveBacklogReplay();
-void ClickBacklogReplay(int buttons);
-void WheelBacklogReplay();
 // Save/load screen (5): is_save 1 save, 0 load.
 void OpenSaveLoadScreen(int is_save);
 void CloseSaveLoadScreen();

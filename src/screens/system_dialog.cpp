@@ -11,17 +11,17 @@
 #include "resources/picture_loader.h"
 #include "scene/background_layer.h"
 #include "scene/message_text.h"
-#include "scene/pending_calls.h"
 #include "scene/screen_hooks.h"
 #include "scene/text_images.h"
 #include "scene/transitions.h"
 #include "screens/name_entry.h"
 #include "screens/pending_calls.h"
+#include "screens/save_files.h"
 #include "screens/popup_menu.h"
 #include "script/script_slots.h"
 #include "script/script_state.h"
 #include "script/variables.h"
-#include "sound/pending_calls.h"
+#include "sound/channels.h"
 
 namespace screens {
 

@@ -21,6 +21,7 @@ constexpr int kLColumns = 100;
 constexpr int kGCount = 100;
 constexpr int kReadLineBytes = 65536;
 constexpr int kSeenPictureBytes = 2048;
+constexpr int kReservedFlagBytes = 512;  // kept only by the global save file
 
 struct VariableBanks {
   std::array<int16_t, kVCount> V{};
@@ -34,6 +35,7 @@ struct VariableBanks {
   std::array<int32_t, kGCount> G{};          // user settings (global)
   std::array<uint8_t, kReadLineBytes> ReadLineBits{};
   std::array<uint8_t, kSeenPictureBytes> SeenPictureBits{};
+  std::array<uint8_t, kReservedFlagBytes> ReservedFlagBits{};
   uint32_t RandomState = 1;
 };
 

@@ -12,7 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/kit_audio.h"
 #include "script/variables.h"
-#include "sound/pending_calls.h"
+#include "sound/channels.h"
 
 namespace sound {
 

@@ -171,6 +171,14 @@ class TestGame : public ::testing::Test {
       if (!program::RunFrameLoopOnce()) return false;
     return true;
   }
+  // Runs frames until no effect holds the script (a transition or shake is over).
+  static bool RunUntilEffectsEnd(int limit) {
+    for (int frame = 0; frame < limit; ++frame) {
+      if (core::g.EffectWait == 0) return true;
+      if (!program::RunFrameLoopOnce()) return false;
+    }
+    return core::g.EffectWait == 0;
+  }
   // A left click at (x, y), pressed in one frame and released in the next.
   static void ClickAt(int x, int y) {
     namespace kt = platform::kit_testing;

@@ -93,8 +93,8 @@ inline TestPicture Solid(std::string name, int w, int h, uint32_t argb) {
   return {std::move(name), w, h, SolidPixels(w, h, argb)};
 }
 
-// A game folder with a picture archive of the given pictures (and an empty script archive),
-// opened as the engine's archives.
+// A game folder with a picture archive of the given pictures and a script archive of the given
+// compiled scripts (none by default), opened as the engine's archives.
 class PictureArchiveTest : public SceneTest {
  protected:
   void TearDown() override {
@@ -102,7 +102,8 @@ class PictureArchiveTest : public SceneTest {
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
   }
-  void OpenPictures(const std::vector<TestPicture>& pictures) {
+  void OpenPictures(const std::vector<TestPicture>& pictures,
+                    const std::vector<writers::ScriptArchiveEntry>& scripts = {}) {
     folder_ = std::filesystem::temp_directory_path() /
               ("kyve-scene-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -112,7 +113,7 @@ class PictureArchiveTest : public SceneTest {
       entries.push_back({p.name, writers::EncodeEngineImage(p.pixels, p.width, p.height)});
     }
     ASSERT_TRUE(writers::WriteEngineArchive((folder_ / "kv_gra.kyv").string(), writers::kKindPicture, entries));
-    ASSERT_TRUE(writers::WriteScriptArchive((folder_ / "kv_scr.kyv").string(), {}));
+    ASSERT_TRUE(writers::WriteScriptArchive((folder_ / "kv_scr.kyv").string(), scripts));
     ASSERT_EQ(resources::OpenArchivesIn(folder_.string(), ""), 0);
   }
   std::filesystem::path folder_;

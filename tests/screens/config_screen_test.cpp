@@ -72,6 +72,8 @@ class ConfigScreenTest : public ::testing::Test {
     g.Config.ScreenHeight = kH;
     g.Config.RegistryKey = "KyveConfigTest";
     g.Config.RegistrySection = "Test";
+    g.SaveDir = folder_.Sub("save");  // the global save written at every close
+    std::filesystem::create_directories(g.SaveDir);
     g.Config.Cfg[core::kCfgFontSize] = 24;
     for (int n = 0; n < script::kSCount; ++n) script::SetS(n, 0);
     for (int n = 0; n < script::kGCount; ++n) script::SetG(n, 0);

@@ -12,6 +12,7 @@
 #include "platform/kit_audio.h"
 #include "script/script_state.h"
 #include "script/variables.h"
+#include "sound/channels.h"
 #include "support/temp_folder.h"
 #include "writers/wady_writer.h"
 
@@ -165,6 +166,8 @@ class Streamer : public ::testing::Test {
     script::ResetScriptState();
     core::g = core::CoreState{};
     script::SetG(57, 1);  // heard in the background: the test has no active window
+    sound::Channels = sound::SoundChannels{};
+    sound::Channels.SoundActive = 1;  // as the first frame's update sets it with G57
     script::SetG(90, 255);
     script::SetG(91, 255);
     fake = FakeRing{};

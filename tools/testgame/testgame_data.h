@@ -46,6 +46,12 @@ struct TestGameData {
   std::vector<File> files;  // loose files beside the archives
 };
 
+// The sound chapter's voices, effects and music (sounds.cpp).
+void AddSoundsAssets(TestGameData& data);
+void AddChoicesAssets(TestGameData& data);
+void AddMovieAssets(TestGameData& data);
+void AddBacklogAssets(TestGameData& data);
+
 // An engine picture archive entry of a drawn picture.
 writers::ArchiveEntry Entry(const char* name, const Picture& p);
 
@@ -53,5 +59,6 @@ writers::ArchiveEntry Entry(const char* name, const Picture& p);
 void AddDialogsAssets(TestGameData& data);
 void AddTransitionAssets(TestGameData& data);
 void AddSettingsAssets(TestGameData& data);
+void AddObjectsAssets(TestGameData& data);  // OBJECTS: object pictures, a tall picture to scroll
 
 }  // namespace testgame

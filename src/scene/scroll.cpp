@@ -1,0 +1,90 @@
+// SCROLL: the pan of a large picture in its own draw-and-present loop (no input or sound is
+// serviced meanwhile; only the mouse buttons are read, to stop it) and its end view, which
+// becomes the background graph.
+#include "scene/scroll.h"
+
+#include "core/game_config.h"
+#include "platform/kit.h"
+#include "scene/picture_cache.h"
+#include "scene/scene_state.h"
+#include "scene/screen_hooks.h"
+#include "scene/soft_image_ops.h"
+#include "script/command_handlers.h"
+
+namespace scene {
+
+namespace {
+
+constexpr int kDirections = 4;
+constexpr int kSpeeds = 6;
+// The window menu is greyed at this level while the scroll holds the engine.
+constexpr int kMenuLevelScrolling = 3;
+
+// Where the pan starts, how it moves, how far, and which part of the picture stays on screen.
+struct ScrollPlan {
+  int x0 = 0;
+  int y0 = 0;
+  int dx = 0;
+  int dy = 0;
+  int length = 0;
+  int view_x = 0;  // the end view: source position and size copied to the screen's (0, 0)
+  int view_y = 0;
+  int view_w = 0;
+  int view_h = 0;
+};
+
+// The sizes of the end views of directions 2 and 3 reach past the picture's edge; the copy cuts
+// them there, so the screen receives the last screenful in the direction of the scroll.
+ScrollPlan PlanScroll(int direction, int w, int h, int screen_w, int screen_h) {
+  switch (direction) {
+    case 0:
+      return {0, screen_h - h, 0, 1, h - screen_h, 0, 0, screen_w, screen_h};
+    case 1:
+      return {screen_w - w, 0, 1, 0, w - screen_w, 0, 0, screen_w, screen_h};
+    case 2:
+      return {0, 0, 0, -1, h - screen_h, 0, h - screen_h, screen_w, h};
+    default:
+      return {0, 0, -1, 0, w - screen_w, w - screen_w, 0, w, screen_h};
+  }
+}
+
+// The background graph becomes the end view; its name, picture and parts stay as they are.
+void ShowEndView(const ScrollPlan& plan, int picture) {
+  const int screen = platform::NewArgbSoftImage(core::g.Config.ScreenWidth, core::g.Config.ScreenHeight);
+  BlitSoftImageRect(screen, 0, 0, picture, plan.view_x, plan.view_y, plan.view_w, plan.view_h);
+  platform::FreeGraph(Scene.background.graph);
+  Scene.background.graph = platform::GraphFromSoftImage(screen);
+  platform::FreeSoftImage(screen);
+}
+
+// The pan itself: the picture alone, opaque, one step a frame until the end or a mouse button.
+void Pan(const ScrollPlan& plan, int graph, int step) {
+  for (int p = 0; p < plan.length; p += step) {
+    if (platform::GetMouseButtons() != 0) return;
+    platform::ClearDrawTarget();
+    platform::SetBlendMode(1, 255);
+    platform::BlitGraph(platform::MouseOffset.x + plan.x0 + p * plan.dx,
+                        platform::MouseOffset.y + plan.y0 + p * plan.dy, graph, 0);
+    platform::PresentScreen();
+  }
+}
+
+}  // namespace
+
+void ScrollPicture(std::string_view name, int direction, int speed) {
+  if (direction < 0 || direction >= kDirections || speed < 0 || speed >= kSpeeds) return;
+  Screens.MarkCgSeen(name);
+  int32_t w = 0;
+  int32_t h = 0;
+  const int picture = LoadPicture(name, &w, &h);
+  if (picture == -1) return;
+  const int graph = platform::GraphFromSoftImage(picture);
+  script::Commands.UpdateWindowMenuItems(kMenuLevelScrolling);
+  const ScrollPlan plan = PlanScroll(direction, w, h, core::g.Config.ScreenWidth, core::g.Config.ScreenHeight);
+  ShowEndView(plan, picture);
+  Pan(plan, graph, 1 << speed);
+  platform::FreeGraph(graph);
+  script::Commands.UpdateWindowMenuItems(0);
+}
+
+}  // namespace scene

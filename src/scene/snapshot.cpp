@@ -1,0 +1,171 @@
+// The scene snapshot composed layer by layer from the soft images the layers keep, and the
+// composite background picture of the bitmap export.
+#include "scene/snapshot.h"
+
+#include <vector>
+
+#include "core/game_config.h"
+#include "platform/kit.h"
+#include "scene/background_layer.h"
+#include "scene/characters.h"
+#include "scene/engine_vars.h"
+#include "scene/message_text.h"
+#include "scene/message_window.h"
+#include "scene/choices.h"
+#include "scene/pending_calls.h"
+#include "scene/picture_cache.h"
+#include "scene/scene_state.h"
+#include "scene/set_rules.h"
+#include "scene/soft_image_ops.h"
+#include "scene/text_images.h"
+
+namespace scene {
+
+namespace {
+
+int NewScreenImage() {
+  const int image = platform::NewArgbSoftImage(core::g.Config.ScreenWidth, core::g.Config.ScreenHeight);
+  platform::ClearSoftImageToColor(image, 0, 0, 0, 0);
+  return image;
+}
+
+int Snapshot() { return Scene.snapshot; }
+
+void SnapshotBackground() {
+  const AnsiString& name = Scene.background.BackgroundName;
+  if (name.empty()) return;
+  if (name[0] != '#') {
+    BlitSoftImage(Snapshot(), 0, 0, LoadPicture(name, nullptr, nullptr));
+    return;
+  }
+  std::vector<AnsiString> lines;
+  if (!BackgroundEntryLines(name, &lines) || lines.empty()) return;
+  BlitSoftImage(Snapshot(), 0, 0, LoadPicture(lines[0], nullptr, nullptr));
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const SpritePart part = ParseSpritePart(lines[i]);
+    const int entry = LoadBackgroundPart(part.file);
+    if (entry >= 0) BlendSoftImage(Snapshot(), part.x, part.y, Scene.BackgroundPartCache[static_cast<size_t>(entry)].soft);
+  }
+}
+
+// The overlay lies right over the background here, whatever S18 says.
+void SnapshotOverlay() {
+  const AnsiString& name = Scene.overlay.name;
+  if (name.empty() || name == "OFF") return;
+  if (IsOverlayColorName(name)) {
+    const int image = MakeOverlayColorImage(name);
+    BlendSoftImage(Snapshot(), 0, 0, image);
+    platform::FreeSoftImage(image);
+    return;
+  }
+  BlendSoftImage(Snapshot(), 0, 0, LoadPicture(name, nullptr, nullptr));
+}
+
+int EntrySoft(bool body, int32_t entry) {
+  if (entry < 0) return -1;
+  const auto& cache = body ? Scene.CharacterBodyCache : Scene.CharacterPartCache;
+  return entry < static_cast<int32_t>(cache.size()) ? cache[static_cast<size_t>(entry)].soft : -1;
+}
+
+// Characters are shown again over fresh cache entries, then blended without alpha or zoom.
+void SnapshotCharacters() {
+  LoadCharacterBody({});
+  LoadCharacterPart({});
+  CharacterLayer& c = Scene.characters;
+  if (c.shownCount == -1) {
+    RebuildCharacters();
+    for (const CharacterSlot& s : c.slots)
+      if (s.entries[0] != -1) BlendSoftImage(Snapshot(), s.x, s.y, EntrySoft(true, s.entries[0]));
+    return;
+  }
+  ShowCharacters(-1);
+  for (int i = 0; i < c.shownCount && i < kLayoutSlots; ++i) {
+    const CharacterSlot& s = c.slots[static_cast<size_t>(i)];
+    if (s.partCount <= 0 || BlendSoftImage(Snapshot(), s.x, s.y, EntrySoft(true, s.entries[0])) != 0)
+      continue;
+    for (size_t k = 1; k < s.entries.size(); ++k) {
+      if (s.entries[k] == -1) continue;
+      const PartCacheEntry& part = Scene.CharacterPartCache[static_cast<size_t>(s.entries[k])];
+      BlendSoftImage(Snapshot(), s.x + part.x, s.y + part.y, part.soft);
+    }
+  }
+}
+
+void SnapshotWindow() {
+  const int32_t wx = SVar(184), wy = SVar(185);
+  if (SVar(14) != 0) {
+    BlendSoftImage(Snapshot(), wx, wy, Window.WindowImage);
+    BlendSoftImage(Snapshot(), wx + SVar(186), wy + SVar(187), TextPage.PageImage);
+  }
+  if (Message.NamePlateState == 0) return;
+  if (CfgVar(41) == 0) {
+    BlendSoftImage(Snapshot(), wx + SVar(194), wy + SVar(195), Window.NamePlateImage);
+    BlendSoftImage(Snapshot(), wx + SVar(194) + CfgVar(49), wy + SVar(195) + CfgVar(50), Message.NameImage);
+  } else {
+    BlendSoftImage(Snapshot(), wx + CfgVar(49), wy + CfgVar(50), Message.NameImage);
+  }
+}
+
+void SnapshotFace() {
+  const FaceLayer& f = Scene.face;
+  if (f.shown == 0) return;
+  BlendSoftImage(Snapshot(), f.x, f.y, f.soft);
+  if (f.partGraph != -1) BlendSoftImage(Snapshot(), f.x + f.partX, f.y + f.partY, f.partSoft);
+}
+
+}  // namespace
+
+void FreeSceneSnapshot() {
+  platform::FreeSoftImage(Scene.snapshot);
+  Scene.snapshot = -1;
+}
+
+void BlendObjectLayerToSnapshot(int layer) {
+  for (int i = 0; i < kScriptObjects; ++i) {
+    if (SVar(200 + 8 * i) != layer) continue;
+    BlendSoftImage(Snapshot(), SVar(201 + 8 * i), SVar(202 + 8 * i), Scene.ObjectImages[static_cast<size_t>(i)]);
+  }
+}
+
+int CaptureSceneSnapshot() {
+  FreeSceneSnapshot();
+  Scene.snapshot = NewScreenImage();
+  const int mode = core::g.GameMode;
+  if (mode == 3) {
+    BlendSoftImage(Snapshot(), 0, 0, Choices.MapBaseImage);
+    BlendObjectLayerToSnapshot(1);
+    BlendObjectLayerToSnapshot(2);
+    return Snapshot();
+  }
+  if (mode == 4) return Snapshot();  // the map select draws its own
+  SnapshotBackground();
+  SnapshotOverlay();
+  BlendObjectLayerToSnapshot(1);
+  SnapshotCharacters();
+  SnapshotWindow();
+  SnapshotFace();
+  if (mode == 2) BlendChoicesToSnapshot(Snapshot());
+  BlendObjectLayerToSnapshot(2);
+  return Snapshot();
+}
+
+int MakeCompositeGraphic(std::string_view name) {
+  const AnsiString upper = platform::UpperCase(name);
+  const int image = NewScreenImage();
+  if (upper.empty() || upper[0] != '#') {
+    BlendSoftImage(image, 0, 0, LoadPicture(upper, nullptr, nullptr));
+    return image;
+  }
+  std::vector<AnsiString> lines;
+  if (!BackgroundEntryLines(upper, &lines)) {
+    platform::FreeSoftImage(image);
+    return -1;
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const SpritePart part = i == 0 ? SpritePart{lines[0], 0, 0} : ParseSpritePart(lines[i]);
+    BlendSoftImage(image, part.x, part.y, LoadPicture(part.file, nullptr, nullptr));
+  }
+  return image;
+}
+
+}  // namespace scene

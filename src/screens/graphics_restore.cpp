@@ -1,0 +1,112 @@
+// The graphics restore: the message window, quick buttons and icon graphs from their soft
+// images, the part caches emptied, then the scene and the open screen shown again.
+#include "screens/graphics_restore.h"
+
+#include "core/game_config.h"
+#include "platform/kit.h"
+#include "scene/background_layer.h"
+#include "scene/characters.h"
+#include "scene/choices.h"
+#include "scene/face.h"
+#include "scene/message_text.h"
+#include "scene/message_window.h"
+#include "scene/objects.h"
+#include "scene/scene_state.h"
+#include "scene/text_images.h"
+#include "screens/backlog.h"
+#include "screens/config_screen.h"
+#include "screens/pending_calls.h"
+#include "screens/system_dialog.h"
+
+namespace screens {
+
+namespace {
+
+using scene::Scene;
+using scene::Window;
+
+int32_t GraphOf(int32_t image) { return image == -1 ? -1 : platform::GraphFromSoftImage(image); }
+
+void RestoreWindowGraphs() {
+  scene::TextPage.PageImageChanged = 1;  // the composer makes the page graph again
+  Window.WindowGraph = GraphOf(Window.WindowImage);
+  Window.NamePlateGraph = GraphOf(Window.NamePlateImage);
+  scene::Message.NameGraph = GraphOf(scene::Message.NameImage);
+  Window.WindowOverlayGraph = GraphOf(Window.WindowOverlayImage);
+  Window.WindowFaceGraph = GraphOf(Window.WindowFaceImage);
+  for (scene::QuickButton& b : Window.QuickButtons) {
+    b.graphs.fill(-1);
+    if (b.state == -1) continue;
+    for (size_t i = 0; i < b.images.size(); ++i) b.graphs[i] = GraphOf(b.images[i]);
+  }
+  Window.ClickIconGraph = GraphOf(Window.ClickIconImage);
+  Window.PanicGraph = -1;
+}
+
+// Graphs that are gone read as none; the soft images stay in the picture cache.
+void ForgetSceneGraphs() {
+  Scene.background.graph = -1;
+  Scene.overlay.graph = -1;
+  Scene.zoom.graph = -1;
+  Scene.transition.TransitionGraph = -1;
+  Scene.transition.RuleMaskGraph = -1;
+  Scene.face.graph = -1;
+  Scene.face.partGraph = -1;
+  for (auto* cache : {Scene.CharacterBodyCache.data(), Scene.CharacterPartCache.data()})
+    for (int i = 0; i < scene::kCharacterBodyEntries; ++i) cache[i] = {};
+  for (scene::PartCacheEntry& e : Scene.BackgroundPartCache) e = {};
+  Scene.ObjectGraphs.fill(-1);
+  scene::ForgetChoiceGraphs();
+}
+
+void RestoreOpenScreen() {
+  switch (core::g.SystemScreen) {
+    case 2: RecreateBacklogTextures(); break;
+    case 4: RecreateConfigTextures(); break;
+    case 5: RecreateSaveScreenTextures(); break;
+    case 6: RecreateDictionaryGraphs(); break;
+    default: break;
+  }
+}
+
+void ShowSceneAgain() {
+  Scene.background.soft = -1;  // the background graph is made anew
+  scene::ShowBackground(Scene.background.BackgroundName, -1);
+  if (Scene.characters.shownCount == -1) {
+    scene::RebuildCharacters();
+  } else {
+    scene::ShowCharacters(-1);
+  }
+  scene::ShowOverlay(Scene.overlay.name, -1);
+  scene::ShowFace(Scene.face.name, -1);
+}
+
+void RestoreGameMode() {
+  switch (core::g.GameMode) {
+    case 1: ShowSceneAgain(); break;
+    case 2:
+      ShowSceneAgain();
+      scene::RemakeChoiceGraphs();
+      break;
+    case 3: scene::RemakeChoiceGraphs(); break;
+    case 4: RecreateMapSelectGraphs(); break;
+    case 5: RecreateViewerTextures(); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void RestoreGraphics(int flag) {
+  platform::FreeAllGraphs();
+  RestoreWindowGraphs();
+  ForgetSceneGraphs();
+  if (core::g.ConfirmActive != 0) RecreateDialogTextures();
+  scene::RebuildObjects();
+  TitleRestoreHook();
+  if (flag == 0) return;
+  RestoreOpenScreen();
+  RestoreGameMode();
+}
+
+}  // namespace screens

@@ -1,0 +1,381 @@
+// Gathering the game in play into a slot save, the thumbnail from its first source, and
+// putting a loaded game back: banks, strings, scene, script position, sound and page.
+#include "screens/save_game_state.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/game_config.h"
+#include "platform/kit.h"
+#include "resources/archives.h"
+#include "resources/picture_loader.h"
+#include "scene/background_layer.h"
+#include "scene/characters.h"
+#include "scene/face.h"
+#include "scene/message_text.h"
+#include "scene/message_window.h"
+#include "scene/objects.h"
+#include "scene/scene_state.h"
+#include "scene/transitions.h"
+#include "scene/snapshot.h"
+#include "scene/text_images.h"
+#include "screens/pending_calls.h"
+#include "script/command_handlers.h"
+#include "script/script_slots.h"
+#include "script/script_state.h"
+#include "sound/channels.h"
+
+namespace screens {
+
+using script::Script;
+
+namespace {
+
+constexpr int kSCallDepth = 800, kSBlockDepth = 801, kSResume = 802, kSWindowType = 803;
+constexpr int kSNamePlate = 804, kSGameMode = 805, kSInputWait = 806, kSShownCount = 807;
+constexpr int kSBgm = 808, kSLineRead = 809, kSReturnPcs = 820, kSBlockDepths = 830;
+constexpr int kSChoiceEnds = 840, kSSourceLine = 850, kSTextColumn = 196, kSTextLine = 197;
+constexpr int kSPlayerNameFlag = 6;
+constexpr int kLoadTransition = 15;
+
+int32_t& S(int n) { return Script.Vars.S[static_cast<size_t>(n)]; }
+int32_t S(const script::VariableBanks& b, int n) { return b.S[static_cast<size_t>(n)]; }
+int32_t CfgValue(int n) { return core::g.Config.Cfg[static_cast<size_t>(n)]; }
+
+AnsiString MakeCaption() {
+  platform::LocalDateTime t;
+  platform::GetLocalDateTime(&t);
+  AnsiString title = core::g.Config.Names[9];
+  // A title of "0" counts as none, and none is written as the text "(null)".
+  if (title == "0" || title.empty()) title = "(null)";
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%d/%02d/%02d %02d:%02d:%02d\n", t.year, t.month, t.day,
+                t.hour, t.minute, t.second);
+  return stamp + title;
+}
+
+AnsiString JoinLines(const platform::StringList& lines) {
+  AnsiString out;
+  for (size_t i = 0; i < lines.items.size(); ++i) {
+    if (i != 0) out += '\n';
+    out += lines.items[i];
+  }
+  return out;
+}
+
+// Split at every "\n"; a non-empty rest after the last one is the last line.
+platform::StringList SplitLines(const AnsiString& text) {
+  platform::StringList lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t nl = text.find('\n', start);
+    if (nl == AnsiString::npos) {
+      lines.Add(text.substr(start));
+      break;
+    }
+    lines.Add(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+  return lines;
+}
+
+// Thumbnail pixel (x, y) takes source pixel (x0 + x * step_x / unit, y0 + y * step_y / unit);
+// a source pixel outside the picture leaves transparent black.
+struct Sampling {
+  int64_t x0 = 0, y0 = 0, step_x = 0, step_y = 0, unit = 1;
+};
+
+void SampleImage(int image, const Sampling& s, int32_t width, int32_t height,
+                 std::vector<uint8_t>& out) {
+  int w = 0, h = 0;
+  const uint8_t* pixels = platform::GetSoftImagePixels(image);
+  const int pitch = platform::GetSoftImagePitch(image);
+  if (!pixels || pitch < 0 || platform::QuerySoftImageSize(image, &w, &h) != 0) return;
+  for (int32_t y = 0; y < height; ++y) {
+    const int64_t sy = s.y0 + y * s.step_y / s.unit;
+    if (sy < 0 || sy >= h) continue;
+    for (int32_t x = 0; x < width; ++x) {
+      const int64_t sx = s.x0 + x * s.step_x / s.unit;
+      if (sx < 0 || sx >= w) continue;
+      const uint8_t* p = pixels + sy * pitch + sx * 4;
+      std::copy_n(p, 4, out.begin() + (static_cast<int64_t>(y) * width + x) * 4);
+    }
+  }
+}
+
+// A named picture scaled to the thumbnail; false when it cannot be loaded.
+bool SampleNamedPicture(const AnsiString& name, int32_t width, int32_t height,
+                        std::vector<uint8_t>& out) {
+  const int image = resources::LoadImage(name);
+  if (image == -1) return false;
+  Sampling s;
+  s.step_x = int64_t{platform::GetSoftImageWidth(image)} * 256 / width;
+  s.step_y = int64_t{platform::GetSoftImageHeight(image)} * 256 / height;
+  s.unit = 256;
+  SampleImage(image, s, width, height, out);
+  platform::FreeSoftImage(image);
+  return true;
+}
+
+// The zoomed view around the zoom centre; false when the zoom is off or has no size.
+bool SampleZoomView(int32_t width, int32_t height, std::vector<uint8_t>& out) {
+  const int picture = scene::Scene.zoom.picture;
+  const int64_t z = S(151) / 256;
+  if (S(150) == 0 || picture == -1 || z <= 0) return false;
+  Sampling s;
+  s.step_x = int64_t{S(155)} * 8000 / width / z;
+  s.step_y = int64_t{S(156)} * 8000 / height / z;
+  s.x0 = S(153) / 256 - int64_t{S(155)} * 250 / z;
+  s.y0 = S(154) / 256 - int64_t{S(156)} * 250 / z;
+  s.unit = 16;
+  SampleImage(picture, s, width, height, out);
+  return true;
+}
+
+void SampleSnapshot(int32_t width, int32_t height, std::vector<uint8_t>& out) {
+  const int snapshot = scene::CaptureSceneSnapshot();
+  Sampling s;
+  s.step_x = int64_t{core::g.Config.ScreenWidth} * 16 / width;
+  s.step_y = int64_t{core::g.Config.ScreenHeight} * 16 / height;
+  s.unit = 16;
+  SampleImage(snapshot, s, width, height, out);
+  scene::FreeSceneSnapshot();
+}
+
+void RestoreBacklog(const std::vector<BacklogEntry>& entries) {
+  scene::BacklogLists& b = scene::TextPage.Backlog;
+  b = {};
+  for (const BacklogEntry& e : entries) {
+    b.characters.Add(e.characters);
+    b.background.Add(e.background);
+    b.speaker.Add(e.speaker);
+    b.text.Add(e.text);
+  }
+}
+
+// Banks of the slot, but never the global bytes or the player-name flag.
+void RestoreBanks(const script::VariableBanks& from) {
+  script::VariableBanks& to = Script.Vars;
+  const int32_t name_flag = to.S[kSPlayerNameFlag];
+  to.V = from.V;
+  std::copy_n(from.B.begin(), script::kBKeptFrom, to.B.begin());
+  to.F = from.F;
+  to.D = from.D;
+  to.R = from.R;
+  to.L = from.L;
+  to.S = from.S;
+  to.S[kSPlayerNameFlag] = name_flag;
+}
+
+void RestoreStrings(const SlotText& t) {
+  const auto& s = t.strings;
+  for (int i = 0; i < script::kCallStackSize; ++i)
+    Script.CallerNames[static_cast<size_t>(i)] = s[static_cast<size_t>(kTextCallers + i)];
+  scene::Scene.background.BackgroundName = s[kTextBackground];
+  scene::Scene.overlay.name = s[kTextOverlay];
+  scene::Scene.transition.RulePictureName = s[kTextRulePicture];
+  for (int i = 0; i < scene::kCharacterSlots; ++i)
+    scene::Scene.characters.slots[static_cast<size_t>(i)].name = s[static_cast<size_t>(kTextCharacters + i)];
+  scene::Message.Speaker = s[kTextSpeaker];
+  scene::Message.CurrentVoice = s[kTextVoice];
+  Script.ThumbnailSource = s[kTextThumbnailSource];
+  scene::TextPage.PageLines = SplitLines(s[kTextPage]);
+  for (int i = 0; i < 6; ++i) core::g.Config.Names[static_cast<size_t>(4 + i)] = s[static_cast<size_t>(kTextNames + i)];
+  for (int i = 0; i < scene::kScriptObjects; ++i) scene::Scene.ObjectNames[static_cast<size_t>(i)] = s[static_cast<size_t>(kTextObjects + i)];
+  scene::Window.WindowPicture = s[kTextWindowPicture];
+  scene::TextPage.PageSpeaker = s[kTextPageSpeaker];
+  scene::TextPage.PageVoices = s[kTextPageVoices];
+  RestoreBacklog(t.backlog);
+}
+
+void RestoreFace(const AnsiString& name) {
+  if (!name.empty()) {
+    scene::ShowFace(name, 0);
+    return;
+  }
+  scene::ShowFace("", -1);
+  scene::Scene.face.shown = 0;
+  scene::Scene.face.FaceTextShift = 0;
+  // Without a face the line is as long as the window allows.
+  if (core::g.Config.FaceLayout[4] != 0 && CfgValue(17) != 0) S(190) = CfgValue(25) / CfgValue(17) - 1;
+}
+
+void RestoreRuleMask() {
+  scene::TransitionState& t = scene::Scene.transition;
+  platform::FreeSoftImage(t.RuleMaskImage);
+  t.RuleMaskImage = t.RulePictureName.empty() ? -1 : resources::LoadImage(t.RulePictureName);
+}
+
+void RebuildScene(const SlotText& t) {
+  scene::ShowBackground(t.strings[kTextBackground], -1);
+  scene::ShowOverlay(t.strings[kTextOverlay], -1);
+  scene::SetShownCharacterCount(S(kSShownCount));
+  if (S(kSShownCount) == -1) {
+    scene::RebuildCharacters();
+  } else {
+    scene::ShowCharacters(-1);
+  }
+  scene::RebuildObjects();
+  // The window is rebuilt even when its type is unchanged.
+  const int32_t type = S(kSWindowType);
+  S(kSWindowType) = -1;
+  scene::SetWindowType(type);
+  RestoreFace(t.strings[kTextFace]);
+  RestoreRuleMask();
+}
+
+void RestoreScriptPosition(const AnsiString& script) {
+  Script.CallDepth = S(kSCallDepth);
+  script::LoadScriptIntoSlot(script, 0);
+  Script.CallDepth = S(kSCallDepth);
+  Script.BlockDepth = S(kSBlockDepth);
+  script::ScriptSlot& slot = Script.Slots[0];
+  slot.pc = S(kSResume);
+  // A script changed since the save resumes at the first record after the saved line.
+  const int32_t line = S(kSSourceLine);
+  if (line != 0 && slot.pc + 1 < slot.CodeLength) {
+    const auto stored = static_cast<int16_t>(slot.code[static_cast<size_t>(slot.pc)] |
+                                             (slot.code[static_cast<size_t>(slot.pc) + 1] << 8));
+    if (stored != line) script::SeekToLine(line + 1);
+  }
+}
+
+void RestoreArrays() {
+  for (size_t i = 0; i < 10; ++i) {
+    Script.ReturnPcs[i] = S(kSReturnPcs + static_cast<int>(i));
+    Script.SavedBlockDepths[i] = S(kSBlockDepths + static_cast<int>(i));
+    Script.ChoiceBlockEnds[i] = S(kSChoiceEnds + static_cast<int>(i));
+  }
+}
+
+void RestorePage() {
+  const bool read = S(kSLineRead) != 0 && Script.Vars.G[54] != 0;
+  scene::RetypesetPage(static_cast<uint32_t>(S(read ? 31 : 30)), scene::TextPage.PageLines);
+  if (!scene::Message.Speaker.empty()) scene::SetSpeakerName(scene::Message.Speaker, S(30));
+}
+
+void RestorePlayState(const SlotText& t) {
+  core::CoreState& g = core::g;
+  scene::Message.NamePlateState = S(kSNamePlate);
+  g.InputWait = 0;
+  g.GameMode = 1;
+  scene::SetShownCharacterCount(S(kSShownCount));
+  g.AutoMode = 0;
+  scene::SetTypingState(0);
+  RestoreArrays();
+  TitleRestoreHook();
+  sound::PlayBgm(0);
+  sound::PlayBgm(S(kSBgm));
+  RestorePage();
+  if (!t.strings[kTextLoopSe].empty()) {
+    sound::PlayLoopSe(t.strings[kTextLoopSe], 0);
+  } else {
+    sound::StopLoopSe(0);
+  }
+  scene::Message.TextColumn = S(kSTextColumn);
+  scene::Message.TextLine = S(kSTextLine);
+  script::Commands.UpdateWindowMenuItems(0);
+  scene::StartTransition(kLoadTransition);
+}
+
+bool InRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
+
+}  // namespace
+
+SlotText CollectSlotText() {
+  SlotText t;
+  auto& s = t.strings;
+  s[kTextCaption] = MakeCaption();
+  s[kTextScript] = Script.Slots[0].name;
+  for (int i = 0; i < script::kCallStackSize; ++i)
+    s[static_cast<size_t>(kTextCallers + i)] = Script.CallerNames[static_cast<size_t>(i)];
+  s[kTextBackground] = scene::Scene.background.BackgroundName;
+  s[kTextOverlay] = scene::Scene.overlay.name;
+  s[kTextRulePicture] = scene::Scene.transition.RulePictureName;
+  for (int i = 0; i < scene::kCharacterSlots; ++i)
+    s[static_cast<size_t>(kTextCharacters + i)] = scene::Scene.characters.slots[static_cast<size_t>(i)].name;
+  s[kTextSpeaker] = scene::Message.Speaker;
+  s[kTextVoice] = scene::Message.CurrentVoice;
+  s[kTextThumbnailSource] = Script.ThumbnailSource;
+  s[kTextPage] = JoinLines(scene::TextPage.PageLines);
+  for (int i = 0; i < 6; ++i) s[static_cast<size_t>(kTextNames + i)] = core::g.Config.Names[static_cast<size_t>(4 + i)];
+  s[kTextLoopSe] = sound::Channels.LoopSeName;
+  for (int i = 0; i < scene::kScriptObjects; ++i) s[static_cast<size_t>(kTextObjects + i)] = scene::Scene.ObjectNames[static_cast<size_t>(i)];
+  s[kTextFace] = scene::Scene.face.name;
+  s[kTextWindowPicture] = scene::Window.WindowPicture;
+  s[kTextPageSpeaker] = scene::TextPage.PageSpeaker;
+  s[kTextPageVoices] = scene::TextPage.PageVoices;
+  const scene::BacklogLists& b = scene::TextPage.Backlog;
+  const size_t n = std::min({b.text.items.size(), b.background.items.size(),
+                             b.characters.items.size(), b.speaker.items.size()});
+  for (size_t i = 0; i < n; ++i)
+    t.backlog.push_back({b.characters.items[i], b.background.items[i], b.speaker.items[i], b.text.items[i]});
+  return t;
+}
+
+void FillEngineState() {
+  const int mode = core::g.GameMode;
+  // The choice or click map that opened the last block runs again after a load.
+  S(kSBlockDepth) = (mode == 2 || mode == 3) ? Script.BlockDepth - 1 : Script.BlockDepth;
+  S(kSCallDepth) = Script.CallDepth;
+  S(kSNamePlate) = scene::Message.NamePlateState;
+  S(kSGameMode) = mode;
+  S(kSInputWait) = core::g.InputWait;
+  S(kSShownCount) = scene::Scene.characters.shownCount;
+  for (size_t i = 0; i < 10; ++i) {
+    S(kSReturnPcs + static_cast<int>(i)) = Script.ReturnPcs[i];
+    S(kSBlockDepths + static_cast<int>(i)) = Script.SavedBlockDepths[i];
+    S(kSChoiceEnds + static_cast<int>(i)) = Script.ChoiceBlockEnds[i];
+  }
+  S(kSSourceLine) = Script.Slots[0].CurrentLine;
+  S(kSTextColumn) = scene::Message.TextColumn;
+  S(kSTextLine) = scene::Message.TextLine;
+}
+
+std::vector<uint8_t> BuildThumbnail(int32_t width, int32_t height) {
+  std::vector<uint8_t> out(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  if (width <= 0 || height <= 0) return out;
+  const AnsiString ready = "thm1_" + scene::Scene.background.BackgroundName;
+  if (resources::ImageExists(ready) && SampleNamedPicture(ready, width, height, out)) return out;
+  // A SAVE_THMB picture that cannot be loaded leaves the thumbnail black.
+  if (!Script.ThumbnailSource.empty()) {
+    SampleNamedPicture(Script.ThumbnailSource, width, height, out);
+    return out;
+  }
+  if (SampleZoomView(width, height, out)) return out;
+  SampleSnapshot(width, height, out);
+  return out;
+}
+
+bool SlotSaveResumable(const SlotSave& save) {
+  const script::VariableBanks& b = *save.banks;
+  if (!InRange(S(b, kSCallDepth), 0, script::kCallStackSize) ||
+      !InRange(S(b, kSBlockDepth), 0, script::kMaxBlockDepth) ||
+      !InRange(S(b, kSWindowType), -1, 2) || !InRange(S(b, kSNamePlate), 0, 2) ||
+      !InRange(S(b, kSGameMode), 0, 7) || !InRange(S(b, kSInputWait), 0, 5) ||
+      !InRange(S(b, kSShownCount), -1, scene::kLayoutSlots))
+    return false;
+  for (int i = 0; i < 10; ++i)
+    if (!InRange(S(b, kSBlockDepths + i), 0, script::kMaxBlockDepth)) return false;
+  // The script must be there and the resume position inside its code.
+  resources::CompiledScriptImage image;
+  const AnsiString name = platform::UpperCase(save.text.strings[kTextScript]);
+  if (name.empty() || resources::LoadScriptFromArchive(name, 1, image) != 0) return false;
+  return InRange(S(b, kSResume), 0, static_cast<int32_t>(image.code.size()) - 1);
+}
+
+void RestoreGame(const SlotSave& save) {
+  scene::DeleteScriptObject(-1);
+  scene::DeleteCharacter(-1);
+  if (core::g.GameMode == 5) CloseViewer();
+  script::Commands.ReloadSystemGraphics(0);
+  script::Commands.RestoreGraphics(0);
+  script::Commands.CloseSystemScreens();
+  RestoreBanks(*save.banks);
+  RestoreStrings(save.text);
+  RebuildScene(save.text);
+  RestoreScriptPosition(save.text.strings[kTextScript]);
+  RestorePlayState(save.text);
+}
+
+}  // namespace screens

@@ -1,0 +1,23 @@
+// The running game as a slot save holds it: gathered before a write, checked and put back
+// (scene rebuilt, script resumed) by a load.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "screens/save_format.h"
+
+namespace screens {
+
+// The 77 strings and the backlog of the game in play, the caption made from the clock.
+SlotText CollectSlotText();
+// S800-S850 and S196-S197 from the interpreter, scene and text state, before the banks go.
+void FillEngineState();
+// The W x H thumbnail in B, G, R, A order from the first source that applies.
+std::vector<uint8_t> BuildThumbnail(int32_t width, int32_t height);
+// Whether a parsed slot can be resumed: engine-state ranges and the script it names.
+bool SlotSaveResumable(const SlotSave& save);
+// Tears the running game down and puts the saved one in its place.
+void RestoreGame(const SlotSave& save);
+
+}  // namespace screens

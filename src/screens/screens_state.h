@@ -1,0 +1,36 @@
+// The system screens' state in one place: for now the save slots (page layout, the slot cache
+// the save/load screen shows, the latest slot) and the writer the save files go through.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/ansi_string.h"
+
+namespace screens {
+
+constexpr int kSlotCacheSize = 200;
+
+// Writes a whole save file so that it is either the old or the new one at any moment.
+using SaveFileWriter = bool (*)(const std::string& path, std::span<const uint8_t> bytes);
+bool WriteSaveFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+
+struct SaveSlots {
+  int32_t SlotsPerPage = 0;   // columns x rows of the save screen; 0 until first computed
+  int32_t TotalSlots = 0;
+  int32_t LatestSlot = 0;     // the slot last written outside the automatic and quick pages
+  int32_t ScreenPage = 0;     // the save/load screen's page, stored as LATEST_SAVE_PAGE
+  std::array<platform::AnsiString, kSlotCacheSize> SlotCaptions{};
+  std::array<int32_t, kSlotCacheSize> SlotExists{};
+  SaveFileWriter writer = WriteSaveFileAtomically;
+};
+
+struct ScreensState {
+  SaveSlots saves;
+};
+
+extern ScreensState State;
+
+}  // namespace screens

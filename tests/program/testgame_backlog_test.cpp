@@ -1,0 +1,126 @@
+// The backlog chapter end to end: pages are kept as the player clicks through them; the wheel
+// and the backlog button open the list over the scene, the wheel scrolls it, a voice button
+// replays its page's voice and a right click closes it; with the wheel set to the replay, an
+// earlier page comes back onto the scene and the scene returns after it.
+#include <string>
+#include <vector>
+
+#include "program/testgame_fixture.h"
+#include "scene/message_text.h"
+#include "scene/text_images.h"
+#include "screens/backlog.h"
+#include "script/variables.h"
+
+namespace screens {
+namespace {
+
+using namespace testgame;
+
+std::vector<AnsiString> Played;
+void RecordVoice(const AnsiString& name) { Played.push_back(name); }
+
+class BacklogChapter : public TestGame {
+ protected:
+  void SetUp() override {
+    TestGame::SetUp();
+    if (IsSkipped()) return;
+    Played.clear();
+    Backlog.PlayVoice = RecordVoice;
+    StartChapter("BACKLOG");
+    for (int page = 0; page < 3; ++page) {
+      ASSERT_TRUE(RunUntilClickWait(600)) << "page " << page;
+      Click();
+    }
+    ASSERT_TRUE(RunUntilClickWait(600));
+    ASSERT_EQ(scene::TextPage.Backlog.text.Count(), 3);
+    Played.clear();
+  }
+  void TearDown() override {
+    Backlog.PlayVoice = sound::PlayVoice;
+    TestGame::TearDown();
+  }
+  // A wheel notch: the window pump takes it after one frame, the next frame's poll routes it.
+  static void Wheel(int notches) {
+    platform::kit_testing::InjectMouseWheel(notches);
+    ASSERT_TRUE(program::RunFrameLoopOnce());
+    ASSERT_TRUE(program::RunFrameLoopOnce());
+  }
+  static void RightClick() {
+    namespace kt = platform::kit_testing;
+    kt::InjectMouseButton(1, true);
+    ASSERT_TRUE(program::RunFrameLoopOnce());
+    kt::InjectMouseButton(1, false);
+    ASSERT_TRUE(program::RunFrameLoopOnce());
+  }
+  static int Cfg(int i) { return core::g.Config.Cfg[static_cast<size_t>(i)]; }
+};
+
+TEST_F(BacklogChapter, TheWheelOpensTheListWhichScrollsReplaysAVoiceAndCloses) {
+  Wheel(1);
+  ASSERT_EQ(core::g.SystemScreen, 2);
+  // Rows: a blank row before each page, headers for the speakers and the voiced pages, the
+  // long second page wrapped at 44 bytes.
+  const StringList& rows = Backlog.BacklogLines;
+  ASSERT_GE(rows.Count(), 9);
+  EXPECT_EQ(rows.items[0], "");
+  EXPECT_EQ(rows.items[1].substr(0, 1), ">");
+  EXPECT_EQ(rows.items[1].substr(rows.items[1].size() - 7), ",BL_V01");
+  for (const AnsiString& row : rows.items) EXPECT_LE(row.size(), 44u) << row;
+
+  // The list is drawn over the scene: the base, the bar, and the voice button of the header.
+  ASSERT_TRUE(program::RunFrameLoopOnce());
+  const Frame frame = Screen();
+  const Bgra base = Load("SYS_BL_BASE");
+  const Bgra bar = Load("SYS_BL_BAR");
+  EXPECT_EQ(frame[static_cast<size_t>(590) * kW + 5], base.At(5, 590) | 0xFF000000u);
+  EXPECT_EQ(frame[static_cast<size_t>(300) * kW + 745], bar.At(5, 240) | 0xFF000000u);
+
+  // The newest page's second voice is on the row below its header.
+  int header = -1;
+  for (int r = 0; r < kBacklogVoiceSlots; ++r)
+    if (Backlog.BacklogVoiceSlots[static_cast<size_t>(r)] == "BL_V02") header = r;
+  ASSERT_GE(header, 0);
+  EXPECT_EQ(Backlog.BacklogVoiceSlots[static_cast<size_t>(header + 1)], "BL_V03");
+  ClickAt(Cfg(109) + 10, Cfg(107) + (header + 1) * Cfg(108) + 10);
+  EXPECT_EQ(Played, (std::vector<AnsiString>{"BL_V03"}));
+
+  // Scrolling older: the rows fit the list, so the view stays while the position rises to
+  // the end, and comes back as far.
+  const int lines = rows.Count();
+  for (int i = 0; i < lines + 5; ++i) Wheel(1);
+  EXPECT_EQ(Backlog.BacklogPosition, lines + 1);
+  for (int i = 0; i < lines + 5; ++i) Wheel(-1);
+  EXPECT_EQ(Backlog.BacklogPosition, 1);
+
+  RightClick();
+  EXPECT_EQ(core::g.SystemScreen, 0);
+  EXPECT_EQ(core::g.InputWait, 1);  // the page still waits
+}
+
+TEST_F(BacklogChapter, TheBacklogButtonOpensTheList) {
+  // Button 3 of the message window (the window stands at S184, S185).
+  ClickAt(script::GetS(184) + Cfg(55) + 20, script::GetS(185) + Cfg(71) + 8);
+  EXPECT_EQ(core::g.SystemScreen, 2);
+  RightClick();
+  EXPECT_EQ(core::g.SystemScreen, 0);
+}
+
+TEST_F(BacklogChapter, TheReplayBringsBackAPageAndTheScene) {
+  script::SetG(56, 0);
+  const AnsiString speaker = scene::Message.Speaker;
+  Wheel(1);
+  ASSERT_EQ(core::g.SystemScreen, 3);
+  EXPECT_EQ(Played, (std::vector<AnsiString>{"BL_V02"}));
+  Wheel(1);
+  Wheel(1);  // the oldest page, with its voice
+  EXPECT_EQ(Backlog.BacklogPosition, 3);
+  EXPECT_EQ(Played.back(), "BL_V01");
+  Wheel(1);
+  EXPECT_EQ(Backlog.BacklogPosition, 3);
+  for (int i = 0; i < 3; ++i) Wheel(-1);
+  EXPECT_EQ(core::g.SystemScreen, 0);
+  EXPECT_EQ(scene::Message.Speaker, speaker);
+}
+
+}  // namespace
+}  // namespace screens

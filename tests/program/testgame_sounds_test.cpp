@@ -1,0 +1,132 @@
+// The sound chapter end to end, on the kit's manual mixer: a voice starts with its line,
+// effects and looping effects play, a loop fade reaches silence in the frames its time gives,
+// the cross-fade and the Ogg music's fade run by frames, and the music is mixed; the same
+// chapter plays its music from a stream when the game ships its music in that format.
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/audio_state.h"
+#include "platform/kit_audio.h"
+#include "program/testgame_fixture.h"
+#include "resources/archives.h"
+#include "scene/message_text.h"
+#include "script/variables.h"
+#include "sound/channels.h"
+#include "sound/music_stream.h"
+
+namespace {
+
+using namespace testgame;
+using sound::Channels;
+
+constexpr int kFrameSamples = platform::kAudioDeviceRate / 60;
+
+const platform::audio::Sound* KitSound(int handle) { return platform::audio::Audio().sounds.Get(handle); }
+
+class SoundsChapter : public TestGame {
+ protected:
+  void SetUp() override {
+    platform::kit_testing::UseManualAudio();  // mixed only when the test asks: exact and silent
+    TestGame::SetUp();
+  }
+  // Frames of play with their 1/60 s of sound mixed; the loudest sample mixed.
+  static int PlayFrames(int n) {
+    std::vector<int16_t> out(size_t(kFrameSamples) * 2);
+    int loudest = 0;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_TRUE(program::RunFrameLoopOnce());
+      platform::kit_testing::MixAudioFrames(kFrameSamples, out.data());
+      for (int16_t v : out) loudest = std::max(loudest, std::abs(int(v)));
+    }
+    return loudest;
+  }
+  // Plays until the page waits for a click.
+  static bool PlayUntilClickWait(int limit) {
+    for (int frame = 0; frame < limit; ++frame) {
+      if (core::g.InputWait == 1 || core::g.InputWait == 2) return true;
+      PlayFrames(1);
+    }
+    return false;
+  }
+};
+
+TEST_F(SoundsChapter, VoicesEffectsLoopFadesAndMusic) {
+  StartChapter("SOUNDS");
+  ASSERT_TRUE(PlayUntilClickWait(300));
+  // The line's voice plays from its archive, and the Ogg music loops from its point.
+  const platform::audio::Sound* voice = KitSound(Channels.VoiceHandle);
+  ASSERT_NE(voice, nullptr);
+  EXPECT_TRUE(voice->voice.playing);
+  EXPECT_EQ(scene::Message.CurrentVoice, "KAI001");
+  EXPECT_EQ(script::GetS(808), 1);
+  const platform::audio::Sound* music = KitSound(Channels.BgmHandle);
+  ASSERT_NE(music, nullptr);
+  EXPECT_TRUE(music->voice.looping);
+  EXPECT_EQ(music->voice.loop_start, 22050 / 2);
+  EXPECT_GT(PlayFrames(2), 3000);  // voice and music are heard
+
+  Click();
+  ASSERT_TRUE(PlayUntilClickWait(300));
+  EXPECT_GE(Channels.SeHandle, 0);
+  const int wind = Channels.Loops[1].Handle;
+  ASSERT_GE(wind, 0);
+  EXPECT_EQ(Channels.Loops[1].Level, 0x10000);
+  EXPECT_EQ(Channels.LoopSeName, "WIND");
+  ASSERT_NE(KitSound(Channels.VoiceHandle), nullptr);  // the voice tag of the line
+
+  // The click ends the page; UNTIL then waits for the half-second voice, and the 500 ms fades
+  // run 8 frames at 60 Hz: the wind loses 8192 a frame and is freed at the eighth step.
+  Click();
+  int fading_frames = 0;
+  while (Channels.Loops[1].Handle == wind && fading_frames < 120) {
+    const int32_t level = Channels.Loops[1].Level, step = Channels.Loops[1].Step;
+    PlayFrames(1);
+    ++fading_frames;
+    if (step != 0 && Channels.Loops[1].Handle == wind) {
+      EXPECT_EQ(Channels.Loops[1].Level, level - 8192);
+      EXPECT_EQ(KitSound(wind)->voice.volume, sound::Volume(230) * Channels.Loops[1].Level / 0x10000);
+    }
+  }
+  EXPECT_EQ(Channels.Loops[1].Handle, -1);
+  EXPECT_EQ(KitSound(wind), nullptr);
+  EXPECT_EQ(Channels.Loops[1].Level, 0);
+  ASSERT_TRUE(PlayUntilClickWait(300));
+  EXPECT_EQ(Channels.Loops[2].Level, 0x10000);  // the rain faded in meanwhile
+  EXPECT_EQ(Channels.LoopSeName, "RAIN");
+
+  // The cross-fade takes channel 1; the music fades out over 30 frames and is freed.
+  Click();
+  ASSERT_TRUE(PlayUntilClickWait(300));
+  EXPECT_EQ(Channels.CrossfadeChannel, 1);
+  EXPECT_EQ(Channels.LoopSeName, "WAVE");
+  EXPECT_EQ(script::GetS(808), 0);
+  ASSERT_GT(Channels.BgmFade, 0);
+  ASSERT_EQ(Channels.BgmFade % 100, 0);  // 3000 less 100 a frame
+  PlayFrames(Channels.BgmFade / 100 - 1);
+  EXPECT_GE(Channels.BgmHandle, 0);
+  PlayFrames(1);
+  EXPECT_EQ(Channels.BgmHandle, -1);
+
+  // SEOFF stops every loop channel; the pool holds the two overlapping sounds.
+  Click();
+  ASSERT_TRUE(PlayUntilClickWait(300));
+  for (const sound::LoopChannel& c : Channels.Loops) EXPECT_EQ(c.Handle, -1);
+  EXPECT_EQ(Channels.LoopSeName, "");
+  EXPECT_EQ(std::count_if(Channels.MultiSoundSlots.begin(), Channels.MultiSoundSlots.end(),
+                          [](int s) { return s >= 0; }),
+            2);
+}
+
+TEST_F(SoundsChapter, StreamMusicWhenTheGameShipsIt) {
+  std::filesystem::remove(game_ / "kv_ogm.kyv");
+  ASSERT_EQ(resources::OpenArchives(), 0);
+  ASSERT_EQ(resources::Res.BgmArchiveKind, 1);
+  StartChapter("SOUNDS");
+  ASSERT_TRUE(PlayUntilClickWait(300));
+  EXPECT_EQ(script::GetS(808), 1);
+  EXPECT_TRUE(sound::Wady.StreamOpen);
+  EXPECT_EQ(sound::Wady.WadyState, 1);
+  EXPECT_GT(PlayFrames(2), 3000);
+}
+
+}  // namespace

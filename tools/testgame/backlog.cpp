@@ -1,0 +1,61 @@
+// The backlog chapter's assets: the list's layout in the game description, its base picture
+// and the eight pictures of its scroll bar and voice buttons.
+#include "testgame_data.h"
+
+namespace testgame {
+
+namespace {
+
+Picture Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  Picture p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* px = p.At(x, y);
+      px[0] = b;
+      px[1] = g;
+      px[2] = r;
+      px[3] = a;
+    }
+  return p;
+}
+
+// A button: a lighter square inside a frame of the given colour.
+Picture Button(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+  Picture p = Solid(w, h, r, g, b, 255);
+  for (int y = 4; y < h - 4; ++y)
+    for (int x = 4; x < w - 4; ++x) {
+      uint8_t* px = p.At(x, y);
+      px[0] = static_cast<uint8_t>(px[0] / 2 + 128);
+      px[1] = static_cast<uint8_t>(px[1] / 2 + 128);
+      px[2] = static_cast<uint8_t>(px[2] / 2 + 128);
+    }
+  return p;
+}
+
+}  // namespace
+
+// The list covers the 800 × 600 screen: 15 rows of 30 pixels from (100, 60), the bar at
+// (740, 60) with its buttons at the ends, the voice buttons left of the rows, one blank row
+// before each page.
+void AddBacklogAssets(TestGameData& data) {
+  auto& cfg = data.description.config.Cfg;
+  const int32_t values[][2] = {
+      {96, 740}, {97, 60}, {98, 30}, {99, 420}, {100, 0}, {101, 0}, {102, 456}, {103, 0},
+      {104, 600}, {105, 480}, {106, 100}, {107, 60}, {108, 30}, {109, 60}, {110, 1},
+  };
+  for (const auto& v : values) cfg[static_cast<size_t>(v[0])] = v[1];
+  const writers::ArchiveEntry pictures[] = {
+      Entry("SYS_BL_BASE", Solid(800, 600, 10, 20, 50, 255)),
+      Entry("SYS_BL_BAR", Solid(24, 480, 60, 60, 90, 255)),
+      Entry("SYS_BL_CUR", Button(24, 32, 200, 200, 220)),
+      Entry("SYS_BL_UP1", Button(24, 24, 90, 150, 90)),
+      Entry("SYS_BL_UP2", Button(24, 24, 120, 230, 120)),
+      Entry("SYS_BL_DOWN1", Button(24, 24, 150, 90, 90)),
+      Entry("SYS_BL_DOWN2", Button(24, 24, 230, 120, 120)),
+      Entry("SYS_BL_VR1", Button(32, 24, 160, 110, 200)),
+      Entry("SYS_BL_VR2", Button(32, 24, 220, 160, 250)),
+  };
+  for (const writers::ArchiveEntry& e : pictures) data.pictures.push_back(e);
+}
+
+}  // namespace testgame

@@ -1,0 +1,41 @@
+// The sound chapter's assets: voices and effects in the kit's voice and effect archives, an
+// Ogg music track with a loop point, the same track in the engine's stream format, and the
+// default volumes of the game description.
+#include <string>
+#include <vector>
+
+#include "testgame/testgame_data.h"
+#include "writers/kit_archive_writer.h"
+#include "writers/ogg_writer.h"
+#include "writers/wady_writer.h"
+
+namespace testgame {
+namespace {
+
+constexpr int kRate = 22050;
+
+std::vector<uint8_t> OggTone(double seconds, double hertz) {
+  return writers::EncodeOggVorbis(writers::SineTone(static_cast<int>(seconds * kRate), 1, kRate, hertz, 9000), 1,
+                                  kRate);
+}
+
+}  // namespace
+
+void AddSoundsAssets(TestGameData& data) {
+  data.files.push_back({"kv_cv.kyv", writers::BuildKitArchive({{"KAI001.ogg", OggTone(2.0, 300)},
+                                                                {"KAI002.ogg", OggTone(0.5, 350)}})});
+  data.files.push_back({"kv_se.kyv", writers::BuildKitArchive({{"CHIME.ogg", OggTone(0.3, 880)},
+                                                                {"WIND.ogg", OggTone(1.0, 200)},
+                                                                {"RAIN.ogg", OggTone(1.0, 500)},
+                                                                {"WAVE.ogg", OggTone(1.0, 150)},
+                                                                {"POP.ogg", OggTone(0.2, 1000)}})});
+  data.archives.push_back({"kv_ogm.kyv", 'x', {{"BGM01", OggTone(3.0, 220)}}});
+  const std::vector<int16_t> tone = writers::MakeTone(1, kRate, 3.0, 220);
+  data.archives.push_back(
+      {"kv_bgm.kyv", 'x', {{"M01", writers::WriteWadyStream(writers::EncodeWady(tone, 1, kRate, 1))}}});
+  core::GameConfig& c = data.description.config;
+  for (int i = 0; i < 5; ++i) c.Cfg[static_cast<size_t>(204 + i)] = 230;  // G90 to G94
+  c.BgmLoopStart[0] = 500;
+}
+
+}  // namespace testgame
