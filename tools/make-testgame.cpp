@@ -270,6 +270,7 @@ int main(int argc, char** argv) {
   data.jpegs = {{"JP_PHOTO", writers::EncodeJpeg(photo.bgra, photo.width, photo.height, 90)}};
   testgame::AddDialogsAssets(data);
   testgame::AddTransitionAssets(data);
+  testgame::AddSettingsAssets(data);
 
   testgame::AddSoundsAssets(data);
   testgame::AddObjectsAssets(data);

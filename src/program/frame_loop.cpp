@@ -11,6 +11,7 @@
 #include "scene/glyph_cache.h"
 #include "scene/text_images.h"
 #include "screens/backlog.h"
+#include "screens/config_screen.h"
 #include "screens/pending_calls.h"
 #include "screens/staff_roll.h"
 #include "script/command_handlers.h"

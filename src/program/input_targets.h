@@ -17,6 +17,7 @@
 #include "scene/quick_buttons.h"
 #include "scene/text_images.h"
 #include "screens/backlog.h"
+#include "screens/config_screen.h"
 #include "screens/pending_calls.h"
 #include "screens/screen_modes.h"
 #include "screens/staff_roll.h"

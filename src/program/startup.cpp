@@ -23,6 +23,7 @@
 #include "scene/picture_cache.h"
 #include "scene/scene_commands.h"
 #include "screens/backlog.h"
+#include "screens/config_screen.h"
 #include "screens/pending_calls.h"
 #include "screens/screen_modes.h"
 #include "screens/staff_roll.h"
@@ -181,6 +182,8 @@ void WireUnits() {
   RegisterCommands(script::Commands);
   screens::RegisterDialogCommands(script::Commands);
   screens::RegisterDialogScreens();
+  screens::RegisterConfigCommands(script::Commands);
+  screens::RegisterConfigScreens();
   screens::RegisterSaveCommands(script::Commands);
   screens::RegisterSaveHooks();
   screens::RegisterBacklogScreens();

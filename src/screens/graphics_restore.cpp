@@ -14,6 +14,7 @@
 #include "scene/scene_state.h"
 #include "scene/text_images.h"
 #include "screens/backlog.h"
+#include "screens/config_screen.h"
 #include "screens/pending_calls.h"
 #include "screens/system_dialog.h"
 

@@ -14,22 +14,14 @@ void TitleFrameHook();
 // The title's hook after a load or a graphics restore (nothing in this title).
 void TitleRestoreHook();
 // Graphs of the open screens made again by the graphics restore.
-void RecreateConfigTextures();
 void RecreateSaveScreenTextures();
 void RecreateDictionaryGraphs();
 void RecreateMapSelectGraphs();
 void RecreateViewerTextures();
-// Per-frame ticks of the open system screens.
-void TickConfigScreen();
 void DictionaryScrollStep();
 
 // The save/load screen's work on yes in its panels (overwrite, delete, load, copy).
 void ConfirmSaveLoadAction();
-// Settings screen (4).
-void OpenConfigScreen();
-void CloseConfigScreen(int cancel);
-void ClickConfigScreen(int buttons);
-void UpdateConfigHover();
 // Save/load screen (5): is_save 1 save, 0 load.
 void OpenSaveLoadScreen(int is_save);
 void CloseSaveLoadScreen();

@@ -10,6 +10,7 @@
 #include "scene/quick_buttons.h"
 #include "scene/soft_image_ops.h"
 #include "screens/dialog_state.h"
+#include "screens/config_screen.h"
 #include "screens/pending_calls.h"
 #include "screens/save_files.h"
 #include "screens/screen_modes.h"
