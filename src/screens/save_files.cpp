@@ -81,6 +81,8 @@ std::vector<uint8_t> SoundGlobalFile() {
 }
 
 bool WriteGlobalSave() {
+  // Before a game folder is prepared there is no save folder: nothing is written anywhere.
+  if (core::g.SaveDir.empty()) return false;
   const std::vector<uint8_t> old = SoundGlobalFile();
   return Slots().writer(SaveFilePath(0), BuildGlobalSave(old, Script.Vars));
 }
