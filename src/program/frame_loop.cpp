@@ -9,7 +9,6 @@
 #include "scene/composer.h"
 #include "scene/message_text.h"
 #include "scene/glyph_cache.h"
-#include "scene/pending_calls.h"
 #include "scene/text_images.h"
 #include "screens/backlog.h"
 #include "screens/pending_calls.h"

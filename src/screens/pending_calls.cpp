@@ -4,7 +4,6 @@
 namespace screens {
 
 void BuildGalleryIndex() {}
-void BuildWindowMenu() {}
 void TitleInitHook() {}
 void TitleFrameHook() {}
 void TitleRestoreHook() {}
@@ -16,7 +15,6 @@ void RecreateViewerTextures() {}
 void TickStaffRoll() {}
 void TickConfigScreen() {}
 void DictionaryScrollStep() {}
-void SetScreenMode(int) {}
 void ConfirmSaveLoadAction() {}
 void OpenConfigScreen() {}
 void CloseConfigScreen(int) {}

@@ -8,8 +8,6 @@ namespace screens {
 
 // The gallery definition and picture registry (start-up).
 void BuildGalleryIndex();
-// The window menu bar (start-up).
-void BuildWindowMenu();
 // The title's own hooks: once at start-up, and every frame in game mode 4.
 void TitleInitHook();
 void TitleFrameHook();
@@ -26,8 +24,6 @@ void TickStaffRoll();
 void TickConfigScreen();
 void DictionaryScrollStep();
 
-// Screen modes and the window menu.
-void SetScreenMode(int mode);
 // The save/load screen's work on yes in its panels (overwrite, delete, load, copy).
 void ConfirmSaveLoadAction();
 // Settings screen (4).
