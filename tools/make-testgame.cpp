@@ -274,6 +274,7 @@ int main(int argc, char** argv) {
 
   testgame::AddSoundsAssets(data);
   testgame::AddObjectsAssets(data);
+  testgame::AddStageAssets(data);
   testgame::AddChoicesAssets(data);
 
   testgame::AddMovieAssets(data);

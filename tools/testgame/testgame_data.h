@@ -61,5 +61,6 @@ void AddTransitionAssets(TestGameData& data);
 void AddSettingsAssets(TestGameData& data);
 void AddObjectsAssets(TestGameData& data);  // OBJECTS: object pictures, a tall picture to scroll
 void AddExtrasAssets(TestGameData& data);   // CREDITS pictures, the character viewer and its set
+void AddStageAssets(TestGameData& data);    // STAGE: character bodies, their parts, faces
 
 }  // namespace testgame
