@@ -158,12 +158,23 @@ const ColumnSpan* RowSpans(Graph& graph) {
   return graph.spans.data();
 }
 
+// Widens a cut [from, to) of a row of `count` pixels out to whole vector steps of the row blends
+// (8 pixels), so that it adds no ragged end to blend pixel by pixel; the pixels it takes in are
+// clear and leave the screen as it is.
+template <typename Index>
+bool WidenToSteps(Index& from, Index& to, Index count) {
+  if (from >= to) return false;
+  from = from / 8 * 8;
+  to = std::min(count, (to + 7) / 8 * 8);
+  return true;
+}
+
 // The part [from, to) of the columns [offset, offset + count) of a row that its span covers,
 // counted from offset; false when none is.
 bool CutToSpan(const ColumnSpan& span, int offset, int count, int& from, int& to) {
   from = std::max(0, span.first - offset);
   to = std::min(count, span.end - offset);
-  return from < to;
+  return WidenToSteps(from, to, count);
 }
 
 // The destination columns [from, to) of a bilinear draw whose taps (left, right: source columns,
@@ -179,7 +190,7 @@ bool CutTapsToSpan(const std::vector<int>& left, const std::vector<int>& right, 
   if (both.first >= both.end) return false;
   from = static_cast<size_t>(std::lower_bound(right.begin(), right.end(), both.first) - right.begin());
   to = static_cast<size_t>(std::lower_bound(left.begin(), left.end(), both.end) - left.begin());
-  return from < to;
+  return WidenToSteps(from, to, left.size());
 }
 
 // The destination columns [from, to) whose source column (non-decreasing in `columns`) lies in
@@ -187,7 +198,7 @@ bool CutTapsToSpan(const std::vector<int>& left, const std::vector<int>& right, 
 bool CutColumnsToSpan(const std::vector<int>& columns, const ColumnSpan& span, size_t& from, size_t& to) {
   from = static_cast<size_t>(std::lower_bound(columns.begin(), columns.end(), span.first) - columns.begin());
   to = static_cast<size_t>(std::lower_bound(columns.begin(), columns.end(), span.end) - columns.begin());
-  return from < to;
+  return WidenToSteps(from, to, columns.size());
 }
 
 }  // namespace

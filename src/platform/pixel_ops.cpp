@@ -236,40 +236,12 @@ void LookUpLevels(uint8_t* out, const uint8_t* levels, size_t n, const uint8_t t
   for (; i < n; ++i) out[i] = table[levels[i]];
 }
 
-#if KYVE_X86
-// The widest vector path the processor has, over whole steps; returns the pixels done.
-template <Alpha kKind>
-size_t BlendRowVector(uint32_t* dst, const uint32_t* src, size_t n, const AlphaInput& in) {
-  return HasAvx2() ? BlendRowAvx2<kKind>(dst, src, n, in) : BlendRowSse2<kKind>(dst, src, n, in);
-}
-
-// The last n < 8 pixels of a row, through the vector path too: a pixel by the formula costs
-// more than a step over a copy padded with clear pixels (alpha bytes 0), of which only the n
-// are copied back.
-template <Alpha kKind>
-void BlendRowTail(uint32_t* dst, const uint32_t* src, size_t n, const AlphaInput& in) {
-  constexpr size_t kStep = 8;
-  uint32_t s[kStep] = {}, d[kStep] = {};
-  uint8_t bytes[kStep] = {};
-  std::memcpy(s, src, n * 4);
-  std::memcpy(d, dst, n * 4);
-  if (in.bytes) std::memcpy(bytes, in.bytes, n);
-  BlendRowVector<kKind>(d, s, kStep, AlphaInput{in.param, bytes});
-  std::memcpy(dst, d, n * 4);
-}
-#endif
-
-// The one row blend: the widest vector path the processor has, the tail through a padded step.
+// The one row blend: the widest vector path the processor has, then pixel by pixel.
 template <Alpha kKind>
 void BlendRow(uint32_t* dst, const uint32_t* src, size_t n, const AlphaInput& in) {
   size_t i = 0;
 #if KYVE_X86
-  i = BlendRowVector<kKind>(dst, src, n, in);
-  if (i < n) {
-    const AlphaInput rest{in.param, in.bytes ? in.bytes + i : nullptr};
-    BlendRowTail<kKind>(dst + i, src + i, n - i, rest);
-    return;
-  }
+  i = HasAvx2() ? BlendRowAvx2<kKind>(dst, src, n, in) : BlendRowSse2<kKind>(dst, src, n, in);
 #endif
   for (; i < n; ++i) {
     const uint32_t a = PixelAlpha<kKind>(src[i], in, i);
