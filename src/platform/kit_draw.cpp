@@ -117,9 +117,9 @@ uint32_t DrawParam() {
   return s.blend_mode == 0 ? 255u : static_cast<uint32_t>(std::clamp(s.blend_param, 0, 255));
 }
 
-// One row of graph pixels drawn onto one row of the back buffer.
-void DrawRow(uint32_t* dst, const uint32_t* src, size_t n, bool trans) {
-  uint32_t param = DrawParam();
+// One row of graph pixels drawn onto one row of the back buffer with the draw's blend factor
+// (DrawParam, read once a draw).
+void DrawRow(uint32_t* dst, const uint32_t* src, size_t n, bool trans, uint32_t param) {
   if (param == 0) return;
   if (trans) {
     px::BlendRowSourceAlpha(dst, src, n, param);
@@ -484,6 +484,7 @@ int BlitGraphRect(int x, int y, int src_x, int src_y, int width, int height, int
   height = std::min(height, g->height - src_y);
   if (width <= 0 || height <= 0) return 0;
   if (!ClipToBackBuffer(x, y, src_x, src_y, width, height)) return 0;
+  const uint32_t param = DrawParam();
   // Drawn through the source alpha, a row leaves the screen as it is outside its span.
   const ColumnSpan* spans = trans != 0 ? RowSpans(*g) : nullptr;
   for (int j = 0; j < height; ++j) {
@@ -491,7 +492,7 @@ int BlitGraphRect(int x, int y, int src_x, int src_y, int width, int height, int
     if (spans && !CutToSpan(spans[src_y + j], src_x, width, from, to)) continue;
     const uint32_t* src = g->pixels.data() + static_cast<size_t>(src_y + j) * static_cast<size_t>(g->width) +
                           static_cast<size_t>(src_x + from);
-    DrawRow(BackRow(y + j) + x + from, src, static_cast<size_t>(to - from), trans != 0);
+    DrawRow(BackRow(y + j) + x + from, src, static_cast<size_t>(to - from), trans != 0, param);
   }
   return 0;
 }
@@ -514,18 +515,23 @@ int BlitGraphStretched(int x1, int y1, int x2, int y2, int graph, int trans) {
   const size_t n = static_cast<size_t>(i1 - i0);
   std::vector<uint32_t> row(n);
   const bool bilinear = s.filter_mode == 1;
+  const uint32_t param = DrawParam();
   // Drawn through the source alpha, only the columns whose taps reach a row's span are drawn.
   const ColumnSpan* spans = trans != 0 ? RowSpans(*g) : nullptr;
   if (!bilinear) {
     std::vector<int> columns(n);
     for (int i = i0; i < i1; ++i) columns[static_cast<size_t>(i - i0)] = px::NearestIndex(i, g->width, dest_w);
+    int gathered = -1;  // the source row `row` holds: scaled up, the next rows often sample it again
     for (int j = j0; j < j1; ++j) {
       const int source_row = px::NearestIndex(j, g->height, dest_h);
       size_t from = 0, to = n;
       if (spans && !CutColumnsToSpan(columns, spans[source_row], from, to)) continue;
-      const uint32_t* src = g->pixels.data() + static_cast<size_t>(source_row) * static_cast<size_t>(g->width);
-      for (size_t k = from; k < to; ++k) row[k] = src[columns[k]];
-      DrawRow(BackRow(y1 + j) + x1 + i0 + static_cast<int>(from), row.data() + from, to - from, trans != 0);
+      if (source_row != gathered) {
+        const uint32_t* src = g->pixels.data() + static_cast<size_t>(source_row) * static_cast<size_t>(g->width);
+        for (size_t k = from; k < to; ++k) row[k] = src[columns[k]];
+        gathered = source_row;
+      }
+      DrawRow(BackRow(y1 + j) + x1 + i0 + static_cast<int>(from), row.data() + from, to - from, trans != 0, param);
     }
     return 0;
   }
@@ -556,7 +562,7 @@ int BlitGraphStretched(int x1, int y1, int x2, int y2, int graph, int trans) {
   }
   const size_t span = static_cast<size_t>(last - first + 1);
   // A draw without transparency at full alpha is a copy: rows go straight to the back buffer.
-  const bool opaque_copy = trans == 0 && DrawParam() >= 255;
+  const bool opaque_copy = trans == 0 && param >= 255;
   // One mixed pixel more than the span: the right half of the last pair, never weighted.
   std::vector<int16_t> mixed((span + 1) * 4, 0);
   std::vector<int16_t> pairs(span * 8);
@@ -578,7 +584,7 @@ int BlitGraphStretched(int x1, int y1, int x2, int y2, int graph, int trans) {
       px::BilinearHorizontalRow(dst, pairs.data(), offsets_from, weights_from, to - from, 0xFF000000u);
     } else {
       px::BilinearHorizontalRow(row.data() + from, pairs.data(), offsets_from, weights_from, to - from, 0);
-      DrawRow(dst, row.data() + from, to - from, trans != 0);
+      DrawRow(dst, row.data() + from, to - from, trans != 0, param);
     }
   }
   return 0;
