@@ -20,6 +20,7 @@
 #include "screens/backlog.h"
 #include "screens/pending_calls.h"
 #include "screens/popup_menu.h"
+#include "screens/saveload_screen.h"
 #include "screens/system_dialog.h"
 #include "script/script_slots.h"
 #include "sound/channels.h"

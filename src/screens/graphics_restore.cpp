@@ -16,6 +16,7 @@
 #include "scene/text_images.h"
 #include "screens/backlog.h"
 #include "screens/pending_calls.h"
+#include "screens/saveload_screen.h"
 #include "screens/system_dialog.h"
 
 namespace screens {

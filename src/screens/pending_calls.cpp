@@ -9,7 +9,6 @@ void TitleInitHook() {}
 void TitleFrameHook() {}
 void TitleRestoreHook() {}
 void RecreateConfigTextures() {}
-void RecreateSaveScreenTextures() {}
 void RecreateDictionaryGraphs() {}
 void RecreateMapSelectGraphs() {}
 void RecreateViewerTextures() {}
@@ -17,15 +16,10 @@ void TickStaffRoll() {}
 void TickConfigScreen() {}
 void DictionaryScrollStep() {}
 void SetScreenMode(int) {}
-void ConfirmSaveLoadAction() {}
 void OpenConfigScreen() {}
 void CloseConfigScreen(int) {}
 void ClickConfigScreen(int) {}
 void UpdateConfigHover() {}
-void OpenSaveLoadScreen(int) {}
-void CloseSaveLoadScreen() {}
-void ClickSaveLoadScreen(int) {}
-void UpdateSaveLoadHover() {}
 void CloseDictionaryScreen() {}
 void DictionaryInput(int) {}
 void DictionaryRelease() {}

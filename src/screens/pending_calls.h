@@ -17,7 +17,6 @@ void TitleFrameHook();
 void TitleRestoreHook();
 // Graphs of the open screens made again by the graphics restore.
 void RecreateConfigTextures();
-void RecreateSaveScreenTextures();
 void RecreateDictionaryGraphs();
 void RecreateMapSelectGraphs();
 void RecreateViewerTextures();
@@ -28,18 +27,11 @@ void DictionaryScrollStep();
 
 // Screen modes and the window menu.
 void SetScreenMode(int mode);
-// The save/load screen's work on yes in its panels (overwrite, delete, load, copy).
-void ConfirmSaveLoadAction();
 // Settings screen (4).
 void OpenConfigScreen();
 void CloseConfigScreen(int cancel);
 void ClickConfigScreen(int buttons);
 void UpdateConfigHover();
-// Save/load screen (5): is_save 1 save, 0 load.
-void OpenSaveLoadScreen(int is_save);
-void CloseSaveLoadScreen();
-void ClickSaveLoadScreen(int buttons);
-void UpdateSaveLoadHover();
 // Dictionary screen (6).
 void CloseDictionaryScreen();
 void DictionaryInput(int buttons);

@@ -12,6 +12,7 @@
 #include "scene/soft_image_ops.h"
 #include "screens/dialog_state.h"
 #include "screens/pending_calls.h"
+#include "screens/saveload_screen.h"
 #include "screens/save_files.h"
 #include "screens/system_dialog.h"
 #include "script/variables.h"
