@@ -14,4 +14,11 @@ inline void SetUpScreen(int width, int height) {
   core::g.GameMode = 1;
 }
 
+// A new w × h soft image of one colour and alpha.
+inline int FilledImage(int w, int h, uint8_t alpha) {
+  const int image = platform::NewArgbSoftImage(w, h);
+  platform::ClearSoftImageToColor(image, 40, 90, 160, alpha);
+  return image;
+}
+
 }  // namespace bench

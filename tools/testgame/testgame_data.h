@@ -45,12 +45,16 @@ void AddChoicesAssets(TestGameData& data);
 void AddMovieAssets(TestGameData& data);
 void AddBacklogAssets(TestGameData& data);
 
+// A box of one colour (B, G, R, A from 0xAARRGGBB) with a one-pixel frame of another.
+Picture FramedBox(int w, int h, uint32_t fill, uint32_t frame);
+
 // An engine picture archive entry of a drawn picture.
 writers::ArchiveEntry Entry(const char* name, const Picture& p);
 
 // The chapters' own assets.
 void AddDialogsAssets(TestGameData& data);
 void AddTransitionAssets(TestGameData& data);
-void AddObjectsAssets(TestGameData& data);  // OBJECTS: object pictures, a tall picture to scroll
+void AddObjectsAssets(TestGameData& data);
+void AddSaveLoadAssets(TestGameData& data);  // SAVELOAD: the save/load screen's layout and pictures  // OBJECTS: object pictures, a tall picture to scroll
 
 }  // namespace testgame
