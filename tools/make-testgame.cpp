@@ -277,6 +277,7 @@ int main(int argc, char** argv) {
 
   testgame::AddMovieAssets(data);
   testgame::AddBacklogAssets(data);
+  testgame::AddExtrasAssets(data);
   testgame::AddSaveLoadAssets(data);
 
   if (!WriteTestGame(out, data)) {

@@ -4,7 +4,6 @@
 namespace screens {
 
 void BuildGalleryIndex() {}
-void BuildWindowMenu() {}
 void TitleInitHook() {}
 void TitleFrameHook() {}
 void TitleRestoreHook() {}
@@ -12,10 +11,8 @@ void RecreateConfigTextures() {}
 void RecreateDictionaryGraphs() {}
 void RecreateMapSelectGraphs() {}
 void RecreateViewerTextures() {}
-void TickStaffRoll() {}
 void TickConfigScreen() {}
 void DictionaryScrollStep() {}
-void SetScreenMode(int) {}
 void OpenConfigScreen() {}
 void CloseConfigScreen(int) {}
 void ClickConfigScreen(int) {}
@@ -35,6 +32,5 @@ void ReleaseViewer() {}
 void UpdateViewerHover() {}
 void ViewerWheel() {}
 void CloseViewer() {}
-void ClickStaffRoll(int) {}
 
 }  // namespace screens

@@ -8,8 +8,6 @@ namespace screens {
 
 // The gallery definition and picture registry (start-up).
 void BuildGalleryIndex();
-// The window menu bar (start-up).
-void BuildWindowMenu();
 // The title's own hooks: once at start-up, and every frame in game mode 4.
 void TitleInitHook();
 void TitleFrameHook();
@@ -20,13 +18,10 @@ void RecreateConfigTextures();
 void RecreateDictionaryGraphs();
 void RecreateMapSelectGraphs();
 void RecreateViewerTextures();
-// Per-frame ticks of the credits roll and of the open system screens.
-void TickStaffRoll();
+// Per-frame ticks of the open system screens.
 void TickConfigScreen();
 void DictionaryScrollStep();
 
-// Screen modes and the window menu.
-void SetScreenMode(int mode);
 // Settings screen (4).
 void OpenConfigScreen();
 void CloseConfigScreen(int cancel);
@@ -50,7 +45,5 @@ void ReleaseViewer();
 void UpdateViewerHover();
 void ViewerWheel();
 void CloseViewer();
-// Credits roll (GameMode 7).
-void ClickStaffRoll(int buttons);
 
 }  // namespace screens

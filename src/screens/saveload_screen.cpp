@@ -1,5 +1,5 @@
 // The save/load screen: its pictures (looks over a snapshot of the scene), the slot panels of
-// the shown page, hover and clicks, the yes actions of its panels, and the window-menu items.
+// the shown page, hover and clicks, and the yes actions of its panels.
 #include "screens/saveload_screen.h"
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "screens/save_format.h"
 #include "screens/screens_state.h"
 #include "screens/system_dialog.h"
+#include "screens/window_menu.h"
 #include "script/command_handlers.h"
 #include "script/variables.h"
 #include "sound/channels.h"
@@ -54,12 +55,6 @@ struct ModePictures {
 constexpr ModePictures kSavePictures{"sys_sv1", "sys_sv2", "sys_sv_on", "sys_sv3", "sys_sv4"};
 constexpr ModePictures kLoadPictures{"sys_ld1", "sys_ld2", "sys_ld_on", "sys_ld3", "sys_ld4"};
 constexpr const char* kLatestMark = "sys_sv_latest";
-
-// Window-menu items by switch: save, load, the others.
-constexpr const char* kMenuSave = "\x83\x5A\x81\x5B\x83\x75";
-constexpr const char* kMenuLoad = "\x83\x8D\x81\x5B\x83\x68";
-constexpr const char* kMenuOthers[] = {"\x90\xDD\x92\xE8", "\x8F\x49\x97\xB9",
-                                       "\x83\x5E\x83\x43\x83\x67\x83\x8B\x82\xD6\x96\xDF\x82\xE9"};
 
 SaveLoadScreenState& S() { return SaveScreen; }
 SaveSlots& Slots() { return State.saves; }
@@ -423,12 +418,6 @@ void DrawSubModeButton() {
   }
 }
 
-void SetMenuSwitches(bool save, bool load, bool others) {
-  platform::SetMenuItemEnabledByName(kMenuSave, save ? 1 : 0);
-  platform::SetMenuItemEnabledByName(kMenuLoad, load ? 1 : 0);
-  for (const char* item : kMenuOthers) platform::SetMenuItemEnabledByName(item, others ? 1 : 0);
-}
-
 }  // namespace
 
 std::vector<AnsiString> SplitSlotTitle(std::string_view caption, int32_t wrap) {
@@ -610,17 +599,9 @@ bool LoadSlotThumbnail(int32_t slot) {
   return true;
 }
 
-void UpdateWindowMenuItems(int level) {
-  const int32_t restriction = script::GetS(0);
-  const int32_t off = g.SystemScreen != 0 ? 3 : std::max(level, restriction);
-  SetMenuSwitches(off < 1, off < 2, off < 3);
-  scene::Window.HoveredQuickButton = 0;
-}
-
 void RegisterSaveLoadScreens() {
   scene::Screens.DrawSaveLoadScreen = DrawSaveLoadScreen;
   scene::Screens.OpenSaveLoadScreen = OpenSaveLoadScreen;
-  script::Commands.UpdateWindowMenuItems = UpdateWindowMenuItems;
 }
 
 }  // namespace screens

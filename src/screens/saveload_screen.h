@@ -1,5 +1,5 @@
 // The save/load screen (SystemScreen 5): pages of slot panels with captions and thumbnails,
-// page tabs and arrows, delete, copy and move, the latest mark, and the window-menu items.
+// page tabs and arrows, delete, copy and move, and the latest mark.
 #pragma once
 
 #include <array>
@@ -78,15 +78,12 @@ void ConfirmSaveLoadAction();
 // Fills the preview from the slot's file: false (preview cleared) when there is no thumbnail;
 // slot 0 leaves the preview as it was.
 bool LoadSlotThumbnail(int32_t slot);
-// Greys the window-menu items: level 1 save, 2 save and load, 3 everything, as S0 and any
-// open system screen do too.
-void UpdateWindowMenuItems(int level);
 
 // The lines of a slot's title (the caption after its first 20 bytes): at most ten, split at
 // "\N" and, when `wrap` is not 0, cut after `wrap` bytes at a character boundary.
 std::vector<platform::AnsiString> SplitSlotTitle(std::string_view caption, int32_t wrap);
 
-// Fills the composer's and the quick buttons' entries and UpdateWindowMenuItems.
+// Fills the composer's and the quick buttons' entries.
 void RegisterSaveLoadScreens();
 
 }  // namespace screens

@@ -7,6 +7,7 @@
 #include "scene/scene_state.h"
 #include "screens/save_files.h"
 #include "screens/saveload_screen.h"
+#include "screens/window_menu.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 
@@ -15,8 +16,6 @@ namespace {
 using namespace testgame;
 namespace kt = platform::kit_testing;
 
-const char* const kMenuSave = "\x83\x5A\x81\x5B\x83\x75";
-const char* const kMenuLoad = "\x83\x8D\x81\x5B\x83\x68";
 // Panel 0 at (60, 60); the confirmation panel's yes button at (252, 332), 96 × 32.
 constexpr int kPanel0X = 100, kPanel0Y = 100;
 constexpr int kYesX = 300, kYesY = 348;
@@ -29,23 +28,26 @@ class SaveLoadGame : public TestGame {
     ASSERT_EQ(core::g.SystemScreen, 5);
     ASSERT_TRUE(RunUntilEffectsEnd(120)) << "the opening transition";
   }
+  // A click at a place of the game screen, wherever the window puts the screen (the menu bar
+  // moves it down).
+  static void ClickOnScreen(int x, int y) { ClickAt(x, y + platform::MenuBarHeight()); }
 };
 
 TEST_F(SaveLoadGame, SaveAndLoadThroughTheScreen) {
-  for (const char* item : {kMenuSave, kMenuLoad}) platform::AddMenuItemByName("", item);
   StartChapter("SAVELOAD");
   ASSERT_TRUE(RunUntilClickWait(300));
   ASSERT_EQ(script::Script.Vars.V[10], 5);
+  screens::BuildWindowMenu(1);  // as the program does once the window is up
 
-  OpenFromMenu(kMenuSave);
+  OpenFromMenu(screens::kMenuSave);
   const Frame empty = Screen();
-  ClickAt(kPanel0X, kPanel0Y);
+  ClickOnScreen(kPanel0X, kPanel0Y);
   EXPECT_EQ(core::g.ConfirmActive, 6) << "the saved notice";
   ASSERT_TRUE(screens::SlotFileExists(1));
   ASSERT_TRUE(RunFrames(40));
   EXPECT_EQ(core::g.ConfirmActive, 0);
   EXPECT_GT(Differences(empty, Screen()), 80 * 45) << "the panel shows the save and its thumbnail";
-  ClickAt(740, 560);  // close
+  ClickOnScreen(740, 560);  // close
   ASSERT_EQ(core::g.SystemScreen, 0);
 
   ASSERT_TRUE(RunUntilClickWait(60));
@@ -54,10 +56,11 @@ TEST_F(SaveLoadGame, SaveAndLoadThroughTheScreen) {
   ASSERT_EQ(script::Script.Vars.V[10], 9);
   ASSERT_EQ(scene::Scene.background.BackgroundName, "BG_GRID");
 
-  OpenFromMenu(kMenuLoad);
-  ClickAt(kPanel0X, kPanel0Y);
+  OpenFromMenu(screens::kMenuLoad);
+  ClickOnScreen(kPanel0X, kPanel0Y);
   ASSERT_EQ(core::g.ConfirmActive, 7) << "the load asks first";
-  ClickAt(kYesX, kYesY);
+  ClickOnScreen(kYesX, kYesY);
+
   EXPECT_EQ(core::g.ConfirmActive, 0);
   EXPECT_EQ(core::g.SystemScreen, 0);
   EXPECT_EQ(script::Script.Vars.V[10], 5);

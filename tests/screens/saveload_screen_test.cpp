@@ -10,8 +10,6 @@
 #include "core/game_config.h"
 #include "platform/file_system.h"
 #include "platform/kit.h"
-#include "platform/kit_state.h"
-#include "scene/message_window.h"
 #include "resources/archives.h"
 #include "scene/scene_fixture.h"
 #include "scene/scene_state.h"
@@ -316,34 +314,6 @@ TEST_F(SaveLoadScreenTest, ShortSlotFilesAreReadWithinTheirLength) {
     }
     CloseSaveLoadScreen();
   }
-}
-
-TEST_F(SaveLoadScreenTest, WindowMenuLevels) {
-  const char* items[] = {"\x83\x5A\x81\x5B\x83\x75", "\x83\x8D\x81\x5B\x83\x68", "\x90\xDD\x92\xE8"};
-  platform::ResetWindowMenu();
-  for (const char* item : items) platform::AddMenuItemByName("", item);
-  auto enabled = [](const char* label) {
-    for (const auto& item : platform::kit_internal::State().menu)
-      if (item.label == label) return item.enabled ? 1 : 0;
-    return -1;
-  };
-  struct Case {
-    int level, s0, screen;
-    int save, load, others;
-  };
-  const Case cases[] = {{0, 0, 0, 1, 1, 1}, {1, 0, 0, 0, 1, 1}, {2, 0, 0, 0, 0, 1}, {3, 0, 0, 0, 0, 0},
-                        {0, 1, 0, 0, 1, 1}, {0, 2, 0, 0, 0, 1}, {0, 0, 5, 0, 0, 0}};
-  for (const Case& c : cases) {
-    script::SetS(0, c.s0);
-    core::g.SystemScreen = c.screen;
-    scene::Window.HoveredQuickButton = 2;
-    UpdateWindowMenuItems(c.level);
-    EXPECT_EQ(enabled(items[0]), c.save) << c.level << c.s0 << c.screen;
-    EXPECT_EQ(enabled(items[1]), c.load) << c.level << c.s0 << c.screen;
-    EXPECT_EQ(enabled(items[2]), c.others) << c.level << c.s0 << c.screen;
-    EXPECT_EQ(scene::Window.HoveredQuickButton, 0);
-  }
-  core::g.SystemScreen = 0;
 }
 
 }  // namespace

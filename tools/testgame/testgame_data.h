@@ -54,7 +54,8 @@ writers::ArchiveEntry Entry(const char* name, const Picture& p);
 // The chapters' own assets.
 void AddDialogsAssets(TestGameData& data);
 void AddTransitionAssets(TestGameData& data);
-void AddObjectsAssets(TestGameData& data);
-void AddSaveLoadAssets(TestGameData& data);  // SAVELOAD: the save/load screen's layout and pictures  // OBJECTS: object pictures, a tall picture to scroll
+void AddObjectsAssets(TestGameData& data);  // OBJECTS: object pictures, a tall picture to scroll
+void AddExtrasAssets(TestGameData& data);   // CREDITS pictures, the character viewer and its set
+void AddSaveLoadAssets(TestGameData& data);  // SAVELOAD: the save/load screen's layout and pictures
 
 }  // namespace testgame
