@@ -1,4 +1,4 @@
-// The save/load chapter end to end: the screen opened from the window menu saves the first
+// The save/load chapter end to end: the screen, opened as the window menu does, saves the first
 // page into a slot with clicks (the saved notice shows, the panel gets its thumbnail), the
 // chapter then changes its scene and variable, and a load through the screen and its
 // confirmation panel brings the page, the scene and the variable back.
@@ -7,14 +7,12 @@
 #include "scene/scene_state.h"
 #include "screens/save_files.h"
 #include "screens/saveload_screen.h"
-#include "screens/window_menu.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 
 namespace {
 
 using namespace testgame;
-namespace kt = platform::kit_testing;
 
 // Panel 0 at (60, 60); the confirmation panel's yes button at (252, 332), 96 × 32.
 constexpr int kPanel0X = 100, kPanel0Y = 100;
@@ -22,32 +20,30 @@ constexpr int kYesX = 300, kYesY = 348;
 
 class SaveLoadGame : public TestGame {
  protected:
-  static void OpenFromMenu(const char* item) {
-    kt::SelectMenuItem(item);
+  // As the window menu's items do (the test keeps the window without its menu bar, so that
+  // window and game positions are the same).
+  static void OpenScreen(int is_save) {
+    screens::OpenSaveLoadScreen(is_save);
     ASSERT_TRUE(RunFrames(2));
     ASSERT_EQ(core::g.SystemScreen, 5);
     ASSERT_TRUE(RunUntilEffectsEnd(120)) << "the opening transition";
   }
-  // A click at a place of the game screen, wherever the window puts the screen (the menu bar
-  // moves it down).
-  static void ClickOnScreen(int x, int y) { ClickAt(x, y + platform::MenuBarHeight()); }
 };
 
 TEST_F(SaveLoadGame, SaveAndLoadThroughTheScreen) {
   StartChapter("SAVELOAD");
   ASSERT_TRUE(RunUntilClickWait(300));
   ASSERT_EQ(script::Script.Vars.V[10], 5);
-  screens::BuildWindowMenu(1);  // as the program does once the window is up
 
-  OpenFromMenu(screens::kMenuSave);
+  OpenScreen(1);
   const Frame empty = Screen();
-  ClickOnScreen(kPanel0X, kPanel0Y);
+  ClickAt(kPanel0X, kPanel0Y);
   EXPECT_EQ(core::g.ConfirmActive, 6) << "the saved notice";
   ASSERT_TRUE(screens::SlotFileExists(1));
   ASSERT_TRUE(RunFrames(40));
   EXPECT_EQ(core::g.ConfirmActive, 0);
   EXPECT_GT(Differences(empty, Screen()), 80 * 45) << "the panel shows the save and its thumbnail";
-  ClickOnScreen(740, 560);  // close
+  ClickAt(740, 560);  // close
   ASSERT_EQ(core::g.SystemScreen, 0);
 
   ASSERT_TRUE(RunUntilClickWait(60));
@@ -56,10 +52,10 @@ TEST_F(SaveLoadGame, SaveAndLoadThroughTheScreen) {
   ASSERT_EQ(script::Script.Vars.V[10], 9);
   ASSERT_EQ(scene::Scene.background.BackgroundName, "BG_GRID");
 
-  OpenFromMenu(screens::kMenuLoad);
-  ClickOnScreen(kPanel0X, kPanel0Y);
+  OpenScreen(0);
+  ClickAt(kPanel0X, kPanel0Y);
   ASSERT_EQ(core::g.ConfirmActive, 7) << "the load asks first";
-  ClickOnScreen(kYesX, kYesY);
+  ClickAt(kYesX, kYesY);
 
   EXPECT_EQ(core::g.ConfirmActive, 0);
   EXPECT_EQ(core::g.SystemScreen, 0);
