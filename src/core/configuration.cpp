@@ -309,6 +309,11 @@ void ReadUserSettings() {
   g.FontSizeBase = cfg[kCfgFontSize] + kSizeStep[g.Settings.FontAdjust];
 }
 
+int32_t ReadGameSettingNumber(const char* name, int32_t fallback) {
+  const platform::RegIniFile key = platform::OpenRegIniKey(GameKeyPath());
+  return platform::RegIniReadNumber(key, g.Config.RegistrySection, name, fallback);
+}
+
 void WriteGameSettingNumber(const char* name, int32_t value) {
   platform::RegIniFile key = platform::OpenRegIniKey(GameKeyPath());
   platform::RegIniWriteNumber(key, g.Config.RegistrySection, name, value);

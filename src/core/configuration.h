@@ -31,6 +31,8 @@ int ReadConfiguration(std::string_view argument_folder = {});
 // missing, not numbers or out of range take their defaults.
 void ReadUserSettings();
 
+// Reads one number under the game's key and section; `fallback` when it is missing.
+int32_t ReadGameSettingNumber(const char* name, int32_t fallback);
 // Writes one number under the game's key and section (CFG_SCR at shutdown and the like).
 void WriteGameSettingNumber(const char* name, int32_t value);
 // Writes one text under the game's key and section as it is (NAME1): no escaping, so that

@@ -22,6 +22,7 @@
 #include "screens/screen_modes.h"
 #include "screens/staff_roll.h"
 #include "screens/popup_menu.h"
+#include "screens/saveload_screen.h"
 #include "screens/system_dialog.h"
 #include "script/script_slots.h"
 #include "sound/channels.h"

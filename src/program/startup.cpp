@@ -29,6 +29,7 @@
 #include "screens/staff_roll.h"
 #include "screens/system_dialog.h"
 #include "screens/save_files.h"
+#include "screens/saveload_screen.h"
 #include "script/command_handlers.h"
 #include "script/game_reset.h"
 #include "script/script_slots.h"
@@ -190,6 +191,7 @@ void WireUnits() {
   screens::RegisterScreenModeCommands(script::Commands);
   screens::RegisterExtraScreens();
   screens::RegisterExtraCommands(script::Commands);
+  screens::RegisterSaveLoadScreens();
   // Blocking scene effects run the program's reduced frame between their steps.
   scene::FramePump = PumpFrame;
   platform::SetKitFileOps(resources::ArchiveLayerFileOps());

@@ -16,6 +16,7 @@
 #include "screens/backlog.h"
 #include "screens/config_screen.h"
 #include "screens/pending_calls.h"
+#include "screens/saveload_screen.h"
 #include "screens/system_dialog.h"
 
 namespace screens {

@@ -7,16 +7,10 @@ void BuildGalleryIndex() {}
 void TitleInitHook() {}
 void TitleFrameHook() {}
 void TitleRestoreHook() {}
-void RecreateSaveScreenTextures() {}
 void RecreateDictionaryGraphs() {}
 void RecreateMapSelectGraphs() {}
 void RecreateViewerTextures() {}
 void DictionaryScrollStep() {}
-void ConfirmSaveLoadAction() {}
-void OpenSaveLoadScreen(int) {}
-void CloseSaveLoadScreen() {}
-void ClickSaveLoadScreen(int) {}
-void UpdateSaveLoadHover() {}
 void CloseDictionaryScreen() {}
 void DictionaryInput(int) {}
 void DictionaryRelease() {}

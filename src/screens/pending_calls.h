@@ -14,19 +14,11 @@ void TitleFrameHook();
 // The title's hook after a load or a graphics restore (nothing in this title).
 void TitleRestoreHook();
 // Graphs of the open screens made again by the graphics restore.
-void RecreateSaveScreenTextures();
 void RecreateDictionaryGraphs();
 void RecreateMapSelectGraphs();
 void RecreateViewerTextures();
 void DictionaryScrollStep();
 
-// The save/load screen's work on yes in its panels (overwrite, delete, load, copy).
-void ConfirmSaveLoadAction();
-// Save/load screen (5): is_save 1 save, 0 load.
-void OpenSaveLoadScreen(int is_save);
-void CloseSaveLoadScreen();
-void ClickSaveLoadScreen(int buttons);
-void UpdateSaveLoadHover();
 // Dictionary screen (6).
 void CloseDictionaryScreen();
 void DictionaryInput(int buttons);

@@ -18,6 +18,7 @@
 #include "scene/screen_hooks.h"
 #include "screens/graphics_restore.h"
 #include "screens/pending_calls.h"
+#include "screens/saveload_screen.h"
 #include "screens/save_format.h"
 #include "screens/save_game_state.h"
 #include "screens/screens_state.h"
@@ -36,6 +37,7 @@ constexpr int kSPlayState = 1;
 constexpr int kSSaveRestriction = 0;
 constexpr const char* kStagedSuffix = ".new";
 constexpr const char* kDamagedSuffix = ".bad";
+constexpr const char* kSwapLeaf = "swap.sav.tmp";
 
 SaveSlots& Slots() { return State.saves; }
 int32_t Cfg(int n) { return core::g.Config.Cfg[static_cast<size_t>(n)]; }
@@ -194,13 +196,13 @@ int32_t FirstSlotOfPage(int32_t page) {
 bool WriteSave(int slot) {
   if (slot == 0) return WriteGlobalSave();
   if (!ValidSlot(slot) || !SaveIsAllowed()) return false;
-  if (!OnRotationPage(slot)) RecordLatest(slot);
   if (!WriteGlobalSave()) return false;
   AnsiString caption;
   const std::vector<uint8_t> file = MakeSlotFile(caption);
-  // The slot is marked present only when its file was written.
+  // The slot is marked present, and the latest, only when its file was written.
   if (file.empty() || !Slots().writer(SaveFilePath(slot), file)) return false;
   MarkSlot(slot, caption, true);
+  if (!OnRotationPage(slot)) RecordLatest(slot);
   return true;
 }
 
@@ -301,6 +303,38 @@ bool MoveSlot(int from, int to) {
   MarkSlot(from, {}, false);
   if (Slots().LatestSlot == from) RecordLatest(to);
   return true;
+}
+
+bool SwapSlots(int a, int b) {
+  if (!ValidSlot(a) || !ValidSlot(b) || a == b || !SlotFileExists(a) || !SlotFileExists(b)) return false;
+  // A name no slot file uses; each failed step puts back the names already changed.
+  const std::string parked = platform::JoinPath(core::g.SaveDir, kSwapLeaf);
+  const std::string path_a = SaveFilePath(a), path_b = SaveFilePath(b);
+  if (!platform::RenameFile(path_b, parked)) return false;
+  if (!platform::RenameFile(path_a, path_b)) {
+    platform::RenameFile(parked, path_b);
+    return false;
+  }
+  if (!platform::RenameFile(parked, path_a)) {
+    platform::RenameFile(path_b, path_a);
+    platform::RenameFile(parked, path_b);
+    return false;
+  }
+  MarkSlot(a, ReadSlotCaption(a), true);
+  MarkSlot(b, ReadSlotCaption(b), true);
+  // The mark stays with the file that was saved last.
+  if (Slots().LatestSlot == a) {
+    RecordLatest(b);
+  } else if (Slots().LatestSlot == b) {
+    RecordLatest(a);
+  }
+  return true;
+}
+
+void ForgetLatestSlot(int slot) {
+  if (slot == 0 || Slots().LatestSlot != slot) return;
+  Slots().LatestSlot = 0;
+  core::WriteGameSettingNumber("LATEST_SAVE", 0);
 }
 
 int32_t LatestSaveSlot() { return Slots().LatestSlot; }
