@@ -22,7 +22,4 @@ bool ControlWord(std::string_view text);  // runs a control word; true when typi
 int32_t CurrentFaceTextShift(); // FaceTextShift: pixels added to x while a face is shown
 void SetTypingState(int32_t state);
 
-// The choice frames and buttons blended into the snapshot in choice mode.
-void BlendChoicesToSnapshot(int32_t image);
-
 }  // namespace scene
