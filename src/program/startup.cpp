@@ -5,11 +5,13 @@
 
 #include <ctime>
 
+#include "core/configuration.h"
 #include "core/game_config.h"
 #include "core/params.h"
 #include "platform/file_system.h"
 #include "platform/kit.h"
 #include "platform/kit_audio.h"
+#include "platform/user_folders.h"
 #include "program/frame_loop.h"
 #include "program/play_reset.h"
 #include "resources/archives.h"
@@ -67,16 +69,16 @@ constexpr int kScanLeftShiftKey = 42;
 constexpr long kIso9660Magic = 0x9660;
 constexpr long kUdfMagic = 0x15013346;
 
+// The save folder of the game folder when it can be written there, else the game's own folder
+// under the user's data folder (an installed game may be read-only). A folder that cannot be
+// made anywhere leaves the save files unwritable; nothing is reported.
 void PrepareFolders() {
   g.CurrentDir = platform::CurrentFolder();
   // The save folder is matched without regard to letter case, as any other name.
   std::optional<std::string> save = platform::ResolvePath("save", g.CurrentDir);
-  if (save && platform::FolderExists(*save)) {
-    g.SaveDir = *save;
-    return;
-  }
-  g.SaveDir = platform::JoinPath(g.CurrentDir, "save");
-  // A folder that cannot be made leaves the save files unwritable; nothing is reported.
+  g.SaveDir = save && platform::FolderExists(*save) ? *save : platform::JoinPath(g.CurrentDir, "save");
+  if (platform::CreateFolder(g.SaveDir) && platform::FolderWritable(g.SaveDir)) return;
+  g.SaveDir = platform::JoinPath(platform::UserDataFolder(), core::GameFileName());
   platform::CreateFolder(g.SaveDir);
 }
 

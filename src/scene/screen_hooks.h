@@ -39,7 +39,8 @@ struct ScreenHooks {
   // 0 load), settings, dictionary, and a confirmation panel of a kind with one of the
   // system messages ("_sys_mes").
   void (*OpenBacklogScreen)() = script::NotBuiltYet;
-  void (*QuickSave)() = script::NotBuiltYet;
+  // The quick save answers whether it wrote the file.
+  bool (*QuickSave)() = script::NotBuiltYet;
   // The automatic save a choice or a click map makes before it is shown.
   void (*AutoSave)() = script::NotBuiltYet;
   void (*QuickLoad)() = script::NotBuiltYet;

@@ -2,6 +2,7 @@
 // composite background picture of the bitmap export.
 #include "scene/snapshot.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/game_config.h"
@@ -12,7 +13,6 @@
 #include "scene/message_text.h"
 #include "scene/message_window.h"
 #include "scene/choices.h"
-#include "scene/pending_calls.h"
 #include "scene/picture_cache.h"
 #include "scene/scene_state.h"
 #include "scene/set_rules.h"
@@ -124,6 +124,15 @@ void BlendObjectLayerToSnapshot(int layer) {
   for (int i = 0; i < kScriptObjects; ++i) {
     if (SVar(200 + 8 * i) != layer) continue;
     BlendSoftImage(Snapshot(), SVar(201 + 8 * i), SVar(202 + 8 * i), Scene.ObjectImages[static_cast<size_t>(i)]);
+  }
+}
+
+void BlendChoicesToSnapshot(int32_t image) {
+  const int count = std::clamp(Choices.ShownChoiceCount, 0, kChoiceSlots);
+  for (int i = 0; i < count; ++i) {
+    const ChoiceRect& r = Choices.ChoiceRects[static_cast<size_t>(i)];
+    BlendSoftImage(image, r.left, r.top, Window.ChoiceFrameImage);
+    BlendSoftImage(image, r.left, r.top, Choices.buttons[static_cast<size_t>(i)].image);
   }
 }
 

@@ -106,7 +106,15 @@ void ApplyGlobalDefaults() {
   for (const auto& d : kDefaults) b.G[static_cast<size_t>(d[0])] = cfg[static_cast<size_t>(d[1])];
 }
 
+// The latest slot and the page shown with it, as the last run left them in the settings.
+void ReadLatestSave() {
+  ComputeSlotLayout();
+  Slots().LatestSlot = core::ReadGameSettingNumber("LATEST_SAVE", 0, 0, Slots().TotalSlots);
+  Slots().ScreenPage = core::ReadGameSettingNumber("LATEST_SAVE_PAGE", 0, 0, Cfg(178));
+}
+
 void LoadGlobalSave() {
+  ReadLatestSave();
   scene::DeleteScriptObject(-1);
   scene::DeleteCharacter(-1);
   const std::string path = SaveFilePath(0);
@@ -156,10 +164,10 @@ bool RotateInto(int32_t page) {
     platform::RenameFile(SaveFilePath(k - 1), SaveFilePath(k));
     MarkSlot(k, ReadSlotCaption(k), true);
   }
-  if (!platform::RenameFile(staged, SaveFilePath(first))) {
-    platform::DeleteFile(staged);
-    return false;
-  }
+  const bool placed = platform::RenameFile(staged, SaveFilePath(first));
+  if (!placed) platform::DeleteFile(staged);
+  platform::SyncFolder(core::g.SaveDir);  // the moves above survive a power cut
+  if (!placed) return false;
   MarkSlot(first, caption, true);
   return true;
 }
@@ -299,6 +307,7 @@ bool MoveSlot(int from, int to) {
   if (!ValidSlot(from) || !ValidSlot(to) || from == to || !SlotFileExists(from)) return false;
   // One rename: the target is the old file or the moved one, never nothing.
   if (!platform::RenameFile(SaveFilePath(from), SaveFilePath(to))) return false;
+  platform::SyncFolder(core::g.SaveDir);
   MarkSlot(to, ReadSlotCaption(to), true);
   MarkSlot(from, {}, false);
   if (Slots().LatestSlot == from) RecordLatest(to);
@@ -356,7 +365,6 @@ void CommandGameClear() {
   RestoreGraphics(1);
 }
 
-void QuickSaveHook() { QuickSave(); }
 void AutoSaveHook() { AutoSave(); }
 
 }  // namespace
@@ -368,7 +376,7 @@ void RegisterSaveCommands(script::CommandTable& table) {
 }
 
 void RegisterSaveHooks() {
-  scene::Screens.QuickSave = QuickSaveHook;
+  scene::Screens.QuickSave = QuickSave;
   scene::Screens.AutoSave = AutoSaveHook;
   scene::Screens.QuickLoad = QuickLoad;
 }

@@ -442,10 +442,9 @@ void OpenSaveLoadScreen(int is_save) {
   if (g.SystemScreen != 0 || (is_save == 1 && script::GetS(0) != 0)) return;
   sound::PlaySystemSe(kSeOpen);
   ComputeScreenLayout();
-  const int32_t latest = core::ReadGameSettingNumber("LATEST_SAVE", 0);
-  Slots().LatestSlot = latest >= 1 && latest <= kScreenSlots ? latest : 0;
+  Slots().LatestSlot = core::ReadGameSettingNumber("LATEST_SAVE", 0, 0, kScreenSlots);
   if (S().SavePageMemory == 0) {
-    const int32_t page = PageInRange(core::ReadGameSettingNumber("LATEST_SAVE_PAGE", 0));
+    const int32_t page = PageInRange(core::ReadGameSettingNumber("LATEST_SAVE_PAGE", 0, INT32_MIN, INT32_MAX));
     S().SavePageMemory = page;
     S().LoadPageMemory = page;
   }

@@ -119,7 +119,7 @@ class SaveLoadScreenTest : public ::testing::Test {
     const uint8_t* p = platform::GetSoftImagePixels(soft) + y * platform::GetSoftImagePitch(soft) + x * 4;
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
   }
-  static int StoredLatest() { return core::ReadGameSettingNumber("LATEST_SAVE", -1); }
+  static int StoredLatest() { return core::ReadGameSettingNumber("LATEST_SAVE", -1, INT32_MIN, INT32_MAX); }
 
   test_files::TempFolder folder_;
 };

@@ -1,5 +1,6 @@
 // The save/load chapter's screen: its layout in the game description (two columns of five
-// panels with thumbnails, four pages of which the last is the automatic page, tabs and
+// panels with thumbnails, four pages of which the third is the quick-save page and the last the
+// automatic page, tabs and
 // buttons) and its pictures, each of its own colour so that a misplaced draw shows.
 #include "testgame/testgame_data.h"
 
@@ -15,7 +16,7 @@ void SetSaveScreenLayout(core::GameConfig& c) {
       {125, 80}, {126, 45}, {127, 10}, {128, 20}, {129, 1},
       {130, 700}, {131, 540}, {132, 780}, {133, 580}, {134, 600}, {135, 540}, {136, 680}, {137, 580},
       {154, 600}, {155, 10}, {156, 690}, {157, 40}, {158, 700}, {159, 10}, {160, 790}, {161, 40},
-      {171, 276}, {172, 4}, {176, 2}, {177, 5}, {178, 4}, {179, 4}, {180, 0},
+      {171, 276}, {172, 4}, {176, 2}, {177, 5}, {178, 4}, {179, 4}, {180, 3},
   };
   for (const auto& v : values) cfg[static_cast<size_t>(v[0])] = v[1];
 }

@@ -66,5 +66,6 @@ void AddObjectsAssets(TestGameData& data);  // OBJECTS: object pictures, a tall 
 void AddExtrasAssets(TestGameData& data);   // CREDITS pictures, the character viewer and its set
 void AddStageAssets(TestGameData& data);    // STAGE: character bodies, their parts, faces
 void AddSaveLoadAssets(TestGameData& data);  // SAVELOAD: the save/load screen's layout and pictures
+void AddSavesAssets(TestGameData& data);    // SAVES: a character, the slot layout
 
 }  // namespace testgame
