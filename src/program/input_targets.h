@@ -18,9 +18,12 @@
 #include "scene/quick_buttons.h"
 #include "scene/text_images.h"
 #include "screens/backlog.h"
+#include "screens/dictionary.h"
+#include "screens/map_select.h"
 #include "screens/pending_calls.h"
 #include "screens/popup_menu.h"
 #include "screens/system_dialog.h"
+#include "screens/title_hooks.h"
 #include "script/script_slots.h"
 #include "sound/channels.h"
 

@@ -27,6 +27,7 @@
 #include "screens/pending_calls.h"
 #include "screens/system_dialog.h"
 #include "screens/save_files.h"
+#include "screens/title_hooks.h"
 #include "script/command_handlers.h"
 #include "script/game_reset.h"
 #include "script/script_slots.h"
@@ -190,6 +191,8 @@ void WireUnits() {
   screens::RegisterSaveCommands(script::Commands);
   screens::RegisterSaveHooks();
   screens::RegisterBacklogScreens();
+  screens::RegisterMapDictScreens();
+  screens::RegisterMapDictCommands(script::Commands);
   // Blocking scene effects run the program's reduced frame between their steps.
   scene::FramePump = PumpFrame;
   platform::SetKitFileOps(resources::ArchiveLayerFileOps());

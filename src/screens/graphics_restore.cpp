@@ -15,8 +15,11 @@
 #include "scene/scene_state.h"
 #include "scene/text_images.h"
 #include "screens/backlog.h"
+#include "screens/dictionary.h"
+#include "screens/map_select.h"
 #include "screens/pending_calls.h"
 #include "screens/system_dialog.h"
+#include "screens/title_hooks.h"
 
 namespace screens {
 

@@ -5,17 +5,11 @@ namespace screens {
 
 void BuildGalleryIndex() {}
 void BuildWindowMenu() {}
-void TitleInitHook() {}
-void TitleFrameHook() {}
-void TitleRestoreHook() {}
 void RecreateConfigTextures() {}
 void RecreateSaveScreenTextures() {}
-void RecreateDictionaryGraphs() {}
-void RecreateMapSelectGraphs() {}
 void RecreateViewerTextures() {}
 void TickStaffRoll() {}
 void TickConfigScreen() {}
-void DictionaryScrollStep() {}
 void SetScreenMode(int) {}
 void ConfirmSaveLoadAction() {}
 void OpenConfigScreen() {}
@@ -26,16 +20,6 @@ void OpenSaveLoadScreen(int) {}
 void CloseSaveLoadScreen() {}
 void ClickSaveLoadScreen(int) {}
 void UpdateSaveLoadHover() {}
-void CloseDictionaryScreen() {}
-void DictionaryInput(int) {}
-void DictionaryRelease() {}
-void DictionaryHover() {}
-void DictionaryWheel() {}
-void PickMapArea(int) {}
-void TitleReleaseHook() {}
-void HoverMapSelect() {}
-void TitleWheelHook() {}
-void EndMapSelect() {}
 void ClickViewer(int) {}
 void ReleaseViewer() {}
 void UpdateViewerHover() {}

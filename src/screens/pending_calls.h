@@ -10,21 +10,13 @@ namespace screens {
 void BuildGalleryIndex();
 // The window menu bar (start-up).
 void BuildWindowMenu();
-// The title's own hooks: once at start-up, and every frame in game mode 4.
-void TitleInitHook();
-void TitleFrameHook();
-// The title's hook after a load or a graphics restore (nothing in this title).
-void TitleRestoreHook();
 // Graphs of the open screens made again by the graphics restore.
 void RecreateConfigTextures();
 void RecreateSaveScreenTextures();
-void RecreateDictionaryGraphs();
-void RecreateMapSelectGraphs();
 void RecreateViewerTextures();
 // Per-frame ticks of the credits roll and of the open system screens.
 void TickStaffRoll();
 void TickConfigScreen();
-void DictionaryScrollStep();
 
 // Screen modes and the window menu.
 void SetScreenMode(int mode);
@@ -40,18 +32,6 @@ void OpenSaveLoadScreen(int is_save);
 void CloseSaveLoadScreen();
 void ClickSaveLoadScreen(int buttons);
 void UpdateSaveLoadHover();
-// Dictionary screen (6).
-void CloseDictionaryScreen();
-void DictionaryInput(int buttons);
-void DictionaryRelease();
-void DictionaryHover();
-void DictionaryWheel();
-// Map select, the title-specific screen (GameMode 4).
-void PickMapArea(int buttons);
-void TitleReleaseHook();
-void HoverMapSelect();
-void TitleWheelHook();
-void EndMapSelect();
 // Gallery viewer (GameMode 5).
 void ClickViewer(int buttons);
 void ReleaseViewer();
