@@ -52,5 +52,6 @@ writers::ArchiveEntry Entry(const char* name, const Picture& p);
 void AddDialogsAssets(TestGameData& data);
 void AddTransitionAssets(TestGameData& data);
 void AddObjectsAssets(TestGameData& data);  // OBJECTS: object pictures, a tall picture to scroll
+void AddMapDictAssets(TestGameData& data);  // MAPDICT: map select and dictionary pictures
 
 }  // namespace testgame
