@@ -46,7 +46,18 @@ Frame DictionaryBase() {
 
 bool InTextWindow(int x, int y) { return x >= 680 && x < 1060 && y >= 77 && y < 647; }
 
-TEST_F(TestGame, MapSelectPickThenTheDictionaryPagesBack) {
+class MapDictChapter : public TestGame {
+ protected:
+  // A click on a screen button: the mouse is moved there first and given two frames, as a slow
+  // frame can leave the move to the next poll, so the button is hovered when it is pressed.
+  static void ClickButton(int x, int y) {
+    platform::kit_testing::InjectMouseMove(x, y);
+    ASSERT_TRUE(RunFrames(2));
+    ClickAt(x, y);
+  }
+};
+
+TEST_F(MapDictChapter, MapSelectPickThenTheDictionaryPagesBack) {
   StartChapter("MAPDICT");
   for (int frame = 0; frame < 60 && core::g.GameMode != 4; ++frame) ASSERT_TRUE(RunFrames(1));
   ASSERT_EQ(core::g.GameMode, 4);
@@ -67,7 +78,7 @@ TEST_F(TestGame, MapSelectPickThenTheDictionaryPagesBack) {
   ASSERT_EQ(core::g.SystemScreen, 6);
   EXPECT_EQ(Dictionary.DictionaryEntry, 5);
   EXPECT_EQ(Dictionary.DictionaryMax, 6);
-  ClickAt(110, 340);  // back: from 5 to 2
+  ClickButton(110, 340);  // back: from 5 to 2
   EXPECT_EQ(Dictionary.DictionaryEntry, 2);
   EXPECT_EQ(Dictionary.textHeight, 4 * 30);
 
@@ -89,7 +100,7 @@ TEST_F(TestGame, MapSelectPickThenTheDictionaryPagesBack) {
   EXPECT_EQ(differences, 0);
   EXPECT_TRUE(text_drawn);
 
-  ClickAt(110, 340);  // back again: only 5 before 2
+  ClickButton(110, 340);  // back again: only 5 before 2
   EXPECT_EQ(Dictionary.DictionaryEntry, 5);
   platform::kit_testing::InjectMouseButton(1, true);  // a right press closes
   ASSERT_TRUE(program::RunFrameLoopOnce());
