@@ -278,6 +278,7 @@ int main(int argc, char** argv) {
   testgame::AddMovieAssets(data);
   testgame::AddBacklogAssets(data);
   testgame::AddMapDictAssets(data);
+  testgame::AddExtrasAssets(data);
 
   if (!WriteTestGame(out, data)) {
     std::fprintf(stderr, "make-testgame: cannot write the game data into %s\n", out.c_str());

@@ -11,7 +11,6 @@
 #include "scene/message_text.h"
 #include "scene/message_window.h"
 #include "scene/objects.h"
-#include "scene/pending_calls.h"
 #include "scene/scene_state.h"
 #include "scene/text_images.h"
 #include "screens/backlog.h"

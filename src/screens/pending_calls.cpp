@@ -4,13 +4,10 @@
 namespace screens {
 
 void BuildGalleryIndex() {}
-void BuildWindowMenu() {}
 void RecreateConfigTextures() {}
 void RecreateSaveScreenTextures() {}
 void RecreateViewerTextures() {}
-void TickStaffRoll() {}
 void TickConfigScreen() {}
-void SetScreenMode(int) {}
 void ConfirmSaveLoadAction() {}
 void OpenConfigScreen() {}
 void CloseConfigScreen(int) {}
@@ -25,6 +22,5 @@ void ReleaseViewer() {}
 void UpdateViewerHover() {}
 void ViewerWheel() {}
 void CloseViewer() {}
-void ClickStaffRoll(int) {}
 
 }  // namespace screens

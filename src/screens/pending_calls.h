@@ -8,18 +8,13 @@ namespace screens {
 
 // The gallery definition and picture registry (start-up).
 void BuildGalleryIndex();
-// The window menu bar (start-up).
-void BuildWindowMenu();
 // Graphs of the open screens made again by the graphics restore.
 void RecreateConfigTextures();
 void RecreateSaveScreenTextures();
 void RecreateViewerTextures();
-// Per-frame ticks of the credits roll and of the open system screens.
-void TickStaffRoll();
+// Per-frame ticks of the open system screens.
 void TickConfigScreen();
 
-// Screen modes and the window menu.
-void SetScreenMode(int mode);
 // The save/load screen's work on yes in its panels (overwrite, delete, load, copy).
 void ConfirmSaveLoadAction();
 // Settings screen (4).
@@ -38,7 +33,5 @@ void ReleaseViewer();
 void UpdateViewerHover();
 void ViewerWheel();
 void CloseViewer();
-// Credits roll (GameMode 7).
-void ClickStaffRoll(int buttons);
 
 }  // namespace screens

@@ -53,5 +53,6 @@ void AddDialogsAssets(TestGameData& data);
 void AddTransitionAssets(TestGameData& data);
 void AddObjectsAssets(TestGameData& data);  // OBJECTS: object pictures, a tall picture to scroll
 void AddMapDictAssets(TestGameData& data);  // MAPDICT: map select and dictionary pictures
+void AddExtrasAssets(TestGameData& data);   // CREDITS pictures, the character viewer and its set
 
 }  // namespace testgame
