@@ -279,6 +279,7 @@ int main(int argc, char** argv) {
 
   testgame::AddMovieAssets(data);
   testgame::AddBacklogAssets(data);
+  testgame::AddMapDictAssets(data);
   testgame::AddExtrasAssets(data);
   testgame::AddSaveLoadAssets(data);
   testgame::AddSavesAssets(data);

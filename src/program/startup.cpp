@@ -32,6 +32,7 @@
 #include "screens/system_dialog.h"
 #include "screens/save_files.h"
 #include "screens/saveload_screen.h"
+#include "screens/title_hooks.h"
 #include "script/command_handlers.h"
 #include "script/game_reset.h"
 #include "script/script_slots.h"
@@ -190,6 +191,8 @@ void WireUnits() {
   screens::RegisterSaveCommands(script::Commands);
   screens::RegisterSaveHooks();
   screens::RegisterBacklogScreens();
+  screens::RegisterMapDictScreens();
+  screens::RegisterMapDictCommands(script::Commands);
   screens::RegisterScreenModeCommands(script::Commands);
   screens::RegisterExtraScreens();
   screens::RegisterExtraCommands(script::Commands);

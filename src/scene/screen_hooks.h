@@ -23,6 +23,8 @@ struct ScreenHooks {
   void (*DrawMapSelect)() = script::NotBuiltYet;
   void (*DrawViewer)() = script::NotBuiltYet;
   void (*DrawStaffRoll)() = script::NotBuiltYet;
+  // The map select's own picture in the scene snapshot.
+  void (*MapSelectSnapshot)(int image) = script::NotBuiltYet;
   // System screens: backlog (2), settings (4), save/load (5), dictionary (6).
   void (*DrawBacklogScreen)() = script::NotBuiltYet;
   void (*DrawConfigScreen)() = script::NotBuiltYet;

@@ -15,6 +15,7 @@
 #include "scene/choices.h"
 #include "scene/picture_cache.h"
 #include "scene/scene_state.h"
+#include "scene/screen_hooks.h"
 #include "scene/set_rules.h"
 #include "scene/soft_image_ops.h"
 #include "scene/text_images.h"
@@ -146,7 +147,10 @@ int CaptureSceneSnapshot() {
     BlendObjectLayerToSnapshot(2);
     return Snapshot();
   }
-  if (mode == 4) return Snapshot();  // the map select draws its own
+  if (mode == 4) {  // the map select draws its own
+    Screens.MapSelectSnapshot(Snapshot());
+    return Snapshot();
+  }
   SnapshotBackground();
   SnapshotOverlay();
   BlendObjectLayerToSnapshot(1);

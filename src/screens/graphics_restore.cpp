@@ -15,9 +15,12 @@
 #include "scene/text_images.h"
 #include "screens/backlog.h"
 #include "screens/config_screen.h"
+#include "screens/dictionary.h"
+#include "screens/map_select.h"
 #include "screens/pending_calls.h"
 #include "screens/saveload_screen.h"
 #include "screens/system_dialog.h"
+#include "screens/title_hooks.h"
 
 namespace screens {
 

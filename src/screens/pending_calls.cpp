@@ -4,23 +4,7 @@
 namespace screens {
 
 void BuildGalleryIndex() {}
-void TitleInitHook() {}
-void TitleFrameHook() {}
-void TitleRestoreHook() {}
-void RecreateDictionaryGraphs() {}
-void RecreateMapSelectGraphs() {}
 void RecreateViewerTextures() {}
-void DictionaryScrollStep() {}
-void CloseDictionaryScreen() {}
-void DictionaryInput(int) {}
-void DictionaryRelease() {}
-void DictionaryHover() {}
-void DictionaryWheel() {}
-void PickMapArea(int) {}
-void TitleReleaseHook() {}
-void HoverMapSelect() {}
-void TitleWheelHook() {}
-void EndMapSelect() {}
 void ClickViewer(int) {}
 void ReleaseViewer() {}
 void UpdateViewerHover() {}

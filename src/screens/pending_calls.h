@@ -8,29 +8,9 @@ namespace screens {
 
 // The gallery definition and picture registry (start-up).
 void BuildGalleryIndex();
-// The title's own hooks: once at start-up, and every frame in game mode 4.
-void TitleInitHook();
-void TitleFrameHook();
-// The title's hook after a load or a graphics restore (nothing in this title).
-void TitleRestoreHook();
 // Graphs of the open screens made again by the graphics restore.
-void RecreateDictionaryGraphs();
-void RecreateMapSelectGraphs();
 void RecreateViewerTextures();
-void DictionaryScrollStep();
 
-// Dictionary screen (6).
-void CloseDictionaryScreen();
-void DictionaryInput(int buttons);
-void DictionaryRelease();
-void DictionaryHover();
-void DictionaryWheel();
-// Map select, the title-specific screen (GameMode 4).
-void PickMapArea(int buttons);
-void TitleReleaseHook();
-void HoverMapSelect();
-void TitleWheelHook();
-void EndMapSelect();
 // Gallery viewer (GameMode 5).
 void ClickViewer(int buttons);
 void ReleaseViewer();

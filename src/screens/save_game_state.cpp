@@ -20,6 +20,7 @@
 #include "scene/snapshot.h"
 #include "scene/text_images.h"
 #include "screens/pending_calls.h"
+#include "screens/title_hooks.h"
 #include "script/command_handlers.h"
 #include "script/script_slots.h"
 #include "script/script_state.h"

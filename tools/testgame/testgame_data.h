@@ -63,6 +63,7 @@ void AddDialogsAssets(TestGameData& data);
 void AddTransitionAssets(TestGameData& data);
 void AddSettingsAssets(TestGameData& data);
 void AddObjectsAssets(TestGameData& data);  // OBJECTS: object pictures, a tall picture to scroll
+void AddMapDictAssets(TestGameData& data);  // MAPDICT: map select and dictionary pictures
 void AddExtrasAssets(TestGameData& data);   // CREDITS pictures, the character viewer and its set
 void AddStageAssets(TestGameData& data);    // STAGE: character bodies, their parts, faces
 void AddSaveLoadAssets(TestGameData& data);  // SAVELOAD: the save/load screen's layout and pictures
