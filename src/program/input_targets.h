@@ -18,6 +18,7 @@
 #include "scene/quick_buttons.h"
 #include "scene/text_images.h"
 #include "screens/backlog.h"
+#include "screens/gallery_viewer.h"
 #include "screens/pending_calls.h"
 #include "screens/popup_menu.h"
 #include "screens/system_dialog.h"

@@ -24,6 +24,7 @@
 #include "scene/picture_cache.h"
 #include "scene/scene_commands.h"
 #include "screens/backlog.h"
+#include "screens/gallery_viewer.h"
 #include "screens/pending_calls.h"
 #include "screens/system_dialog.h"
 #include "screens/save_files.h"
@@ -190,6 +191,8 @@ void WireUnits() {
   screens::RegisterSaveCommands(script::Commands);
   screens::RegisterSaveHooks();
   screens::RegisterBacklogScreens();
+  screens::RegisterGalleryScreens();
+  screens::RegisterGalleryCommands(script::Commands);
   // Blocking scene effects run the program's reduced frame between their steps.
   scene::FramePump = PumpFrame;
   platform::SetKitFileOps(resources::ArchiveLayerFileOps());

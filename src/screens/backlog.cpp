@@ -7,6 +7,7 @@
 #include "core/game_config.h"
 #include "platform/kit.h"
 #include "resources/picture_loader.h"
+#include "screens/handles.h"
 #include "scene/message_window.h"
 #include "scene/screen_hooks.h"
 #include "scene/text_images.h"
@@ -52,21 +53,6 @@ int32_t WrapWidth() {
 }
 
 int32_t Lines() { return Backlog.BacklogLines.Count(); }
-
-void FreeGraph(int32_t& graph) {
-  platform::FreeGraph(graph);
-  graph = -1;
-}
-
-void FreeSoftImage(int32_t& soft) {
-  platform::FreeSoftImage(soft);
-  soft = -1;
-}
-
-void RemakeGraph(int32_t& graph, int32_t soft) {
-  FreeGraph(graph);
-  if (soft != -1) graph = platform::GraphFromSoftImage(soft);
-}
 
 void PartSize(BarPart part, int32_t* w, int32_t* h) {
   *w = 0;

@@ -15,6 +15,7 @@
 #include "scene/scene_state.h"
 #include "scene/text_images.h"
 #include "screens/backlog.h"
+#include "screens/gallery_viewer.h"
 #include "screens/pending_calls.h"
 #include "screens/system_dialog.h"
 

@@ -3,7 +3,6 @@
 
 namespace screens {
 
-void BuildGalleryIndex() {}
 void BuildWindowMenu() {}
 void TitleInitHook() {}
 void TitleFrameHook() {}
@@ -12,7 +11,6 @@ void RecreateConfigTextures() {}
 void RecreateSaveScreenTextures() {}
 void RecreateDictionaryGraphs() {}
 void RecreateMapSelectGraphs() {}
-void RecreateViewerTextures() {}
 void TickStaffRoll() {}
 void TickConfigScreen() {}
 void DictionaryScrollStep() {}
@@ -36,11 +34,6 @@ void TitleReleaseHook() {}
 void HoverMapSelect() {}
 void TitleWheelHook() {}
 void EndMapSelect() {}
-void ClickViewer(int) {}
-void ReleaseViewer() {}
-void UpdateViewerHover() {}
-void ViewerWheel() {}
-void CloseViewer() {}
 void ClickStaffRoll(int) {}
 
 }  // namespace screens

@@ -6,8 +6,6 @@
 
 namespace screens {
 
-// The gallery definition and picture registry (start-up).
-void BuildGalleryIndex();
 // The window menu bar (start-up).
 void BuildWindowMenu();
 // The title's own hooks: once at start-up, and every frame in game mode 4.
@@ -20,7 +18,6 @@ void RecreateConfigTextures();
 void RecreateSaveScreenTextures();
 void RecreateDictionaryGraphs();
 void RecreateMapSelectGraphs();
-void RecreateViewerTextures();
 // Per-frame ticks of the credits roll and of the open system screens.
 void TickStaffRoll();
 void TickConfigScreen();
@@ -52,12 +49,6 @@ void TitleReleaseHook();
 void HoverMapSelect();
 void TitleWheelHook();
 void EndMapSelect();
-// Gallery viewer (GameMode 5).
-void ClickViewer(int buttons);
-void ReleaseViewer();
-void UpdateViewerHover();
-void ViewerWheel();
-void CloseViewer();
 // Credits roll (GameMode 7).
 void ClickStaffRoll(int buttons);
 

@@ -18,6 +18,7 @@
 #include "scene/pending_calls.h"
 #include "scene/screen_hooks.h"
 #include "screens/graphics_restore.h"
+#include "screens/gallery_viewer.h"
 #include "screens/pending_calls.h"
 #include "screens/save_format.h"
 #include "screens/save_game_state.h"
