@@ -242,7 +242,9 @@ void ResetPage(int32_t page) {
   v.buttons = {};
 }
 
-bool ReadPage(int32_t page) {
+}  // namespace
+
+bool ReadViewerPage(int32_t page) {
   const Lines& lines = Definition();
   ResetPage(page);
   if (!ReadPageButtonSection(lines)) return false;
@@ -255,6 +257,8 @@ bool ReadPage(int32_t page) {
   for (int32_t p = Viewer.setCount; p < kViewerSets; ++p) Viewer.sets[static_cast<size_t>(p)] = ViewerSetData{};
   return true;
 }
+
+namespace {
 
 ViewerSetData& CurrentSet() { return Viewer.sets[static_cast<size_t>(Viewer.ViewerSet)]; }
 
@@ -453,7 +457,7 @@ void OpenViewer(int32_t page) {
   if (script::LoadScriptIntoSlot("_view", 1) != 0) return;
   scene::ClearCharacters(0);
   scene::StartTransition(2);
-  if (page < 0 || page >= kViewerPages || !ReadPage(page)) return;
+  if (page < 0 || page >= kViewerPages || !ReadViewerPage(page)) return;
   Viewer.ViewerSet = Viewer.ViewerSetMemory[static_cast<size_t>(page)];
   if (Viewer.ViewerSet >= std::max(Viewer.setCount, 1)) Viewer.ViewerSet = 0;
   if (Viewer.type != kTypeMusic) Viewer.PlayBgm(Viewer.music);

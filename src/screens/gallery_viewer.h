@@ -123,6 +123,8 @@ struct GalleryViewerState {
 extern GalleryViewerState Viewer;
 
 void OpenViewer(int32_t page);
+// Reads page n of the definition in script slot 1 (false when it or ":VIEW_0" is missing).
+bool ReadViewerPage(int32_t page);
 void CloseViewer();
 void RenderViewerPage();
 void RecreateViewerTextures();
