@@ -655,8 +655,12 @@ void RegisterGalleryScreens() {
 }
 
 void RegisterGalleryCommands(script::CommandTable& table) {
-  // VIEWER n: the ten pages 0-9; any other number opens nothing.
-  table.CommandViewer = [](uint8_t n) { OpenViewer(n); };
+  // VIEWER n: the ten pages 0-9; any other number opens nothing. A scene recollection comes
+  // back after the VIEWER record, not onto it, which would open the page again for ever.
+  table.CommandViewer = [](uint8_t n) {
+    OpenViewer(n);
+    Viewer.recollection.pc = script::Script.RecordEnd;
+  };
   table.CommandMarkCgSeen = [](const AnsiString& name) { MarkCgSeen(name); };
   table.EndRecollection = EndRecollection;
 }

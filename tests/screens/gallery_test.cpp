@@ -407,3 +407,26 @@ TEST_F(CgViewTest, CompositeLayersAreCutToTheirBase) {
 
 }  // namespace
 }  // namespace screens
+
+namespace screens {
+namespace {
+
+TEST(GalleryFilter, VariantNamesAreMarkedSeenOutsideRecollections) {
+  BuildGalleryIndexFrom({":VIEW_1", "{", "TYPE:0", "SET:1", "}", "{", "1:EV01_", "}"});
+  script::Script.Vars.SeenPictureBits.fill(0);
+  script::SetS(1, 0);
+  script::Script.Vars.V[900] = 0;
+  EXPECT_EQ(FilterCgName("ev01_", 1), "EV01_");
+  EXPECT_EQ(script::TestSeenFlag(0), 0);
+  script::Script.Vars.V[900] = 1;
+  script::SetS(1, 2);
+  EXPECT_EQ(FilterCgName("ev01_", 1), "EV01_");
+  EXPECT_EQ(script::TestSeenFlag(0), 0);
+  script::SetS(1, 0);
+  EXPECT_EQ(FilterCgName("ev01_", 1), "EV01");
+  EXPECT_EQ(script::TestSeenFlag(0), 1);
+  script::Script.Vars.V[900] = 0;
+}
+
+}  // namespace
+}  // namespace screens

@@ -51,6 +51,7 @@ writers::ArchiveEntry Entry(const char* name, const Picture& p);
 // The chapters' own assets.
 void AddDialogsAssets(TestGameData& data);
 void AddTransitionAssets(TestGameData& data);
-void AddObjectsAssets(TestGameData& data);  // OBJECTS: object pictures, a tall picture to scroll
+void AddObjectsAssets(TestGameData& data);
+void AddGalleryAssets(TestGameData& data);  // GALLERY: page looks, plate, digits, pictures  // OBJECTS: object pictures, a tall picture to scroll
 
 }  // namespace testgame
