@@ -270,6 +270,7 @@ int main(int argc, char** argv) {
   data.jpegs = {{"JP_PHOTO", writers::EncodeJpeg(photo.bgra, photo.width, photo.height, 90)}};
   testgame::AddDialogsAssets(data);
   testgame::AddTransitionAssets(data);
+  testgame::AddSettingsAssets(data);
 
   testgame::AddSoundsAssets(data);
   testgame::AddObjectsAssets(data);
@@ -277,6 +278,7 @@ int main(int argc, char** argv) {
 
   testgame::AddMovieAssets(data);
   testgame::AddBacklogAssets(data);
+  testgame::AddExtrasAssets(data);
   testgame::AddGalleryAssets(data);
 
   if (!WriteTestGame(out, data)) {

@@ -232,15 +232,22 @@ int GetDroppedFileCount();
 int PopDroppedFilePath(AnsiString* path);
 int ClearDroppedFiles();
 
-// The window menu (a model: items by label; SDL has no menu bar). Labels are CP932.
+// The window menu: items by label (CP932). SDL has no menu bar, so the kit draws one itself in
+// window mode, a strip above the game picture with a drop-down list under each top-level item
+// that has items, worked by the mouse and by the keyboard (Alt, the arrows, Enter, Esc and the
+// items' access letters). A greyed item cannot be chosen.
 int ResetWindowMenu();
-// Adds `label` under `parent` (empty parent: top level).
-int AddMenuItemByName(const AnsiString& parent, const AnsiString& label);
+// Adds `label` under `parent` (empty parent: top level); `access_key` is the letter shown after
+// the label and chosen with Alt (0 none).
+int AddMenuItemByName(const AnsiString& parent, const AnsiString& label, char access_key = 0);
 int DeleteMenuItemByName(const AnsiString& label);
 int SetMenuItemEnabledByName(const AnsiString& label, int enabled);
 // 1 once after the item was chosen (the choice is consumed), else 0.
 int IsMenuItemSelected(const AnsiString& label);
 std::vector<AnsiString> GetMenuItemLabels();  // for tests and drawing
+// Height in picture pixels of the menu bar above the game picture: 0 when none is shown (a full
+// screen, or no top-level item). Mouse positions stay relative to the game picture.
+int MenuBarHeight();
 
 // Text input fields (the name entry). State: 0 editing, 1 confirmed (Enter),
 // 2 cancelled (Esc), -1 bad handle.
@@ -315,6 +322,21 @@ void InjectQuit();
 void InjectTextInput(const std::string& utf8_text);
 void InjectTextEditing(const std::string& utf8_text);
 void SelectMenuItem(const AnsiString& label);
+// The box of a menu item in shown-picture pixels (the bar's top-left is 0, 0; window pixels at
+// window scale 1): a top-level item always, an item of a list while that list is open. False
+// when the item is not on screen.
+bool MenuItemBox(const AnsiString& label, int* x1, int* y1, int* x2, int* y2);
+// The top-level item whose list is open or that has the keyboard's focus ("" none), and the
+// highlighted item of the open list ("" none).
+AnsiString HotMenuLabel();
+AnsiString HighlightedMenuRow();
+// Display modes a headless display offers (all at 32 bits unless `bits` says otherwise, one
+// entry a mode); empty: the desktop's size only.
+void SetHeadlessDisplayModes(const std::vector<DisplayModeInfo>& modes);
+// SetDisplayMode refuses depths: bit 0 16 bits, bit 1 32 bits (0 accepts both).
+void RefuseDisplayDepths(int depth_bits);
+// The next `count` ChangeWindowMode calls fail (-1).
+void RefuseWindowModeChanges(int count);
 // As if SDL had lost the render targets (device false) or the whole device (true): the kit
 // rebuilds its presentation and calls the graphics-restore callback.
 void InjectRenderReset(bool device);

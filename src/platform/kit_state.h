@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ansi_string.h"
+#include "platform/kit.h"
 
 namespace platform::kit_internal {
 
@@ -106,8 +107,18 @@ struct Graph {
 struct MenuItem {
   AnsiString parent;
   AnsiString label;
+  char access_key = 0;  // upper-case letter chosen with Alt (or in an open list), 0 none
   bool enabled = true;
   bool selected = false;
+};
+
+// The menu bar's pointer and keyboard state: which top-level item has its list open or has the
+// keyboard's focus, and which row of the open list is highlighted.
+struct MenuBarState {
+  int hot_top = -1;       // index among the top-level items, -1 none
+  bool list_open = false;  // the hot item's drop-down list is shown
+  int hot_row = -1;       // row of the open list, -1 none
+  bool alt_alone = false;  // Alt went down and nothing else since: its release takes the bar
 };
 
 struct TextInput {
@@ -172,6 +183,8 @@ struct KitState {
   bool window_active = true;
   std::vector<AnsiString> dropped_files;
   std::vector<MenuItem> menu;
+  MenuBarState menu_bar;
+  std::vector<uint32_t> shown;  // the menu bar over the back buffer, when the bar is shown
 
   // Time.
   std::function<uint32_t()> clock_source;
@@ -186,6 +199,11 @@ struct KitState {
   double simulated_vsync_hz = 0.0;
   uint64_t simulated_ns = 0;
 
+  // Tests: display modes and refusals of a headless display.
+  std::vector<DisplayModeInfo> headless_modes;  // empty: the desktop's size only
+  int refused_depths = 0;          // bit 0: 16 bits refused, bit 1: 32 bits
+  int refused_window_changes = 0;  // the next ChangeWindowMode calls that fail
+
   int headless_desktop_width = 1920;
   int headless_desktop_height = 1080;
   int headless_work_area_height = 1040;
@@ -197,5 +215,29 @@ KitState& State();
 void ResizeBackBuffer(int width, int height);
 // Takes pending SDL events into the input state (kit_window.cpp).
 void ProcessEvents();
+// Sizes the window to the shown picture times the window scale (kit_window.cpp).
+void ApplyWindowSize();
+
+// The window menu bar (kit_menu.cpp). Its height in picture pixels: 0 unless the window mode
+// shows a menu with a top-level item.
+int MenuBarHeightNow();
+// The picture the window shows: the back buffer, with the menu bar above it when there is one.
+struct ShownPicture {
+  const uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+};
+// Draws the menu bar and its open list over a copy of the back buffer (no copy without a bar).
+ShownPicture ComposeShownPicture();
+// The size ComposeShownPicture gives, without drawing.
+void ShownPictureSize(int* width, int* height);
+// Pointer events in shown-picture pixels: kind 0 move, 1 press, 2 release. True when the menu
+// takes the event (the game does not see it).
+bool MenuTakesMouse(int kind, int x, int y, int button_bits);
+// Keys by DirectInput scan code. True when the menu takes the press (the game does not see it);
+// releases are always passed on, so that no key stays held.
+bool MenuTakesKey(int scan_code, bool down);
+// Closes the open list and drops the keyboard's focus (the menu changed, the window lost focus).
+void CloseMenuBar();
 
 }  // namespace platform::kit_internal

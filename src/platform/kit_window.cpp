@@ -2,7 +2,7 @@
 // of the back buffer (an accelerated renderer's streaming texture, or the window's own
 // framebuffer where OpenGL is only a software one) paced by a measured vertical blank or by the
 // clock, unchanged frames not shown again, events into the input state, the clock, the desktop
-// size, the window-menu model, text input fields, and the hooks of headless runs.
+// size, text input fields, and the hooks of headless runs. The window menu bar is kit_menu.cpp.
 #include <SDL.h>
 
 #include <algorithm>
@@ -118,34 +118,24 @@ int ScaledSize(int size, double scale) {
   return std::max(1, static_cast<int>(std::lround(size * scale)));
 }
 
-// The largest rectangle of the back buffer's shape centred in an area of out_w × out_h.
+// The largest rectangle of the shown picture's shape (the back buffer, with the menu bar above
+// it in window mode) centred in an area of out_w × out_h.
 SDL_Rect FitRect(int out_w, int out_h) {
-  const KitState& s = State();
-  if (out_w <= 0 || out_h <= 0) return {0, 0, s.display_width, s.display_height};
-  double fit = std::min(static_cast<double>(out_w) / s.display_width,
-                        static_cast<double>(out_h) / s.display_height);
-  int w = std::max(1, static_cast<int>(std::lround(s.display_width * fit)));
-  int h = std::max(1, static_cast<int>(std::lround(s.display_height * fit)));
+  int shown_w = 0, shown_h = 0;
+  kit_internal::ShownPictureSize(&shown_w, &shown_h);
+  if (out_w <= 0 || out_h <= 0) return {0, 0, shown_w, shown_h};
+  double fit = std::min(static_cast<double>(out_w) / shown_w, static_cast<double>(out_h) / shown_h);
+  int w = std::max(1, static_cast<int>(std::lround(shown_w * fit)));
+  int h = std::max(1, static_cast<int>(std::lround(shown_h * fit)));
   return {(out_w - w) / 2, (out_h - h) / 2, w, h};
 }
 
-// Where the back buffer lands in the window, in window coordinates.
+// Where the shown picture lands in the window, in window coordinates.
 SDL_Rect PresentationRect() {
-  const KitState& s = State();
-  int ww = s.display_width, wh = s.display_height;
+  int ww = 0, wh = 0;
+  kit_internal::ShownPictureSize(&ww, &wh);
   if (S().window) SDL_GetWindowSize(S().window, &ww, &wh);
   return FitRect(ww, wh);
-}
-
-void ApplyWindowSize() {
-  Sdl& sdl = S();
-  KitState& s = State();
-  if (!sdl.window || !s.windowed) return;
-  int w = ScaledSize(s.display_width, s.window_scale_x);
-  int h = ScaledSize(s.display_height, s.window_scale_y);
-  sdl.expected_width = w;
-  sdl.expected_height = h;
-  SDL_SetWindowSize(sdl.window, w, h);
 }
 
 // ----- Presentation paths --------------------------------------------------------------------
@@ -156,10 +146,12 @@ bool MakeTexture() {
   if (sdl.texture) SDL_DestroyTexture(sdl.texture);
   // The back buffer is opaque: a format without alpha is taken as is by every renderer, needs
   // no blending and no conversion on upload.
+  int w = 0, h = 0;
+  kit_internal::ShownPictureSize(&w, &h);
   sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_XRGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, s.display_width, s.display_height);
-  sdl.texture_width = s.display_width;
-  sdl.texture_height = s.display_height;
+                                  SDL_TEXTUREACCESS_STREAMING, w, h);
+  sdl.texture_width = w;
+  sdl.texture_height = h;
   sdl.texture_shown = false;
   s.force_present = true;
   return sdl.texture != nullptr;
@@ -279,12 +271,17 @@ void WaitSimulatedVblank() {
 
 // ----- Showing the picture -------------------------------------------------------------------
 
-// A surface over the back buffer's pixels (no copy).
+// The picture composed for this frame (the back buffer, under the menu bar when shown).
+kit_internal::ShownPicture& Composed() {
+  static kit_internal::ShownPicture picture;
+  return picture;
+}
+
+// A surface over the composed picture's pixels (no copy).
 SDL_Surface* BackBufferSurface() {
-  KitState& s = State();
-  return SDL_CreateRGBSurfaceWithFormatFrom(s.back_buffer.data(), s.display_width,
-                                            s.display_height, 32, s.display_width * 4,
-                                            SDL_PIXELFORMAT_XRGB8888);
+  const kit_internal::ShownPicture& p = Composed();
+  return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(p.pixels), p.width, p.height, 32,
+                                            p.width * 4, SDL_PIXELFORMAT_XRGB8888);
 }
 
 // Draws the back buffer into the window's framebuffer, scaled and centred, black around it.
@@ -321,13 +318,12 @@ void DrawTexture() {
 // Presents the back buffer (upload) or the picture already on screen again.
 void ShowPicture(bool upload) {
   Sdl& sdl = S();
-  KitState& s = State();
   if (sdl.surface_path) {
     if (upload) DrawIntoWindowSurface();
     SDL_UpdateWindowSurface(sdl.window);
   } else if (sdl.renderer) {
     if (upload && sdl.texture) {
-      SDL_UpdateTexture(sdl.texture, nullptr, s.back_buffer.data(), s.display_width * 4);
+      SDL_UpdateTexture(sdl.texture, nullptr, Composed().pixels, Composed().width * 4);
       sdl.texture_shown = true;
     }
     DrawTexture();
@@ -384,17 +380,20 @@ void DecidePresentationRate() {
 
 bool PictureChanged() {
   const KitState& s = State();
-  if (s.force_present || s.on_screen_width != s.display_width ||
-      s.on_screen_height != s.display_height || s.on_screen.size() != s.back_buffer.size())
+  const kit_internal::ShownPicture& p = Composed();
+  const size_t count = static_cast<size_t>(p.width) * static_cast<size_t>(p.height);
+  if (s.force_present || s.on_screen_width != p.width || s.on_screen_height != p.height ||
+      s.on_screen.size() != count)
     return true;
-  return std::memcmp(s.on_screen.data(), s.back_buffer.data(), s.back_buffer.size() * 4) != 0;
+  return std::memcmp(s.on_screen.data(), p.pixels, count * 4) != 0;
 }
 
 void KeepOnScreenCopy() {
   KitState& s = State();
-  s.on_screen = s.back_buffer;
-  s.on_screen_width = s.display_width;
-  s.on_screen_height = s.display_height;
+  const kit_internal::ShownPicture& p = Composed();
+  s.on_screen.assign(p.pixels, p.pixels + static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
+  s.on_screen_width = p.width;
+  s.on_screen_height = p.height;
   s.force_present = false;
 }
 
@@ -456,11 +455,24 @@ uint8_t SdlButtonFromBit(int bit) {
   }
 }
 
-void SetMouseFromWindow(int wx, int wy) {
-  KitState& s = State();
+// A window position in shown-picture pixels (the menu bar's top-left is 0, 0).
+SDL_Point ShownPoint(int wx, int wy) {
+  int shown_w = 0, shown_h = 0;
+  kit_internal::ShownPictureSize(&shown_w, &shown_h);
   SDL_Rect r = PresentationRect();
-  s.mouse_x = static_cast<int>(std::floor((wx - r.x) * static_cast<double>(s.display_width) / r.w));
-  s.mouse_y = static_cast<int>(std::floor((wy - r.y) * static_cast<double>(s.display_height) / r.h));
+  return {static_cast<int>(std::floor((wx - r.x) * static_cast<double>(shown_w) / r.w)),
+          static_cast<int>(std::floor((wy - r.y) * static_cast<double>(shown_h) / r.h))};
+}
+
+// The menu bar takes its own pointer events; the rest move the game's mouse, in back-buffer
+// pixels below the bar. kind: 0 move, 1 press, 2 release.
+bool MouseEventForMenu(int kind, int wx, int wy, int button_bits) {
+  KitState& s = State();
+  const SDL_Point p = ShownPoint(wx, wy);
+  if (kit_internal::MenuTakesMouse(kind, p.x, p.y, button_bits)) return true;
+  s.mouse_x = p.x;
+  s.mouse_y = p.y - kit_internal::MenuBarHeightNow();
+  return false;
 }
 
 // A CP932 text's last character removed (a double-byte character whole).
@@ -525,6 +537,7 @@ void HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: s.window_active = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           s.window_active = false;
+          kit_internal::CloseMenuBar();
           // Releases are not seen while inactive: nothing stays held.
           std::memset(s.keys, 0, sizeof s.keys);
           s.mouse_buttons = 0;
@@ -533,8 +546,10 @@ void HandleEvent(const SDL_Event& e) {
           s.force_present = true;
           if (s.windowed && (e.window.data1 != sdl.expected_width || e.window.data2 != sdl.expected_height)) {
             // The user resized the window: the scale follows (the input poll compares it).
-            s.window_scale_x = static_cast<double>(e.window.data1) / s.display_width;
-            s.window_scale_y = static_cast<double>(e.window.data2) / s.display_height;
+            int shown_w = 0, shown_h = 0;
+            kit_internal::ShownPictureSize(&shown_w, &shown_h);
+            s.window_scale_x = static_cast<double>(e.window.data1) / shown_w;
+            s.window_scale_y = static_cast<double>(e.window.data2) / shown_h;
             sdl.expected_width = e.window.data1;
             sdl.expected_height = e.window.data2;
           }
@@ -543,15 +558,16 @@ void HandleEvent(const SDL_Event& e) {
       }
       break;
     case SDL_MOUSEMOTION:
-      SetMouseFromWindow(e.motion.x, e.motion.y);
+      MouseEventForMenu(0, e.motion.x, e.motion.y, 0);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      SetMouseFromWindow(e.button.x, e.button.y);
+      if (MouseEventForMenu(1, e.button.x, e.button.y, ButtonBit(e.button.button))) break;
       s.mouse_buttons |= ButtonBit(e.button.button);
       sdl.buttons_pressed_since_read |= ButtonBit(e.button.button);
       break;
     case SDL_MOUSEBUTTONUP:
-      SetMouseFromWindow(e.button.x, e.button.y);
+      // A release always reaches the game: no button stays held.
+      MouseEventForMenu(2, e.button.x, e.button.y, ButtonBit(e.button.button));
       s.mouse_buttons &= ~ButtonBit(e.button.button);
       break;
     case SDL_MOUSEWHEEL: {
@@ -562,6 +578,7 @@ void HandleEvent(const SDL_Event& e) {
     }
     case SDL_KEYDOWN: {
       int code = DirectInputCodeFromSdl(e.key.keysym.scancode);
+      if (code && s.active_text_input < 0 && kit_internal::MenuTakesKey(code, true)) break;
       if (code) {
         s.keys[code] = 0x80;
         sdl.keys_pressed_since_read[code] = 0x80;
@@ -571,6 +588,7 @@ void HandleEvent(const SDL_Event& e) {
     }
     case SDL_KEYUP: {
       int code = DirectInputCodeFromSdl(e.key.keysym.scancode);
+      if (code) kit_internal::MenuTakesKey(code, false);
       if (code) s.keys[code] = 0;
       break;
     }
@@ -625,7 +643,22 @@ void ProcessEvents() {
   while (SDL_PollEvent(&e)) HandleEvent(e);
 }
 
+void ApplyWindowSize() {
+  Sdl& sdl = S();
+  KitState& s = State();
+  if (!sdl.window || !s.windowed) return;
+  int shown_w = 0, shown_h = 0;
+  ShownPictureSize(&shown_w, &shown_h);
+  int w = ScaledSize(shown_w, s.window_scale_x);
+  int h = ScaledSize(shown_h, s.window_scale_y);
+  sdl.expected_width = w;
+  sdl.expected_height = h;
+  SDL_SetWindowSize(sdl.window, w, h);
+}
+
 }  // namespace kit_internal
+
+using kit_internal::ApplyWindowSize;
 
 // ----- Settings before the start, window control after it ------------------------------------
 
@@ -633,6 +666,7 @@ int SetDisplayMode(int width, int height, int bits, int refresh_rate) {
   if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return -1;
   if (bits != 16 && bits != 32) return -1;
   KitState& s = State();
+  if (s.refused_depths & (bits == 16 ? 1 : 2)) return -1;
   s.display_bits = bits;
   if (width != s.display_width || height != s.display_height || s.back_buffer.empty()) {
     kit_internal::ResizeBackBuffer(width, height);
@@ -667,6 +701,10 @@ double GetWindowScale() { return State().window_scale_x; }
 
 int ChangeWindowMode(int windowed) {
   KitState& s = State();
+  if (s.refused_window_changes > 0) {
+    --s.refused_window_changes;
+    return -1;
+  }
   bool want = windowed != 0;
   if (S().window && want != s.windowed) {
     if (SDL_SetWindowFullscreen(S().window, want ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return -1;
@@ -674,6 +712,8 @@ int ChangeWindowMode(int windowed) {
   // A full screen may run at another rate: decided again when next asked or presented.
   if (S().window && want != s.windowed) s.rate_stale = true;
   s.windowed = want;
+  // The menu bar is shown in a window only.
+  kit_internal::CloseMenuBar();
   if (want) ApplyWindowSize();
   return 0;
 }
@@ -713,6 +753,7 @@ std::vector<DisplayModeInfo> ListDisplayModes() {
   std::vector<DisplayModeInfo> modes;
   if (!StartVideo() || VideoDriverIsHeadless()) {
     const KitState& s = State();
+    if (!s.headless_modes.empty()) return s.headless_modes;
     modes.push_back({s.headless_desktop_width, s.headless_desktop_height, 32, 60});
     return modes;
   }
@@ -798,11 +839,13 @@ int PresentScreen() {
   ++s.presented_frames;
   if (!s.initialized || !(sdl.renderer || sdl.surface_path)) return -1;
   if (s.rate_stale) DecidePresentationRate();
-  if (sdl.renderer &&
-      (!sdl.texture || sdl.texture_width != s.display_width || sdl.texture_height != s.display_height))
+  int shown_w = 0, shown_h = 0;
+  kit_internal::ShownPictureSize(&shown_w, &shown_h);
+  if (sdl.renderer && (!sdl.texture || sdl.texture_width != shown_w || sdl.texture_height != shown_h))
     MakeTexture();
   // A still screen is composed every frame but not shown again: the upload and the present are
   // most of a frame's cost while the story waits.
+  Composed() = kit_internal::ComposeShownPicture();
   const bool shown = PictureChanged();
   if (shown) {
     KeepOnScreenCopy();
@@ -904,51 +947,6 @@ int PopDroppedFilePath(AnsiString* path) {
 int ClearDroppedFiles() {
   State().dropped_files.clear();
   return 0;
-}
-
-// ----- The window menu -----------------------------------------------------------------------
-
-int ResetWindowMenu() {
-  State().menu.clear();
-  return 0;
-}
-
-int AddMenuItemByName(const AnsiString& parent, const AnsiString& label) {
-  State().menu.push_back({parent, label, true, false});
-  return 0;
-}
-
-int DeleteMenuItemByName(const AnsiString& label) {
-  auto& menu = State().menu;
-  auto before = menu.size();
-  std::erase_if(menu, [&](const kit_internal::MenuItem& m) { return m.label == label || m.parent == label; });
-  return menu.size() != before ? 0 : -1;
-}
-
-int SetMenuItemEnabledByName(const AnsiString& label, int enabled) {
-  for (auto& m : State().menu) {
-    if (m.label == label) {
-      m.enabled = enabled != 0;
-      return 0;
-    }
-  }
-  return -1;
-}
-
-int IsMenuItemSelected(const AnsiString& label) {
-  for (auto& m : State().menu) {
-    if (m.label == label && m.selected) {
-      m.selected = false;
-      return 1;
-    }
-  }
-  return 0;
-}
-
-std::vector<AnsiString> GetMenuItemLabels() {
-  std::vector<AnsiString> labels;
-  for (const auto& m : State().menu) labels.push_back(m.label);
-  return labels;
 }
 
 // ----- Text input fields ---------------------------------------------------------------------
@@ -1196,11 +1194,9 @@ void InjectTextEditing(const std::string& utf8_text) {
   PushEvent(e);
 }
 
-void SelectMenuItem(const AnsiString& label) {
-  for (auto& m : State().menu) {
-    if (m.label == label && m.enabled) m.selected = true;
-  }
-}
+void SetHeadlessDisplayModes(const std::vector<DisplayModeInfo>& modes) { State().headless_modes = modes; }
+void RefuseDisplayDepths(int depth_bits) { State().refused_depths = depth_bits; }
+void RefuseWindowModeChanges(int count) { State().refused_window_changes = count; }
 
 void InjectRenderReset(bool device) {
   SDL_Event e{};

@@ -10,6 +10,7 @@
 #include "program/play_reset.h"
 #include "script/script_state.h"
 #include "script/variables.h"
+#include "screens/window_menu.h"
 
 namespace program {
 
@@ -19,17 +20,15 @@ using platform::AnsiString;
 
 namespace {
 
-// Window-menu labels (CP932): "セーブ", "ロード", "設定", "終了", "ゲーム終了", "回想終了",
-// "タイトルへ戻る", "標準サイズ", "最大化".
-const char* const kMenuSave = "\x83\x5A\x81\x5B\x83\x75";
-const char* const kMenuLoad = "\x83\x8D\x81\x5B\x83\x68";
-const char* const kMenuConfig = "\x90\xDD\x92\xE8";
-const char* const kMenuExit = "\x8F\x49\x97\xB9";
-const char* const kMenuExitGame = "\x83\x51\x81\x5B\x83\x80\x8F\x49\x97\xB9";
-const char* const kMenuEndRecollection = "\x89\xF1\x91\x7A\x8F\x49\x97\xB9";
-const char* const kMenuBackToTitle = "\x83\x5E\x83\x43\x83\x67\x83\x8B\x82\xD6\x96\xDF\x82\xE9";
-const char* const kMenuStandardSize = "\x95\x57\x8F\x80\x83\x54\x83\x43\x83\x59";
-const char* const kMenuMaximise = "\x8D\xC5\x91\xE5\x89\xBB";
+using screens::kMenuBackToTitle;
+using screens::kMenuConfig;
+using screens::kMenuEndRecollection;
+using screens::kMenuExit;
+using screens::kMenuExitGame;
+using screens::kMenuLoad;
+using screens::kMenuMaximise;
+using screens::kMenuSave;
+using screens::kMenuStandardSize;
 
 // Confirmation panels the menu opens: the index of the text and the panel's kind.
 constexpr int kExitMessage = 1, kExitDialog = 2;
@@ -115,7 +114,7 @@ void FollowWindowScale() {
   }
   if (mode != 0 && mode != 2) return;
   if (current != 1.0 && g.StandardSizeItemShown == 0) {
-    platform::AddMenuItemByName("", kMenuStandardSize);
+    screens::AddStandardSizeItem();
     g.StandardSizeItemShown = 1;
   }
   g.WindowScale = current;

@@ -14,12 +14,14 @@
 #include "scene/message_text.h"
 #include "scene/message_window.h"
 #include "scene/objects.h"
-#include "scene/pending_calls.h"
 #include "scene/quick_buttons.h"
 #include "scene/text_images.h"
 #include "screens/backlog.h"
 #include "screens/gallery_viewer.h"
+#include "screens/config_screen.h"
 #include "screens/pending_calls.h"
+#include "screens/screen_modes.h"
+#include "screens/staff_roll.h"
 #include "screens/popup_menu.h"
 #include "screens/system_dialog.h"
 #include "script/script_slots.h"
@@ -58,7 +60,7 @@ struct InputTargets {
   void (*ApplyVolumes)() = sound::ApplyVolumes;
 
   // Screen modes, confirmation panels, the right-click menu.
-  void (*SetScreenMode)(int mode) = screens::SetScreenMode;
+  void (*SetScreenMode)(int mode) = [](int mode) { screens::SetScreenMode(mode); };
   void (*ShowSystemDialog)(const platform::AnsiString& text, int kind) = screens::ShowSystemDialog;
   void (*ClickSystemDialog)(int buttons) = screens::ClickSystemDialog;
   void (*UpdateSystemDialogHover)() = screens::UpdateSystemDialogHover;

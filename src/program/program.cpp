@@ -18,6 +18,8 @@
 #include "resources/kit_file_layer.h"
 #include "screens/pending_calls.h"
 #include "screens/save_files.h"
+#include "screens/screen_modes.h"
+#include "screens/window_menu.h"
 #include "script/command_handlers.h"
 
 namespace program {
@@ -53,9 +55,7 @@ void GuardedFrameLoop() {
 
 void LeaveFullScreen() {
   if (g.ScreenMode != 1) return;
-  // The screen-mode switch takes the window back; until it exists the kit is told directly.
-  platform::ChangeWindowMode(1);
-  g.ScreenMode = 0;
+  screens::SetScreenMode(0);
   // Leaving full screen stored 0: store 1 again so that the next start is full screen.
   WriteGameSettingNumber("CFG_SCR", 1);
 }
@@ -104,7 +104,6 @@ void SetUpKit() {
 void Shutdown(bool write_save) {
   LeaveFullScreen();
   if (write_save) screens::WriteSave(0);
-  // The taskbar that the maximised mode hides is shown again by the screen-mode switch.
   resources::EndResources();  // leftover temporary media files and open kit archives
   platform::LibraryShutdown();
 }
@@ -175,7 +174,7 @@ ProgramOutcome ProgramMain(const ProgramOptions& options) {
         g.ScreenMode = 2;
       }
       SetUpKit();
-      screens::BuildWindowMenu();
+      screens::BuildWindowMenu(1);
       const int started = InitGame();
       if (started == -1) {
         // The kit did not start: no frame runs and the global save, never read, is not

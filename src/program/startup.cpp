@@ -19,13 +19,15 @@
 #include "scene/glyph_cache.h"
 #include "scene/message_window.h"
 #include "scene/small_font.h"
-#include "scene/pending_calls.h"
 #include "scene/text_images.h"
 #include "scene/picture_cache.h"
 #include "scene/scene_commands.h"
 #include "screens/backlog.h"
+#include "screens/config_screen.h"
 #include "screens/gallery_viewer.h"
 #include "screens/pending_calls.h"
+#include "screens/screen_modes.h"
+#include "screens/staff_roll.h"
 #include "screens/system_dialog.h"
 #include "screens/save_files.h"
 #include "script/command_handlers.h"
@@ -81,10 +83,10 @@ void PrepareFolders() {
 void ApplyStoredScreenMode() {
   if (platform::IsKeyDown(kScanLeftShiftKey)) g.ScreenMode = 0;
   if (g.ScreenMode != 0) {
-    // The switch starts from the window the kit started in; the screen-mode switch
-    // (SetScreenMode with the remembered mode) belongs here. Until it exists the game stays
-    // in the window.
+    // The switch starts from the window the kit started in.
+    const int stored = g.ScreenMode;
     g.ScreenMode = 0;
+    screens::SetScreenMode(stored);
   }
 }
 
@@ -104,13 +106,6 @@ bool HasLeadByteBeforeLast(const AnsiString& name) {
 }
 
 }  // namespace
-
-void ReadRefreshRate() {
-  const int rate = platform::GetDisplayRefreshRate();
-  // Several durations are divided by the rate: a display that reports none counts as 60.
-  g.RefreshRate = rate > 0 ? rate : 60;
-  script::SetS(16, g.RefreshRate);
-}
 
 platform::StringList CollectJapaneseFonts(const std::vector<AnsiString>& faces) {
   platform::StringList fonts;
@@ -188,9 +183,14 @@ void WireUnits() {
   RegisterCommands(script::Commands);
   screens::RegisterDialogCommands(script::Commands);
   screens::RegisterDialogScreens();
+  screens::RegisterConfigCommands(script::Commands);
+  screens::RegisterConfigScreens();
   screens::RegisterSaveCommands(script::Commands);
   screens::RegisterSaveHooks();
   screens::RegisterBacklogScreens();
+  screens::RegisterScreenModeCommands(script::Commands);
+  screens::RegisterExtraScreens();
+  screens::RegisterExtraCommands(script::Commands);
   screens::RegisterGalleryScreens();
   screens::RegisterGalleryCommands(script::Commands);
   // Blocking scene effects run the program's reduced frame between their steps.
@@ -204,7 +204,7 @@ int InitGame() {
   platform::SetAllowMultipleInstances(0);
   if (platform::LibraryInitialize() == -1) return -1;
 
-  ReadRefreshRate();
+  screens::ReadRefreshRate();
   platform::SetDrawFilterMode(1);
   PrepareFolders();
   ValidateDiscFolder();

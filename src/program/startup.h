@@ -24,9 +24,6 @@ int InitGame();
 // Shows a notice in a grey box in the middle of the game screen and waits for a key.
 void ShowStartupNotice(const platform::AnsiString& text);
 
-// The display refresh rate in Hz (S16); a display that reports none counts as 60.
-void ReadRefreshRate();
-
 // Picks the installed fonts whose names are written in Japanese (no vertical '@' variants).
 platform::StringList CollectJapaneseFonts(const std::vector<platform::AnsiString>& faces);
 

@@ -14,7 +14,6 @@
 #include "scene/characters.h"
 #include "scene/engine_vars.h"
 #include "scene/message_text.h"
-#include "scene/pending_calls.h"
 #include "scene/transitions.h"
 #include "scene/screen_hooks.h"
 #include "scene/set_rules.h"

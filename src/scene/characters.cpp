@@ -13,7 +13,6 @@
 #include "scene/engine_vars.h"
 #include "scene/frame_pump.h"
 #include "scene/message_text.h"
-#include "scene/pending_calls.h"
 #include "scene/picture_cache.h"
 #include "scene/scene_state.h"
 #include "scene/transitions.h"

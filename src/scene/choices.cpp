@@ -10,7 +10,6 @@
 #include "scene/engine_vars.h"
 #include "scene/message_text.h"
 #include "scene/message_window.h"
-#include "scene/pending_calls.h"
 #include "scene/transitions.h"
 #include "scene/screen_hooks.h"
 #include "scene/text_images.h"

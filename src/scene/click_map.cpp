@@ -10,7 +10,6 @@
 #include "resources/picture_loader.h"
 #include "scene/composer.h"
 #include "scene/engine_vars.h"
-#include "scene/pending_calls.h"
 #include "scene/screen_hooks.h"
 #include "scene/scene_state.h"
 #include "script/script_slots.h"

@@ -14,7 +14,6 @@
 #include "scene/engine_vars.h"
 #include "scene/message_window.h"
 #include "scene/movie_layer.h"
-#include "scene/pending_calls.h"
 #include "scene/screen_hooks.h"
 #include "scene/scene_state.h"
 #include "scene/transitions.h"

@@ -10,7 +10,7 @@
 #include "platform/kit.h"
 #include "resources/resources_state.h"
 #include "scene/engine_vars.h"
-#include "scene/pending_calls.h"
+#include "scene/message_window.h"
 #include "scene/picture_cache.h"
 #include "scene/scene_state.h"
 #include "scene/transitions.h"
@@ -83,7 +83,7 @@ bool ShowCompositeFace(FaceLayer& f, const AnsiString& name) {
   std::vector<AnsiString> lines;
   if (!FindRuleEntry(resources::Res.SpriteRuleLines, name, kFaceRuleLines, &lines)) return false;
   const int64_t window_y = SVar(185);
-  const int64_t window_h = WindowHeight();
+  const int64_t window_h = Window.WindowHeight;
   const int64_t base_y = Layout(3);
   for (size_t k = 1; k <= lines.size(); ++k) {
     const AnsiString& line = lines[k - 1];
@@ -137,7 +137,7 @@ void ShowPlainFace(FaceLayer& f, const AnsiString& name) {
   const int soft = LoadFacePicture(name, &w, &h);
   if (soft == -1) return;
   AnchoredX(w, &f.x);
-  const int64_t bottom = int64_t{SVar(185)} + WindowHeight();
+  const int64_t bottom = int64_t{SVar(185)} + Window.WindowHeight;
   switch (Layout(1)) {
     case 0:
       f.y = WrapInt32(bottom - h + Layout(3));

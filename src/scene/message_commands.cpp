@@ -4,7 +4,6 @@
 #include "scene/engine_vars.h"
 #include "scene/message_text.h"
 #include "scene/message_window.h"
-#include "scene/pending_calls.h"
 #include "scene/quick_buttons.h"
 #include "scene/text_images.h"
 #include "sound/channels.h"

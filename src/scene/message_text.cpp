@@ -12,7 +12,6 @@
 #include "scene/engine_vars.h"
 #include "scene/face.h"
 #include "scene/message_window.h"
-#include "scene/pending_calls.h"
 #include "scene/scene_state.h"
 #include "scene/text_images.h"
 #include "sound/channels.h"

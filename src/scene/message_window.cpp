@@ -10,7 +10,6 @@
 #include "scene/engine_vars.h"
 #include "scene/face.h"
 #include "scene/message_text.h"
-#include "scene/pending_calls.h"
 #include "scene/quick_buttons.h"
 #include "scene/scene_state.h"
 #include "scene/screen_hooks.h"

@@ -5,8 +5,6 @@
 
 namespace scene {
 
-// The window picture of type 0 is Cfg[22] high until the window itself is loaded.
-int32_t WindowHeight() { return core::g.Config.Cfg[22]; }
 void BlendChoicesToSnapshot(int32_t) {}
 
 }  // namespace scene

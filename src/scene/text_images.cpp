@@ -12,7 +12,8 @@
 #include "scene/background_layer.h"
 #include "scene/characters.h"
 #include "scene/glyph_cache.h"
-#include "scene/pending_calls.h"
+#include "scene/message_text.h"
+#include "scene/message_window.h"
 #include "scene/scene_state.h"
 #include "script/variables.h"
 

@@ -7,7 +7,7 @@
 #include "core/game_config.h"
 #include "platform/kit.h"
 #include "resources/picture_loader.h"
-#include "screens/handles.h"
+#include "screens/graph_handles.h"
 #include "scene/message_window.h"
 #include "scene/screen_hooks.h"
 #include "scene/text_images.h"

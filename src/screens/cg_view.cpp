@@ -10,7 +10,7 @@
 #include "scene/picture_cache.h"
 #include "scene/soft_image_ops.h"
 #include "screens/gallery_viewer.h"
-#include "screens/handles.h"
+#include "screens/graph_handles.h"
 
 namespace screens {
 

@@ -8,7 +8,7 @@
 #include "core/params.h"
 #include "platform/kit.h"
 #include "resources/picture_loader.h"
-#include "screens/handles.h"
+#include "screens/graph_handles.h"
 #include "scene/characters.h"
 #include "scene/picture_cache.h"
 #include "scene/screen_hooks.h"

@@ -11,11 +11,11 @@
 #include "scene/message_text.h"
 #include "scene/message_window.h"
 #include "scene/objects.h"
-#include "scene/pending_calls.h"
 #include "scene/scene_state.h"
 #include "scene/text_images.h"
 #include "screens/backlog.h"
 #include "screens/gallery_viewer.h"
+#include "screens/config_screen.h"
 #include "screens/pending_calls.h"
 #include "screens/system_dialog.h"
 

@@ -3,23 +3,14 @@
 
 namespace screens {
 
-void BuildWindowMenu() {}
 void TitleInitHook() {}
 void TitleFrameHook() {}
 void TitleRestoreHook() {}
-void RecreateConfigTextures() {}
 void RecreateSaveScreenTextures() {}
 void RecreateDictionaryGraphs() {}
 void RecreateMapSelectGraphs() {}
-void TickStaffRoll() {}
-void TickConfigScreen() {}
 void DictionaryScrollStep() {}
-void SetScreenMode(int) {}
 void ConfirmSaveLoadAction() {}
-void OpenConfigScreen() {}
-void CloseConfigScreen(int) {}
-void ClickConfigScreen(int) {}
-void UpdateConfigHover() {}
 void OpenSaveLoadScreen(int) {}
 void CloseSaveLoadScreen() {}
 void ClickSaveLoadScreen(int) {}
@@ -34,6 +25,5 @@ void TitleReleaseHook() {}
 void HoverMapSelect() {}
 void TitleWheelHook() {}
 void EndMapSelect() {}
-void ClickStaffRoll(int) {}
 
 }  // namespace screens

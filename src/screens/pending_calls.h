@@ -6,32 +6,19 @@
 
 namespace screens {
 
-// The window menu bar (start-up).
-void BuildWindowMenu();
 // The title's own hooks: once at start-up, and every frame in game mode 4.
 void TitleInitHook();
 void TitleFrameHook();
 // The title's hook after a load or a graphics restore (nothing in this title).
 void TitleRestoreHook();
 // Graphs of the open screens made again by the graphics restore.
-void RecreateConfigTextures();
 void RecreateSaveScreenTextures();
 void RecreateDictionaryGraphs();
 void RecreateMapSelectGraphs();
-// Per-frame ticks of the credits roll and of the open system screens.
-void TickStaffRoll();
-void TickConfigScreen();
 void DictionaryScrollStep();
 
-// Screen modes and the window menu.
-void SetScreenMode(int mode);
 // The save/load screen's work on yes in its panels (overwrite, delete, load, copy).
 void ConfirmSaveLoadAction();
-// Settings screen (4).
-void OpenConfigScreen();
-void CloseConfigScreen(int cancel);
-void ClickConfigScreen(int buttons);
-void UpdateConfigHover();
 // Save/load screen (5): is_save 1 save, 0 load.
 void OpenSaveLoadScreen(int is_save);
 void CloseSaveLoadScreen();
@@ -49,7 +36,5 @@ void TitleReleaseHook();
 void HoverMapSelect();
 void TitleWheelHook();
 void EndMapSelect();
-// Credits roll (GameMode 7).
-void ClickStaffRoll(int buttons);
 
 }  // namespace screens

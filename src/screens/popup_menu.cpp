@@ -6,13 +6,14 @@
 
 #include "core/game_config.h"
 #include "platform/kit.h"
-#include "scene/pending_calls.h"
 #include "scene/small_font.h"
 #include "scene/quick_buttons.h"
 #include "scene/soft_image_ops.h"
 #include "screens/dialog_state.h"
+#include "screens/config_screen.h"
 #include "screens/pending_calls.h"
 #include "screens/save_files.h"
+#include "screens/screen_modes.h"
 #include "screens/system_dialog.h"
 #include "script/variables.h"
 

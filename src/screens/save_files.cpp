@@ -15,7 +15,6 @@
 #include "platform/kit.h"
 #include "scene/characters.h"
 #include "scene/objects.h"
-#include "scene/pending_calls.h"
 #include "scene/screen_hooks.h"
 #include "screens/graphics_restore.h"
 #include "screens/gallery_viewer.h"

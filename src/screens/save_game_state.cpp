@@ -15,7 +15,6 @@
 #include "scene/message_text.h"
 #include "scene/message_window.h"
 #include "scene/objects.h"
-#include "scene/pending_calls.h"
 #include "scene/scene_state.h"
 #include "scene/transitions.h"
 #include "scene/snapshot.h"

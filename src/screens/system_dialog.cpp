@@ -11,7 +11,6 @@
 #include "resources/picture_loader.h"
 #include "scene/background_layer.h"
 #include "scene/message_text.h"
-#include "scene/pending_calls.h"
 #include "scene/screen_hooks.h"
 #include "scene/text_images.h"
 #include "scene/transitions.h"

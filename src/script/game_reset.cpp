@@ -62,13 +62,13 @@ void SetWindowLayoutMirrors() {
   for (const auto& p : pairs) SetS(p[0], CfgAt(p[1]));
 }
 
+}  // namespace
+
 int32_t TypingDelayFromSettings() {
   if (g.Config.HotRects[kTextSpeedSlot].kind == 0) return GetG(61) == 0 ? 2 : 0;
   const int32_t t = GetG(58) / 52;
   return t == 4 ? 0 : t + 1;
 }
-
-}  // namespace
 
 void ResetGameVariables() {
   ClearPerGameBanks();

@@ -4,6 +4,7 @@
 
 #include "core/game_config.h"
 #include "program/startup.h"
+#include "screens/screen_modes.h"
 #include "script/variables.h"
 #include "support/temp_folder.h"
 
@@ -82,7 +83,7 @@ TEST(Startup, SettingsAreMirroredIntoTheGBank) {
 
 TEST(Startup, RefreshRateIsNeverZero) {
   g = CoreState{};
-  ReadRefreshRate();
+  screens::ReadRefreshRate();
   EXPECT_GE(g.RefreshRate, 1);
   EXPECT_EQ(script::GetS(16), g.RefreshRate);
 }

@@ -5,6 +5,7 @@
 #include "resources/resources_state.h"
 #include "scene/engine_vars.h"
 #include "scene/face.h"
+#include "scene/message_window.h"
 #include "scene/scene_fixture.h"
 
 namespace scene {
@@ -16,7 +17,7 @@ using testing::Solid;
 constexpr uint32_t kFace = 0xFF336699;
 constexpr uint32_t kFacePart = 0xFFFF8800;
 constexpr int kWindowY = 20;
-constexpr int kWindowH = 16;  // Cfg[22], the window picture's height until it is loaded
+constexpr int kWindowH = 16;  // the message window picture's height
 constexpr int kBaseX = 30;
 constexpr int kBaseY = 2;
 
@@ -27,13 +28,14 @@ class FaceTest : public testing::PictureArchiveTest {
     OpenPictures({Solid("F", 8, 12, kFace), Solid("FP", 2, 2, kFacePart)});
     resources::Res.SpriteRuleLines.items = {"#RULE_SPR", "#FC", "F,3,4", "FP,abc,5", "#FM", "NOPE", "FP,1,1"};
     SetSVar(185, kWindowY);
+    Window.WindowHeight = kWindowH;
     auto& cfg = core::g.Config.Cfg;
-    cfg[22] = kWindowH;
     cfg[25] = 200;  // text area width
     cfg[17] = 20;   // character pitch
     SetSVar(190, 99);
   }
   void TearDown() override {
+    Window = MessageWindowState{};
     resources::Res.SpriteRuleLines.items.clear();
     PictureArchiveTest::TearDown();
   }

@@ -77,6 +77,11 @@ inline std::vector<uint8_t> SolidPixels(int w, int h, uint32_t argb) {
   return px;
 }
 
+// An archive entry of an engine picture of one colour.
+inline writers::ArchiveEntry SolidEntry(const char* name, int w, int h, uint32_t argb) {
+  return writers::ArchiveEntry{name, writers::EncodeEngineImage(SolidPixels(w, h, argb), w, h)};
+}
+
 struct TestPicture {
   std::string name;
   int width;

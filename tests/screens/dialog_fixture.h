@@ -75,10 +75,7 @@ class DialogTest : public ::testing::Test {
     resources::CloseArchives();
   }
   void OpenArchives(const std::vector<std::string>& sys_mes) {
-    using scene::testing::SolidPixels;
-    auto picture = [](const char* name, int w, int h, uint32_t c) {
-      return writers::ArchiveEntry{name, writers::EncodeEngineImage(SolidPixels(w, h, c), w, h)};
-    };
+    const auto picture = scene::testing::SolidEntry;
     const std::string game = folder_.Sub("game");
     std::filesystem::create_directories(game);
     ASSERT_TRUE(writers::WriteEngineArchive(

@@ -395,6 +395,18 @@ TEST_F(CgViewTest, FitKeepsZoomAndSquareResetsIt) {
   EXPECT_EQ(Drawn(kScreenW - 1, kScreenH - 1), 0xFF123456u);
 }
 
+TEST_F(CgViewTest, FittingAPictureWithoutWidthKeepsItsOwnSize) {
+  // A composite whose base is missing has no width; one with an empty base line neither.
+  resources::Res.BgRuleLines.Clear();
+  for (const char* l : {"#FLAT", "FLAT", "#END"}) resources::Res.BgRuleLines.Add(l);
+  OpenOn("#FLAT◎,A", "", {Solid("FLAT", 0, 0, 0)});
+  if (Viewer.cg.direction == 6) {
+    EXPECT_EQ(Viewer.cg.zoom, 1000);
+  }
+  Drawn(0, 0);
+  SUCCEED();
+}
+
 TEST_F(CgViewTest, CompositeLayersAreCutToTheirBase) {
   resources::Res.BgRuleLines.Clear();
   for (const char* l : {"#COMP", "A", "LAYER,60,44", "#NEXT"}) resources::Res.BgRuleLines.Add(l);

@@ -12,11 +12,7 @@ Picture FramedBox(int w, int h, uint32_t fill, uint32_t frame) {
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const uint32_t c = (x == 0 || y == 0 || x == w - 1 || y == h - 1) ? frame : fill;
-      uint8_t* px = p.At(x, y);
-      px[0] = c & 0xFF;
-      px[1] = (c >> 8) & 0xFF;
-      px[2] = (c >> 16) & 0xFF;
-      px[3] = c >> 24;
+      p.Set(x, y, c);
     }
   }
   return p;

@@ -19,6 +19,13 @@ struct Picture {
 
   Picture(int w, int h) : width(w), height(h), bgra(static_cast<size_t>(w) * h * 4) {}
   uint8_t* At(int x, int y) { return &bgra[(static_cast<size_t>(y) * width + x) * 4]; }
+  void Set(int x, int y, uint32_t argb) {
+    uint8_t* px = At(x, y);
+    px[0] = argb & 0xFF;
+    px[1] = (argb >> 8) & 0xFF;
+    px[2] = (argb >> 16) & 0xFF;
+    px[3] = argb >> 24;
+  }
 };
 
 struct Archive {
@@ -51,7 +58,9 @@ writers::ArchiveEntry Entry(const char* name, const Picture& p);
 // The chapters' own assets.
 void AddDialogsAssets(TestGameData& data);
 void AddTransitionAssets(TestGameData& data);
-void AddObjectsAssets(TestGameData& data);
-void AddGalleryAssets(TestGameData& data);  // GALLERY: page looks, plate, digits, pictures  // OBJECTS: object pictures, a tall picture to scroll
+void AddSettingsAssets(TestGameData& data);
+void AddObjectsAssets(TestGameData& data);  // OBJECTS: object pictures, a tall picture to scroll
+void AddExtrasAssets(TestGameData& data);   // CREDITS pictures, the character viewer and its set
+void AddGalleryAssets(TestGameData& data);  // GALLERY: page looks, plate, digits, pictures
 
 }  // namespace testgame

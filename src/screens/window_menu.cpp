@@ -1,0 +1,65 @@
+// The window menu bar: built for window mode only, its items greyed by the open screen, the
+// level asked for and the script's save restriction S0.
+#include "screens/window_menu.h"
+
+#include "core/game_config.h"
+#include "platform/kit.h"
+#include "scene/message_window.h"
+#include "script/variables.h"
+
+namespace screens {
+
+using core::g;
+
+namespace {
+
+// Items that UpdateWindowMenuItems switches by group.
+void EnableItems(bool save, bool load, bool others) {
+  platform::SetMenuItemEnabledByName(kMenuSave, save ? 1 : 0);
+  platform::SetMenuItemEnabledByName(kMenuLoad, load ? 1 : 0);
+  for (const char* label : {kMenuConfig, kMenuExit, kMenuBackToTitle}) {
+    platform::SetMenuItemEnabledByName(label, others ? 1 : 0);
+  }
+}
+
+}  // namespace
+
+void AddStandardSizeItem() { platform::AddMenuItemByName("", kMenuStandardSize, 'N'); }
+
+void BuildWindowMenu(int with_items) {
+  platform::ResetWindowMenu();
+  // The bar was emptied: the follow-up of the window scale may add its item again.
+  g.StandardSizeItemShown = 0;
+  if (g.ScreenMode != 0) return;  // full screen and maximised have no menu bar
+  if (with_items != 0) {
+    platform::AddMenuItemByName("", kMenuExit, 'Q');
+    platform::AddMenuItemByName("", kMenuSave, 'S');
+    platform::AddMenuItemByName("", kMenuLoad, 'L');
+    platform::AddMenuItemByName("", kMenuConfig, 'C');
+    platform::AddMenuItemByName(kMenuExit, kMenuBackToTitle, 'T');
+    platform::AddMenuItemByName(kMenuExit, kMenuExitGame, 'X');
+    if (script::GetS(1) == 2) platform::AddMenuItemByName(kMenuExit, kMenuEndRecollection, 'R');
+    if (g.WindowScale != 1.0) {
+      AddStandardSizeItem();
+      g.StandardSizeItemShown = 1;
+    }
+    platform::AddMenuItemByName("", kMenuMaximise, 'M');
+  }
+  // Saving and loading need a game in play.
+  if (script::GetS(1) != 1) {
+    platform::SetMenuItemEnabledByName(kMenuSave, 0);
+    platform::SetMenuItemEnabledByName(kMenuLoad, 0);
+  }
+}
+
+void UpdateWindowMenuItems(int level) {
+  const int32_t restriction = script::GetS(0);
+  bool save = level < 1 && restriction < 1;
+  bool load = level < 2 && restriction < 2;
+  bool others = level < 3 && restriction < 3;
+  if (g.SystemScreen != 0) save = load = others = false;
+  EnableItems(save, load, others);
+  scene::Window.HoveredQuickButton = 0;
+}
+
+}  // namespace screens

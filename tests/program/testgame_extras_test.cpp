@@ -1,0 +1,105 @@
+// The credits chapter end to end: the first picture fading in beside the rising lines, checked
+// against the picture blended here over black, and the roll run to its end, slowly and then in
+// the fast mode that a click gives once the game has been completed. Then the character viewer
+// over the test game's character set, its selector drawn over the chosen background.
+#include "program/testgame_fixture.h"
+#include "scene/characters.h"
+#include "screens/character_viewer.h"
+#include "script/variables.h"
+
+namespace screens {
+namespace {
+
+using namespace testgame;
+
+constexpr int kLineFreeWidth = 200;  // the lines stay near the centre, x 400
+
+// Frames until the line after the roll waits for its click, or -1.
+int FramesUntilTheRollEnds(int limit) {
+  for (int frame = 1; frame <= limit; ++frame) {
+    if (!program::RunFrameLoopOnce()) return -1;
+    if (core::g.GameMode == 1 && core::g.InputWait != 0) return frame;
+  }
+  return -1;
+}
+
+TEST_F(TestGame, CreditsRollFadesItsPictureInAndEndsInPlay) {
+  StartChapter("CREDITS");
+  // The first frame starts the roll; each of the next 100 fades the picture in by one step.
+  ASSERT_TRUE(RunFrames(101));
+  ASSERT_EQ(core::g.GameMode, 7);
+  const Bgra dawn = Load("CR_DAWN");
+  const Frame shown = Screen();
+  int wrong = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kLineFreeWidth; ++x)
+      wrong += shown[static_cast<size_t>(y) * kW + x] != ScreenBlend(dawn.At(x, y), 0xFF000000u, 100);
+  EXPECT_EQ(wrong, 0);
+
+  // Records a second apart, then the 256-frame fade; fast mode (below) takes under 300.
+  const int frames = FramesUntilTheRollEnds(2000);
+  EXPECT_GT(frames, 500);
+  EXPECT_EQ(script::GetS(17), 0);
+}
+
+TEST_F(TestGame, CreditsRollRunsFastAfterAClickOnceTheGameIsCompleted) {
+  StartChapter("CREDITS");
+  ASSERT_TRUE(RunFrames(2));
+  Click();  // before the game is completed: nothing changes
+  script::SetEFlag(999);
+  Click();
+  const int frames = FramesUntilTheRollEnds(2000);
+  ASSERT_GT(frames, 0);
+  EXPECT_LT(frames, 300);
+}
+
+// A page as the gallery reads it: two backgrounds, the character "#CV" with bodies A and B and
+// faces 1 and 2; arrows at x 500 and 680, items at 540, rows from y 400 every 30 pixels.
+CharViewPage ViewerPage() {
+  CharViewPage page;
+  page.backgrounds = {{"DAWN", "CR_DAWN"}, {"DUSK", "CR_DUSK"}};
+  page.characters = {{{"CV", "#CV"}, {{"A", "A"}, {"B", "B"}}, {{"1", "1"}, {"2", "2"}}}};
+  page.leftX = 500;
+  page.itemX = 540;
+  page.rightX = 680;
+  page.arrowWidth = 20;
+  page.selY = 400;
+  page.pitch = 30;
+  return page;
+}
+
+TEST_F(TestGame, CharacterViewerComposesFromTheSetAndDrawsItsSelector) {
+  OpenCharacterViewer(ViewerPage());
+  EXPECT_EQ(scene::CharacterSlotName(0), "#CVA1");
+  ClickCharacterViewerArrow(113);
+  ClickCharacterViewerArrow(114);  // face left from 1 wraps to 2
+  EXPECT_EQ(scene::CharacterSlotName(0), "#CVB2");
+  ClickCharacterViewerArrow(116);  // background left from the first wraps to the last
+  EXPECT_EQ(HitTestCharacterViewerArrows(505, 435), 112);
+
+  platform::ClearDrawTarget();
+  DrawCharacterViewer(112, false, {700, 540}, {750, 540});
+  Frame expected(static_cast<size_t>(kW) * kH, 0xFF000000u);
+  DrawOver(expected, Load("CR_DUSK"), 0, 0);
+  for (int row = 0; row < 4; ++row) {
+    DrawOver(expected, Load(row == 1 ? "charview_left_on" : "charview_left"), 500, 400 + 30 * row);
+    DrawOver(expected, Load("charview_right"), 680, 400 + 30 * row);
+  }
+  DrawOver(expected, Load("charview_hide"), 700, 540);
+  DrawOver(expected, Load("charview_back"), 750, 540);
+  // Beside the items (their labels are text) and away from the character in the middle.
+  const Frame shown = Screen();
+  int wrong = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 500; x < kW; ++x) {
+      if (x >= 540 && x < 660) continue;
+      const size_t i = static_cast<size_t>(y) * kW + x;
+      wrong += shown[i] != expected[i];
+    }
+  EXPECT_EQ(wrong, 0);
+  CloseCharacterViewer();
+  EXPECT_FALSE(scene::CharactersShown());
+}
+
+}  // namespace
+}  // namespace screens

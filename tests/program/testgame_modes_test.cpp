@@ -1,0 +1,69 @@
+// The screen-modes chapter end to end: the window menu's "最大化" chosen on the kit's own menu
+// bar, the W key back to the window, full screen left at shutdown; CFG_SCR in the settings file
+// after each switch and clicks mapped through the letterbox.
+#include "platform/settings_file.h"
+#include "program/program.h"
+#include "program/testgame_fixture.h"
+#include "screens/screen_modes.h"
+#include "screens/window_menu.h"
+
+namespace {
+
+using namespace testgame;
+namespace kt = platform::kit_testing;
+
+int StoredScreenMode() {
+  platform::RegIniFile key("Software\\" + core::g.Config.RegistryKey);
+  return platform::RegIniReadNumber(key, core::g.Config.RegistrySection, "CFG_SCR", -1);
+}
+
+// A press and release at a window position, one frame each.
+void PressAt(int x, int y) {
+  kt::InjectMouseMove(x, y);
+  kt::InjectMouseButton(0, true);
+  ASSERT_TRUE(program::RunFrameLoopOnce());
+  kt::InjectMouseButton(0, false);
+  ASSERT_TRUE(program::RunFrameLoopOnce());
+}
+
+TEST_F(TestGame, MenuAndKeysSwitchScreenModes) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  // The program entry builds the menu bar once the kit is set up.
+  screens::BuildWindowMenu(1);
+  ASSERT_EQ(platform::MenuBarHeight(), 20);
+  int x1, y1, x2, y2;
+  ASSERT_TRUE(kt::MenuItemBox(screens::kMenuMaximise, &x1, &y1, &x2, &y2));
+  PressAt((x1 + x2) / 2, (y1 + y2) / 2);
+  ASSERT_EQ(core::g.ScreenMode, 2);
+  EXPECT_EQ(StoredScreenMode(), 2);
+  EXPECT_EQ(platform::MenuBarHeight(), 0);
+  // The headless desktop is 1920 × 1080: the 800 × 600 picture is pillarboxed.
+  EXPECT_EQ(platform::MouseOffset.x, 133);
+  EXPECT_EQ(platform::GetBackBuffer().width, 1067);
+  // A click on the picture reaches the page through the letterbox: game (400, 100).
+  const double scale = core::g.WindowScale;
+  PressAt(static_cast<int>((400 + 133) * scale), static_cast<int>(100 * scale));
+  EXPECT_NEAR(core::g.MouseX, 400, 1);
+  EXPECT_NEAR(core::g.MouseY, 100, 1);
+
+  // W goes back to the window, with its menu bar.
+  kt::InjectKey(0x11, true);
+  ASSERT_TRUE(RunFrames(1));
+  kt::InjectKey(0x11, false);
+  ASSERT_TRUE(RunFrames(1));
+  EXPECT_EQ(core::g.ScreenMode, 0);
+  EXPECT_EQ(StoredScreenMode(), 0);
+  EXPECT_EQ(platform::MenuBarHeight(), 20);
+  EXPECT_EQ(platform::MouseOffset.x, 0);
+
+  // Full screen, left at shutdown: the next start is full screen again.
+  ASSERT_EQ(screens::SetScreenMode(1), 0);
+  EXPECT_EQ(StoredScreenMode(), 1);
+  ASSERT_TRUE(RunFrames(2));
+  program::Shutdown(false);
+  EXPECT_EQ(core::g.ScreenMode, 0);
+  EXPECT_EQ(StoredScreenMode(), 1);
+}
+
+}  // namespace

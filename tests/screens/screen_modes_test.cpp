@@ -1,0 +1,371 @@
+// Screen modes on a headless kit: the letterbox of the maximised mode, the full-screen display
+// choice, the fallbacks, MouseOffset, S16 and CFG_SCR; the window menu's items and greying.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/configuration.h"
+#include "core/game_config.h"
+#include "platform/kit.h"
+#include "platform/web_browser.h"
+#include "screens/screen_modes.h"
+#include "screens/window_menu.h"
+#include "script/command_handlers.h"
+#include "script/variables.h"
+#include "support/temp_folder.h"
+
+namespace screens {
+namespace {
+
+namespace kt = platform::kit_testing;
+using core::g;
+
+int restores = 0;
+
+class ScreenModeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("XDG_CONFIG_HOME", folder_.Sub("config").c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    kt::SetHeadlessDisplayModes({});
+    kt::RefuseDisplayDepths(0);
+    kt::RefuseWindowModeChanges(0);
+    g = core::CoreState{};
+    g.Config.RegistryKey = "KyveScreenModeTest";
+    g.Config.RegistrySection = "Test";
+    Modes = ScreenModeState{};
+    platform::MouseOffset = {};
+    for (int n = 0; n < script::kSCount; ++n) script::SetS(n, 0);
+    script::SetS(1, 1);
+    saved_commands_ = script::Commands;
+    restores = 0;
+    script::Commands.RestoreGraphics = [](int) { ++restores; };
+  }
+  void TearDown() override {
+    script::Commands = saved_commands_;
+    platform::LibraryShutdown();
+    kt::SetHeadlessDisplayModes({});
+    kt::RefuseDisplayDepths(0);
+    kt::RefuseWindowModeChanges(0);
+    kt::SetHeadlessDesktop(1920, 1080, 1040);
+  }
+  // The kit started in a window of the screen's size, the window menu built.
+  void Start(int screen_w, int screen_h, int desktop_w, int desktop_h, int work_area = 1040) {
+    kt::SetHeadlessDesktop(desktop_w, desktop_h, work_area);
+    g.ScreenMode = 0;
+    g.WindowScale = 1.0;
+    Modes = ScreenModeState{};
+    platform::MouseOffset = {};
+    restores = 0;
+    g.Config.ScreenWidth = screen_w;
+    g.Config.ScreenHeight = screen_h;
+    g.DesktopWidth = desktop_w;
+    g.DesktopHeight = desktop_h;
+    platform::SetDisplayMode(screen_w, screen_h, 32, 60);
+    platform::SetWindowScale(1.0);
+    platform::ChangeWindowMode(1);
+    platform::SetWindowStyleIndex(0);
+    ASSERT_EQ(platform::LibraryInitialize(), 0) << platform::KitErrorText();
+    BuildWindowMenu(1);
+  }
+  // CFG_SCR as the next start reads it; -1 when never written.
+  static int StoredMode() {
+    const int32_t kept = g.ScreenMode;
+    g.Config.Cfg[209] = 0;
+    core::ReadUserSettings();
+    const int32_t stored = g.ScreenMode;
+    g.ScreenMode = kept;
+    return stored;
+  }
+  static std::pair<int, int> BackBufferSize() {
+    const platform::BackBufferView view = platform::GetBackBuffer();
+    return {view.width, view.height};
+  }
+  test_files::TempFolder folder_;
+  script::CommandTable saved_commands_;
+};
+
+struct MaximiseCase {
+  int screen_w, screen_h, desktop_w, desktop_h;
+  int display_w, display_h, offset_x, offset_y;
+  double scale;
+};
+
+TEST_F(ScreenModeTest, MaximisedLetterboxesToTheDesktopAspect) {
+  const MaximiseCase cases[] = {
+      {800, 600, 1920, 1080, 1067, 600, 133, 0, 1920.0 / 1067},  // pillarbox
+      {800, 600, 1280, 1024, 800, 640, 0, 20, 1.6},              // letterbox
+      {1280, 720, 1366, 768, 1280, 720, 0, 0, 1366.0 / 1280},    // within 5/100: as it is
+  };
+  for (const MaximiseCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.desktop_w) + "x" + std::to_string(c.desktop_h));
+    Start(c.screen_w, c.screen_h, c.desktop_w, c.desktop_h);
+    EXPECT_EQ(SetScreenMode(2), 0);
+    EXPECT_EQ(g.ScreenMode, 2);
+    EXPECT_EQ(BackBufferSize(), std::make_pair(c.display_w, c.display_h));
+    EXPECT_EQ(Modes.DisplayWidth, c.display_w);
+    EXPECT_EQ(platform::MouseOffset.x, c.offset_x);
+    EXPECT_EQ(platform::MouseOffset.y, c.offset_y);
+    EXPECT_DOUBLE_EQ(g.WindowScale, c.scale);
+    EXPECT_DOUBLE_EQ(platform::GetWindowScale(), c.scale);
+    EXPECT_EQ(platform::MenuBarHeight(), 0);  // no menu bar
+    EXPECT_EQ(StoredMode(), 2);
+    EXPECT_EQ(restores, 1);
+    EXPECT_EQ(SetScreenMode(2), 0);  // already there: nothing happens
+    EXPECT_EQ(restores, 1);
+    platform::LibraryShutdown();
+  }
+}
+
+TEST_F(ScreenModeTest, MousePositionsMapBackThroughTheLetterbox) {
+  Start(800, 600, 1920, 1080);
+  ASSERT_EQ(SetScreenMode(2), 0);
+  // The window covers the desktop; its middle is the game picture's middle.
+  kt::InjectMouseMove(960, 540);
+  platform::PumpWindowMessages();
+  int x = 0, y = 0;
+  platform::GetMousePosition(&x, &y);
+  EXPECT_NEAR(x - platform::MouseOffset.x, 400, 1);
+  EXPECT_NEAR(y - platform::MouseOffset.y, 300, 1);
+  // The left pillar lies left of the game picture.
+  kt::InjectMouseMove(100, 540);
+  platform::PumpWindowMessages();
+  platform::GetMousePosition(&x, &y);
+  EXPECT_LT(x - platform::MouseOffset.x, 0);
+}
+
+TEST_F(ScreenModeTest, BackToTheWindowFitsTheWorkArea) {
+  const struct {
+    int work_area;
+    double scale;
+  } cases[] = {{700, 700.0 / 784}, {784, 1.0}, {1040, 1.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.work_area);
+    Start(1280, 720, 1920, 1080, c.work_area);
+    ASSERT_EQ(SetScreenMode(2), 0);
+    EXPECT_EQ(SetScreenMode(0), 0);
+    EXPECT_EQ(g.ScreenMode, 0);
+    EXPECT_DOUBLE_EQ(g.WindowScale, c.scale);
+    EXPECT_EQ(BackBufferSize(), std::make_pair(1280, 720));
+    EXPECT_EQ(platform::MouseOffset.x, 0);
+    EXPECT_EQ(platform::MenuBarHeight(), 20);  // the menu is back
+    EXPECT_EQ(StoredMode(), 0);
+    platform::LibraryShutdown();
+  }
+}
+
+TEST_F(ScreenModeTest, DesktopOfTheScreenSizeGivesPlainFullScreen) {
+  Start(800, 600, 800, 600);
+  EXPECT_EQ(SetScreenMode(2), 0);
+  EXPECT_EQ(g.ScreenMode, 3);
+  EXPECT_EQ(BackBufferSize(), std::make_pair(800, 600));
+  EXPECT_EQ(StoredMode(), 3);
+  EXPECT_EQ(SetScreenMode(0), 0);
+  EXPECT_EQ(g.ScreenMode, 0);
+  EXPECT_EQ(platform::MenuBarHeight(), 20);
+  EXPECT_EQ(StoredMode(), 0);
+}
+
+TEST_F(ScreenModeTest, FullScreenTakesTheBestDisplayMode) {
+  using Modes_ = std::vector<platform::DisplayModeInfo>;
+  const struct {
+    const char* name;
+    Modes_ modes;
+    int result, width, height, bits;
+  } cases[] = {
+      {"exact at 16 bits", {{800, 600, 32, 60}, {1024, 768, 16, 60}}, 0, 1024, 768, 16},
+      {"smallest larger", {{1600, 1200, 32, 60}, {1280, 1024, 32, 60}, {640, 480, 32, 60}}, 0, 1280, 1024, 32},
+      {"not below twice the size", {{2560, 1600, 32, 60}}, 1, 1024, 768, 32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kt::SetHeadlessDisplayModes(c.modes);
+    Start(1024, 768, 1280, 960);
+    EXPECT_EQ(SetScreenMode(1), c.result);
+    EXPECT_EQ(BackBufferSize(), std::make_pair(c.width, c.height));
+    EXPECT_EQ(Modes.DisplayBits, c.bits);
+    if (c.result == 0) {
+      EXPECT_EQ(g.ScreenMode, 1);
+      EXPECT_EQ(platform::MouseOffset.x, (c.width - 1024) / 2);
+      EXPECT_EQ(platform::MouseOffset.y, (c.height - 768) / 2);
+      EXPECT_EQ(platform::MenuBarHeight(), 0);
+      EXPECT_EQ(StoredMode(), 1);
+    } else {
+      // Refused before anything changed.
+      EXPECT_EQ(g.ScreenMode, 0);
+      EXPECT_EQ(restores, 0);
+      EXPECT_EQ(platform::MenuBarHeight(), 20);
+    }
+    platform::LibraryShutdown();
+  }
+}
+
+TEST_F(ScreenModeTest, FixedFullScreenSizeAndTheEightHundredScreen) {
+  g.Settings.FullScreenX = 1024;
+  g.Settings.FullScreenY = 768;
+  Start(640, 480, 1920, 1080);
+  EXPECT_EQ(SetScreenMode(1), 0);
+  EXPECT_EQ(BackBufferSize(), std::make_pair(1024, 768));
+  EXPECT_EQ(platform::MouseOffset.x, 192);
+  platform::LibraryShutdown();
+  g.Settings.FullScreenX = 0;
+  kt::SetHeadlessDisplayModes({{2560, 1600, 32, 60}});  // nothing would fit 800 × 600
+  Start(800, 600, 1920, 1080);
+  EXPECT_EQ(SetScreenMode(1), 0);
+  EXPECT_EQ(BackBufferSize(), std::make_pair(800, 600));
+}
+
+TEST_F(ScreenModeTest, FailedFullScreenFallsBackToTheWindow) {
+  Start(800, 600, 1920, 1080);
+  kt::RefuseWindowModeChanges(3);  // neither directly nor through the window
+  EXPECT_EQ(SetScreenMode(1), 1);
+  EXPECT_EQ(g.ScreenMode, 0);
+  EXPECT_EQ(StoredMode(), 0);
+  EXPECT_EQ(BackBufferSize(), std::make_pair(800, 600));
+  EXPECT_EQ(platform::MouseOffset.x, 0);
+  EXPECT_EQ(platform::MenuBarHeight(), 20);
+  // Full screen reached through the window when the direct change fails once.
+  kt::RefuseWindowModeChanges(1);
+  EXPECT_EQ(SetScreenMode(1), 0);
+  EXPECT_EQ(g.ScreenMode, 1);
+  // A failing return to the window is retried through the desktop mode.
+  kt::RefuseWindowModeChanges(1);
+  EXPECT_EQ(SetScreenMode(0), 0);
+  EXPECT_EQ(platform::MenuBarHeight(), 20);
+  EXPECT_EQ(BackBufferSize(), std::make_pair(800, 600));
+}
+
+TEST_F(ScreenModeTest, RefusedDisplayLeavesTheWindowAsItWas) {
+  Start(800, 600, 1920, 1080);
+  kt::RefuseDisplayDepths(3);
+  EXPECT_EQ(SetScreenMode(2), 1);
+  EXPECT_EQ(g.ScreenMode, 0);
+  EXPECT_EQ(BackBufferSize(), std::make_pair(800, 600));
+  EXPECT_EQ(platform::MouseOffset.x, 0);
+  EXPECT_EQ(platform::MouseOffset.y, 0);
+  // 16 bits serve when 32 are refused.
+  kt::RefuseDisplayDepths(2);
+  EXPECT_EQ(SetScreenMode(2), 0);
+  EXPECT_EQ(BackBufferSize(), std::make_pair(1067, 600));
+}
+
+TEST_F(ScreenModeTest, AbsurdDesktopsAndModesNeverBreakTheSwitch) {
+  for (auto [w, h] : {std::pair{0, 0}, std::pair{100000, 1}, std::pair{1, 100000}, std::pair{-5, 600}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    Start(800, 600, w, h);
+    const int result = SetScreenMode(2);
+    EXPECT_TRUE(result == 0 || result == 1);
+    const auto [bw, bh] = BackBufferSize();
+    EXPECT_GT(bw, 0);
+    EXPECT_LE(bw, 16384);
+    EXPECT_GT(bh, 0);
+    EXPECT_GE(script::GetS(16), 1);
+    EXPECT_LE(script::GetS(16), 1000);
+    EXPECT_EQ(SetScreenMode(0), 0);
+    platform::LibraryShutdown();
+  }
+  Start(800, 600, 1920, 1080);
+  EXPECT_EQ(SetScreenMode(7), 1);
+  EXPECT_EQ(SetScreenMode(-1), 1);
+  EXPECT_EQ(g.ScreenMode, 0);
+}
+
+TEST_F(ScreenModeTest, RefreshRateStaysWithinOneToAThousand) {
+  Start(800, 600, 1920, 1080);
+  for (int mode : {2, 1, 0}) {
+    script::SetS(16, 0);
+    ASSERT_EQ(SetScreenMode(mode), 0);
+    EXPECT_GE(script::GetS(16), 1);
+    EXPECT_LE(script::GetS(16), 1000);
+    EXPECT_EQ(g.RefreshRate, script::GetS(16));
+  }
+}
+
+// Whether an item can be chosen: a greyed one is not taken.
+bool Enabled(const char* label) {
+  kt::SelectMenuItem(label);
+  return platform::IsMenuItemSelected(label) == 1;
+}
+
+TEST_F(ScreenModeTest, WindowMenuItemsFollowThePlay) {
+  Start(800, 600, 1920, 1080);
+  const std::vector<platform::AnsiString> in_play = {kMenuExit, kMenuSave, kMenuLoad, kMenuConfig,
+                                                     kMenuBackToTitle, kMenuExitGame, kMenuMaximise};
+  EXPECT_EQ(platform::GetMenuItemLabels(), in_play);
+  EXPECT_TRUE(Enabled(kMenuSave));
+  // A recollection adds its end; a scaled window its way back to the standard size.
+  script::SetS(1, 2);
+  g.WindowScale = 0.9;
+  BuildWindowMenu(1);
+  const std::vector<platform::AnsiString> recollection = {
+      kMenuExit, kMenuSave, kMenuLoad, kMenuConfig, kMenuBackToTitle, kMenuExitGame,
+      kMenuEndRecollection, kMenuStandardSize, kMenuMaximise};
+  EXPECT_EQ(platform::GetMenuItemLabels(), recollection);
+  EXPECT_EQ(g.StandardSizeItemShown, 1);
+  // No game in play: no saving or loading.
+  EXPECT_FALSE(Enabled(kMenuSave));
+  EXPECT_FALSE(Enabled(kMenuLoad));
+  EXPECT_TRUE(Enabled(kMenuConfig));
+  BuildWindowMenu(0);
+  EXPECT_TRUE(platform::GetMenuItemLabels().empty());
+  EXPECT_EQ(platform::MenuBarHeight(), 0);
+}
+
+TEST_F(ScreenModeTest, MenuItemsGreyByLevelRestrictionAndScreen) {
+  Start(800, 600, 1920, 1080);
+  const struct {
+    int level, s0, system_screen;
+    bool save, load, others;
+  } cases[] = {
+      {0, 0, 0, true, true, true},   {1, 0, 0, false, true, true},  {2, 0, 0, false, false, true},
+      {3, 0, 0, false, false, false}, {0, 1, 0, false, true, true},  {0, 2, 0, false, false, true},
+      {0, 3, 0, false, false, false}, {0, 0, 4, false, false, false}, {-1, -1, 0, true, true, true},
+  };
+  script::CommandTable table;
+  RegisterScreenModeCommands(table);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.s0) + "/" + std::to_string(c.system_screen));
+    script::SetS(0, c.s0);
+    g.SystemScreen = c.system_screen;
+    table.UpdateWindowMenuItems(c.level);
+    EXPECT_EQ(Enabled(kMenuSave), c.save);
+    EXPECT_EQ(Enabled(kMenuLoad), c.load);
+    EXPECT_EQ(Enabled(kMenuConfig), c.others);
+    EXPECT_EQ(Enabled(kMenuExit), c.others);
+    EXPECT_EQ(Enabled(kMenuBackToTitle), c.others);
+    EXPECT_TRUE(Enabled(kMenuMaximise));
+  }
+}
+
+TEST_F(ScreenModeTest, WebCommandLeavesFullScreenFirst) {
+  Start(800, 600, 1920, 1080);
+  ASSERT_EQ(SetScreenMode(2), 0);
+  script::CommandTable table;
+  RegisterScreenModeCommands(table);
+  table.CommandWeb("http://example.invalid/");
+  EXPECT_EQ(g.ScreenMode, 0);
+  EXPECT_EQ(kt::LastWebAddress(), "http://example.invalid/");
+  // Text that is not a web address opens nothing.
+  table.CommandWeb("/bin/sh -c true");
+  EXPECT_EQ(kt::LastWebAddress(), "http://example.invalid/");
+}
+
+TEST(WebAddress, OnlyPlainHttpAddressesPass) {
+  const struct {
+    const char* text;
+    bool ok;
+  } cases[] = {
+      {"http://example.invalid/", true}, {"https://example.invalid/a?b=c&d#e", true},
+      {"https://", false},               {"file:///etc/passwd", false},
+      {"ftp://example.invalid/", false}, {"--help", false},
+      {"http://a b", false},             {"http://a;\"x\"", false},
+      {"HTTP://upper.invalid", false},   {"http://\x83\x65", false},
+      {"/usr/bin/xterm", false},         {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::IsWebAddress(c.text), c.ok) << c.text;
+}
+
+}  // namespace
+}  // namespace screens

@@ -1,0 +1,66 @@
+// The credits chapter's assets: two full-screen pictures the roll cross-fades between, each a
+// gradient so that a wrong blend or a shifted picture shows in every pixel; and the character
+// viewer's pictures with the bodies and faces of the character set "_sprset".
+#include "testgame/testgame_data.h"
+
+namespace testgame {
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+// Colour channels running across (x), down (y) and along the diagonal, from the given offsets.
+Picture Gradient(int red_from, int blue_from) {
+  Picture p(kWidth, kHeight);
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      uint8_t* px = p.At(x, y);
+      px[0] = static_cast<uint8_t>((blue_from + y * 255 / kHeight) & 0xFF);
+      px[1] = static_cast<uint8_t>((x + y) * 255 / (kWidth + kHeight));
+      px[2] = static_cast<uint8_t>((red_from + x * 255 / kWidth) & 0xFF);
+      px[3] = 255;
+    }
+  }
+  return p;
+}
+
+Picture Solid(int w, int h, uint32_t argb) {
+  Picture p(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint8_t* px = p.At(x, y);
+      px[0] = argb & 0xFF;
+      px[1] = (argb >> 8) & 0xFF;
+      px[2] = (argb >> 16) & 0xFF;
+      px[3] = static_cast<uint8_t>(argb >> 24);
+    }
+  }
+  return p;
+}
+
+struct SolidPicture {
+  const char* name;
+  int w, h;
+  uint32_t argb;
+};
+
+// The selector's arrows and buttons (hovered looks brighter), and the character's parts.
+constexpr SolidPicture kViewerPictures[] = {
+    {"charview_left", 20, 20, 0xFF2060A0u},    {"charview_left_on", 20, 20, 0xFF40A0FFu},
+    {"charview_right", 20, 20, 0xFFA06020u},   {"charview_right_on", 20, 20, 0xFFFFA040u},
+    {"charview_item", 120, 20, 0xC0303030u},   {"charview_item_on", 120, 20, 0xC0606060u},
+    {"charview_hide", 40, 20, 0xFF208020u},    {"charview_hide_on", 40, 20, 0xFF40FF40u},
+    {"charview_back", 40, 20, 0xFF802020u},    {"charview_back_on", 40, 20, 0x80FF4040u},
+    {"CV_BODYA", 100, 200, 0xFFC0A080u},       {"CV_BODYB", 100, 200, 0xFF80A0C0u},
+    {"CV_FACE1", 30, 30, 0xFFFF8080u},         {"CV_FACE2", 30, 30, 0xFF8080FFu},
+};
+
+}  // namespace
+
+void AddExtrasAssets(TestGameData& data) {
+  data.pictures.push_back(Entry("CR_DAWN", Gradient(0, 40)));
+  data.pictures.push_back(Entry("CR_DUSK", Gradient(128, 200)));
+  for (const SolidPicture& p : kViewerPictures) data.pictures.push_back(Entry(p.name, Solid(p.w, p.h, p.argb)));
+}
+
+}  // namespace testgame
