@@ -105,6 +105,21 @@ void ReadDigitStrip(const AnsiString& name) {
   Viewer.pictures.digitH = h / 10;
 }
 
+constexpr size_t kCharViewBackgrounds = 30;
+constexpr size_t kCharViewCharacters = 40;
+constexpr size_t kCharViewParts = 30;
+
+// "label, name, label, name, ...": at most `limit` pairs.
+std::vector<CharViewItem> LabelledItems(std::string_view value, size_t limit) {
+  std::vector<CharViewItem> items;
+  for (int f = 0; items.size() < limit; f += 2) {
+    AnsiString label = core::GetParameter(value, f);
+    if (label.empty()) break;
+    items.push_back({std::move(label), core::GetParameter(value, f + 1)});
+  }
+  return items;
+}
+
 constexpr std::array<std::string_view, kViewerButtons> kButtonKeys = {"NEXT", "PREV", "EXIT",
                                                                      "PAUSE", "PLAY", "HIDE"};
 
@@ -119,9 +134,17 @@ void ReadHeaderLine(const ViewLine& line) {
     if (v.type <= kTypeMusic) {
       v.pageGra = value;
       v.PictureFieldStart = 1;
+    } else {
+      v.characterPage.backgrounds = LabelledItems(value, kCharViewBackgrounds);
     }
-  } else if (key == "CHARA" || key == "SEL_Y" || key == "SEL_X") {
-    // The character viewer's settings.
+  } else if (key == "CHARA") {
+    v.characterPage.characters.clear();
+    for (CharViewItem& item : LabelledItems(value, kCharViewCharacters)) v.characterPage.characters.push_back({item, {}, {}});
+  } else if (key == "SEL_Y") {
+    ReadPair(value, &v.characterPage.selY, &v.characterPage.pitch);
+  } else if (key == "SEL_X") {
+    auto a = NumberField(value, 0), b = NumberField(value, 1), c = NumberField(value, 2), d = NumberField(value, 3);
+    if (a && b && c && d) v.characterPage = {v.characterPage.backgrounds, v.characterPage.characters, *a, *b, *c, *d, v.characterPage.selY, v.characterPage.pitch};
   } else if (key == "PLATE") {
     ReadPlate(v.pictures.plate, value);
   } else if (key == "PLATE2") {
@@ -213,7 +236,15 @@ void ReadSetLine(ViewerSetData& set, const ViewLine& line, int32_t& picture) {
 
 // One set: up to its own "}", or up to a line with an empty key, which every later set of the
 // page ends at too.
-size_t ReadSet(const Lines& lines, size_t i, ViewerSetData& set, int32_t& picture) {
+// TYPE 4: BODY and FACE of character p, p being the set's index.
+void ReadCharacterParts(size_t p, const ViewLine& line) {
+  auto& characters = Viewer.characterPage.characters;
+  if (p >= characters.size()) return;
+  if (line.key == "BODY") characters[p].bodies = LabelledItems(line.value, kCharViewParts);
+  if (line.key == "FACE") characters[p].faces = LabelledItems(line.value, kCharViewParts);
+}
+
+size_t ReadSet(const Lines& lines, size_t i, ViewerSetData& set, int32_t& picture, size_t setIndex) {
   set = ViewerSetData{};
   for (; i < lines.size(); ++i) {
     if (lines[i] == "{") continue;
@@ -221,6 +252,7 @@ size_t ReadSet(const Lines& lines, size_t i, ViewerSetData& set, int32_t& pictur
     const ViewLine line = SplitViewLine(lines[i]);
     if (line.key.empty()) return i;
     if (Viewer.type <= kTypeList) ReadSetLine(set, line, picture);
+    if (Viewer.type == kTypeCharacters) ReadCharacterParts(setIndex, line);
   }
   return i;
 }
@@ -253,7 +285,7 @@ bool ReadViewerPage(int32_t page) {
   i = ReadHeader(lines, i + 1);
   Viewer.seenCount = Viewer.total = 0;
   int32_t picture = GalleryIndex.PageRegistryOffset[static_cast<size_t>(page)];
-  for (int32_t p = 0; p < Viewer.setCount; ++p) i = ReadSet(lines, i, Viewer.sets[static_cast<size_t>(p)], picture);
+  for (int32_t p = 0; p < Viewer.setCount; ++p) i = ReadSet(lines, i, Viewer.sets[static_cast<size_t>(p)], picture, static_cast<size_t>(p));
   for (int32_t p = Viewer.setCount; p < kViewerSets; ++p) Viewer.sets[static_cast<size_t>(p)] = ViewerSetData{};
   return true;
 }
@@ -461,6 +493,7 @@ void OpenViewer(int32_t page) {
   Viewer.ViewerSet = Viewer.ViewerSetMemory[static_cast<size_t>(page)];
   if (Viewer.ViewerSet >= std::max(Viewer.setCount, 1)) Viewer.ViewerSet = 0;
   if (Viewer.type != kTypeMusic) Viewer.PlayBgm(Viewer.music);
+  if (Viewer.type == kTypeCharacters) OpenCharacterViewer(Viewer.characterPage);
   RenderViewerPage();
   FreeSoftImage(Viewer.pictures.caption);
   Viewer.pictures.caption = platform::NewArgbSoftImage(kCaptionW, kCaptionH);
@@ -473,6 +506,7 @@ void OpenViewer(int32_t page) {
 
 void CloseViewer() {
   PagePictures& p = Viewer.pictures;
+  if (Viewer.type == kTypeCharacters) CloseCharacterViewer();
   platform::DeleteMenuItemByName(kMenuEndRecollection);
   for (int32_t& graph : p.graphs) FreeGraph(graph);
   FreeGraph(p.captionGraph);
@@ -490,6 +524,10 @@ void CloseViewer() {
 
 void RenderViewerPage() {
   GalleryViewerState& v = Viewer;
+  if (v.type == kTypeCharacters) {
+    RecreateViewerTextures();
+    return;
+  }
   if (!SetInRange()) v.ViewerSet = 0;
   const ViewerSetData& set = CurrentSet();
   const AnsiString text = v.PictureFieldStart == 0 && v.type != kTypeMusic ? set.picture
@@ -513,6 +551,10 @@ void RenderViewerPage() {
 
 void RecreateViewerTextures() {
   PagePictures& p = Viewer.pictures;
+  if (Viewer.type == kTypeCharacters) {
+    RecreateCharacterViewerTextures();
+    return;
+  }
   for (size_t i = 0; i < 3; ++i) RemakeGraph(p.graphs[i], p.images[i]);
   RemakeGraph(p.digitsGraph, p.digits);
   RemakeGraph(p.captionGraph, p.caption);
@@ -536,6 +578,7 @@ int32_t HitTestViewer(int32_t x, int32_t y) {
   for (int s = 0; s < kViewerSets; ++s) {
     if (v.setButtons[static_cast<size_t>(s)].Contains(x, y)) return kHoverSetButton + s;
   }
+  if (v.type == kTypeCharacters) return HitTestCharacterViewerArrows(x, y);
   return 0;
 }
 
@@ -583,6 +626,8 @@ void ClickViewer(int buttons) {
   } else if (hover >= kHoverSetButton && hover < kHoverSetButton + kViewerSets) {
     v.ViewerSet = hover - kHoverSetButton;
     RenderViewerPage();
+  } else if (hover >= kHoverArrows && hover < kHoverArrows + 8) {
+    ClickCharacterViewerArrow(hover);
   }
 }
 
@@ -594,6 +639,12 @@ void ViewerWheel() {}
 void DrawViewer() {
   GalleryViewerState& v = Viewer;
   ++v.frames;
+  if (v.type == kTypeCharacters) {
+    const ViewerRect& hide = v.buttons[kButtonHide];
+    const ViewerRect& exit = v.buttons[kButtonExit];
+    DrawCharacterViewer(v.ViewerHover, v.ViewerHidden != 0, {hide.x1, hide.y1}, {exit.x1, exit.y1});
+    return;
+  }
   platform::SetBlendMode(0, 255);
   BlitAtOrigin(v.pictures.graphs[0], 0, 0, 0);
   platform::SetBlendMode(1, 255);

@@ -9,6 +9,7 @@
 
 #include "platform/ansi_string.h"
 #include "screens/gallery_index.h"
+#include "screens/character_viewer.h"
 #include "script/command_handlers.h"
 #include "sound/channels.h"
 
@@ -30,6 +31,7 @@ enum EntryStateKind { kEntryNone = 0, kEntryLocked = 1, kEntryPartly = 2, kEntry
 constexpr int kHoverButton = 51;
 constexpr int kHoverPageButton = 60;
 constexpr int kHoverSetButton = 70;
+constexpr int kHoverArrows = 110;  // the character viewer's selector arrows
 
 struct ViewerRect {
   bool given = false;
@@ -117,6 +119,7 @@ struct GalleryViewerState {
   int32_t musicNumber = 0;
   int32_t frames = 0;
   RecollectionReturn recollection;
+  CharViewPage characterPage;  // TYPE 4: backgrounds, characters and the selector's layout
   void (*PlayBgm)(int n) = sound::PlayBgm;  // the music call the music room makes
   CgViewState cg;
 };

@@ -296,6 +296,23 @@ TEST_F(ViewerTest, PercentageDrawsItsDigits) {
   EXPECT_EQ(ScreenPixel(34, 30) & 0xFF, 50u);           // 2
 }
 
+TEST_F(ViewerTest, CharacterPageReadsItsListsForTheCharacterViewer) {
+  Open({":VIEW_0", "{", "}", ":VIEW_4", "{", "TYPE:4", "SET:2", "GRA:L1,BG1,L2,BG2", "CHARA:C1,N1,C2,N2",
+        "SEL_Y:100,40", "SEL_X:10,40,300,30", "}", "{", "BODY:B1,NB1", "FACE:F1,NF1,F2,NF2", "}", "{",
+        "BODY:B2,NB2", "}"});
+  ASSERT_TRUE(ReadViewerPage(4));
+  const CharViewPage& page = Viewer.characterPage;
+  ASSERT_EQ(page.backgrounds.size(), 2u);
+  EXPECT_EQ(page.backgrounds[1].name, "BG2");
+  ASSERT_EQ(page.characters.size(), 2u);
+  EXPECT_EQ(page.characters[0].faces.size(), 2u);
+  EXPECT_EQ(page.characters[1].bodies[0].name, "NB2");
+  EXPECT_EQ(page.selY, 100);
+  EXPECT_EQ(page.pitch, 40);
+  EXPECT_EQ(page.rightX, 300);
+  EXPECT_EQ(page.arrowWidth, 30);
+}
+
 // ---- The CG view ----------------------------------------------------------------------------
 
 class CgViewTest : public ViewerTest {
