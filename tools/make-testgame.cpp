@@ -283,6 +283,7 @@ int main(int argc, char** argv) {
   testgame::AddExtrasAssets(data);
   testgame::AddSaveLoadAssets(data);
   testgame::AddSavesAssets(data);
+  testgame::AddGalleryAssets(data);
 
   if (!WriteTestGame(out, data)) {
     std::fprintf(stderr, "make-testgame: cannot write the game data into %s\n", out.c_str());

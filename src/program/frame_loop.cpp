@@ -13,7 +13,6 @@
 #include "screens/backlog.h"
 #include "screens/config_screen.h"
 #include "screens/dictionary.h"
-#include "screens/pending_calls.h"
 #include "screens/staff_roll.h"
 #include "screens/title_hooks.h"
 #include "script/command_handlers.h"

@@ -26,7 +26,7 @@
 #include "scene/scene_commands.h"
 #include "screens/backlog.h"
 #include "screens/config_screen.h"
-#include "screens/pending_calls.h"
+#include "screens/gallery_viewer.h"
 #include "screens/screen_modes.h"
 #include "screens/staff_roll.h"
 #include "screens/system_dialog.h"
@@ -197,6 +197,8 @@ void WireUnits() {
   screens::RegisterExtraScreens();
   screens::RegisterExtraCommands(script::Commands);
   screens::RegisterSaveLoadScreens();
+  screens::RegisterGalleryScreens();
+  screens::RegisterGalleryCommands(script::Commands);
   // Blocking scene effects run the program's reduced frame between their steps.
   scene::FramePump = PumpFrame;
   platform::SetKitFileOps(resources::ArchiveLayerFileOps());

@@ -17,7 +17,7 @@
 #include "scene/objects.h"
 #include "scene/screen_hooks.h"
 #include "screens/graphics_restore.h"
-#include "screens/pending_calls.h"
+#include "screens/gallery_viewer.h"
 #include "screens/saveload_screen.h"
 #include "screens/save_format.h"
 #include "screens/save_game_state.h"

@@ -19,7 +19,7 @@
 #include "scene/transitions.h"
 #include "scene/snapshot.h"
 #include "scene/text_images.h"
-#include "screens/pending_calls.h"
+#include "screens/gallery_viewer.h"
 #include "screens/title_hooks.h"
 #include "script/command_handlers.h"
 #include "script/script_slots.h"

@@ -15,7 +15,6 @@
 #include "scene/text_images.h"
 #include "scene/transitions.h"
 #include "screens/name_entry.h"
-#include "screens/pending_calls.h"
 #include "screens/saveload_screen.h"
 #include "screens/save_files.h"
 #include "screens/popup_menu.h"

@@ -68,5 +68,6 @@ void AddExtrasAssets(TestGameData& data);   // CREDITS pictures, the character v
 void AddStageAssets(TestGameData& data);    // STAGE: character bodies, their parts, faces
 void AddSaveLoadAssets(TestGameData& data);  // SAVELOAD: the save/load screen's layout and pictures
 void AddSavesAssets(TestGameData& data);    // SAVES: a character, the slot layout
+void AddGalleryAssets(TestGameData& data);  // GALLERY: page looks, plate, digits, pictures
 
 }  // namespace testgame
