@@ -43,4 +43,12 @@ inline void MemcpyBackBuffer(benchmark::State& state, int width, int height) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(from.size()) * 4);
 }
 
+// A new w × h soft image of one colour and alpha.
+inline int FilledImage(int w, int h, uint8_t alpha) {
+  const int image = platform::NewArgbSoftImage(w, h);
+  platform::ClearSoftImageToColor(image, 40, 90, 160, alpha);
+  return image;
+}
+
 }  // namespace bench
+

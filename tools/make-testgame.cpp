@@ -279,7 +279,11 @@ int main(int argc, char** argv) {
 
   testgame::AddMovieAssets(data);
   testgame::AddBacklogAssets(data);
+  testgame::AddMapDictAssets(data);
   testgame::AddExtrasAssets(data);
+  testgame::AddSaveLoadAssets(data);
+  testgame::AddSavesAssets(data);
+  testgame::AddGalleryAssets(data);
 
   if (!WriteTestGame(out, data)) {
     std::fprintf(stderr, "make-testgame: cannot write the game data into %s\n", out.c_str());
