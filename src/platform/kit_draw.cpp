@@ -16,6 +16,7 @@
 
 namespace platform {
 
+using kit_internal::ColumnSpan;
 using kit_internal::Graph;
 using kit_internal::SoftFormat;
 using kit_internal::SoftImage;
@@ -116,9 +117,9 @@ uint32_t DrawParam() {
   return s.blend_mode == 0 ? 255u : static_cast<uint32_t>(std::clamp(s.blend_param, 0, 255));
 }
 
-// One row of graph pixels drawn onto one row of the back buffer.
-void DrawRow(uint32_t* dst, const uint32_t* src, size_t n, bool trans) {
-  uint32_t param = DrawParam();
+// One row of graph pixels drawn onto one row of the back buffer with the draw's blend factor
+// (DrawParam, read once a draw).
+void DrawRow(uint32_t* dst, const uint32_t* src, size_t n, bool trans, uint32_t param) {
   if (param == 0) return;
   if (trans) {
     px::BlendRowSourceAlpha(dst, src, n, param);
@@ -142,7 +143,73 @@ uint32_t* BackRow(int y) {
   return s.back_buffer.data() + static_cast<size_t>(y) * static_cast<size_t>(s.display_width);
 }
 
+// The span of a row's pixels that are not clear.
+ColumnSpan FindRowSpan(const uint32_t* row, int width) {
+  int first = 0;
+  while (first < width && (row[first] >> 24) == 0) ++first;
+  int end = width;
+  while (end > first && (row[end - 1] >> 24) == 0) --end;
+  return {first, end};
+}
+
+// The graph's row spans, found here should a writer have left them out.
+const ColumnSpan* RowSpans(Graph& graph) {
+  if (graph.spans.size() != static_cast<size_t>(graph.height)) kit_internal::FindRowSpans(graph);
+  return graph.spans.data();
+}
+
+// Widens a cut [from, to) of a row of `count` pixels out to whole vector steps of the row blends
+// (8 pixels), so that it adds no ragged end to blend pixel by pixel; the pixels it takes in are
+// clear and leave the screen as it is.
+template <typename Index>
+bool WidenToSteps(Index& from, Index& to, Index count) {
+  if (from >= to) return false;
+  from = from / 8 * 8;
+  to = std::min(count, (to + 7) / 8 * 8);
+  return true;
+}
+
+// The part [from, to) of the columns [offset, offset + count) of a row that its span covers,
+// counted from offset; false when none is.
+bool CutToSpan(const ColumnSpan& span, int offset, int count, int& from, int& to) {
+  from = std::max(0, span.first - offset);
+  to = std::min(count, span.end - offset);
+  return WidenToSteps(from, to, count);
+}
+
+// The destination columns [from, to) of a bilinear draw whose taps (left, right: source columns,
+// non-decreasing) reach the span of the top or the bottom source row; false when none does.
+// Outside them all four taps are clear, and so is the pixel they make.
+bool CutTapsToSpan(const std::vector<int>& left, const std::vector<int>& right, const ColumnSpan& top,
+                   const ColumnSpan& bottom, size_t& from, size_t& to) {
+  ColumnSpan both = top;
+  if (bottom.first < bottom.end) {
+    both = top.first < top.end ? ColumnSpan{std::min(top.first, bottom.first), std::max(top.end, bottom.end)}
+                               : bottom;
+  }
+  if (both.first >= both.end) return false;
+  from = static_cast<size_t>(std::lower_bound(right.begin(), right.end(), both.first) - right.begin());
+  to = static_cast<size_t>(std::lower_bound(left.begin(), left.end(), both.end) - left.begin());
+  return WidenToSteps(from, to, left.size());
+}
+
+// The destination columns [from, to) whose source column (non-decreasing in `columns`) lies in
+// the span; false when none does.
+bool CutColumnsToSpan(const std::vector<int>& columns, const ColumnSpan& span, size_t& from, size_t& to) {
+  from = static_cast<size_t>(std::lower_bound(columns.begin(), columns.end(), span.first) - columns.begin());
+  to = static_cast<size_t>(std::lower_bound(columns.begin(), columns.end(), span.end) - columns.begin());
+  return WidenToSteps(from, to, columns.size());
+}
+
 }  // namespace
+
+void kit_internal::FindRowSpans(Graph& graph) {
+  graph.spans.resize(static_cast<size_t>(graph.height));
+  for (int y = 0; y < graph.height; ++y) {
+    graph.spans[static_cast<size_t>(y)] =
+        FindRowSpan(graph.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(graph.width), graph.width);
+  }
+}
 
 // ----- Soft images ---------------------------------------------------------------------------
 
@@ -277,6 +344,12 @@ bool AllocateGraphPixels(Graph& graph, bool with_mask) {
   return true;
 }
 
+// A new graph's handle, its row spans found.
+int AddGraph(std::unique_ptr<Graph> graph) {
+  kit_internal::FindRowSpans(*graph);
+  return State().graphs.Add(std::move(graph));
+}
+
 }  // namespace
 
 int GraphFromSoftImage(int soft) {
@@ -294,7 +367,7 @@ int GraphFromSoftImage(int soft) {
         graph->pixels[static_cast<size_t>(y) * static_cast<size_t>(image->width) + static_cast<size_t>(x)] =
             SoftPixel(*image, x, y);
   }
-  return State().graphs.Add(std::move(graph));
+  return AddGraph(std::move(graph));
 }
 
 int BlendGraphFromSoftImage(int soft) {
@@ -313,7 +386,7 @@ int BlendGraphFromSoftImage(int soft) {
       graph->pixels[i] = 0xFF000000u | (uint32_t{level} << 16) | (uint32_t{level} << 8) | level;
     }
   }
-  return State().graphs.Add(std::move(graph));
+  return AddGraph(std::move(graph));
 }
 
 int NewBlankGraph(int width, int height) {
@@ -322,7 +395,7 @@ int NewBlankGraph(int width, int height) {
   graph->width = width;
   graph->height = height;
   graph->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
-  return State().graphs.Add(std::move(graph));
+  return AddGraph(std::move(graph));
 }
 
 // A bitmap file begins with "BM"; any other file is tried as a movie through the file opener.
@@ -358,7 +431,7 @@ int LoadGraphFromFile(const AnsiString& path, int /*not_used*/) {
       for (int x = 0; x < argb->w; ++x) out[x] = had_alpha ? row[x] : (row[x] | 0xFF000000u);
     }
     SDL_UnlockSurface(argb);
-    result = State().graphs.Add(std::move(graph));
+    result = AddGraph(std::move(graph));
   }
   SDL_FreeSurface(argb);
   return result;
@@ -411,10 +484,15 @@ int BlitGraphRect(int x, int y, int src_x, int src_y, int width, int height, int
   height = std::min(height, g->height - src_y);
   if (width <= 0 || height <= 0) return 0;
   if (!ClipToBackBuffer(x, y, src_x, src_y, width, height)) return 0;
+  const uint32_t param = DrawParam();
+  // Drawn through the source alpha, a row leaves the screen as it is outside its span.
+  const ColumnSpan* spans = trans != 0 ? RowSpans(*g) : nullptr;
   for (int j = 0; j < height; ++j) {
+    int from = 0, to = width;
+    if (spans && !CutToSpan(spans[src_y + j], src_x, width, from, to)) continue;
     const uint32_t* src = g->pixels.data() + static_cast<size_t>(src_y + j) * static_cast<size_t>(g->width) +
-                          static_cast<size_t>(src_x);
-    DrawRow(BackRow(y + j) + x, src, static_cast<size_t>(width), trans != 0);
+                          static_cast<size_t>(src_x + from);
+    DrawRow(BackRow(y + j) + x + from, src, static_cast<size_t>(to - from), trans != 0, param);
   }
   return 0;
 }
@@ -437,14 +515,23 @@ int BlitGraphStretched(int x1, int y1, int x2, int y2, int graph, int trans) {
   const size_t n = static_cast<size_t>(i1 - i0);
   std::vector<uint32_t> row(n);
   const bool bilinear = s.filter_mode == 1;
+  const uint32_t param = DrawParam();
+  // Drawn through the source alpha, only the columns whose taps reach a row's span are drawn.
+  const ColumnSpan* spans = trans != 0 ? RowSpans(*g) : nullptr;
   if (!bilinear) {
     std::vector<int> columns(n);
     for (int i = i0; i < i1; ++i) columns[static_cast<size_t>(i - i0)] = px::NearestIndex(i, g->width, dest_w);
+    int gathered = -1;  // the source row `row` holds: scaled up, the next rows often sample it again
     for (int j = j0; j < j1; ++j) {
-      const uint32_t* src =
-          g->pixels.data() + static_cast<size_t>(px::NearestIndex(j, g->height, dest_h)) * static_cast<size_t>(g->width);
-      for (size_t k = 0; k < n; ++k) row[k] = src[columns[k]];
-      DrawRow(BackRow(y1 + j) + x1 + i0, row.data(), n, trans != 0);
+      const int source_row = px::NearestIndex(j, g->height, dest_h);
+      size_t from = 0, to = n;
+      if (spans && !CutColumnsToSpan(columns, spans[source_row], from, to)) continue;
+      if (source_row != gathered) {
+        const uint32_t* src = g->pixels.data() + static_cast<size_t>(source_row) * static_cast<size_t>(g->width);
+        for (size_t k = from; k < to; ++k) row[k] = src[columns[k]];
+        gathered = source_row;
+      }
+      DrawRow(BackRow(y1 + j) + x1 + i0 + static_cast<int>(from), row.data() + from, to - from, trans != 0, param);
     }
     return 0;
   }
@@ -464,30 +551,40 @@ int BlitGraphStretched(int x1, int y1, int x2, int y2, int graph, int trans) {
   const int first = tap(i0, g->width, dest_w).a, last = tap(i1 - 1, g->width, dest_w).b;
   std::vector<int32_t> offsets(n);
   std::vector<uint32_t> weights(4 * n);
+  std::vector<int> left_taps(n), right_taps(n);  // both non-decreasing
   for (int i = i0; i < i1; ++i) {
     const Tap t = tap(i, g->width, dest_w);
     const size_t k = static_cast<size_t>(i - i0);
     offsets[k] = t.a - first;
+    left_taps[k] = t.a;
+    right_taps[k] = t.b;
     px::BilinearColumnWeights(t.a, t.b, t.f, &weights[4 * k]);
   }
   const size_t span = static_cast<size_t>(last - first + 1);
   // A draw without transparency at full alpha is a copy: rows go straight to the back buffer.
-  const bool opaque_copy = trans == 0 && DrawParam() >= 255;
+  const bool opaque_copy = trans == 0 && param >= 255;
   // One mixed pixel more than the span: the right half of the last pair, never weighted.
   std::vector<int16_t> mixed((span + 1) * 4, 0);
   std::vector<int16_t> pairs(span * 8);
   for (int j = j0; j < j1; ++j) {
     const Tap t = tap(j, g->height, dest_h);
-    const uint32_t* top = g->pixels.data() + static_cast<size_t>(t.a) * static_cast<size_t>(g->width) + first;
-    const uint32_t* bottom = g->pixels.data() + static_cast<size_t>(t.b) * static_cast<size_t>(g->width) + first;
-    px::BilinearVerticalRow(mixed.data(), top, bottom, span, t.f);
-    px::BilinearPairRow(pairs.data(), mixed.data(), span);
-    uint32_t* dst = BackRow(y1 + j) + x1 + i0;
+    // The destination columns drawn, [from, to), and the source columns they tap, [s0, s1].
+    size_t from = 0, to = n;
+    if (spans && !CutTapsToSpan(left_taps, right_taps, spans[t.a], spans[t.b], from, to)) continue;
+    const size_t s0 = static_cast<size_t>(left_taps[from] - first);
+    const size_t count = static_cast<size_t>(right_taps[to - 1] - first) + 1 - s0;
+    const uint32_t* top = g->pixels.data() + static_cast<size_t>(t.a) * static_cast<size_t>(g->width) + first + s0;
+    const uint32_t* bottom = g->pixels.data() + static_cast<size_t>(t.b) * static_cast<size_t>(g->width) + first + s0;
+    px::BilinearVerticalRow(mixed.data() + 4 * s0, top, bottom, count, t.f);
+    px::BilinearPairRow(pairs.data() + 8 * s0, mixed.data() + 4 * s0, count);
+    const int32_t* offsets_from = offsets.data() + from;
+    const uint32_t* weights_from = weights.data() + 4 * from;
+    uint32_t* dst = BackRow(y1 + j) + x1 + i0 + static_cast<int>(from);
     if (opaque_copy) {
-      px::BilinearHorizontalRow(dst, pairs.data(), offsets.data(), weights.data(), n, 0xFF000000u);
+      px::BilinearHorizontalRow(dst, pairs.data(), offsets_from, weights_from, to - from, 0xFF000000u);
     } else {
-      px::BilinearHorizontalRow(row.data(), pairs.data(), offsets.data(), weights.data(), n, 0);
-      DrawRow(dst, row.data(), n, trans != 0);
+      px::BilinearHorizontalRow(row.data() + from, pairs.data(), offsets_from, weights_from, to - from, 0);
+      DrawRow(dst, row.data() + from, to - from, trans != 0, param);
     }
   }
   return 0;
@@ -505,12 +602,16 @@ int BlitGraphWithBlendMask(int x, int y, int graph, int trans, int mask_graph, i
   if (param == 0) return 0;
   uint8_t table[256];
   px::MaskAlphaTable(table, std::clamp(threshold, 0, 255), std::clamp(edge, 1, 255), param, trans != 0);
+  const ColumnSpan* spans = trans != 0 ? RowSpans(*g) : nullptr;  // as in BlitGraphRect
   for (int j = 0; j < height; ++j) {
+    int from = 0, to = width;
+    if (spans && !CutToSpan(spans[sy + j], sx, width, from, to)) continue;
     const uint32_t* src = g->pixels.data() + static_cast<size_t>(sy + j) * static_cast<size_t>(g->width) +
-                          static_cast<size_t>(sx);
+                          static_cast<size_t>(sx + from);
     const uint8_t* mask = m->mask.data() + static_cast<size_t>(sy + j) * static_cast<size_t>(m->width) +
-                          static_cast<size_t>(sx);
-    px::BlendRowMasked(BackRow(y + j) + x, src, mask, static_cast<size_t>(width), param, trans != 0, table);
+                          static_cast<size_t>(sx + from);
+    px::BlendRowMasked(BackRow(y + j) + x + from, src, mask, static_cast<size_t>(to - from), param, trans != 0,
+                       table);
   }
   return 0;
 }
@@ -554,6 +655,7 @@ int CaptureScreenToGraph(int x1, int y1, int x2, int y2, int graph) {
                       : 0xFF000000u;
     }
   }
+  kit_internal::FindRowSpans(*g);
   return 0;
 }
 

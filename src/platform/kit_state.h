@@ -94,15 +94,28 @@ struct SoftImage {
 
 struct MoviePlayback;  // movie_player.cpp
 
+// The columns [first, end) of one graph row outside which every pixel is clear (alpha 0);
+// first == end for a clear row.
+struct ColumnSpan {
+  int first = 0;
+  int end = 0;
+};
+
 // A graph: pixels 0xAARRGGBB, pitch width; a blend mask keeps one level per pixel in `mask`.
 struct Graph {
   int width = 0;
   int height = 0;
   std::vector<uint32_t> pixels;
+  // Per row, the span of pixels that are not clear: draws that weigh pixels by their alpha
+  // blend only these. Whatever sets or writes the pixels calls FindRowSpans afterwards.
+  std::vector<ColumnSpan> spans;
   std::vector<uint8_t> mask;  // only for blend-mask graphs
   bool is_mask = false;
   std::shared_ptr<MoviePlayback> movie;  // a movie graph's playback (freed with the graph)
 };
+
+// Finds the graph's row spans from its pixels (kit_draw.cpp).
+void FindRowSpans(Graph& graph);
 
 struct MenuItem {
   AnsiString parent;

@@ -215,6 +215,7 @@ void MoviePlayback::ShowDuePicture(Graph& graph, int64_t now) {
     }
     if (shown.empty()) return;
     graph.pixels.swap(shown);
+    FindRowSpans(graph);
     if (shown.size() == graph.pixels.size()) spare.push_back(std::move(shown));
   }
   wake.notify_all();

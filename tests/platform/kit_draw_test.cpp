@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <random>
 #include <vector>
 
@@ -212,14 +213,17 @@ TEST_F(KitDraw, BlendMaskThresholdAndEdge) {
 
 // Wide random draws (with the widest vectors and with SSE2 only), scaled up and down, partly off screen, with and without transparency and
 // under several constant alphas: every pixel is the plain per-pixel formula, whatever the
-// vector paths do with their blocks and row ends.
-class WideDraws : public KitDraw, public ::testing::WithParamInterface<bool> {
+// vector paths do with their blocks and row ends, and whatever the draws skip of rows whose
+// edges are clear (the second parameter: random clear runs at both ends of each row, every
+// fifth row clear).
+class WideDraws : public KitDraw, public ::testing::WithParamInterface<std::tuple<bool, bool>> {
  protected:
   void TearDown() override { px::LimitToSse2(false); }
 };
 
 TEST_P(WideDraws, MatchThePlainFormula) {
-  px::LimitToSse2(GetParam());
+  px::LimitToSse2(std::get<0>(GetParam()));
+  const bool clear_edges = std::get<1>(GetParam());
   constexpr int kWide = 83;
   constexpr int kTall = 29;
   ASSERT_EQ(SetDisplayMode(kWide, kTall, 32, 60), 0);
@@ -227,6 +231,13 @@ TEST_P(WideDraws, MatchThePlainFormula) {
   auto random_graph = [&](int w, int h, std::vector<uint32_t>* pixels) {
     pixels->resize(static_cast<size_t>(w) * h);
     for (auto& p : *pixels) p = rng();
+    for (int y = 0; clear_edges && y < h; ++y) {
+      const int left = y % 5 == 4 ? w : static_cast<int>(rng() % static_cast<unsigned>(w / 2 + 1));
+      const int right = static_cast<int>(rng() % static_cast<unsigned>(w / 2 + 1));
+      for (int x = 0; x < w; ++x) {
+        if (x < left || x >= w - right) (*pixels)[static_cast<size_t>(y) * w + x] &= 0x00FFFFFFu;
+      }
+    }
     int soft = NewArgbSoftImage(w, h);
     std::memcpy(GetSoftImagePixels(soft), pixels->data(), pixels->size() * 4);
     int graph = GraphFromSoftImage(soft);
@@ -247,7 +258,6 @@ TEST_P(WideDraws, MatchThePlainFormula) {
     if (param == 0) return d;
     return param >= 255 ? (s | 0xFF000000u) : px::BlendPixel(s, d, param);
   };
-  SetDrawFilterMode(1);
   struct Stretch {
     int sw, sh, x1, y1, x2, y2;
   } stretches[] = {{40, 15, 0, 0, kWide, kTall},   {97, 50, -5, -3, 80, 27},  {1, 1, 3, 2, 60, 20},
@@ -255,6 +265,8 @@ TEST_P(WideDraws, MatchThePlainFormula) {
   for (const Stretch& c : stretches) {
     std::vector<uint32_t> pixels;
     int g = random_graph(c.sw, c.sh, &pixels);
+    for (int filter : {1, 0}) {
+    SetDrawFilterMode(filter);
     for (bool trans : {false, true}) {
       for (int param : {255, 200, 1}) {
         std::vector<uint32_t> before = background(param);
@@ -263,7 +275,11 @@ TEST_P(WideDraws, MatchThePlainFormula) {
         for (int y = 0; y < kTall; ++y) {
           for (int x = 0; x < kWide; ++x) {
             uint32_t want = before[static_cast<size_t>(y) * kWide + x];
-            if (x >= c.x1 && x < c.x2 && y >= c.y1 && y < c.y2) {
+            if (filter == 0 && x >= c.x1 && x < c.x2 && y >= c.y1 && y < c.y2) {
+              const uint32_t sample = pixels[static_cast<size_t>(px::NearestIndex(y - c.y1, c.sh, dh)) * c.sw +
+                                             static_cast<size_t>(px::NearestIndex(x - c.x1, c.sw, dw))];
+              want = drawn(sample, want, static_cast<uint32_t>(param), trans);
+            } else if (x >= c.x1 && x < c.x2 && y >= c.y1 && y < c.y2) {
               int64_t u = px::BilinearPosition16(x - c.x1, c.sw, dw), v = px::BilinearPosition16(y - c.y1, c.sh, dh);
               int ua = std::clamp(static_cast<int>(u >> 16), 0, c.sw - 1);
               int ub = std::clamp(static_cast<int>(u >> 16) + 1, 0, c.sw - 1);
@@ -275,13 +291,42 @@ TEST_P(WideDraws, MatchThePlainFormula) {
                                                   static_cast<uint32_t>((v >> 8) & 0xFF));
               want = drawn(sample, want, static_cast<uint32_t>(param), trans);
             }
-            ASSERT_EQ(At(x, y), want) << c.sw << "x" << c.sh << " " << x << "," << y << " " << trans << " " << param;
+            ASSERT_EQ(At(x, y), want) << c.sw << "x" << c.sh << " " << x << "," << y << " " << trans << " " << param
+                                      << " filter " << filter;
+          }
+        }
+      }
+    }
+    }
+  }
+  SetDrawFilterMode(0);
+  // Plain draws of a part of a graph, partly off screen.
+  {
+    std::vector<uint32_t> pixels;
+    const int g = random_graph(61, 23, &pixels);
+    struct Part {
+      int x, y, sx, sy, w, h;
+    } parts[] = {{0, 0, 0, 0, 61, 23}, {-7, -2, 3, 1, 50, 22}, {40, 10, 0, 0, 61, 23}, {5, 3, 9, 4, 20, 9}};
+    for (const Part& c : parts) {
+      for (bool trans : {false, true}) {
+        for (int param : {255, 130}) {
+          std::vector<uint32_t> before = background(param);
+          ASSERT_EQ(BlitGraphRect(c.x, c.y, c.sx, c.sy, c.w, c.h, g, trans ? 1 : 0), 0);
+          for (int y = 0; y < kTall; ++y) {
+            for (int x = 0; x < kWide; ++x) {
+              uint32_t want = before[static_cast<size_t>(y) * kWide + x];
+              const int i = x - c.x, j = y - c.y;
+              if (i >= 0 && i < c.w && j >= 0 && j < c.h) {
+                const uint32_t s = pixels[static_cast<size_t>(c.sy + j) * 61 + static_cast<size_t>(c.sx + i)];
+                want = drawn(s, want, static_cast<uint32_t>(param), trans);
+              }
+              ASSERT_EQ(At(x, y), want) << "part " << x << "," << y << " " << trans << " " << param;
+            }
           }
         }
       }
     }
   }
-  SetDrawFilterMode(0);
   // Blend masks: random levels, thresholds and edges, placed partly off screen.
   std::vector<uint32_t> pixels, levels;
   int g = random_graph(90, 31, &pixels);
@@ -317,7 +362,7 @@ TEST_P(WideDraws, MatchThePlainFormula) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(WidestAndSse2, WideDraws, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(WidestAndSse2, WideDraws, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
 TEST_F(KitDraw, ClippedAtEveryEdge) {
   int g = MakeGraph(3, 3, std::vector<uint32_t>(9, 0xFF112233u));
@@ -424,6 +469,36 @@ TEST_F(KitDraw, CaptureOfTheBackBuffer) {
   BlitGraph(0, 0, target, 0);
   EXPECT_EQ(At(1, 1), 0xFF000000u);
   EXPECT_EQ(At(2, 2), 0xFFFFFFFFu);
+}
+
+// The parts of a graph a draw skips as clear follow its pixels: once a capture has made the
+// clear half opaque, every draw through the source alpha shows all of it.
+TEST_F(KitDraw, DrawsFollowPixelsWrittenAfterTheFirstDraw) {
+  std::vector<uint32_t> pixels(4 * 4, 0x00FFFFFFu);
+  for (int y = 0; y < 4; ++y) pixels[static_cast<size_t>(y) * 4 + 3] = 0xFF0000FFu;
+  const int g = MakeGraph(4, 4, pixels);
+  int mask_soft = NewArgbSoftImage(4, 4);
+  ClearSoftImageToColor(mask_soft, 0, 0, 0, 255);
+  const int mask = BlendGraphFromSoftImage(mask_soft);
+  auto draws = [&](int kind) {
+    ClearDrawTarget();
+    SetDrawFilterMode(kind == 2 ? 1 : 0);
+    if (kind == 0) BlitGraph(0, 0, g, 1);
+    if (kind == 1 || kind == 2) BlitGraphStretched(0, 0, 8, 8, g, 1);
+    if (kind == 3) BlitGraphWithBlendMask(0, 0, g, 1, mask, 0, 64);
+    SetDrawFilterMode(0);
+  };
+  for (int kind = 0; kind < 4; ++kind) {
+    draws(kind);
+    EXPECT_EQ(At(0, 0), 0xFF000000u) << kind;  // clear: the screen stays
+  }
+  Fill(0xFF00FF00u);
+  ASSERT_EQ(CaptureScreenToGraph(0, 0, 4, 4, g), 0);
+  for (int kind = 0; kind < 4; ++kind) {
+    draws(kind);
+    EXPECT_EQ(At(0, 0), 0xFF00FF00u) << kind;
+    EXPECT_EQ(At(3, 3), 0xFF00FF00u) << kind;
+  }
 }
 
 TEST_F(KitDraw, SoftImageCopiesAndFormats) {
