@@ -1,4 +1,5 @@
-// Fuzz target: kit archives (key, header, header block, tables, lookups) and the kit LZ.
+// Fuzz target: kit archives (key, header, header block, tables, lookups, listings, directory
+// changes, entry images) and the kit LZ.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -16,7 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              "..\\a", "\\sub\\..\\B", "x\\y\\z\\w", "\x83\x5c.ogg"}) {
       if (auto entry = resources::FindDxaFileEntry(archive, path))
         resources::ReadDxaEntryData(archive, *entry, out);
+      resources::GetDxaEntryImage(archive, path);
     }
+    // Listings end where the header block ends, whatever the counts say.
+    for (const char* pattern : {"*", "*.OGG", "sub\\?*", "..\\*", "\\sub\\.\\*"}) {
+      resources::DxaFindState state;
+      resources::DxaFindData item;
+      for (bool more = resources::DxaFindFirst(archive, pattern, state, item); more;
+           more = resources::DxaFindNext(state, item)) {
+      }
+      resources::DxaFindClose(state);
+    }
+    resources::ChangeDxaDirectory(archive, "sub\\more", false);
+    resources::ChangeDxaDirectory(archive, "..", true);
   }
   return 0;
 }

@@ -145,6 +145,19 @@ int OpenCommon(DxaArchive& a, std::string_view key_text) {
   return 0;
 }
 
+// Opens an archive held in memory; the image is unscrambled once, so its reads copy bytes.
+int OpenImage(DxaArchive& a, std::vector<uint8_t> file, std::string_view key_text) {
+  a.image = std::move(file);
+  a.file_size = a.image.size();
+  if (OpenCommon(a, key_text) != 0) {
+    CloseDxaArchive(a);
+    return -1;
+  }
+  ApplyDxaKey(a.image.data(), a.image.size(), 0, a.key);
+  a.key.fill(0);
+  return 0;
+}
+
 }  // namespace
 
 DxaArchive::~DxaArchive() { CloseDxaArchive(*this); }
@@ -214,13 +227,7 @@ int OpenDxaArchiveFile(DxaArchive& archive, const std::string& path, std::string
 int OpenDxaArchiveFromMemory(DxaArchive& archive, std::span<const uint8_t> file,
                              std::string_view key_text) {
   CloseDxaArchive(archive);
-  archive.image.assign(file.begin(), file.end());
-  archive.file_size = file.size();
-  if (OpenCommon(archive, key_text) != 0) {
-    CloseDxaArchive(archive);
-    return -1;
-  }
-  return 0;
+  return OpenImage(archive, std::vector<uint8_t>(file.begin(), file.end()), key_text);
 }
 
 void CloseDxaArchive(DxaArchive& archive) {
@@ -261,37 +268,218 @@ DxaSearchName MakeDxaSearchName(std::string_view path, bool any_high_byte_leads)
   return name;
 }
 
-std::optional<DxaFileEntry> FindDxaFileEntry(const DxaArchive& archive, std::string_view path) {
-  if (archive.head.empty()) return std::nullopt;
-  uint32_t dir = archive.current_directory;
+namespace {
+
+// The subdirectory of that name in directory `dir`: its record's offset in the directory table.
+std::optional<uint32_t> Subdirectory(const DxaArchive& a, uint32_t dir, const DxaSearchName& name) {
+  std::optional<DxaFileEntry> sub = FindInDirectory(a, dir, name, true);
+  if (!sub) return std::nullopt;
+  return sub->DataOffset;
+}
+
+// Enters one component from `dir`: "" (a doubled or trailing separator) and "." stay, ".."
+// climbs (not above the root), a name enters its subdirectory.
+bool StepInto(const DxaArchive& a, uint32_t& dir, std::string_view component,
+              const DxaSearchName& name) {
+  if (component.empty() || component == ".") return true;
+  if (component == "..") {
+    std::optional<DirectoryRecord> d = ReadDirectory(a, dir);
+    if (!d || d->ParentOffset == kDxaNoParent) return false;
+    dir = d->ParentOffset;
+    return true;
+  }
+  std::optional<uint32_t> sub = Subdirectory(a, dir, name);
+  if (!sub) return false;
+  dir = *sub;
+  return true;
+}
+
+// Where a walk stopped: the directory reached, and the component held back or not entered.
+struct DxaWalk {
+  uint32_t directory = 0;
+  DxaSearchName last;
+  std::string_view last_component;
+};
+
+// Walks `path` from `walk.directory`, component by component; with `keep_last` the last
+// component is not entered but handed back. False when a component cannot be entered.
+bool WalkDxaPath(const DxaArchive& a, std::string_view path, bool keep_last, DxaWalk& walk) {
   size_t i = 0;
   if (!path.empty() && IsSeparator(path[0])) {
-    dir = 0;
+    walk.directory = 0;
     while (i < path.size() && IsSeparator(path[i])) ++i;
   }
   for (;;) {
-    DxaSearchName name = MakeDxaSearchName(path.substr(i), archive.any_high_byte_leads);
+    DxaSearchName name = MakeDxaSearchName(path.substr(i), a.any_high_byte_leads);
     const size_t end = i + name.length;
     const bool last = end >= path.size();
     std::string_view component = path.substr(i, name.length);
-    if (last) {
-      // A name that is "." or "..", empty (a trailing separator) or a directory is no file.
-      if (component.empty() || component == "." || component == "..") return std::nullopt;
-      if (FindInDirectory(archive, dir, name, true)) return std::nullopt;
-      return FindInDirectory(archive, dir, name, false);
+    if ((last && keep_last) || !StepInto(a, walk.directory, component, name)) {
+      walk.last = std::move(name);
+      walk.last_component = component;
+      return last && keep_last;
     }
-    if (component == "..") {
-      std::optional<DirectoryRecord> d = ReadDirectory(archive, dir);
-      if (!d || d->ParentOffset == kDxaNoParent) return std::nullopt;
-      dir = d->ParentOffset;
-    } else if (!component.empty() && component != ".") {
-      // A folder of the path that is not in the archive: the file is not there either.
-      std::optional<DxaFileEntry> sub = FindInDirectory(archive, dir, name, true);
-      if (!sub) return std::nullopt;
-      dir = sub->DataOffset;
-    }
+    if (last) return true;
     i = end + 1;
   }
+}
+
+// The name of a name record as stored (letters in their given case), or nothing when it does
+// not end inside the header block.
+std::optional<std::string> StoredName(const DxaArchive& a, uint32_t name_offset) {
+  uint16_t units = 0;
+  if (!platform::ReadU16At(a.head, name_offset, units)) return std::nullopt;
+  platform::ByteReader r(a.head);
+  if (!r.Seek(uint64_t{name_offset} + 4 + uint64_t{units} * 4)) return std::nullopt;
+  return r.CString();
+}
+
+// The characters of a text: one byte each, or two for a character that a lead byte begins.
+std::vector<std::string_view> Characters(std::string_view text, bool any_high_byte_leads) {
+  std::vector<std::string_view> out;
+  for (size_t i = 0; i < text.size();) {
+    size_t n = IsLead(static_cast<uint8_t>(text[i]), any_high_byte_leads) && i + 1 < text.size() ? 2 : 1;
+    out.push_back(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameCharacter(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  return a.size() == 1 ? AsciiUpper(a[0]) == AsciiUpper(b[0]) : a == b;
+}
+
+}  // namespace
+
+int ChangeDxaDirectory(DxaArchive& archive, std::string_view path, bool restore_on_failure,
+                       DxaSearchName* failed) {
+  DxaWalk walk;
+  walk.directory = archive.current_directory;
+  if (WalkDxaPath(archive, path, false, walk)) {
+    archive.current_directory = walk.directory;
+    return 0;
+  }
+  if (failed) *failed = walk.last;
+  if (!restore_on_failure) archive.current_directory = walk.directory;
+  return -1;
+}
+
+int EnterDxaSubdirectory(DxaArchive& archive, const DxaSearchName& name) {
+  std::optional<uint32_t> sub = Subdirectory(archive, archive.current_directory, name);
+  if (!sub) return -1;
+  archive.current_directory = *sub;
+  return 0;
+}
+
+std::optional<DxaFileEntry> FindDxaFileEntry(const DxaArchive& archive, std::string_view path) {
+  if (archive.head.empty()) return std::nullopt;
+  // The walk stops before the file name; a folder of the path that is not in the archive means
+  // the file is not there either.
+  DxaWalk walk;
+  walk.directory = archive.current_directory;
+  if (!WalkDxaPath(archive, path, true, walk)) return std::nullopt;
+  // A name that is "." or "..", empty (a trailing separator) or a directory is no file.
+  std::string_view name = walk.last_component;
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  if (FindInDirectory(archive, walk.directory, walk.last, true)) return std::nullopt;
+  return FindInDirectory(archive, walk.directory, walk.last, false);
+}
+
+bool MatchDxaWildcard(std::string_view pattern, std::string_view name, bool any_high_byte_leads) {
+  const std::vector<std::string_view> p = Characters(pattern, any_high_byte_leads);
+  const std::vector<std::string_view> n = Characters(name, any_high_byte_leads);
+  // Greedy match; on a mismatch the last '*' takes one more character of the name.
+  size_t pi = 0, ni = 0, star = p.size(), resume = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && p[pi] == "*") {
+      star = pi++;
+      resume = ni;
+    } else if (pi < p.size() && (p[pi] == "?" || SameCharacter(p[pi], n[ni]))) {
+      ++pi;
+      ++ni;
+    } else if (star < p.size()) {
+      pi = star + 1;
+      ni = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == "*") ++pi;
+  return pi == p.size();
+}
+
+bool DxaFindFirst(const DxaArchive& archive, std::string_view path, DxaFindState& state,
+                  DxaFindData& item) {
+  state = DxaFindState{};
+  if (archive.head.empty()) return false;
+  DxaWalk walk;
+  walk.directory = archive.current_directory;
+  if (!WalkDxaPath(archive, path, true, walk)) return false;
+  state.archive = &archive;
+  state.directory = walk.directory;
+  state.pattern = std::string(walk.last_component);
+  return DxaFindNext(state, item);
+}
+
+bool DxaFindNext(DxaFindState& state, DxaFindData& item) {
+  if (!state.archive) return false;
+  const DxaArchive& a = *state.archive;
+  std::optional<DirectoryRecord> dir = ReadDirectory(a, state.directory);
+  if (!dir) return false;
+  while (state.next < dir->EntryCount) {
+    std::optional<DxaFileEntry> e = ReadFileEntry(a, *dir, state.next++);
+    if (!e) {
+      state.next = dir->EntryCount;  // the table ends inside the header block
+      return false;
+    }
+    std::optional<std::string> name = StoredName(a, e->NameOffset);
+    if (!name || !MatchDxaWildcard(state.pattern, *name, a.any_high_byte_leads)) continue;
+    item.name = std::move(*name);
+    item.Attributes = e->Attributes;
+    item.CreationTime = e->CreationTime;
+    item.WriteTime = e->WriteTime;
+    item.DataSize = (e->Attributes & kDxaDirectoryBit) ? 0 : e->DataSize;
+    return true;
+  }
+  return false;
+}
+
+void DxaFindClose(DxaFindState& state) { state = DxaFindState{}; }
+
+int LoadDxaArchiveToMemory(DxaArchive& archive, const std::string& path, std::string_view key_text,
+                           size_t max_size) {
+  CloseDxaArchive(archive);
+  std::vector<uint8_t> file;
+  if (platform::ReadWholeFileStatus(path, max_size, file) != platform::FileRead::kRead) return -1;
+  if (OpenImage(archive, std::move(file), key_text) != 0) return -1;
+  archive.path = path;
+  return 0;
+}
+
+int PollDxaArchiveLoad(const DxaArchive& archive) {
+  return archive.fd < 0 && !archive.image.empty() && !archive.head.empty() ? 1 : -1;
+}
+
+std::span<const uint8_t> GetDxaArchiveImage(const DxaArchive& archive) {
+  if (PollDxaArchiveLoad(archive) != 1) return {};
+  return archive.image;
+}
+
+std::optional<std::span<const uint8_t>> GetDxaEntryImage(const DxaArchive& archive,
+                                                         std::string_view path,
+                                                         DxaFileEntry* entry) {
+  std::span<const uint8_t> image = GetDxaArchiveImage(archive);
+  std::optional<DxaFileEntry> e = FindDxaFileEntry(archive, path);
+  if (image.empty() || !e) return std::nullopt;
+  const bool plain = archive.header.Version <= 1 || e->CompressedSize == kDxaPlain;
+  const uint64_t stored = plain ? e->DataSize : e->CompressedSize;
+  const uint64_t start = uint64_t{archive.header.DataStart} + e->DataOffset;
+  if (start > image.size() || stored > image.size() - start) return std::nullopt;
+  if (entry) *entry = *e;
+  return image.subspan(start, stored);
 }
 
 std::optional<uint32_t> KitDataUnpackedSize(std::span<const uint8_t> packed) {

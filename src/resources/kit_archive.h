@@ -43,7 +43,8 @@ struct DxaFileEntry {
 struct DxaArchive {
   std::string path;       // real path of the archive file
   int fd = -1;
-  std::vector<uint8_t> image;  // the whole file, for an archive held in memory (fd is -1)
+  std::vector<uint8_t> image;  // the whole file unscrambled, for an archive held in memory
+                               // (fd is -1, the key then is all zeros)
   uint64_t file_size = 0;
   DxaKey key{};
   DxaHeader header;
@@ -71,9 +72,63 @@ int OpenDxaArchiveFromMemory(DxaArchive& archive, std::span<const uint8_t> file,
                              std::string_view key_text);
 void CloseDxaArchive(DxaArchive& archive);
 
+struct DxaSearchName;
+
+// Walks `path` (relative to the current directory; "." stays, ".." climbs, a leading separator
+// starts at the root, a trailing one is allowed) and makes the directory it names current; 0,
+// or -1 with `failed` set to the search form of the component that could not be entered and
+// the current directory restored when asked, else left at the last directory reached.
+int ChangeDxaDirectory(DxaArchive& archive, std::string_view path, bool restore_on_failure,
+                       DxaSearchName* failed = nullptr);
+// Makes the subdirectory of that search form in the current directory current; 0 or -1.
+int EnterDxaSubdirectory(DxaArchive& archive, const DxaSearchName& name);
+
 // The file entry at `path` inside the archive (relative to its current directory), or nothing
 // when absent, malformed, or when the path names a directory. ASCII case is ignored.
 std::optional<DxaFileEntry> FindDxaFileEntry(const DxaArchive& archive, std::string_view path);
+
+// One item of a folder listing: the name as stored, its attributes, times and unpacked size.
+struct DxaFindData {
+  std::string name;
+  uint32_t Attributes = 0;
+  uint64_t CreationTime = 0;
+  uint64_t WriteTime = 0;
+  uint64_t DataSize = 0;
+};
+
+// A folder listing in progress: the directory listed, the next entry and the name pattern.
+struct DxaFindState {
+  const DxaArchive* archive = nullptr;
+  uint32_t directory = 0;
+  uint32_t next = 0;
+  std::string pattern;
+};
+
+// Whether `name` fits `pattern`: '*' any run of characters, '?' one character (a two-byte
+// character counts as one), ASCII letters in either case, two-byte characters byte for byte.
+bool MatchDxaWildcard(std::string_view pattern, std::string_view name, bool any_high_byte_leads);
+// Lists the folder part of `path` (relative to the current directory) for the items whose name
+// fits its last component ("sub\*.ogg"); false when the folder is not in the archive or
+// nothing fits. The archive must stay open while the listing goes on.
+bool DxaFindFirst(const DxaArchive& archive, std::string_view path, DxaFindState& state,
+                  DxaFindData& item);
+// The next item that fits; false at the end.
+bool DxaFindNext(DxaFindState& state, DxaFindData& item);
+void DxaFindClose(DxaFindState& state);
+
+// Reads a whole archive file (at most `max_size` bytes) into memory and opens it there; 0 or -1.
+int LoadDxaArchiveToMemory(DxaArchive& archive, const std::string& path, std::string_view key_text,
+                           size_t max_size = size_t{1} << 30);
+// 1 when the archive is open and held in memory (loads finish at once), -1 otherwise.
+int PollDxaArchiveLoad(const DxaArchive& archive);
+// The unscrambled image of an archive held in memory, or empty. It opens again with
+// OpenDxaArchiveFromMemory (an unscrambled archive reads with the alternative key).
+std::span<const uint8_t> GetDxaArchiveImage(const DxaArchive& archive);
+// The stored bytes of the file at `path` inside an archive held in memory (the kit LZ stream of
+// a packed entry), and its entry; nothing when absent, not in memory or outside the image.
+std::optional<std::span<const uint8_t>> GetDxaEntryImage(const DxaArchive& archive,
+                                                         std::string_view path,
+                                                         DxaFileEntry* entry = nullptr);
 
 // Reads `length` bytes at file position `position`, unscrambled; false when short.
 bool ReadDxaScrambled(const DxaArchive& archive, uint8_t* buffer, size_t length,

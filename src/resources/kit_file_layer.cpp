@@ -196,6 +196,51 @@ void CloseRecord(OpenFileRecord& record) {
   if (record.kind == 1) ReleaseSharedArchive(record.archive_index);
 }
 
+// The items of a plain folder whose names (in their Shift-JIS form) fit the pattern.
+std::vector<DxaFindData> ListPlainFolder(const std::vector<PathPart>& folder,
+                                         std::string_view pattern) {
+  std::vector<DxaFindData> items;
+  const std::string real = JoinDisk(folder);
+  for (platform::FolderItem& found : platform::ListFolder(real)) {
+    DxaFindData item;
+    item.name = platform::Utf8ToCp932Strict(found.name).value_or(found.name);
+    if (!MatchDxaWildcard(pattern, item.name, false)) continue;
+    item.Attributes = found.is_folder ? kDxaDirectoryBit : 0;
+    if (!found.is_folder) item.DataSize = platform::FileSize(platform::JoinPath(real, found.name)).value_or(0);
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+bool StartListing(std::string_view path, FindRecord& record, DxaFindData& item) {
+  std::vector<PathPart> parts = BuildUpperFullPath(path);
+  if (parts.empty()) return false;
+  std::string inside;
+  int index = ResolveLocked(parts, inside, nullptr);
+  if (index >= 0) {
+    record.kind = 1;
+    record.archive_index = index;
+    if (DxaFindFirst(KitLayer.shared[index]->archive, inside, record.state, item)) return true;
+    ReleaseSharedArchive(index);
+    return false;
+  }
+  const std::string pattern = parts.back().key;
+  parts.pop_back();
+  record.kind = 0;
+  record.items = ListPlainFolder(parts, pattern);
+  if (record.items.empty()) return false;
+  item = record.items[0];
+  record.next = 1;
+  return true;
+}
+
+FindRecord* Find(uint32_t handle) {
+  if ((handle & kFileHandleBits) != kFileHandleBits) return nullptr;
+  uint32_t slot = handle & ~kFileHandleBits;
+  if (slot >= KitLayer.finds.size()) return nullptr;
+  return KitLayer.finds[slot].get();
+}
+
 }  // namespace
 
 void SetArchiveExtension(std::string_view text) {
@@ -210,6 +255,7 @@ void InitArchiveFileLayer() {
   if (KitLayer.initialised) return;
   KitLayer.shared.resize(kSharedArchiveSlots);
   KitLayer.files.resize(kOpenFileSlots);
+  KitLayer.finds.resize(kFindSlots);
   SweepUnusedArchives();
   KitLayer.initialised = true;
 }
@@ -224,6 +270,10 @@ void EndArchiveFileLayer() {
     }
   }
   KitLayer.file_count = 0;
+  for (auto& find : KitLayer.finds) {
+    if (find && find->kind == 1) ReleaseSharedArchive(find->archive_index);
+    find.reset();
+  }
   SweepUnusedArchives();
   KitLayer.cached_folder.clear();
   KitLayer.cached_index = -1;
@@ -344,6 +394,40 @@ int ArchiveStreamGetFolder(char* buffer256) {
   size_t n = std::min<size_t>(folder.size(), 255);
   std::memcpy(buffer256, folder.data(), n);
   buffer256[n] = '\0';
+  return 0;
+}
+
+uint32_t ArchiveStreamFindFirst(std::string_view path, DxaFindData& item) {
+  if (!KitLayer.initialised) InitArchiveFileLayer();
+  std::lock_guard<std::mutex> guard(KitLayer.lock);
+  auto& finds = KitLayer.finds;
+  size_t slot = 0;
+  while (slot < finds.size() && finds[slot]) ++slot;
+  if (slot == finds.size()) return 0;
+  auto record = std::make_unique<FindRecord>();
+  if (!StartListing(path, *record, item)) return 0;
+  finds[slot] = std::move(record);
+  return kFileHandleBits | static_cast<uint32_t>(slot);
+}
+
+int ArchiveStreamFindNext(uint32_t handle, DxaFindData& item) {
+  FindRecord* record = Find(handle);
+  if (!record) return -1;
+  if (record->kind == 1) return DxaFindNext(record->state, item) ? 0 : -1;
+  if (record->next >= record->items.size()) return -1;
+  item = record->items[record->next++];
+  return 0;
+}
+
+int ArchiveStreamFindClose(uint32_t handle) {
+  std::lock_guard<std::mutex> guard(KitLayer.lock);
+  FindRecord* record = Find(handle);
+  if (!record) return -1;
+  if (record->kind == 1) {
+    DxaFindClose(record->state);
+    ReleaseSharedArchive(record->archive_index);
+  }
+  KitLayer.finds[handle & ~kFileHandleBits].reset();
   return 0;
 }
 

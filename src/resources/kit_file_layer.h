@@ -42,7 +42,17 @@ struct OpenFileRecord {
   DxaEntryStream stream;  // kind 1
 };
 
+// One folder listing: inside an archive, or of a plain folder listed whole when it starts.
+struct FindRecord {
+  int kind = 0;                    // 0 plain folder, 1 archive folder
+  std::vector<DxaFindData> items;  // kind 0: the items that fit
+  size_t next = 0;                 // kind 0
+  int archive_index = -1;          // kind 1
+  DxaFindState state;              // kind 1
+};
+
 constexpr int kSharedArchiveSlots = 4096;
+constexpr int kFindSlots = 256;
 constexpr int kOpenFileSlots = 32768;
 constexpr uint32_t kFileHandleBits = 0xF0000000u;
 constexpr size_t kMaxArchiveExtension = 63;
@@ -62,6 +72,7 @@ struct KitFileLayerState {
   int shared_count = 0;
   std::vector<std::unique_ptr<OpenFileRecord>> files;      // kOpenFileSlots
   int file_count = 0;
+  std::vector<std::unique_ptr<FindRecord>> finds;          // kFindSlots
 
   std::mutex lock;
   bool initialised = false;
@@ -89,6 +100,14 @@ int ArchiveStreamAtEnd(uint32_t handle);
 int ArchiveStreamPoll(uint32_t handle);
 int ArchiveStreamSetFolder(std::string_view path);
 int ArchiveStreamGetFolder(char* buffer256);
+
+// Lists the folder of `path` for the items whose name fits its last component ("kv_cv\\*.ogg"),
+// inside the archive standing in for the folder when there is one. The first item and a
+// handle, or 0 when the folder is missing or nothing fits. "." and ".." are never listed.
+uint32_t ArchiveStreamFindFirst(std::string_view path, DxaFindData& item);
+// The next item; 0, or -1 at the end or for a bad handle.
+int ArchiveStreamFindNext(uint32_t handle, DxaFindData& item);
+int ArchiveStreamFindClose(uint32_t handle);
 
 // The sound loader's road: open, size by a seek to the end, read the whole file, close.
 bool ReadKitFile(std::string_view path, std::vector<uint8_t>& bytes);
