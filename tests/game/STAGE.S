@@ -38,4 +38,4 @@
 u•”•i‚Â‚«‚ÌŠç‚Å‚·v
 @FACE
 @CLS
-@GO TOP
+@JMP MENU

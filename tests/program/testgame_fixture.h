@@ -19,6 +19,7 @@
 #include "program/program.h"
 #include "program/startup.h"
 #include "resources/picture_loader.h"
+#include "scene/choices.h"
 #include "script/script_slots.h"
 #include "support/temp_folder.h"
 
@@ -198,6 +199,19 @@ class TestGame : public ::testing::Test {
       if (!program::RunFrameLoopOnce()) return false;
     }
     return core::g.EffectWait == 0;
+  }
+  // Runs frames until the game mode is `mode`; false when it is not within `limit` frames.
+  static bool RunUntilMode(int mode, int limit) {
+    for (int frame = 0; frame < limit; ++frame) {
+      if (core::g.GameMode == mode) return true;
+      if (!program::RunFrameLoopOnce()) return false;
+    }
+    return core::g.GameMode == mode;
+  }
+  // A click at the centre of choice button (or click-map area) n, counted from 1.
+  static void ClickChoice(int n) {
+    const scene::ChoiceRect& r = scene::Choices.ChoiceRects[static_cast<size_t>(n - 1)];
+    ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
   // A left click at (x, y), pressed in one frame and released in the next.
   static void ClickAt(int x, int y) {
