@@ -1,5 +1,6 @@
 // kyve-make: the maintenance tool. Compiles a game's script sources into compiled scripts and
-// packs them into the game's script archive, reporting every compile error as FILE:LINE.
+// packs them into the game's script archive, reporting every compile error as FILE:LINE; or
+// exports the game's character and background sets as bitmaps.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,9 @@
 #include "platform/byte_reader.h"
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
+#include "program/set_export.h"
+#include "program/startup.h"
+#include "resources/archives.h"
 #include "resources/resources_state.h"
 #include "script/compiler.h"
 #include "script/makescr.h"
@@ -20,6 +24,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kyve-make [--all] [--list FILE] GAME_DIR [SOURCE.S ...]\n"
+    "       kyve-make --export-sprites|--export-backgrounds [--bmp-dir DIR] GAME_DIR\n"
     "\n"
     "Compiles script sources (Shift-JIS text, extension .S) into compiled scripts written\n"
     "beside them (extension .CMP) and packs them into GAME_DIR/kv_scr.kyv.\n"
@@ -32,6 +37,12 @@ constexpr const char* kUsage =
     "               folder, empty lines and lines starting with ';' skipped), in order\n"
     "  --all        compile every script (mode 3); by default (mode 2) a script whose\n"
     "               compiled file is newer than its source is not compiled again\n"
+    "  --export-sprites      write every character group of the set script _sprset as\n"
+    "               a 32-bit bitmap NAME.BMP (NAME the group's '#' line), the first picture\n"
+    "               centred on the bottom edge of a screen-sized picture, white with alpha 0\n"
+    "  --export-backgrounds  write every background composite of _bgset the same way\n"
+    "  --bmp-dir DIR  the folder of the bitmaps (default GAME_DIR/BMP)\n"
+    "               The export reads the game's archives and _CONFIG.KYV and compiles nothing.\n"
     "  --help       this text\n"
     "\n"
     "Without SOURCE or --list, every .S file of GAME_DIR is taken, sorted by upper-cased\n"
@@ -44,8 +55,15 @@ constexpr const char* kUsage =
     "The exit status is 1 when any script had an error or the archive could not be written,\n"
     "2 for a bad command line.\n";
 
+// The tool's export modes: 1 the character groups, 0 the background composites.
+constexpr int kNoExport = -1;
+constexpr int kExportSprites = 1;
+constexpr int kExportBackgrounds = 0;
+
 struct Options {
   bool all = false;
+  int export_mode = kNoExport;
+  std::string bmp_dir;
   std::string game_dir;
   std::vector<std::string> sources;
   std::string list_file;
@@ -81,15 +99,46 @@ std::vector<std::string> ScanGameFolder(const std::string& game_dir) {
   return paths;
 }
 
-void ReadGameDescription(const std::string& game_dir) {
+// Reads the game description into g.Config; false when there is none.
+bool ReadGameDescription(const std::string& game_dir) {
   auto path = platform::ResolvePath(core::kGameDescriptionFile, game_dir);
-  if (!path) return;
+  if (!path) return false;
   auto bytes = platform::ReadWholeFile(*path);
-  if (!bytes) return;
-  core::GameConfig config;
-  core::ParseGameDescription(*bytes, config);
-  script::Compiler.MessageWaitMode = config.Cfg[92];
-  script::Compiler.SpeakerBracketMode = config.Cfg[51];
+  if (!bytes) return false;
+  core::ParseGameDescription(*bytes, core::g.Config);
+  script::Compiler.MessageWaitMode = core::g.Config.Cfg[92];
+  script::Compiler.SpeakerBracketMode = core::g.Config.Cfg[51];
+  return true;
+}
+
+// Opens the game's archives, expands the chosen set script and writes its bitmaps.
+int ExportSets(const Options& options) {
+  const std::string& game = options.game_dir;
+  if (!ReadGameDescription(game)) {
+    std::fprintf(stderr, "kyve-make: %s: cannot read the game description\n",
+                 platform::JoinPath(game, core::kGameDescriptionFile).c_str());
+    return 1;
+  }
+  core::g.CurrentDir = game;
+  if (resources::OpenArchivesIn(game, "") != 0) {
+    std::fprintf(stderr, "kyve-make: %s: the script or picture archive is missing\n", game.c_str());
+    return 1;
+  }
+  const bool sprites = options.export_mode == kExportSprites;
+  const char* set_script = sprites ? "_sprset" : "_bgset";
+  program::ExpandSetScript(set_script, sprites ? 0 : 1);
+  const platform::StringList& names =
+      sprites ? resources::Res.SpriteRuleNames : resources::Res.BgRuleNames;
+  if (names.items.empty()) {
+    std::fprintf(stderr, "kyve-make: %s: the set script %s is missing or lists no '#' name\n",
+                 platform::JoinPath(game, script::kScriptArchiveName).c_str(), set_script);
+    return 1;
+  }
+  const std::string folder =
+      options.bmp_dir.empty() ? platform::JoinPath(game, "BMP") : options.bmp_dir;
+  const std::vector<std::string> problems = program::ExportSetBitmaps(options.export_mode, folder);
+  for (const std::string& problem : problems) std::fprintf(stderr, "kyve-make: %s\n", problem.c_str());
+  return problems.empty() ? 0 : 1;
 }
 
 int ParseArguments(int argc, char** argv, Options& options) {
@@ -102,6 +151,12 @@ int ParseArguments(int argc, char** argv, Options& options) {
       options.all = true;
     } else if (arg == "--list" && i + 1 < argc) {
       options.list_file = argv[++i];
+    } else if (arg == "--export-sprites") {
+      options.export_mode = kExportSprites;
+    } else if (arg == "--export-backgrounds") {
+      options.export_mode = kExportBackgrounds;
+    } else if (arg == "--bmp-dir" && i + 1 < argc) {
+      options.bmp_dir = argv[++i];
     } else if (!arg.empty() && arg[0] == '-') {
       std::fprintf(stderr, "kyve-make: unknown option %s\n%s", arg.c_str(), kUsage);
       return 2;
@@ -141,6 +196,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kyve-make: %s: not a folder\n", options.game_dir.c_str());
     return 2;
   }
+  if (options.export_mode != kNoExport) return ExportSets(options);
 
   std::vector<std::string> sources = options.sources;
   if (!options.list_file.empty() && !ReadList(options.list_file, sources)) {

@@ -93,14 +93,6 @@ void ApplyStoredScreenMode() {
   }
 }
 
-// A set script that cannot be loaded leaves its lists empty.
-void ExpandSetScript(const char* name, int mode) {
-  if (script::LoadScriptIntoSlot(name, 1) == 0) {
-    resources::ExpandSpriteSets(script::Script.Slots[1].StringPool.items, mode);
-  }
-  resources::CollectRuleNames(mode);
-}
-
 bool HasLeadByteBeforeLast(const AnsiString& name) {
   for (size_t i = 0; i + 1 < name.size(); ++i) {
     if (platform::IsLeadByte(name[i])) return true;
@@ -109,6 +101,14 @@ bool HasLeadByteBeforeLast(const AnsiString& name) {
 }
 
 }  // namespace
+
+// A set script that cannot be loaded leaves its lists empty.
+void ExpandSetScript(const char* name, int mode) {
+  if (script::LoadScriptIntoSlot(name, 1) == 0) {
+    resources::ExpandSpriteSets(script::Script.Slots[1].StringPool.items, mode);
+  }
+  resources::CollectRuleNames(mode);
+}
 
 platform::StringList CollectJapaneseFonts(const std::vector<AnsiString>& faces) {
   platform::StringList fonts;

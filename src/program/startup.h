@@ -21,6 +21,10 @@ void ApplySettingsToVariables();
 // touched).
 int InitGame();
 
+// Loads a set script ("_sprset" or "_bgset") into slot 1 and expands it into the sprite
+// (mode 0) or background (mode 1) rule lines and names; a missing script leaves them empty.
+void ExpandSetScript(const char* name, int mode);
+
 // Shows a notice in a grey box in the middle of the game screen and waits for a key.
 void ShowStartupNotice(const platform::AnsiString& text);
 
