@@ -21,6 +21,7 @@
 #include "scene/small_font.h"
 #include "scene/text_images.h"
 #include "scene/picture_cache.h"
+#include "scene/scene_state.h"
 #include "scene/scene_commands.h"
 #include "screens/backlog.h"
 #include "screens/config_screen.h"
@@ -29,6 +30,7 @@
 #include "screens/staff_roll.h"
 #include "screens/system_dialog.h"
 #include "screens/save_files.h"
+#include "screens/screens_state.h"
 #include "script/command_handlers.h"
 #include "script/game_reset.h"
 #include "script/script_slots.h"
@@ -174,6 +176,15 @@ void ApplySettingsToVariables() {
   script::SetG(58, cfg[221]);
   script::SetG(65, cfg[222]);
   script::SetS(6, g.Settings.NameChanged);
+}
+
+void ResetUnitStates() {
+  g = CoreState{};
+  resources::ResetResourcesState();
+  script::ResetScriptState();
+  sound::ResetSoundState();
+  scene::ResetSceneState();
+  screens::ResetScreensState();
 }
 
 void WireUnits() {
