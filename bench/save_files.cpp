@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_screen.h"
 #include "core/game_config.h"
 #include "platform/file_system.h"
 #include "platform/kit.h"
@@ -23,12 +24,6 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-int FilledImage(int w, int h, uint8_t alpha) {
-  const int image = platform::NewArgbSoftImage(w, h);
-  platform::ClearSoftImageToColor(image, 40, 90, 160, alpha);
-  return image;
-}
-
 void SetUpScene() {
   platform::SetDisplayMode(kWidth, kHeight, 32, 60);
   core::g.Config.ScreenWidth = kWidth;
@@ -38,12 +33,12 @@ void SetUpScene() {
   script::SetS(14, 1);
   script::SetS(184, 40);
   script::SetS(185, 500);
-  scene::Window.WindowImage = FilledImage(1200, 200, 200);
-  scene::TextPage.PageImage = FilledImage(1100, 160, 128);
-  scene::Window.NamePlateImage = FilledImage(200, 40, 220);
-  scene::Message.NameImage = FilledImage(180, 30, 255);
+  scene::Window.WindowImage = bench::FilledImage(1200, 200, 200);
+  scene::TextPage.PageImage = bench::FilledImage(1100, 160, 128);
+  scene::Window.NamePlateImage = bench::FilledImage(200, 40, 220);
+  scene::Message.NameImage = bench::FilledImage(180, 30, 255);
   scene::Message.NamePlateState = 1;
-  scene::Scene.face.soft = FilledImage(200, 200, 255);
+  scene::Scene.face.soft = bench::FilledImage(200, 200, 255);
   scene::Scene.face.shown = 1;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_screen.h"
 #include "core/game_config.h"
 #include "platform/kit.h"
 #include "scene/composer.h"
@@ -138,16 +139,7 @@ void BM_FillRectFullScreen(benchmark::State& state) {
 BENCHMARK(BM_FillRectFullScreen)->Unit(benchmark::kMicrosecond);
 
 // The yardstick: copying the same bytes.
-void BM_MemcpyFullScreen(benchmark::State& state) {
-  std::vector<uint8_t> a(static_cast<size_t>(kWidth) * kHeight * 4, 1);
-  std::vector<uint8_t> b(a.size(), 2);
-  for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), a.size());
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(a.size()));
-}
+void BM_MemcpyFullScreen(benchmark::State& state) { bench::MemcpyBackBuffer(state, kWidth, kHeight); }
 BENCHMARK(BM_MemcpyFullScreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

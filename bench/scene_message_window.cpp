@@ -105,16 +105,7 @@ void BM_ComposeStoryFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeStoryFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_MemcpyBackBuffer(benchmark::State& state) {
-  std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0x12345678u);
-  std::vector<uint32_t> to(from.size());
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size() * 4);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
-}
+void BM_MemcpyBackBuffer(benchmark::State& state) { bench::MemcpyBackBuffer(state, kWidth, kHeight); }
 BENCHMARK(BM_MemcpyBackBuffer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -274,11 +274,16 @@ int main(int argc, char** argv) {
 
   testgame::AddSoundsAssets(data);
   testgame::AddObjectsAssets(data);
+  testgame::AddStageAssets(data);
   testgame::AddChoicesAssets(data);
 
   testgame::AddMovieAssets(data);
   testgame::AddBacklogAssets(data);
+  testgame::AddMapDictAssets(data);
   testgame::AddExtrasAssets(data);
+  testgame::AddSaveLoadAssets(data);
+  testgame::AddSavesAssets(data);
+  testgame::AddGalleryAssets(data);
 
   if (!WriteTestGame(out, data)) {
     std::fprintf(stderr, "make-testgame: cannot write the game data into %s\n", out.c_str());

@@ -12,6 +12,7 @@
 #include "platform/byte_reader.h"
 #include "platform/file_system.h"
 #include "platform/settings_file.h"
+#include "platform/user_folders.h"
 
 namespace core {
 
@@ -309,6 +310,11 @@ void ReadUserSettings() {
   g.FontSizeBase = cfg[kCfgFontSize] + kSizeStep[g.Settings.FontAdjust];
 }
 
+int32_t ReadGameSettingNumber(const char* name, int32_t default_value, int32_t min, int32_t max) {
+  const platform::RegIniFile key = platform::OpenRegIniKey(GameKeyPath());
+  return ReadNumberSetting(key, name, default_value, min, max);
+}
+
 void WriteGameSettingNumber(const char* name, int32_t value) {
   platform::RegIniFile key = platform::OpenRegIniKey(GameKeyPath());
   platform::RegIniWriteNumber(key, g.Config.RegistrySection, name, value);
@@ -317,6 +323,11 @@ void WriteGameSettingNumber(const char* name, int32_t value) {
 void WriteGameSettingText(const char* name, const AnsiString& value) {
   platform::RegIniFile key = platform::OpenRegIniKey(GameKeyPath());
   platform::RegIniWriteText(key, g.Config.RegistrySection, name, value);
+}
+
+std::string GameFileName() {
+  const AnsiString& key = g.Config.RegistryKey.empty() ? g.Config.GameTitle : g.Config.RegistryKey;
+  return platform::SafeFileNameFrom(key);
 }
 
 }  // namespace core

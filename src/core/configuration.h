@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/game_config.h"
@@ -31,10 +32,17 @@ int ReadConfiguration(std::string_view argument_folder = {});
 // missing, not numbers or out of range take their defaults.
 void ReadUserSettings();
 
+// Reads one number under the game's key and section; a missing value, or one that is not a
+// number within min..max, gives the default.
+int32_t ReadGameSettingNumber(const char* name, int32_t default_value, int32_t min, int32_t max);
 // Writes one number under the game's key and section (CFG_SCR at shutdown and the like).
 void WriteGameSettingNumber(const char* name, int32_t value);
 // Writes one text under the game's key and section as it is (NAME1): no escaping, so that
 // reading it back gives the same bytes.
 void WriteGameSettingText(const char* name, const AnsiString& value);
+
+// A file name that tells this game from others in the user's shared folders: its registry key
+// (or title), made safe for a file name.
+std::string GameFileName();
 
 }  // namespace core

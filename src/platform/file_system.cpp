@@ -267,6 +267,12 @@ bool FolderExists(std::string_view path) {
   return real && StatPath(*real, st) && S_ISDIR(st.st_mode);
 }
 
+bool FolderWritable(std::string_view path) {
+  std::optional<std::string> real = ResolvePath(path);
+  struct stat st;
+  return real && StatPath(*real, st) && S_ISDIR(st.st_mode) && ::access(real->c_str(), W_OK | X_OK) == 0;
+}
+
 std::optional<uint64_t> FileSize(std::string_view path) {
   std::optional<std::string> real = ResolvePath(path);
   struct stat st;
@@ -283,6 +289,16 @@ bool RenameFile(std::string_view from, std::string_view to) {
   std::optional<std::string> src = ResolvePath(from);
   if (!src) return false;
   return ::rename(src->c_str(), ResolveNewPath(to).c_str()) == 0;
+}
+
+bool SyncFolder(std::string_view path) {
+  std::optional<std::string> real = ResolvePath(path);
+  if (!real) return false;
+  const int fd = ::open(real->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // A file system that cannot flush a folder (EINVAL) has nothing more to flush.
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+  return ::close(fd) == 0 && ok;
 }
 
 bool CopyFile(std::string_view from, std::string_view to) {
@@ -436,7 +452,8 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
     ::unlink(temp.c_str());
     return false;
   }
-  return true;
+  // The new name is kept only once the folder itself is on the disc.
+  return SyncFolder(folder);
 }
 
 std::optional<std::string> MakePrivateFolder(std::string_view parent, std::string_view prefix) {

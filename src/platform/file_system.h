@@ -36,12 +36,17 @@ std::optional<std::string> ResolveEnginePath(std::string_view path, std::string_
 
 bool FileExists(std::string_view path);    // a regular file
 bool FolderExists(std::string_view path);  // a folder
+// An existing folder in which this process may create and rename files.
+bool FolderWritable(std::string_view path);
 // Size of an existing regular file, or nothing.
 std::optional<uint64_t> FileSize(std::string_view path);
 
 // Each returns true only when the whole operation succeeded.
 bool DeleteFile(std::string_view path);
 bool RenameFile(std::string_view from, std::string_view to);
+// Flushes a folder's list of names to the disc, so that a rename done in it survives a power
+// cut. True when the folder could be opened and flushed.
+bool SyncFolder(std::string_view path);
 // Copies a whole file; a copy that could not write every byte is a failure and leaves no
 // partial target behind.
 bool CopyFile(std::string_view from, std::string_view to);
@@ -85,7 +90,7 @@ std::optional<std::vector<uint8_t>> ReadFileRange(const std::string& path, uint6
                                                   size_t count);
 
 // Writes a file safely: to a temporary file of its own beside it (so that writers never share
-// one), flushed, then renamed over the old one. A symbolic link is written through to its
+// one), flushed, then renamed over the old one, and the folder flushed after the rename. A symbolic link is written through to its
 // target; a file that exists keeps its mode, a new one gets 0644 less the umask. Temporary
 // files left by a writer that was killed are removed when old enough.
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);

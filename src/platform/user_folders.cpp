@@ -1,4 +1,4 @@
-// The user's cache folder and safe file names for it.
+// The user's cache and data folders and safe file names for them.
 #include "platform/user_folders.h"
 
 #include <pwd.h>
@@ -32,6 +32,8 @@ std::string UserFolder(const char* env, const char* home_default) {
 }
 
 std::string UserCacheFolder() { return UserFolder("XDG_CACHE_HOME", ".cache"); }
+
+std::string UserDataFolder() { return UserFolder("XDG_DATA_HOME", ".local/share"); }
 
 std::string LeafFileName(std::string_view name) {
   std::string leaf(name);

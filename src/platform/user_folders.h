@@ -1,5 +1,5 @@
-// The user's folders (settings, cache): the cache holds files the engine can rebuild when the
-// game folder cannot be written.
+// The user's folders (settings, cache, data): when the game folder cannot be written, the cache
+// holds files the engine can rebuild and the data folder holds the saves.
 #pragma once
 
 #include <string>
@@ -12,6 +12,8 @@ namespace platform {
 std::string UserFolder(const char* env, const char* home_default);
 // $XDG_CACHE_HOME/kyve, by default ~/.cache/kyve.
 std::string UserCacheFolder();
+// $XDG_DATA_HOME/kyve, by default ~/.local/share/kyve.
+std::string UserDataFolder();
 
 // A file name made from a text that names something (CP932 or any bytes): ASCII letters,
 // digits, '-', '_' and '.' stay, every other byte becomes %XX; a long name is cut and ends

@@ -16,7 +16,6 @@
 #include "program/startup.h"
 #include "resources/archives.h"
 #include "resources/kit_file_layer.h"
-#include "screens/pending_calls.h"
 #include "screens/save_files.h"
 #include "screens/screen_modes.h"
 #include "screens/window_menu.h"

@@ -5,11 +5,13 @@
 
 #include <ctime>
 
+#include "core/configuration.h"
 #include "core/game_config.h"
 #include "core/params.h"
 #include "platform/file_system.h"
 #include "platform/kit.h"
 #include "platform/kit_audio.h"
+#include "platform/user_folders.h"
 #include "program/frame_loop.h"
 #include "program/play_reset.h"
 #include "resources/archives.h"
@@ -25,12 +27,14 @@
 #include "scene/scene_commands.h"
 #include "screens/backlog.h"
 #include "screens/config_screen.h"
-#include "screens/pending_calls.h"
+#include "screens/gallery_viewer.h"
 #include "screens/screen_modes.h"
 #include "screens/staff_roll.h"
 #include "screens/system_dialog.h"
 #include "screens/save_files.h"
+#include "screens/saveload_screen.h"
 #include "screens/screens_state.h"
+#include "screens/title_hooks.h"
 #include "script/command_handlers.h"
 #include "script/game_reset.h"
 #include "script/script_slots.h"
@@ -68,16 +72,16 @@ constexpr int kScanLeftShiftKey = 42;
 constexpr long kIso9660Magic = 0x9660;
 constexpr long kUdfMagic = 0x15013346;
 
+// The save folder of the game folder when it can be written there, else the game's own folder
+// under the user's data folder (an installed game may be read-only). A folder that cannot be
+// made anywhere leaves the save files unwritable; nothing is reported.
 void PrepareFolders() {
   g.CurrentDir = platform::CurrentFolder();
   // The save folder is matched without regard to letter case, as any other name.
   std::optional<std::string> save = platform::ResolvePath("save", g.CurrentDir);
-  if (save && platform::FolderExists(*save)) {
-    g.SaveDir = *save;
-    return;
-  }
-  g.SaveDir = platform::JoinPath(g.CurrentDir, "save");
-  // A folder that cannot be made leaves the save files unwritable; nothing is reported.
+  g.SaveDir = save && platform::FolderExists(*save) ? *save : platform::JoinPath(g.CurrentDir, "save");
+  if (platform::CreateFolder(g.SaveDir) && platform::FolderWritable(g.SaveDir)) return;
+  g.SaveDir = platform::JoinPath(platform::UserDataFolder(), core::GameFileName());
   platform::CreateFolder(g.SaveDir);
 }
 
@@ -198,9 +202,14 @@ void WireUnits() {
   screens::RegisterSaveCommands(script::Commands);
   screens::RegisterSaveHooks();
   screens::RegisterBacklogScreens();
+  screens::RegisterMapDictScreens();
+  screens::RegisterMapDictCommands(script::Commands);
   screens::RegisterScreenModeCommands(script::Commands);
   screens::RegisterExtraScreens();
   screens::RegisterExtraCommands(script::Commands);
+  screens::RegisterSaveLoadScreens();
+  screens::RegisterGalleryScreens();
+  screens::RegisterGalleryCommands(script::Commands);
   // Blocking scene effects run the program's reduced frame between their steps.
   scene::FramePump = PumpFrame;
   platform::SetKitFileOps(resources::ArchiveLayerFileOps());

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/configuration.h"
 #include "core/game_config.h"
 #include "platform/byte_reader.h"
 #include "platform/user_folders.h"
@@ -281,9 +282,7 @@ int LoadGlyphCacheFile(const std::string& path) {
 }
 
 std::string GlyphCacheFallbackPath() {
-  const AnsiString& key = g.Config.RegistryKey.empty() ? g.Config.GameTitle : g.Config.RegistryKey;
-  return platform::JoinPath(platform::UserCacheFolder(),
-                            platform::SafeFileNameFrom(key) + kGlyphCacheFileName);
+  return platform::JoinPath(platform::UserCacheFolder(), core::GameFileName() + kGlyphCacheFileName);
 }
 
 void LoadOrBuildGlyphCache() {

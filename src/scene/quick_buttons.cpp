@@ -147,8 +147,8 @@ void RunAction(int32_t n) {
     case 5:
       if (S(kSSaveRestriction) != 0 || S(kSPlayState) != 1) break;
       FlushMessageText();
-      Screens.QuickSave();
-      Screens.ShowSystemDialog(Screens.SystemMessage(0), 6);
+      // The notice says "saved" only when the save was written.
+      if (Screens.QuickSave()) Screens.ShowSystemDialog(Screens.SystemMessage(0), 6);
       break;
     case 6:
       if (S(kSSaveRestriction) > 1) break;

@@ -23,6 +23,8 @@ struct ScreenHooks {
   void (*DrawMapSelect)() = script::NotBuiltYet;
   void (*DrawViewer)() = script::NotBuiltYet;
   void (*DrawStaffRoll)() = script::NotBuiltYet;
+  // The map select's own picture in the scene snapshot.
+  void (*MapSelectSnapshot)(int image) = script::NotBuiltYet;
   // System screens: backlog (2), settings (4), save/load (5), dictionary (6).
   void (*DrawBacklogScreen)() = script::NotBuiltYet;
   void (*DrawConfigScreen)() = script::NotBuiltYet;
@@ -39,7 +41,8 @@ struct ScreenHooks {
   // 0 load), settings, dictionary, and a confirmation panel of a kind with one of the
   // system messages ("_sys_mes").
   void (*OpenBacklogScreen)() = script::NotBuiltYet;
-  void (*QuickSave)() = script::NotBuiltYet;
+  // The quick save answers whether it wrote the file.
+  bool (*QuickSave)() = script::NotBuiltYet;
   // The automatic save a choice or a click map makes before it is shown.
   void (*AutoSave)() = script::NotBuiltYet;
   void (*QuickLoad)() = script::NotBuiltYet;

@@ -2,6 +2,7 @@
 // composite background picture of the bitmap export.
 #include "scene/snapshot.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/game_config.h"
@@ -12,9 +13,9 @@
 #include "scene/message_text.h"
 #include "scene/message_window.h"
 #include "scene/choices.h"
-#include "scene/pending_calls.h"
 #include "scene/picture_cache.h"
 #include "scene/scene_state.h"
+#include "scene/screen_hooks.h"
 #include "scene/set_rules.h"
 #include "scene/soft_image_ops.h"
 #include "scene/text_images.h"
@@ -127,6 +128,15 @@ void BlendObjectLayerToSnapshot(int layer) {
   }
 }
 
+void BlendChoicesToSnapshot(int32_t image) {
+  const int count = std::clamp(Choices.ShownChoiceCount, 0, kChoiceSlots);
+  for (int i = 0; i < count; ++i) {
+    const ChoiceRect& r = Choices.ChoiceRects[static_cast<size_t>(i)];
+    BlendSoftImage(image, r.left, r.top, Window.ChoiceFrameImage);
+    BlendSoftImage(image, r.left, r.top, Choices.buttons[static_cast<size_t>(i)].image);
+  }
+}
+
 int CaptureSceneSnapshot() {
   FreeSceneSnapshot();
   Scene.snapshot = NewScreenImage();
@@ -137,7 +147,10 @@ int CaptureSceneSnapshot() {
     BlendObjectLayerToSnapshot(2);
     return Snapshot();
   }
-  if (mode == 4) return Snapshot();  // the map select draws its own
+  if (mode == 4) {  // the map select draws its own
+    Screens.MapSelectSnapshot(Snapshot());
+    return Snapshot();
+  }
   SnapshotBackground();
   SnapshotOverlay();
   BlendObjectLayerToSnapshot(1);

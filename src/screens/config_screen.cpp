@@ -21,7 +21,6 @@
 #include "scene/transitions.h"
 #include "screens/dialog_state.h"
 #include "screens/font_chooser.h"
-#include "screens/pending_calls.h"
 #include "screens/screen_modes.h"
 #include "screens/save_files.h"
 #include "screens/system_dialog.h"

@@ -14,9 +14,13 @@
 #include "scene/scene_state.h"
 #include "scene/text_images.h"
 #include "screens/backlog.h"
+#include "screens/gallery_viewer.h"
 #include "screens/config_screen.h"
-#include "screens/pending_calls.h"
+#include "screens/dictionary.h"
+#include "screens/map_select.h"
+#include "screens/saveload_screen.h"
 #include "screens/system_dialog.h"
+#include "screens/title_hooks.h"
 
 namespace screens {
 

@@ -11,7 +11,7 @@
 #include "scene/soft_image_ops.h"
 #include "screens/dialog_state.h"
 #include "screens/config_screen.h"
-#include "screens/pending_calls.h"
+#include "screens/saveload_screen.h"
 #include "screens/save_files.h"
 #include "screens/screen_modes.h"
 #include "screens/system_dialog.h"

@@ -17,7 +17,8 @@
 #include "scene/objects.h"
 #include "scene/screen_hooks.h"
 #include "screens/graphics_restore.h"
-#include "screens/pending_calls.h"
+#include "screens/gallery_viewer.h"
+#include "screens/saveload_screen.h"
 #include "screens/save_format.h"
 #include "screens/save_game_state.h"
 #include "screens/screens_state.h"
@@ -36,6 +37,7 @@ constexpr int kSPlayState = 1;
 constexpr int kSSaveRestriction = 0;
 constexpr const char* kStagedSuffix = ".new";
 constexpr const char* kDamagedSuffix = ".bad";
+constexpr const char* kSwapLeaf = "swap.sav.tmp";
 
 SaveSlots& Slots() { return State.saves; }
 int32_t Cfg(int n) { return core::g.Config.Cfg[static_cast<size_t>(n)]; }
@@ -104,7 +106,15 @@ void ApplyGlobalDefaults() {
   for (const auto& d : kDefaults) b.G[static_cast<size_t>(d[0])] = cfg[static_cast<size_t>(d[1])];
 }
 
+// The latest slot and the page shown with it, as the last run left them in the settings.
+void ReadLatestSave() {
+  ComputeSlotLayout();
+  Slots().LatestSlot = core::ReadGameSettingNumber("LATEST_SAVE", 0, 0, Slots().TotalSlots);
+  Slots().ScreenPage = core::ReadGameSettingNumber("LATEST_SAVE_PAGE", 0, 0, Cfg(178));
+}
+
 void LoadGlobalSave() {
+  ReadLatestSave();
   scene::DeleteScriptObject(-1);
   scene::DeleteCharacter(-1);
   const std::string path = SaveFilePath(0);
@@ -154,10 +164,10 @@ bool RotateInto(int32_t page) {
     platform::RenameFile(SaveFilePath(k - 1), SaveFilePath(k));
     MarkSlot(k, ReadSlotCaption(k), true);
   }
-  if (!platform::RenameFile(staged, SaveFilePath(first))) {
-    platform::DeleteFile(staged);
-    return false;
-  }
+  const bool placed = platform::RenameFile(staged, SaveFilePath(first));
+  if (!placed) platform::DeleteFile(staged);
+  platform::SyncFolder(core::g.SaveDir);  // the moves above survive a power cut
+  if (!placed) return false;
   MarkSlot(first, caption, true);
   return true;
 }
@@ -194,13 +204,13 @@ int32_t FirstSlotOfPage(int32_t page) {
 bool WriteSave(int slot) {
   if (slot == 0) return WriteGlobalSave();
   if (!ValidSlot(slot) || !SaveIsAllowed()) return false;
-  if (!OnRotationPage(slot)) RecordLatest(slot);
   if (!WriteGlobalSave()) return false;
   AnsiString caption;
   const std::vector<uint8_t> file = MakeSlotFile(caption);
-  // The slot is marked present only when its file was written.
+  // The slot is marked present, and the latest, only when its file was written.
   if (file.empty() || !Slots().writer(SaveFilePath(slot), file)) return false;
   MarkSlot(slot, caption, true);
+  if (!OnRotationPage(slot)) RecordLatest(slot);
   return true;
 }
 
@@ -297,10 +307,43 @@ bool MoveSlot(int from, int to) {
   if (!ValidSlot(from) || !ValidSlot(to) || from == to || !SlotFileExists(from)) return false;
   // One rename: the target is the old file or the moved one, never nothing.
   if (!platform::RenameFile(SaveFilePath(from), SaveFilePath(to))) return false;
+  platform::SyncFolder(core::g.SaveDir);
   MarkSlot(to, ReadSlotCaption(to), true);
   MarkSlot(from, {}, false);
   if (Slots().LatestSlot == from) RecordLatest(to);
   return true;
+}
+
+bool SwapSlots(int a, int b) {
+  if (!ValidSlot(a) || !ValidSlot(b) || a == b || !SlotFileExists(a) || !SlotFileExists(b)) return false;
+  // A name no slot file uses; each failed step puts back the names already changed.
+  const std::string parked = platform::JoinPath(core::g.SaveDir, kSwapLeaf);
+  const std::string path_a = SaveFilePath(a), path_b = SaveFilePath(b);
+  if (!platform::RenameFile(path_b, parked)) return false;
+  if (!platform::RenameFile(path_a, path_b)) {
+    platform::RenameFile(parked, path_b);
+    return false;
+  }
+  if (!platform::RenameFile(parked, path_a)) {
+    platform::RenameFile(path_b, path_a);
+    platform::RenameFile(parked, path_b);
+    return false;
+  }
+  MarkSlot(a, ReadSlotCaption(a), true);
+  MarkSlot(b, ReadSlotCaption(b), true);
+  // The mark stays with the file that was saved last.
+  if (Slots().LatestSlot == a) {
+    RecordLatest(b);
+  } else if (Slots().LatestSlot == b) {
+    RecordLatest(a);
+  }
+  return true;
+}
+
+void ForgetLatestSlot(int slot) {
+  if (slot == 0 || Slots().LatestSlot != slot) return;
+  Slots().LatestSlot = 0;
+  core::WriteGameSettingNumber("LATEST_SAVE", 0);
 }
 
 int32_t LatestSaveSlot() { return Slots().LatestSlot; }
@@ -322,7 +365,6 @@ void CommandGameClear() {
   RestoreGraphics(1);
 }
 
-void QuickSaveHook() { QuickSave(); }
 void AutoSaveHook() { AutoSave(); }
 
 }  // namespace
@@ -334,7 +376,7 @@ void RegisterSaveCommands(script::CommandTable& table) {
 }
 
 void RegisterSaveHooks() {
-  scene::Screens.QuickSave = QuickSaveHook;
+  scene::Screens.QuickSave = QuickSave;
   scene::Screens.AutoSave = AutoSaveHook;
   scene::Screens.QuickLoad = QuickLoad;
 }

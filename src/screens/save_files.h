@@ -42,6 +42,11 @@ bool DeleteSlot(int slot);
 // The target is replaced only once the copy is whole; a move carries LATEST_SAVE along.
 bool CopySlot(int from, int to);
 bool MoveSlot(int from, int to);
+// Two existing slot files exchange names through a parked name in the save folder; the latest
+// mark follows its file. False (names as they were) when a step fails.
+bool SwapSlots(int a, int b);
+// After the slot's file was deleted: when it was the latest save, there is none (LATEST_SAVE 0).
+void ForgetLatestSlot(int slot);
 int32_t LatestSaveSlot();
 
 // LOAD, GAMECLR and EXITGAME, the graphics restore, and the quick save hooks.

@@ -7,7 +7,12 @@
 #include "screens/character_viewer.h"
 #include "screens/config_screen.h"
 #include "screens/dialog_state.h"
+#include "screens/dictionary.h"
 #include "screens/font_chooser.h"
+#include "screens/gallery_index.h"
+#include "screens/gallery_viewer.h"
+#include "screens/map_select.h"
+#include "screens/saveload_screen.h"
 #include "screens/screen_modes.h"
 #include "screens/staff_roll.h"
 
@@ -25,6 +30,11 @@ void ResetScreensState() {
   Popup = PopupState{};
   ConfigScreen = ConfigScreenState{};
   FontChooser = FontChooserState{};
+  SaveScreen = SaveLoadScreenState{};
+  MapSelect = MapSelectState{};
+  Dictionary = DictionaryState{};
+  GalleryIndex = GalleryIndexState{};
+  Viewer = GalleryViewerState{};
 }
 
 bool WriteSaveFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {

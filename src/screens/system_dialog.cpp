@@ -15,7 +15,7 @@
 #include "scene/text_images.h"
 #include "scene/transitions.h"
 #include "screens/name_entry.h"
-#include "screens/pending_calls.h"
+#include "screens/saveload_screen.h"
 #include "screens/save_files.h"
 #include "screens/popup_menu.h"
 #include "script/script_slots.h"
@@ -281,8 +281,9 @@ void ClickSystemDialog(int buttons) {
     return;
   }
   if (kind == kDialogNameEntry) return;  // no yes button: the panel stays
-  RunYesAction(kind);
+  // Closed first, so that the action may open the next panel (the saved notice).
   CloseSystemDialog();
+  RunYesAction(kind);
 }
 
 void CloseSystemDialog() {

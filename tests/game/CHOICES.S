@@ -1,4 +1,5 @@
-; the choices chapter: a question whose answer branches the story (V10), a choice taken at
+; the choices chapter: a question whose answer branches the story (V10; from the second round it
+; also offers the way back to the chapter menu), a choice taken at
 ; once by its preselection (V14), and a door picked on a click map (V11); then again
 :TOP
 @BG BG_SKY,0
@@ -16,6 +17,8 @@
 	!V10=2
 <(V12=1)êÏÇ÷çsÇ≠
 	!V10=3
+<(V16=1)èÕÇÃàÍóóÇ÷ñﬂÇÈ
+	@JMP MENU
 <CANCEL
 	!V10=9
 }
@@ -41,4 +44,5 @@
 }
 >
 î‡ÇÃå¸Ç±Ç§Ç÷êiÇ›Ç‹ÇµÇΩÅB
+!V16=1
 @GO TOP

@@ -10,4 +10,4 @@
 >
 終了しませんでした。もう一度聞きます。
 @EXITGAME
-@STOP
+@JMP MENU

@@ -5,4 +5,4 @@
 @CONFIG
 >
 Ý’è‰æ–Ê‚ð•Â‚¶‚Ü‚µ‚½B
-@STOP
+@JMP MENU

@@ -21,4 +21,4 @@
 @MULTI CHIME
 ê√Ç©Ç…Ç»ÇËÇ‹ÇµÇΩÅB
 @CLS
-@GO TOP
+@JMP MENU

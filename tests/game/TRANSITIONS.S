@@ -39,4 +39,4 @@
 ; a cross-fade of 300 ms
 @BG BG_GRID,300
 @SLEEP 100
-@GO TOP
+@JMP MENU

@@ -11,23 +11,7 @@ namespace {
 
 using namespace testgame;
 
-// Runs frames until the game mode is `mode`; false when it is not within `limit` frames.
-bool RunUntilMode(int mode, int limit) {
-  for (int frame = 0; frame < limit; ++frame) {
-    if (core::g.GameMode == mode) return true;
-    if (!program::RunFrameLoopOnce()) return false;
-  }
-  return core::g.GameMode == mode;
-}
-
-class ChoicesChapter : public TestGame {
- protected:
-  // A click at the centre of a button or area.
-  static void ClickChoice(int n) {
-    const ChoiceRect& r = Choices.ChoiceRects[static_cast<size_t>(n - 1)];
-    ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  }
-};
+class ChoicesChapter : public TestGame {};
 
 uint32_t Pixel(const Frame& f, int x, int y) { return f[static_cast<size_t>(y) * kW + x]; }
 

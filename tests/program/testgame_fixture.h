@@ -19,6 +19,7 @@
 #include "program/program.h"
 #include "program/startup.h"
 #include "resources/picture_loader.h"
+#include "scene/choices.h"
 #include "script/script_slots.h"
 #include "support/temp_folder.h"
 
@@ -98,6 +99,33 @@ inline Tap TapAt(int i, int src, int dst) {
   return {std::clamp(base, 0, src - 1), std::clamp(base + 1, 0, src - 1), static_cast<uint32_t>((u >> 8) & 0xFF)};
 }
 
+// The bilinear sample of `pic` at the taps of one destination pixel, alpha included.
+inline uint32_t Sample(const Bgra& pic, const Tap& tx, const Tap& ty) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    auto c = [&](int sx, int sy) { return (pic.At(sx, sy) >> shift) & 0xFF; };
+    const uint32_t top = c(tx.a, ty.a) * (256 - tx.f) + c(tx.b, ty.a) * tx.f;
+    const uint32_t bottom = c(tx.a, ty.b) * (256 - tx.f) + c(tx.b, ty.b) * tx.f;
+    out |= ((top * (256 - ty.f) + bottom * ty.f + 32768) >> 16) << shift;
+  }
+  return out;
+}
+
+// The picture stretched to w x h as a bilinear stretched draw samples it.
+inline Bgra Stretched(const Bgra& pic, int w, int h) {
+  Bgra out{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h)};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      out.px[static_cast<size_t>(y) * w + x] = Sample(pic, TapAt(x, pic.width, w), TapAt(y, pic.height, h));
+  return out;
+}
+
+// The picture with its alpha scaled as a draw at the blend parameter `alpha` scales it.
+inline Bgra WithAlpha(Bgra p, uint32_t alpha) {
+  for (uint32_t& px : p.px) px = (px & 0xFFFFFFu) | (((px >> 24) * alpha + 127) / 255) << 24;
+  return p;
+}
+
 inline Frame Zoomed(const Bgra& pic, int cx, int cy, int z, int dy) {
   Frame f(static_cast<size_t>(kW) * kH, 0xFF000000u);
   const int x1 = kW / 2 + (-cx * z) / 1000, x2 = kW / 2 + ((pic.width - cx) * z) / 1000;
@@ -106,14 +134,7 @@ inline Frame Zoomed(const Bgra& pic, int cx, int cy, int z, int dy) {
     const Tap ty = TapAt(y - y1, pic.height, y2 - y1);
     for (int x = std::max(0, x1); x < std::min(kW, x2); ++x) {
       const Tap tx = TapAt(x - x1, pic.width, x2 - x1);
-      uint32_t out = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        auto c = [&](int sx, int sy) { return (pic.At(sx, sy) >> shift) & 0xFF; };
-        const uint32_t top = c(tx.a, ty.a) * (256 - tx.f) + c(tx.b, ty.a) * tx.f;
-        const uint32_t bottom = c(tx.a, ty.b) * (256 - tx.f) + c(tx.b, ty.b) * tx.f;
-        out |= ((top * (256 - ty.f) + bottom * ty.f + 32768) >> 16) << shift;
-      }
-      f[static_cast<size_t>(y) * kW + x] = out | 0xFF000000u;
+      f[static_cast<size_t>(y) * kW + x] = Sample(pic, tx, ty) | 0xFF000000u;
     }
   }
   return f;
@@ -183,6 +204,19 @@ class TestGame : public ::testing::Test {
       if (!program::RunFrameLoopOnce()) return false;
     }
     return core::g.EffectWait == 0;
+  }
+  // Runs frames until the game mode is `mode`; false when it is not within `limit` frames.
+  static bool RunUntilMode(int mode, int limit) {
+    for (int frame = 0; frame < limit; ++frame) {
+      if (core::g.GameMode == mode) return true;
+      if (!program::RunFrameLoopOnce()) return false;
+    }
+    return core::g.GameMode == mode;
+  }
+  // A click at the centre of choice button (or click-map area) n, counted from 1.
+  static void ClickChoice(int n) {
+    const scene::ChoiceRect& r = scene::Choices.ChoiceRects[static_cast<size_t>(n - 1)];
+    ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
   // A left click at (x, y), pressed in one frame and released in the next.
   static void ClickAt(int x, int y) {

@@ -9,12 +9,6 @@ namespace {
 
 using namespace testgame;
 
-// The picture with its alpha scaled as the object's alpha scales it when drawn.
-Bgra WithAlpha(Bgra p, uint32_t alpha) {
-  for (uint32_t& px : p.px) px = (px & 0xFFFFFFu) | (((px >> 24) * alpha + 127) / 255) << 24;
-  return p;
-}
-
 // Runs frames until the one in which the script's blocking work (more than one presented
 // frame inside a single frame of the loop) ran; false when none does within `limit`.
 bool RunUntilBlockingFrame(int limit) {

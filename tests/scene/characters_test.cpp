@@ -289,6 +289,15 @@ TEST_F(CharactersTest, DeleteAndClear) {
   SetCharacterAlpha(200, 0);
   MoveCharacter(-2, 0, 0);
   EXPECT_EQ(Scene.characters.shownCount, 0);
+  // POS_SPR and MOV_SPR with a slot byte past the banks change nothing.
+  script::CommandTable table;
+  RegisterCommands(table);
+  for (uint8_t slot : {15, 255}) {
+    table.CommandMoveCharacter(slot, 40, 40, 0);
+    table.CommandAnimateCharacter(2, slot, 64, 7, 7);
+    EXPECT_EQ(SVar(100 + slot), 0);
+    EXPECT_EQ(SVar(105 + slot), 0);
+  }
 }
 
 TEST_F(CharactersTest, LostPartGraphIsReadAgainInTheSameFrame) {

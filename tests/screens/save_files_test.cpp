@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/configuration.h"
 #include "core/game_config.h"
 #include "platform/file_system.h"
 #include "platform/kit.h"
@@ -291,6 +292,22 @@ TEST_F(SaveFilesTest, ThumbnailReadsAreBoundedAndPagesChecked) {
   core::g.Config.Cfg[180] = 0;
   QuickLoad();  // no quick page: nothing happens
   EXPECT_EQ(FirstSlotOfPage(0), 0);
+}
+
+}  // namespace
+}  // namespace screens
+
+namespace screens {
+namespace {
+
+TEST_F(SaveFilesTest, TheLatestSlotIsReadBackAtStartUp) {
+  ASSERT_TRUE(WriteSave(3));
+  State = ScreensState{};
+  ASSERT_TRUE(LoadSave(0));
+  EXPECT_EQ(LatestSaveSlot(), 3);
+  core::WriteGameSettingNumber("LATEST_SAVE", 999);  // no such slot
+  ASSERT_TRUE(LoadSave(0));
+  EXPECT_EQ(LatestSaveSlot(), 0);
 }
 
 }  // namespace

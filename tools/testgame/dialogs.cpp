@@ -4,8 +4,6 @@
 
 namespace testgame {
 
-namespace {
-
 // A box of one colour with a one-pixel frame of another.
 Picture FramedBox(int w, int h, uint32_t fill, uint32_t frame) {
   Picture p(w, h);
@@ -17,8 +15,6 @@ Picture FramedBox(int w, int h, uint32_t fill, uint32_t frame) {
   }
   return p;
 }
-
-}  // namespace
 
 void AddDialogsAssets(TestGameData& data) {
   constexpr int kButtonW = 96, kButtonH = 32;

@@ -52,6 +52,9 @@ void AddChoicesAssets(TestGameData& data);
 void AddMovieAssets(TestGameData& data);
 void AddBacklogAssets(TestGameData& data);
 
+// A box of one colour (B, G, R, A from 0xAARRGGBB) with a one-pixel frame of another.
+Picture FramedBox(int w, int h, uint32_t fill, uint32_t frame);
+
 // An engine picture archive entry of a drawn picture.
 writers::ArchiveEntry Entry(const char* name, const Picture& p);
 
@@ -60,6 +63,11 @@ void AddDialogsAssets(TestGameData& data);
 void AddTransitionAssets(TestGameData& data);
 void AddSettingsAssets(TestGameData& data);
 void AddObjectsAssets(TestGameData& data);  // OBJECTS: object pictures, a tall picture to scroll
+void AddMapDictAssets(TestGameData& data);  // MAPDICT: map select and dictionary pictures
 void AddExtrasAssets(TestGameData& data);   // CREDITS pictures, the character viewer and its set
+void AddStageAssets(TestGameData& data);    // STAGE: character bodies, their parts, faces
+void AddSaveLoadAssets(TestGameData& data);  // SAVELOAD: the save/load screen's layout and pictures
+void AddSavesAssets(TestGameData& data);    // SAVES: a character, the slot layout
+void AddGalleryAssets(TestGameData& data);  // GALLERY: page looks, plate, digits, pictures
 
 }  // namespace testgame

@@ -1,0 +1,15 @@
+; the saves chapter: a few variables, a background, a character and an object, then a page that
+; waits for a click; a quick save there and a quick load after a restart give the same scene
+!S1=1
+!V10=1234
+!D3=-77
+@BG BG_SKY,0
+@SPR 0,SV_GIRL
+@OBJ_SET 0,OB_STAR,100,80,0
+>アオイ
+ここで保存して、もう一度始めてから読み込んでください。
+!V10=5678
+丘の上の風は、まだ止みません。
+:END
+=
+@JMP MENU

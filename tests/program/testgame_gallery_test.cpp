@@ -1,0 +1,106 @@
+// The gallery chapter end to end: a shown background and GRA_ENTRY mark pictures seen, VIEWER
+// opens the picture page (plates over locked entries, the percentage, the current set's
+// button), a set button and a picture open the CG view, the recollection page plays its scene
+// and comes back, and the music room plays the entry clicked.
+#include <vector>
+
+#include "program/testgame_fixture.h"
+#include "screens/gallery_index.h"
+#include "screens/gallery_viewer.h"
+#include "script/variables.h"
+
+namespace screens {
+namespace {
+
+using namespace testgame;
+
+std::vector<int> Played;
+
+class GalleryChapter : public TestGame {
+ protected:
+  void SetUp() override {
+    TestGame::SetUp();
+    if (IsSkipped()) return;
+    Played.clear();
+    Viewer.PlayBgm = [](int n) { Played.push_back(n); };
+    StartChapter("GALLERY");
+    platform::kit_testing::InjectMouseMove(400, 400);
+    ASSERT_TRUE(RunUntilViewer(1));
+  }
+  void TearDown() override {
+    Viewer.PlayBgm = sound::PlayBgm;
+    TestGame::TearDown();
+  }
+  // Runs frames until the viewer shows `page` and its opening transition is over.
+  static bool RunUntilViewer(int page) {
+    for (int frame = 0; frame < 600; ++frame) {
+      if (core::g.GameMode == 5 && Viewer.ViewerPage == page && core::g.EffectWait == 0) return RunFrames(2);
+      if (!RunFrames(1)) return false;
+    }
+    return false;
+  }
+  // The page as the viewer should draw it: the normal look, plates blended where entries are
+  // locked, the current set's button from the selected look, the percentage from the strip.
+  static Frame Expected(const char* page, const std::vector<std::pair<int, int>>& plates, int set_x,
+                        int percent) {
+    const Bgra look = Load(page), selected = Load("GAL_SEL"), plate = Load("GAL_PLATE"), digits = Load("GAL_DIGITS");
+    Frame f(look.px);
+    for (auto [px, py] : plates)
+      for (int y = 0; y < plate.height; ++y)
+        for (int x = 0; x < plate.width; ++x) {
+          uint32_t& d = f[static_cast<size_t>(py + y) * kW + px + x];
+          d = PictureBlend(plate.At(x, y), d);
+        }
+    for (int y = 540; y < 600; ++y)
+      for (int x = set_x; x < set_x + 100; ++x) f[static_cast<size_t>(y) * kW + x] = selected.At(x, y);
+    const int places[] = {percent / 10, percent % 10};
+    for (int i = 0; i < 2; ++i)
+      for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 16; ++x) f[static_cast<size_t>(20 + y) * kW + 616 + 16 * i + x] = digits.At(x, places[i] * 24 + y);
+    return f;
+  }
+};
+
+TEST_F(GalleryChapter, PicturePageSetsAndCgView) {
+  // Registry: CG01 CG02 CG04 CG03. The background marked CG01, GRA_ENTRY CG03, and the
+  // completion rule unlocked CG02 with its entry.
+  EXPECT_EQ(GalleryIndex.CgRegistry.items, (std::vector<AnsiString>{"GAL_CG01", "GAL_CG02", "GAL_CG04", "GAL_CG03"}));
+  EXPECT_EQ(script::TestSeenFlag(0), 1);
+  EXPECT_EQ(script::TestSeenFlag(1), 1);
+  EXPECT_EQ(script::TestSeenFlag(2), 0);
+  EXPECT_EQ(script::TestSeenFlag(3), 1);
+  EXPECT_EQ(Differences(Screen(), Expected("GAL_PAGE", {{200, 100}}, 50, 75)), 0);
+
+  ClickAt(200, 570);  // the second set's button
+  ASSERT_EQ(Viewer.ViewerSet, 1);
+  ASSERT_TRUE(RunFrames(2));
+  EXPECT_EQ(Differences(Screen(), Expected("GAL_PAGE2", {}, 150, 75)), 0);
+
+  ClickAt(100, 130);  // its picture grows to the full screen
+  ASSERT_NE(Viewer.cg.CgViewOpen, 0);
+  ASSERT_TRUE(RunFrames(20));
+  EXPECT_EQ(Differences(Screen(), Load("GAL_CG03").px), 0);
+  ClickAt(100, 130);  // the only picture: the view closes
+  EXPECT_EQ(Viewer.cg.CgViewOpen, 0);
+  ClickAt(750, 570);  // EXIT: the script goes on to the recollection page
+  ASSERT_TRUE(RunUntilViewer(2));
+}
+
+TEST_F(GalleryChapter, RecollectionReturnsToItsPageAndTheMusicRoomPlays) {
+  ClickAt(750, 570);
+  ASSERT_TRUE(RunUntilViewer(2));
+  ClickAt(100, 130);  // the unlocked scene
+  EXPECT_EQ(core::g.GameMode, 1);
+  ASSERT_TRUE(RunUntilViewer(2));
+  EXPECT_EQ(script::GetS(1), 0);
+  EXPECT_EQ(script::GetS(14), 0);
+  ClickAt(750, 570);
+  ASSERT_TRUE(RunUntilViewer(3));
+  ClickAt(250, 130);
+  ClickAt(650, 570);  // NEXT after the last entry: track 1
+  // Pages 1 and 2 (twice) open with their music, 0 (none); the room plays what is clicked.
+  EXPECT_EQ(Played, (std::vector<int>{0, 0, 0, 2, 1}));
+}
+
+}  // namespace
+}  // namespace screens

@@ -1,0 +1,70 @@
+// The save/load chapter end to end: the screen, opened as the window menu does, saves the first
+// page into a slot with clicks (the saved notice shows, the panel gets its thumbnail), the
+// chapter then changes its scene and variable, and a load through the screen and its
+// confirmation panel brings the page, the scene and the variable back.
+#include "platform/kit.h"
+#include "program/testgame_fixture.h"
+#include "scene/scene_state.h"
+#include "screens/save_files.h"
+#include "screens/saveload_screen.h"
+#include "script/script_state.h"
+#include "script/variables.h"
+
+namespace {
+
+using namespace testgame;
+
+// Panel 0 at (60, 60); the confirmation panel's yes button at (252, 332), 96 × 32.
+constexpr int kPanel0X = 100, kPanel0Y = 100;
+constexpr int kYesX = 300, kYesY = 348;
+
+class SaveLoadGame : public TestGame {
+ protected:
+  // As the window menu's items do (the test keeps the window without its menu bar, so that
+  // window and game positions are the same).
+  static void OpenScreen(int is_save) {
+    screens::OpenSaveLoadScreen(is_save);
+    ASSERT_TRUE(RunFrames(2));
+    ASSERT_EQ(core::g.SystemScreen, 5);
+    ASSERT_TRUE(RunUntilEffectsEnd(120)) << "the opening transition";
+  }
+};
+
+TEST_F(SaveLoadGame, SaveAndLoadThroughTheScreen) {
+  StartChapter("SAVELOAD");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  ASSERT_EQ(script::Script.Vars.V[10], 5);
+
+  OpenScreen(1);
+  const Frame empty = Screen();
+  ClickAt(kPanel0X, kPanel0Y);
+  EXPECT_EQ(core::g.ConfirmActive, 6) << "the saved notice";
+  ASSERT_TRUE(screens::SlotFileExists(1));
+  ASSERT_TRUE(RunFrames(40));
+  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_GT(Differences(empty, Screen()), 80 * 45) << "the panel shows the save and its thumbnail";
+  ClickAt(740, 560);  // close
+  ASSERT_EQ(core::g.SystemScreen, 0);
+
+  ASSERT_TRUE(RunUntilClickWait(60));
+  Click();
+  ASSERT_TRUE(RunUntilClickWait(300));
+  ASSERT_EQ(script::Script.Vars.V[10], 9);
+  ASSERT_EQ(scene::Scene.background.BackgroundName, "BG_GRID");
+
+  OpenScreen(0);
+  ClickAt(kPanel0X, kPanel0Y);
+  ASSERT_EQ(core::g.ConfirmActive, 7) << "the load asks first";
+  ClickAt(kYesX, kYesY);
+
+  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.SystemScreen, 0);
+  EXPECT_EQ(script::Script.Vars.V[10], 5);
+  EXPECT_EQ(scene::Scene.background.BackgroundName, "BG_SKY");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  Click();
+  ASSERT_TRUE(RunUntilClickWait(300));
+  EXPECT_EQ(script::Script.Vars.V[10], 9) << "the chapter goes on from the loaded page";
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The scene snapshot read pixel by pixel against values worked out here: the background
+// unzoomed and unshaken, the objects of layers 1 and 2 without their alpha (layer 3 left out),
+// and in choice mode the frames and texts of the shown buttons.
+#include <gtest/gtest.h>
+
+#include "platform/kit.h"
+#include "scene/background_layer.h"
+#include "scene/choices.h"
+#include "scene/engine_vars.h"
+#include "scene/message_window.h"
+#include "scene/objects.h"
+#include "scene/scene_fixture.h"
+#include "scene/snapshot.h"
+
+namespace scene {
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+constexpr uint32_t kHalfWhite = 0x80FFFFFFu;
+constexpr uint32_t kHalfBlue = 0x800000FFu;
+
+// A background whose every pixel is told apart by its position: 0xFF00yyxx.
+testing::TestPicture Numbered(int w, int h) {
+  testing::TestPicture p{"BG", w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* px = &p.pixels[(static_cast<size_t>(y) * w + x) * 4];
+      px[0] = static_cast<uint8_t>(x);
+      px[1] = static_cast<uint8_t>(y);
+      px[3] = 255;
+    }
+  return p;
+}
+uint32_t Background(int x, int y) { return 0xFF000000u | static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>(x); }
+
+// A picture drawn over another on the processor: ((255 - a) d + a s) >> 8 per colour, the
+// destination keeping its alpha.
+uint32_t Over(uint32_t s, uint32_t d) {
+  const uint32_t a = s >> 24;
+  uint32_t out = d & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8)
+    out |= ((((255 - a) * ((d >> shift) & 0xFF) + a * ((s >> shift) & 0xFF)) >> 8) & 0xFF) << shift;
+  return out;
+}
+
+uint32_t SnapshotPixel(int image, int x, int y) {
+  const uint8_t* p = platform::GetSoftImagePixels(image) + static_cast<size_t>(y) * platform::GetSoftImagePitch(image) + x * 4;
+  return static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
+}
+
+// A soft image of one colour with one other pixel at (1, 1).
+int SoftImage(int w, int h, uint32_t argb, uint32_t dot) {
+  const int image = platform::NewArgbSoftImage(w, h);
+  uint8_t* p = platform::GetSoftImagePixels(image);
+  const int pitch = platform::GetSoftImagePitch(image);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t c = x == 1 && y == 1 ? dot : argb;
+      uint8_t* px = p + static_cast<size_t>(y) * pitch + x * 4;
+      px[0] = c & 0xFF;
+      px[1] = (c >> 8) & 0xFF;
+      px[2] = (c >> 16) & 0xFF;
+      px[3] = c >> 24;
+    }
+  return image;
+}
+
+class SnapshotTest : public testing::PictureArchiveTest {
+ protected:
+  void SetUp() override {
+    PictureArchiveTest::SetUp();
+    OpenPictures({Numbered(testing::kScreenW, testing::kScreenH), testing::Solid("RED", 8, 8, kRed),
+                  testing::Solid("GREEN", 8, 8, kGreen), testing::Solid("BLUE", 8, 8, kBlue),
+                  testing::Solid("HALF", 4, 4, kHalfWhite)});
+    ResetChoices();
+    ShowBackground("BG", -1);
+    SetObject(0, "GREEN", 10, 10);
+    SetSVar(200, 1);
+    SetObject(1, "BLUE", 14, 14);  // layer 2, over the green one
+    SetObject(2, "HALF", 30, 4);
+    SetSVar(200 + 8 * 2 + 3, 0);  // an object faded out is still in the snapshot
+    SetObject(3, "RED", 40, 30);
+    SetSVar(200 + 8 * 3, 3);
+    // A zoom and a shake of the screen leave the snapshot alone.
+    SetSVar(150, 1);
+    SetSVar(151, 2000 * 256);
+  }
+  void TearDown() override {
+    ResetChoices();
+    FreeSceneSnapshot();
+    PictureArchiveTest::TearDown();
+  }
+};
+
+TEST_F(SnapshotTest, BackgroundAndObjectLayersWithoutAlphaOrZoom) {
+  const int snap = CaptureSceneSnapshot();
+  EXPECT_EQ(SnapshotPixel(snap, 0, 0), Background(0, 0));
+  EXPECT_EQ(SnapshotPixel(snap, 63, 47), Background(63, 47));
+  EXPECT_EQ(SnapshotPixel(snap, 10, 10), Over(kGreen, Background(10, 10)));
+  EXPECT_EQ(SnapshotPixel(snap, 14, 14), Over(kBlue, Over(kGreen, Background(14, 14))));
+  EXPECT_EQ(SnapshotPixel(snap, 13, 17), Over(kGreen, Background(13, 17)));
+  EXPECT_EQ(SnapshotPixel(snap, 31, 5), Over(kHalfWhite, Background(31, 5)));
+  EXPECT_EQ(SnapshotPixel(snap, 41, 31), Background(41, 31));  // layer 3 is not included
+}
+
+TEST_F(SnapshotTest, ChoiceFramesAndTextsInChoiceMode) {
+  Window.ChoiceFrameImage = SoftImage(16, 6, kHalfBlue, kHalfBlue);
+  Choices.ShownChoiceCount = 2;
+  for (int i = 0; i < 2; ++i) {
+    Choices.ChoiceRects[static_cast<size_t>(i)] = {40, 20 + 10 * i, 56, 26 + 10 * i};
+    Choices.buttons[static_cast<size_t>(i)].image = SoftImage(16, 6, 0, kRed);
+  }
+  // The text image is blended whole: its transparent pixels too, which the rule darkens by 1/256.
+  auto button = [](uint32_t text, int x, int y) { return Over(text, Over(kHalfBlue, Background(x, y))); };
+  EXPECT_EQ(SnapshotPixel(CaptureSceneSnapshot(), 45, 23), Background(45, 23));  // not in mode 1
+  core::g.GameMode = 2;
+  const int snap = CaptureSceneSnapshot();
+  EXPECT_EQ(SnapshotPixel(snap, 45, 23), button(0, 45, 23));
+  EXPECT_EQ(SnapshotPixel(snap, 41, 21), button(kRed, 41, 21));
+  EXPECT_EQ(SnapshotPixel(snap, 41, 31), button(kRed, 41, 31));
+  EXPECT_EQ(SnapshotPixel(snap, 45, 33), button(0, 45, 33));
+  EXPECT_EQ(SnapshotPixel(snap, 39, 23), Background(39, 23));
+  EXPECT_EQ(SnapshotPixel(snap, 45, 26), Background(45, 26));  // the rectangle is half-open
+  platform::FreeSoftImage(Window.ChoiceFrameImage);
+  Window.ChoiceFrameImage = -1;
+}
+
+}  // namespace
+}  // namespace scene

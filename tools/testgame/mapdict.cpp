@@ -1,0 +1,59 @@
+// The map select and dictionary chapter's assets: the map select's base, area panels and visit
+// marks, and the dictionary's base, buttons, thumb and the pictures of terms 2 and 5.
+#include "testgame_data.h"
+
+namespace testgame {
+
+namespace {
+
+// A picture of one colour with a lighter inner square, so that misplaced draws show.
+Picture Panel(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  Picture p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool inner = x >= w / 4 && x < w - w / 4 && y >= h / 4 && y < h - h / 4;
+      uint8_t* px = p.At(x, y);
+      px[0] = inner ? static_cast<uint8_t>(b / 2 + 128) : b;
+      px[1] = inner ? static_cast<uint8_t>(g / 2 + 128) : g;
+      px[2] = inner ? static_cast<uint8_t>(r / 2 + 128) : r;
+      px[3] = a;
+    }
+  return p;
+}
+
+}  // namespace
+
+void AddMapDictAssets(TestGameData& data) {
+  const writers::ArchiveEntry pictures[] = {
+      Entry("SYS_CS_BASE", Panel(800, 600, 20, 40, 30, 255)),
+      Entry("SYS_CS_A1", Panel(424, 232, 90, 60, 40, 255)),
+      Entry("SYS_CS_B1", Panel(424, 232, 40, 60, 90, 255)),
+      Entry("SYS_CS_C1", Panel(424, 232, 60, 90, 40, 255)),
+      Entry("SYS_CS_C3", Panel(424, 232, 50, 50, 50, 200)),
+      Entry("SYS_CS_A2", Panel(424, 232, 200, 120, 80, 180)),
+      Entry("SYS_CS_B2", Panel(424, 232, 80, 120, 200, 180)),
+      Entry("SYS_CS_C2", Panel(424, 232, 120, 200, 80, 180)),
+      Entry("SYS_CS_D1", Panel(28, 28, 240, 200, 40, 255)),
+      Entry("SYS_CS_D2", Panel(28, 28, 255, 255, 120, 255)),
+      Entry("SYS_CS_E1", Panel(20, 20, 200, 200, 200, 255)),
+      Entry("SYS_CS_E2", Panel(20, 20, 255, 255, 255, 255)),
+      Entry("SYS_MP_BASE", Panel(800, 600, 30, 25, 45, 255)),
+      Entry("SYS_MP_BAR", Panel(12, 510, 70, 70, 90, 255)),
+      Entry("SYS_MP_CUR", Panel(26, 16, 220, 220, 240, 255)),
+      Entry("SYS_MP_BACK1", Panel(39, 64, 90, 140, 90, 220)),
+      Entry("SYS_MP_BACK2", Panel(39, 64, 140, 230, 140, 160)),
+      Entry("SYS_MP_NEXT1", Panel(39, 64, 90, 140, 90, 220)),
+      Entry("SYS_MP_NEXT2", Panel(39, 64, 140, 230, 140, 160)),
+      Entry("SYS_MP_EXIT1", Panel(77, 60, 150, 80, 80, 255)),
+      Entry("SYS_MP_EXIT2", Panel(77, 60, 240, 120, 120, 255)),
+      Entry("SYS_MP_UP1", Panel(26, 26, 80, 80, 150, 255)),
+      Entry("SYS_MP_UP2", Panel(26, 26, 120, 120, 240, 255)),
+      Entry("SYS_MP_DOWN1", Panel(26, 26, 80, 80, 150, 255)),
+      Entry("SYS_MP_DOWN2", Panel(26, 26, 120, 120, 240, 255)),
+      Entry("TIRDIC002", Panel(300, 400, 180, 90, 40, 230)),
+      Entry("TIRDIC005", Panel(300, 400, 40, 90, 180, 230)),
+  };
+  for (const writers::ArchiveEntry& e : pictures) data.pictures.push_back(e);
+}
+
+}  // namespace testgame
