@@ -856,6 +856,33 @@ int PresentScreen() {
   return 0;
 }
 
+// A kit started again in this process starts as the first did: its settings, drawing and input
+// state and the picture's origin go back to their start values. What a test arranged for the
+// whole process (the clock, the simulated display), why the last start failed, and the handle
+// tables (whose generations keep a stale handle from naming a new object) stay.
+namespace {
+void ResetKitState(KitState& s) {
+  KitState fresh;
+  fresh.error_text = std::move(s.error_text);
+  fresh.clock_source = std::move(s.clock_source);
+  fresh.manual_clock = s.manual_clock;
+  fresh.manual_clock_ms = s.manual_clock_ms;
+  fresh.simulated_vsync_hz = s.simulated_vsync_hz;
+  fresh.simulated_ns = s.simulated_ns;
+  fresh.headless_modes = std::move(s.headless_modes);
+  fresh.refused_depths = s.refused_depths;
+  fresh.refused_window_changes = s.refused_window_changes;
+  fresh.headless_desktop_width = s.headless_desktop_width;
+  fresh.headless_desktop_height = s.headless_desktop_height;
+  fresh.headless_work_area_height = s.headless_work_area_height;
+  fresh.soft_images = std::move(s.soft_images);
+  fresh.graphs = std::move(s.graphs);
+  fresh.text_inputs = std::move(s.text_inputs);
+  s = std::move(fresh);
+  MouseOffset = {};
+}
+}  // namespace
+
 int LibraryShutdown() {
   KitState& s = State();
   Sdl& sdl = S();
@@ -867,15 +894,9 @@ int LibraryShutdown() {
   s.dropped_files.clear();
   CloseWindow();
   StopVideo();
-  s.initialized = false;
-  s.on_screen.clear();
-  s.on_screen_width = s.on_screen_height = 0;
-  s.window_closed = false;
-  std::memset(s.keys, 0, sizeof s.keys);
+  ResetKitState(s);
   std::memset(sdl.keys_pressed_since_read, 0, sizeof sdl.keys_pressed_since_read);
-  s.mouse_buttons = 0;
   sdl.buttons_pressed_since_read = 0;
-  s.wheel_notches = 0;
   return 0;
 }
 

@@ -152,6 +152,7 @@ int OutcomeExitStatus(ProgramOutcome outcome) {
 }
 
 ProgramOutcome ProgramMain(const ProgramOptions& options) {
+  ResetUnitStates();
   g.DesktopWidth = platform::ScreenWidthGet();
   g.DesktopHeight = platform::ScreenHeightGet();
   const int lock = platform::AcquireInstanceLock(options.instance_name);

@@ -23,6 +23,7 @@
 #include "scene/small_font.h"
 #include "scene/text_images.h"
 #include "scene/picture_cache.h"
+#include "scene/scene_state.h"
 #include "scene/scene_commands.h"
 #include "screens/backlog.h"
 #include "screens/config_screen.h"
@@ -32,6 +33,7 @@
 #include "screens/system_dialog.h"
 #include "screens/save_files.h"
 #include "screens/saveload_screen.h"
+#include "screens/screens_state.h"
 #include "screens/title_hooks.h"
 #include "script/command_handlers.h"
 #include "script/game_reset.h"
@@ -178,6 +180,15 @@ void ApplySettingsToVariables() {
   script::SetG(58, cfg[221]);
   script::SetG(65, cfg[222]);
   script::SetS(6, g.Settings.NameChanged);
+}
+
+void ResetUnitStates() {
+  g = CoreState{};
+  resources::ResetResourcesState();
+  script::ResetScriptState();
+  sound::ResetSoundState();
+  scene::ResetSceneState();
+  screens::ResetScreensState();
 }
 
 void WireUnits() {

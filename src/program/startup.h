@@ -9,6 +9,10 @@
 
 namespace program {
 
+// Before a game starts: the shared state and the state of every unit back at its start value,
+// so that a second game started in one process starts as the first did.
+void ResetUnitStates();
+
 // Fills the tables through which the lower units reach the higher ones (script::Commands).
 void WireUnits();
 

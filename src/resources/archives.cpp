@@ -66,6 +66,11 @@ void EndResources() {
   EndArchiveFileLayer();
 }
 
+void ResetResourcesState() {
+  EndResources();
+  Res = ResourcesState{};
+}
+
 int OpenArchives() { return OpenArchivesIn(core::g.CurrentDir, core::g.CDDir); }
 
 int OpenArchivesIn(const std::string& current_dir, const std::string& cd_dir) {

@@ -22,6 +22,9 @@ int OpenArchivesIn(const std::string& current_dir, const std::string& cd_dir);
 void CloseArchives();
 // At shutdown: deletes the temporary media files and their folder and closes the kit archives.
 void EndResources();
+// Before a game starts: leftovers of an earlier run in this process are ended and every index,
+// list and set is empty again.
+void ResetResourcesState();
 
 // A compiled script file taken apart for a script slot.
 struct CompiledScriptImage {

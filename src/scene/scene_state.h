@@ -124,4 +124,8 @@ struct SceneState {
 
 extern SceneState Scene;
 
+// Before a game starts: the scene, the message window, its text, the glyph cache, the choices
+// and the small font are back at their start values (their kit handles went with the kit).
+void ResetSceneState();
+
 }  // namespace scene

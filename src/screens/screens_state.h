@@ -33,4 +33,7 @@ struct ScreensState {
 
 extern ScreensState State;
 
+// Before a game starts: every system screen's state is back at its start value.
+void ResetScreensState();
+
 }  // namespace screens

@@ -180,6 +180,12 @@ void InitSound() {
   InitDirectSound();
 }
 
+void ResetSoundState() {
+  StopWady();  // closes the stream's file
+  Wady = MusicStreamState{};
+  Channels = SoundChannels{};
+}
+
 int32_t SoundActive() { return Channels.SoundActive; }
 
 void UpdateSound() {

@@ -44,6 +44,9 @@ extern const std::array<int32_t, 32> VolumeCurve;
 
 // Start-up: empty channels, the default volumes when none are stored, the music streamer.
 void InitSound();
+// Before a game starts: no stream of an earlier run stays open, channels and streamer are
+// back at their start values.
+void ResetSoundState();
 // Once per frame: focus muting, the music fade, loop fades, volumes, the pool, stream refill.
 void UpdateSound();
 // 1 while sound may be heard (the window is active, or G57 lets it play in the background).

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "program/frame_loop.h"
+#include "program/startup.h"
 #include "core/game_config.h"
 #include "platform/kit.h"
 #include "resources/archives.h"
@@ -31,7 +32,7 @@ TEST(LagFrames, WholePeriodsUpToTheLimit) {
 class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g = CoreState{};
+    ResetUnitStates();  // no script, scene or screen left from an earlier test
     g.GameMode = 1;
     kt::UseManualClock(1000);
   }

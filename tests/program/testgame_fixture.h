@@ -165,8 +165,13 @@ class TestGame : public ::testing::Test {
     game_ = copy_.Sub("game");
     std::filesystem::copy(built, game_, std::filesystem::copy_options::recursive);
     ::setenv("XDG_CONFIG_HOME", copy_.Sub("config").c_str(), 1);
+    StartGame();
+  }
+  // Starts the game as the program does: every unit from its start values, the game
+  // description, the kit's settings and the start-up.
+  void StartGame() {
     platform::kit_testing::UseManualClock(1000);
-    core::g = core::CoreState{};
+    program::ResetUnitStates();
     ASSERT_EQ(core::ReadConfiguration(game_.string()), 0);
     program::SetUpKit();
     ASSERT_EQ(program::InitGame(), 0);
