@@ -19,6 +19,7 @@
 #include "screens/dictionary.h"
 #include "screens/map_select.h"
 #include "screens/saveload_screen.h"
+#include "screens/staff_roll.h"
 #include "screens/system_dialog.h"
 #include "screens/title_hooks.h"
 
@@ -95,6 +96,7 @@ void RestoreGameMode() {
     case 3: scene::RemakeChoiceGraphs(); break;
     case 4: RecreateMapSelectGraphs(); break;
     case 5: RecreateViewerTextures(); break;
+    case 7: RecreateStaffRollTextures(); break;
     default: break;
   }
 }

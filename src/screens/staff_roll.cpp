@@ -170,6 +170,15 @@ void SetStaffRollPicture(const platform::AnsiString& name) {
 
 void HoldStaffRoll() { Roll.hold = 1; }
 
+// The graphics restore freed every graph: the lines and pictures are made again from the soft
+// images they keep, so a mode switch in the middle of the roll loses nothing.
+void RecreateStaffRollTextures() {
+  for (StaffRollSlot& slot : Roll.slots)
+    slot.graph = slot.image != -1 ? platform::GraphFromSoftImage(slot.image) : -1;
+  for (StaffRollPicture& picture : Roll.pictures)
+    picture.graph = picture.image != -1 ? platform::GraphFromSoftImage(picture.image) : -1;
+}
+
 void EndStaffRoll() {
   for (StaffRollPicture& picture : Roll.pictures) picture.image = -1;
   // The lines keep their graphs: still visible, but without a soft image they no longer move.

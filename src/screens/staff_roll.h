@@ -54,6 +54,8 @@ void StartStaffRoll(int32_t x, int32_t speed, int32_t line_height);
 void AddStaffRollLine(const platform::AnsiString& text);
 void SetStaffRollPicture(const platform::AnsiString& name);
 void HoldStaffRoll();
+// Makes the line and picture graphs again after the graphics restore freed them all.
+void RecreateStaffRollTextures();
 void EndStaffRoll();
 void TickStaffRoll();
 void DrawStaffRoll();

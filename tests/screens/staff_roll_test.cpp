@@ -161,6 +161,27 @@ TEST_F(StaffRollTest, HoldStopsTheLinesButPicturesStillCrossFade) {
   EXPECT_EQ(ScreenPixel(5, 5), KitBlend(kRed, KitBlend(kBlue, 0xFF000000u, 255 * 256 / 256), 210));
 }
 
+// A graphics restore in the middle of the roll (a screen-mode switch) keeps its lines and
+// pictures on screen.
+TEST_F(StaffRollTest, TheGraphicsRestoreMakesTheLinesAndPicturesAgain) {
+  OpenPictures({scene::testing::Solid("PICA", 64, 48, kRed)});
+  script::Commands.CommandRollMode(1, 320, 100, 40);
+  AddStaffRollLine("A");
+  SetStaffRollPicture("PICA");
+  Ticks(255);
+  platform::ClearDrawTarget();
+  DrawStaffRoll();
+  const uint32_t before = ScreenPixel(5, 5);
+  EXPECT_EQ(before, kRed);
+  platform::FreeAllGraphs();
+  RecreateStaffRollTextures();
+  EXPECT_NE(Slot(1).graph, -1);
+  EXPECT_NE(Roll.pictures[1].graph, -1);
+  platform::ClearDrawTarget();
+  DrawStaffRoll();
+  EXPECT_EQ(ScreenPixel(5, 5), before);
+}
+
 TEST_F(StaffRollTest, AMissingPictureLeavesItsBackgroundEmpty) {
   OpenPictures({});
   StartStaffRoll(0, 100, 40);
