@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/audio_state.h"
 
@@ -48,6 +49,19 @@ AudioState& Audio() {
   return state;
 }
 
+namespace {
+
+// A program that ends without the kit's shutdown (a fuzz replay, an early exit) still closes
+// the device first: handlers registered after the state was made run before it is destroyed,
+// so the callback never mixes from freed voices.
+void CloseAudioDeviceAtExit() {
+  AudioState& a = Audio();
+  if (a.device != 0) SDL_CloseAudioDevice(a.device);
+  a.device = 0;
+}
+
+}  // namespace
+
 void EnsureAudioDevice() {
   AudioState& a = Audio();
   if (a.device_tried) return;
@@ -73,6 +87,7 @@ void EnsureAudioDevice() {
     ReportSilence(SDL_GetError());
     return;
   }
+  if (!a.exit_handler_registered) a.exit_handler_registered = std::atexit(CloseAudioDeviceAtExit) == 0;
   SDL_PauseAudioDevice(a.device, 0);
 }
 

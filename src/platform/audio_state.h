@@ -57,6 +57,7 @@ struct AudioState {
   bool subsystem_started = false;
   bool silence_reported = false;
   bool manual = false;          // tests: the mixer runs only by kit_testing::MixAudioFrames
+  bool exit_handler_registered = false;  // the device is closed at exit even without shutdown
   std::chrono::steady_clock::time_point silent_clock{};  // without a device: mixed up to here
   std::vector<int16_t> discard; // output of the silent mixing
 };
