@@ -53,6 +53,7 @@ inline uint32_t KitBlend(uint32_t src, uint32_t dst, uint32_t a) {
 
 }  // namespace scene::testing
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -66,6 +67,20 @@ inline uint32_t KitBlend(uint32_t src, uint32_t dst, uint32_t a) {
 namespace scene::testing {
 
 // A picture of one colour (0xAARRGGBB) as B, G, R, A bytes.
+// Starts the kit headless on a w × h display with its settings under `config_home`, and a
+// fresh core state for a game of that size keyed `key` (section "Test").
+inline void StartHeadlessGame(const std::string& config_home, int w, int h, const char* key) {
+  ::setenv("XDG_CONFIG_HOME", config_home.c_str(), 1);
+  platform::SetDisplayMode(w, h, 32, 60);
+  ASSERT_EQ(platform::LibraryInitialize(), 0) << platform::KitErrorText();
+  platform::MouseOffset = {};
+  core::g = core::CoreState{};
+  core::g.Config.ScreenWidth = w;
+  core::g.Config.ScreenHeight = h;
+  core::g.Config.RegistryKey = key;
+  core::g.Config.RegistrySection = "Test";
+}
+
 inline std::vector<uint8_t> SolidPixels(int w, int h, uint32_t argb) {
   std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
   for (size_t i = 0; i < px.size(); i += 4) {

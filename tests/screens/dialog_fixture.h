@@ -44,15 +44,7 @@ inline Calls calls;
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("XDG_CONFIG_HOME", folder_.Sub("config").c_str(), 1);
-    platform::SetDisplayMode(kW, kH, 32, 60);
-    ASSERT_EQ(platform::LibraryInitialize(), 0) << platform::KitErrorText();
-    platform::MouseOffset = {};
-    core::g = core::CoreState{};
-    core::g.Config.ScreenWidth = kW;
-    core::g.Config.ScreenHeight = kH;
-    core::g.Config.RegistryKey = "KyveDialogTest";
-    core::g.Config.RegistrySection = "Test";
+    ASSERT_NO_FATAL_FAILURE(scene::testing::StartHeadlessGame(folder_.Sub("config"), kW, kH, "KyveDialogTest"));
     core::g.Config.DefaultNames[0] = kDefaultName;
     core::g.Config.Names[0] = kDefaultName;
     core::g.Config.Cfg[17] = 24;

@@ -38,15 +38,7 @@ constexpr int kMarkX = 50, kMarkY = 2;
 class SaveLoadScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("XDG_CONFIG_HOME", folder_.Sub("config").c_str(), 1);
-    platform::SetDisplayMode(kW, kH, 32, 60);
-    ASSERT_EQ(platform::LibraryInitialize(), 0) << platform::KitErrorText();
-    platform::MouseOffset = {};
-    core::g = core::CoreState{};
-    core::g.Config.ScreenWidth = kW;
-    core::g.Config.ScreenHeight = kH;
-    core::g.Config.RegistryKey = "KyveSaveScreenTest";
-    core::g.Config.RegistrySection = "Test";
+    ASSERT_NO_FATAL_FAILURE(scene::testing::StartHeadlessGame(folder_.Sub("config"), kW, kH, "KyveSaveScreenTest"));
     core::g.SaveDir = folder_.Sub("save");
     std::filesystem::create_directories(core::g.SaveDir);
     core::g.GameMode = 1;
