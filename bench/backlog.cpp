@@ -91,11 +91,7 @@ void BM_ComposeBacklogFrame(benchmark::State& state) {
   const int base = Picture(kWidth, kHeight, 20, 200);
   screens::Backlog.baseImage = base;
   screens::RecreateBacklogTextures();
-  for (auto _ : state) {
-    scene::ComposeScreen();
-    benchmark::DoNotOptimize(platform::GetBackBuffer().pixels);
-  }
-  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
+  bench::ComposeFrames(state, kWidth, kHeight);
   screens::CloseBacklogScreen();
 }
 BENCHMARK(BM_ComposeBacklogFrame)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 
 #include "core/game_config.h"
 #include "platform/kit.h"
+#include "scene/composer.h"
 
 namespace bench {
 
@@ -29,6 +30,15 @@ int PaintedImage(int w, int h, Paint paint) {
     for (int x = 0; x < w; ++x) paint(x, y, p + static_cast<size_t>(y) * pitch + x * 4);
   }
   return image;
+}
+
+// Composes the scene once per iteration: the frame a drawing benchmark measures.
+inline void ComposeFrames(benchmark::State& state, int width, int height) {
+  for (auto _ : state) {
+    scene::ComposeScreen();
+    benchmark::DoNotOptimize(platform::GetBackBuffer().pixels);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(width) * height * 4);
 }
 
 // The yardstick run beside a drawing benchmark: copying the bytes of a w x h back buffer.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_screen.h"
 #include "core/game_config.h"
 #include "platform/kit.h"
 #include "scene/composer.h"
@@ -72,24 +73,11 @@ void SetUpSettingsFrame() {
 
 void BM_ComposeSettingsFrame(benchmark::State& state) {
   SetUpSettingsFrame();
-  for (auto _ : state) {
-    scene::ComposeScreen();
-    benchmark::DoNotOptimize(platform::GetBackBuffer().pixels);
-  }
-  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
+  bench::ComposeFrames(state, kWidth, kHeight);
 }
 BENCHMARK(BM_ComposeSettingsFrame)->Unit(benchmark::kMicrosecond);
 
-void BM_MemcpyBackBuffer(benchmark::State& state) {
-  std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0x12345678u);
-  std::vector<uint32_t> to(from.size());
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size() * 4);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
-}
+void BM_MemcpyBackBuffer(benchmark::State& state) { bench::MemcpyBackBuffer(state, kWidth, kHeight); }
 BENCHMARK(BM_MemcpyBackBuffer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

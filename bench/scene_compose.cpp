@@ -65,11 +65,7 @@ void SetUpScene() {
 
 void BM_ComposeZoomedSceneWithOverlay(benchmark::State& state) {
   SetUpScene();
-  for (auto _ : state) {
-    scene::ComposeScreen();
-    benchmark::DoNotOptimize(platform::GetBackBuffer().pixels);
-  }
-  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
+  bench::ComposeFrames(state, kWidth, kHeight);
 }
 BENCHMARK(BM_ComposeZoomedSceneWithOverlay)->Unit(benchmark::kMicrosecond);
 

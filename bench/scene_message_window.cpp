@@ -97,11 +97,7 @@ void SetUpStoryFrame() {
 
 void BM_ComposeStoryFrame(benchmark::State& state) {
   SetUpStoryFrame();
-  for (auto _ : state) {
-    scene::ComposeScreen();
-    benchmark::DoNotOptimize(platform::GetBackBuffer().pixels);
-  }
-  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
+  bench::ComposeFrames(state, kWidth, kHeight);
 }
 BENCHMARK(BM_ComposeStoryFrame)->Unit(benchmark::kMicrosecond);
 
