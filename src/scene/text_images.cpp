@@ -313,6 +313,11 @@ void FreeGlyphSprites() {
   list.count = 0;
 }
 
+void RemakeGlyphGraphs() {
+  GlyphSprites& list = TextPage.GlyphSpriteList;
+  for (int n = 0; n < list.count; ++n) list.graph[n] = platform::GraphFromSoftImage(list.soft[n]);
+}
+
 AnsiString PageTextForBacklog(const StringList& lines, AnsiString& voices) {
   AnsiString text;
   for (size_t n = 0; n < lines.items.size(); ++n) {

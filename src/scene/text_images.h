@@ -112,6 +112,9 @@ TextPlace PlaceTypedCharacter(uint32_t code, std::string_view line, size_t next,
 void CreateMessageLists();
 // Frees the page's character images (count 0).
 void FreeGlyphSprites();
+// Makes the graphs of the page's character images again from their soft images, after every
+// graph was freed (a graphics restore).
+void RemakeGlyphGraphs();
 // Ends the page: frees its images, clears PageImage, resets the typing position and pace,
 // records the page into the backlog lists while a game runs (S1 not 0), empties PageLines,
 // PageSpeaker and PageVoices, trims the lists past 300 entries, and lets the name plate go.

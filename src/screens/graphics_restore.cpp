@@ -34,6 +34,7 @@ int32_t GraphOf(int32_t image) { return image == -1 ? -1 : platform::GraphFromSo
 
 void RestoreWindowGraphs() {
   scene::TextPage.PageImageChanged = 1;  // the composer makes the page graph again
+  scene::RemakeGlyphGraphs();
   Window.WindowGraph = GraphOf(Window.WindowImage);
   Window.NamePlateGraph = GraphOf(Window.NamePlateImage);
   scene::Message.NameGraph = GraphOf(scene::Message.NameImage);
