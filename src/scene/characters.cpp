@@ -356,6 +356,36 @@ void RebuildCharacters() {
   }
 }
 
+// The layout re-show resets S90-S109, the fixed one S100-S119. Fixed slots keep their places
+// too: their pictures are not filtered, so a re-show finds the same sizes.
+void ReshowCharacters() {
+  constexpr int kFirstKeptVar = 90;
+  constexpr int kKeptVars = 30;
+  std::array<int32_t, kKeptVars> vars{};
+  for (int i = 0; i < kKeptVars; ++i) vars[static_cast<size_t>(i)] = SVar(kFirstKeptVar + i);
+  CharacterLayer& c = Layer();
+  const bool fixed = c.shownCount == -1;
+  const std::array<CharacterSlot, kCharacterSlots> before = c.slots;
+  if (fixed) {
+    RebuildCharacters();
+  } else {
+    ShowCharacters(-1);
+  }
+  for (int i = 0; i < kKeptVars; ++i) SetSVar(kFirstKeptVar + i, vars[static_cast<size_t>(i)]);
+  for (size_t slot = 0; slot < before.size(); ++slot) {
+    CharacterSlot& s = c.slots[slot];
+    const CharacterSlot& old = before[slot];
+    s.alpha = old.alpha;
+    s.zoom = old.zoom;
+    if (!fixed) continue;
+    s.x = old.x;
+    s.y = old.y;
+    s.baseY = old.baseY;
+    s.zoomCentreX = old.zoomCentreX;
+    s.zoomCentreY = old.zoomCentreY;
+  }
+}
+
 void ClearCharacters(int effect) {
   EmptyPartCache(Scene.CharacterBodyCache.data(), kCharacterBodyEntries);
   EmptyPartCache(Scene.CharacterPartCache.data(), kCharacterPartEntries);

@@ -72,14 +72,13 @@ int EntrySoft(bool body, int32_t entry) {
 void SnapshotCharacters() {
   LoadCharacterBody({});
   LoadCharacterPart({});
-  CharacterLayer& c = Scene.characters;
+  ReshowCharacters();
+  const CharacterLayer& c = Scene.characters;
   if (c.shownCount == -1) {
-    RebuildCharacters();
     for (const CharacterSlot& s : c.slots)
       if (s.entries[0] != -1) BlendSoftImage(Snapshot(), s.x, s.y, EntrySoft(true, s.entries[0]));
     return;
   }
-  ShowCharacters(-1);
   for (int i = 0; i < c.shownCount && i < kLayoutSlots; ++i) {
     const CharacterSlot& s = c.slots[static_cast<size_t>(i)];
     if (s.partCount <= 0 || BlendSoftImage(Snapshot(), s.x, s.y, EntrySoft(true, s.entries[0])) != 0)

@@ -78,11 +78,7 @@ void RestoreOpenScreen() {
 void ShowSceneAgain() {
   Scene.background.soft = -1;  // the background graph is made anew
   scene::ShowBackground(Scene.background.BackgroundName, -1);
-  if (Scene.characters.shownCount == -1) {
-    scene::RebuildCharacters();
-  } else {
-    scene::ShowCharacters(-1);
-  }
+  scene::ReshowCharacters();
   scene::ShowOverlay(Scene.overlay.name, -1);
   scene::ShowFace(Scene.face.name, -1);
 }

@@ -1,5 +1,6 @@
 // The graphics restore end to end: a screen-mode switch on a typed page shows the same page.
 #include "program/testgame_fixture.h"
+#include "scene/characters.h"
 #include "scene/engine_vars.h"
 #include "scene/text_images.h"
 #include "screens/screen_modes.h"
@@ -7,6 +8,13 @@
 namespace {
 
 using namespace testgame;
+
+// The screen above the message window, where the characters stand.
+Frame AboveWindow() {
+  const Frame screen = Screen();
+  return Frame(screen.begin(), screen.begin() + static_cast<ptrdiff_t>(std::clamp(scene::SVar(185), 0, kH)) * kW);
+}
+
 
 // The pixels of the message window's text area on the screen.
 Frame TextArea() {
@@ -20,7 +28,18 @@ Frame TextArea() {
   return area;
 }
 
-TEST_F(TestGame, ModeSwitchKeepsTheTypedPage) {
+class RestoreTest : public TestGame {
+ protected:
+  // Both ways of a screen-mode switch: maximised, then the window again.
+  static void SwitchModes() {
+    ASSERT_EQ(screens::SetScreenMode(2), 0);
+    ASSERT_TRUE(RunFrames(1));
+    ASSERT_EQ(screens::SetScreenMode(0), 0);
+    ASSERT_TRUE(RunFrames(1));
+  }
+};
+
+TEST_F(RestoreTest, ModeSwitchKeepsTheTypedPage) {
   StartChapter("MODES");
   ASSERT_TRUE(RunUntilClickWait(300));
   ASSERT_GT(scene::TextPage.GlyphSpriteList.count, 0);
@@ -34,11 +53,31 @@ TEST_F(TestGame, ModeSwitchKeepsTheTypedPage) {
   ASSERT_GT(Differences(TextArea(), typed), 0);
   scene::TextPage.GlyphSpriteList.count = count;
 
-  ASSERT_EQ(screens::SetScreenMode(2), 0);
-  ASSERT_TRUE(RunFrames(1));
-  ASSERT_EQ(screens::SetScreenMode(0), 0);
-  ASSERT_TRUE(RunFrames(1));
+  SwitchModes();
   EXPECT_EQ(Differences(TextArea(), typed), 0);
+}
+
+TEST_F(RestoreTest, ModeSwitchLeavesCharactersAsTheScriptLeftThem) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  const Frame empty = AboveWindow();
+  scene::SetCharacterLayout(-1, {"ST_BOY", "ST_BOY"}, 0);
+  scene::AnimateCharacter(1, 0, 0, 0, 0);    // OUT_SPR
+  scene::AnimateCharacter(2, 1, 0, 40, -30);  // MOV_SPR
+  ASSERT_TRUE(RunFrames(1));
+  Frame before = AboveWindow();
+  ASSERT_GT(Differences(before, empty), 0);
+  SwitchModes();
+  EXPECT_EQ(Differences(AboveWindow(), before), 0);
+
+  // Fixed mode: one slot at alpha 0, a former layout slot zoomed where it stood.
+  scene::SetCharacter(3, "ST_BOY", 600, 0);
+  scene::SetCharacterAlpha(3, 0);
+  scene::SetCharacterZoom(1, 50);
+  ASSERT_TRUE(RunFrames(1));
+  before = AboveWindow();
+  SwitchModes();
+  EXPECT_EQ(Differences(AboveWindow(), before), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "scene/picture_cache.h"
 #include "scene/scene_commands.h"
 #include "scene/scene_fixture.h"
+#include "scene/snapshot.h"
 #include "script/command_handlers.h"
 
 namespace scene {
@@ -350,6 +351,37 @@ TEST_F(CharactersTest, AnimationsStepThroughNestedFrames) {
   AnimateCharacter(2, -1, 64, 1, 1);
   EXPECT_TRUE(g_frames.empty());
   EXPECT_EQ(SVar(100 + 5), 0);
+}
+
+std::vector<uint32_t> ComposedScreen() {
+  ComposeScreen();
+  const platform::BackBufferView b = platform::GetBackBuffer();
+  return {b.pixels, b.pixels + static_cast<size_t>(b.width) * b.height};
+}
+
+// The snapshot shows the characters again over fresh cache entries; the screen stays as the
+// script left it.
+TEST_F(CharactersTest, SnapshotLeavesFadedMovedAndFixedCharactersAsTheyStand) {
+  Spr({"C0", "C1"});
+  AnimateCharacter(1, 0, 0, 5, 0);   // OUT_SPR: gone
+  AnimateCharacter(2, 1, 0, 3, -2);  // MOV_SPR: moved
+  std::vector<uint32_t> before = ComposedScreen();
+  EXPECT_EQ(before[static_cast<size_t>(40) * testing::kScreenW + 16], kBlack);
+  CaptureSceneSnapshot();
+  EXPECT_EQ(SVar(95), 0);
+  EXPECT_EQ(SVar(101), 3 * 256);
+  EXPECT_EQ(ComposedScreen(), before);
+
+  // Fixed mode: a slot at alpha 0, a zoomed one, and a layout slot kept where it stood.
+  SetCharacter(3, "C2", 20, -5);
+  SetCharacterAlpha(3, 0);
+  SetCharacterZoom(1, 50);
+  before = ComposedScreen();
+  CaptureSceneSnapshot();
+  EXPECT_EQ(Slot(3).alpha, 0);
+  EXPECT_EQ(Slot(1).zoom, 50);
+  EXPECT_EQ(ComposedScreen(), before);
+  FreeSceneSnapshot();
 }
 
 TEST_F(CharactersTest, CommandsThroughTheTable) {
