@@ -1,5 +1,5 @@
-// The graphics restore: the message window, quick buttons and icon graphs from their soft
-// images, the part caches emptied, then the scene and the open screen shown again.
+// The graphics restore: the message window, the page's characters, quick buttons and icon graphs
+// from their soft images, the part caches emptied, then the scene and the open screen shown again.
 #include "screens/graphics_restore.h"
 
 #include "core/game_config.h"
