@@ -64,6 +64,7 @@ TEST_F(RestoreTest, ModeSwitchLeavesCharactersAsTheScriptLeftThem) {
   scene::SetCharacterLayout(-1, {"ST_BOY", "ST_BOY"}, 0);
   scene::AnimateCharacter(1, 0, 0, 0, 0);    // OUT_SPR
   scene::AnimateCharacter(2, 1, 0, 40, -30);  // MOV_SPR
+  scene::MoveCharacter(1, 250, -20);           // POS_SPR
   ASSERT_TRUE(RunFrames(1));
   Frame before = AboveWindow();
   ASSERT_GT(Differences(before, empty), 0);
