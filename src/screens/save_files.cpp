@@ -110,16 +110,14 @@ void RecordLatest(int slot) {
 }
 
 // A global file that cannot be used is moved aside whole, for a look later: the next write
-// then starts a new one instead of replacing it.
-void KeepGlobalAside(const std::string& path, const char* why) {
+// then starts a new one instead of replacing it. True when it was moved.
+bool KeepGlobalAside(const std::string& path, const char* why) {
   const std::string aside = path + kDamagedSuffix;
-  if (Slots().renamer(path, aside)) {
-    const std::string what = std::string(why) + "; kept as " + aside;
-    Report(path, what.c_str());
-  } else {
-    const std::string what = std::string(why) + "; cannot keep it as " + aside + ": " + std::strerror(errno);
-    Report(path, what.c_str());
-  }
+  const bool kept = Slots().renamer(path, aside);
+  const std::string what = std::string(why) + (kept ? "; kept as " : "; cannot keep it as ") + aside +
+                           (kept ? "" : std::string(": ") + std::strerror(errno));
+  Report(path, what.c_str());
+  return kept;
 }
 
 // The first bytes of the global file as it stands, when they are whole and their check value
@@ -188,6 +186,15 @@ bool IsSaveFileName(std::string_view name) {
   return name.empty() || name == kStagedSuffix || name == kDamagedSuffix;
 }
 
+// A staged "saveNN.sav.new" left by a rotation that was cut off: when all the older saves
+// had moved on, it takes the first slot as the rotation would have; else it is removed and
+// the rotation is as if never begun (the saves moved keep their files).
+void FinishStagedSave(const std::string& staged) {
+  const std::string first = staged.substr(0, staged.size() - std::strlen(kStagedSuffix));
+  if (platform::EntryAt(first) == platform::EntryKind::kMissing && Slots().renamer(staged, first)) return;
+  platform::DeleteFile(staged);
+}
+
 // A parked file "saveBB.sav.swapAA": the file of slot b on its way to slot a.
 bool ParseParkedName(std::string_view name, int& b, int& a) {
   return TakePrefix(name, "save") && TakeSlotNumber(name, b) && TakePrefix(name, ".sav") &&
@@ -228,7 +235,7 @@ void TidySaveFolder() {
     if (regular && ParseParkedName(item.name, from, to)) {
       RestoreParkedFile(path, from, to);
     } else if (regular && item.name.ends_with(kStagedSuffix) && IsSaveFileName(item.name)) {
-      platform::DeleteFile(path);  // a rotation cut off before its new save took its place
+      FinishStagedSave(path);
     } else if (!regular && IsSaveFileName(item.name)) {
       Report(path, "not a regular file; no save is read from it or written to it");
     }
@@ -247,16 +254,21 @@ void LoadGlobalSave() {
   // One byte more than a global file shows a longer one, whose first bytes are the save.
   const platform::FileRead read = Slots().reader(path, kGlobalSaveSize + 1, head);
   if (read == platform::FileRead::kMissing) return;
-  if (read == platform::FileRead::kFailed) return KeepGlobalAside(path, "cannot read the global save");
+  if (read == platform::FileRead::kFailed) {
+    KeepGlobalAside(path, "cannot read the global save");
+    return;
+  }
   const bool longer = head.size() > kGlobalSaveSize;
   if (longer) head.resize(kGlobalSaveSize);
   // Bits and settings come only from a whole file whose check value matches.
-  if (!ReadGlobalSave(head, Script.Vars)) return KeepGlobalAside(path, "a damaged global save");
-  if (!longer) return;
+  if (!ReadGlobalSave(head, Script.Vars)) {
+    KeepGlobalAside(path, "a damaged global save");
+    return;
+  }
   // The whole longer file is kept aside and its save put back in place, so that the rewrite
   // loses nothing of it.
-  KeepGlobalAside(path, "longer than a global save, read as its first 78,629 bytes");
-  WriteSaveFile(path, head);
+  if (longer && KeepGlobalAside(path, "longer than a global save, read as its first 78,629 bytes"))
+    WriteSaveFile(path, head);
 }
 
 // The slot file's bytes: text block, thumbnail, banks; empty when the text does not fit.

@@ -465,19 +465,27 @@ TEST_F(SaveFilesTest, ASwapCutOffBetweenItsRenamesIsPutRightAtStartUp) {
 }
 
 // The start-up removes the temporaries of the engine's own save writes that were cut off,
-// whatever their age, and nothing else.
+// whatever their age, and nothing else. A rotation's staged save takes the first slot when
+// the older saves had all moved on, and is dropped when they had not.
 TEST_F(SaveFilesTest, StartUpSweepsOnlyTheSaveWritesTemporaries) {
   const std::pair<const char*, bool> names[] = {
       {"save01.sav.tmp-a1B2c3", false}, {"save00.sav.tmp-zzzzzz", false},
       {"save55.sav.new", false},        {"save55.sav.new.tmp-abcdef", false},
-      {"save00.sav.bad.tmp-abcdef", false},
+      {"save01.sav.new", false},        {"save00.sav.bad.tmp-abcdef", false},
       {"save01.sav.tmp-abc", true},     {"notes.sav.tmp-abcdef", true},
       {"settings.ini.tmp-abcdef", true}, {"save1.sav.tmp-abcdef", true},
       {"save01.sav", true},
   };
-  for (const auto& [name, kept] : names) std::ofstream(fs::path(dir_.path()) / name) << "x";
+  const fs::path folder = dir_.path();
+  for (const auto& [name, kept] : names) std::ofstream(folder / name) << name;
   LoadSave(0);
-  for (const auto& [name, kept] : names) EXPECT_EQ(fs::exists(fs::path(dir_.path()) / name), kept) << name;
+  for (const auto& [name, kept] : names) EXPECT_EQ(fs::exists(folder / name), kept) << name;
+  const auto text = [](const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(text(folder / "save55.sav"), "save55.sav.new");
+  EXPECT_EQ(text(folder / "save01.sav"), "save01.sav");
 }
 
 bool FullDiskWriter(const std::string&, std::span<const uint8_t>) {
