@@ -469,7 +469,11 @@ bool DeleteSlot(int slot) {
 bool CopySlot(int from, int to) {
   if (!ValidSlot(from) || !ValidSlot(to) || from == to) return false;
   const auto bytes = ReadSaveFile(from, SlotFileSize(ThumbnailWidth(), ThumbnailHeight()) + 1);
-  if (!bytes || !WriteSaveFile(SaveFilePath(to), *bytes)) return false;
+  if (!bytes) return false;
+  if (!WriteSaveFile(SaveFilePath(to), *bytes)) {
+    TellPlayer(kSaveFailedText);
+    return false;
+  }
   MarkSlot(to, ReadSlotCaption(to), true);
   return true;
 }

@@ -388,6 +388,8 @@ TEST_F(SaveFilesTest, NothingInASavesPlaceButARegularFileIsUsed) {
     EXPECT_FALSE(LoadSave(slot)) << slot;
     CloseSystemDialog();
     EXPECT_FALSE(CopySlot(1, slot)) << slot;
+    EXPECT_EQ(core::g.ConfirmActive, kDialogCannotSave) << slot;
+    CloseSystemDialog();
   }
   EXPECT_TRUE(fs::is_fifo(SaveFilePath(2)));
   EXPECT_TRUE(fs::is_directory(SaveFilePath(3)));
