@@ -230,15 +230,7 @@ void RestoreScriptPosition(const AnsiString& script) {
   script::LoadScriptIntoSlot(script, 0);
   Script.CallDepth = S(kSCallDepth);
   Script.BlockDepth = S(kSBlockDepth);
-  script::ScriptSlot& slot = Script.Slots[0];
-  slot.pc = S(kSResume);
-  // A script changed since the save resumes at the first record after the saved line.
-  const int32_t line = S(kSSourceLine);
-  if (line != 0 && slot.pc + 1 < slot.CodeLength) {
-    const auto stored = static_cast<int16_t>(slot.code[static_cast<size_t>(slot.pc)] |
-                                             (slot.code[static_cast<size_t>(slot.pc) + 1] << 8));
-    if (stored != line) script::SeekToLine(line + 1);
-  }
+  script::ResumeAt(S(kSResume), S(kSSourceLine));
 }
 
 void RestoreArrays() {
