@@ -110,13 +110,16 @@ void RecordLatest(int slot) {
 }
 
 // A global file that cannot be used is moved aside whole, for a look later: the next write
-// then starts a new one instead of replacing it. True when it was moved.
+// then starts a new one instead of replacing it. When it cannot be moved it is held: left in
+// place and not rewritten this run. True when it was moved.
 bool KeepGlobalAside(const std::string& path, const char* why) {
   const std::string aside = path + kDamagedSuffix;
   const bool kept = Slots().renamer(path, aside);
   const std::string what = std::string(why) + (kept ? "; kept as " : "; cannot keep it as ") + aside +
-                           (kept ? "" : std::string(": ") + std::strerror(errno));
+                           (kept ? "" : std::string(": ") + std::strerror(errno) +
+                                            "; it is left as it is and not rewritten this run");
   Report(path, what.c_str());
+  Slots().GlobalSaveHeld = !kept;
   return kept;
 }
 
@@ -133,9 +136,17 @@ std::vector<uint8_t> SoundGlobalFile() {
 bool WriteGlobalSave() {
   // Before a game folder is prepared there is no save folder: nothing is written anywhere.
   if (core::g.SaveDir.empty()) return false;
+  if (Slots().GlobalSaveHeld) {
+    Report(SaveFilePath(0), "cannot write the save: it was unusable at start-up and could not be kept aside, so it is left as it was");
+    return false;
+  }
   const std::vector<uint8_t> old = SoundGlobalFile();
   return WriteSaveFile(SaveFilePath(0), BuildGlobalSave(old, Script.Vars));
 }
+
+// The global file goes first with every slot save; a held one is left alone and the slot
+// is still saved.
+bool WriteGlobalBeforeSlot() { return Slots().GlobalSaveHeld || WriteGlobalSave(); }
 
 // A fresh installation's user settings from the game description.
 void ApplyGlobalDefaults() {
@@ -295,7 +306,7 @@ std::vector<uint8_t> MakeSlotFile(AnsiString& caption) {
 bool RotateInto(int32_t page) {
   const int32_t first = FirstSlotOfPage(page);
   if (first == 0 || script::GetS(kSPlayState) != 1) return false;
-  if (!WriteGlobalSave()) return false;
+  if (!WriteGlobalBeforeSlot()) return false;
   AnsiString caption;
   const std::vector<uint8_t> file = MakeSlotFile(caption);
   const std::string staged = SaveFilePath(first) + kStagedSuffix;
@@ -370,7 +381,7 @@ bool WriteSave(int slot) {
   if (slot == 0) return WriteGlobalSave();
   if (!ValidSlot(slot) || !SaveIsAllowed()) return false;
   AnsiString caption;
-  const std::vector<uint8_t> file = WriteGlobalSave() ? MakeSlotFile(caption) : std::vector<uint8_t>{};
+  const std::vector<uint8_t> file = WriteGlobalBeforeSlot() ? MakeSlotFile(caption) : std::vector<uint8_t>{};
   // The slot is marked present, and the latest, only when its file was written.
   if (file.empty() || !WriteSaveFile(SaveFilePath(slot), file)) {
     TellPlayer(kSaveFailedText);

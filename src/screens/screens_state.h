@@ -35,6 +35,9 @@ struct SaveSlots {
   SaveFileWriter writer = WriteSaveFileAtomically;
   SaveFileReader reader = platform::ReadFileHead;
   SaveFileRenamer renamer = platform::RenameEntry;
+  // The global file could not be used at start-up nor moved aside: it stays as it is and
+  // is not rewritten this run, so that nothing of it is lost.
+  bool GlobalSaveHeld = false;
 };
 
 struct ScreensState {

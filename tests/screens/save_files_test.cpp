@@ -434,6 +434,36 @@ TEST_F(SaveFilesTest, AnUnreadableOrLongerGlobalFileIsKeptWhole) {
   EXPECT_EQ(ReadFile(SaveFilePath(0) + ".bad"), head);
 }
 
+// An unusable global file that cannot be moved aside (a folder holds its ".bad" name) stays
+// byte for byte: the run does not rewrite it, and says so, while slot saves go on.
+TEST_F(SaveFilesTest, AGlobalFileThatCannotBeKeptAsideIsNeverOverwritten) {
+  script::SetReadFlag(1);
+  ASSERT_TRUE(WriteSave(0));
+  const std::vector<uint8_t> good = ReadFile(SaveFilePath(0));
+  std::vector<uint8_t> longer = good;
+  longer.resize(kGlobalSaveSize + 10, 0xA5);
+  const std::vector<uint8_t> damaged(good.begin(), good.begin() + 100);
+  fs::create_directories(SaveFilePath(0) + ".bad/kept");
+  struct Case { const char* what; const std::vector<uint8_t>& bytes; SaveFileReader reader; };
+  for (const Case& c : {Case{"damaged", damaged, platform::ReadFileHead},
+                        Case{"unreadable", good, FailingReader},
+                        Case{"longer", longer, platform::ReadFileHead}}) {
+    ASSERT_TRUE(platform::WriteFileAtomically(SaveFilePath(0), c.bytes));
+    State = ScreensState{};
+    State.saves.reader = c.reader;
+    LoadSave(0);
+    State.saves.reader = platform::ReadFileHead;
+    script::SetS(1, 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(WriteSave(0)) << c.what;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("save00.sav: cannot write the save"), std::string::npos) << c.what << said;
+    EXPECT_TRUE(WriteSave(1)) << c.what;
+    EXPECT_EQ(ReadFile(SaveFilePath(0)), c.bytes) << c.what;
+    EXPECT_TRUE(fs::exists(SaveFilePath(0) + ".bad/kept")) << c.what;
+  }
+}
+
 // A renamer that stops the program after `g_renames_left` renames, as a kill would.
 int g_renames_left = 0;
 bool StoppingRenamer(const std::string& from, const std::string& to) {
