@@ -100,16 +100,18 @@ void SetUpKit() {
   platform::SetMainWindowTitle(c.WindowCaption);
 }
 
-void Shutdown(bool write_save) {
+bool Shutdown(bool write_save) {
   LeaveFullScreen();
-  if (write_save) screens::WriteSave(0);
+  // A global save that could not be written has said why on stderr.
+  const bool saved = !write_save || screens::WriteSave(0);
   resources::EndResources();  // leftover temporary media files and open kit archives
   platform::LibraryShutdown();
+  return saved;
 }
 
-void RunFramesAndShutdown() {
+bool RunFramesAndShutdown() {
   GuardedFrameLoop();
-  Shutdown(true);
+  return Shutdown(true);
 }
 
 // What is wrong with a game folder that offered no game description.
@@ -129,7 +131,8 @@ std::string OutcomeMessage(ProgramOutcome outcome, const ProgramOptions& options
   std::string what;
   switch (outcome) {
     case ProgramOutcome::kRan:
-    case ProgramOutcome::kSecondInstance: return {};
+    case ProgramOutcome::kSecondInstance:
+    case ProgramOutcome::kSaveFailed: return {};
     case ProgramOutcome::kNoGameDescription: what = DescribeFolderProblem(folder); break;
     case ProgramOutcome::kKitFailed:
       subject = "cannot start";
@@ -185,7 +188,7 @@ ProgramOutcome ProgramMain(const ProgramOptions& options) {
         if (started == 1) outcome = ProgramOutcome::kMissingArchives;
         if (started == 2) outcome = ProgramOutcome::kMissingStartScript;
         platform::SetGraphicsRestoreCallback(OnGraphicsRestored);
-        RunFramesAndShutdown();
+        if (!RunFramesAndShutdown() && outcome == ProgramOutcome::kRan) outcome = ProgramOutcome::kSaveFailed;
       }
     }
   } catch (const std::exception& e) {
