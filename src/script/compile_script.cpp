@@ -708,7 +708,9 @@ size_t FindChar(std::string_view text, char ch, size_t from) {
 }
 
 bool IsWebCommand(std::string_view line) {
-  return UpperCase(RemoveTabs(line.substr(0, 8))).starts_with("@WEB ");
+  if (line.empty() || line[0] != '@') return false;
+  // The WEB command itself, or the command of a one-line IF.
+  return FindText(UpperCase(RemoveTabs(line)), "@WEB ") != std::string_view::npos;
 }
 
 size_t FindLineComment(std::string_view text, bool web_address) {

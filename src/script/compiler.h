@@ -160,7 +160,7 @@ size_t FindChar(std::string_view text, char c, size_t from = 0);
 AnsiString CutComments(std::string_view text, bool web_address = false);  // at ";;", then "//"
 // A WEB command's address keeps the "//" of its scheme: in its line a comment starts only at a
 // "//" that does not follow a ':'.
-bool IsWebCommand(std::string_view line);  // the line begins "@WEB "
+bool IsWebCommand(std::string_view line);  // a command line holding "@WEB "
 size_t FindLineComment(std::string_view text, bool web_address);
 AnsiString RemoveTabs(std::string_view text);
 

@@ -451,6 +451,8 @@ TEST_F(CompileTest, Commands) {
     Compile(line);
     EXPECT_EQ(Pool(), std::vector<std::string>{"http://Example.com/a"}) << line;
   }
+  Compile("@IF V1=1 @WEB http://a.invalid/ // the site");
+  EXPECT_EQ(Pool(), std::vector<std::string>{"http://a.invalid/"});
   Compile("@WEB https://a.invalid/x//y");
   EXPECT_EQ(Pool(), std::vector<std::string>{"https://a.invalid/x"});
   Compile("@SE http://a");
