@@ -222,6 +222,11 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   return out;
 }
 
+std::string AbsolutePath(std::string_view path, std::string_view base) {
+  if (!path.empty() && IsSeparator(path[0])) return std::string(path);
+  return JoinPath(base.empty() ? CurrentFolder() : std::string(base), path);
+}
+
 namespace {
 
 std::optional<std::string> ResolveSplit(const SplitPath& sp) {

@@ -69,6 +69,10 @@ bool SetCurrentFolder(std::string_view path);
 // Joins a folder and a name with one '/' between them.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
+// A path of the command line made absolute from `base` (the current folder when empty), so
+// that its ".." climbs above that folder when the path is resolved; an absolute path as is.
+std::string AbsolutePath(std::string_view path, std::string_view base = {});
+
 // ----- Opening outside data ------------------------------------------------------------------
 // Every file the engine reads or locks is opened here, by a real path. Only a regular file is
 // taken: a FIFO, a device or a folder in its place is a missing file (a FIFO would block the

@@ -950,6 +950,9 @@ int GetKeyboardSnapshot(uint8_t snapshot[256]) {
 
 int IsKeyDown(int scan_code) {
   if (scan_code < 0 || scan_code > 255) return 0;
+  // Asked before any frame (Shift held at start): the key table is only as new as the last
+  // events handled.
+  kit_internal::ProcessEvents();
   return (State().keys[scan_code] | S().keys_pressed_since_read[scan_code]) ? 1 : 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/configuration.h"
 #include "core/game_config.h"
+#include "platform/file_system.h"
 #include "platform/instance_lock.h"
 #include "platform/kit.h"
 #include "program/frame_loop.h"
@@ -77,6 +78,8 @@ bool ParseCommandLine(int argc, char** argv, ProgramOptions& options, std::strin
     }
     options.game_dir = arg;
   }
+  // The start-up enters the game folder: a relative spelling is kept relative to this one.
+  options.start_folder = platform::CurrentFolder();
   return true;
 }
 
@@ -124,6 +127,13 @@ std::string DescribeFolderProblem(const std::string& folder) {
   return std::string("no ") + core::kGameDescriptionFile + " (the game description)";
 }
 
+// The command-line folder as the start-up takes it: from the folder the program started in,
+// whatever folder the start-up has entered since.
+std::string GameFolderArgument(const ProgramOptions& options) {
+  if (options.game_dir.empty()) return {};
+  return platform::AbsolutePath(options.game_dir, options.start_folder);
+}
+
 std::string OutcomeMessage(ProgramOutcome outcome, const ProgramOptions& options) {
   const std::string chosen = core::ChooseGameFolder(options.game_dir);
   const std::string folder = chosen.empty() ? std::string(".") : chosen;
@@ -133,7 +143,9 @@ std::string OutcomeMessage(ProgramOutcome outcome, const ProgramOptions& options
     case ProgramOutcome::kRan:
     case ProgramOutcome::kSecondInstance:
     case ProgramOutcome::kSaveFailed: return {};
-    case ProgramOutcome::kNoGameDescription: what = DescribeFolderProblem(folder); break;
+    case ProgramOutcome::kNoGameDescription:
+      what = DescribeFolderProblem(options.game_dir.empty() ? folder : GameFolderArgument(options));
+      break;
     case ProgramOutcome::kKitFailed:
       subject = "cannot start";
       what = platform::KitErrorText();
@@ -169,7 +181,7 @@ ProgramOutcome ProgramMain(const ProgramOptions& options) {
 
   ProgramOutcome outcome = ProgramOutcome::kRan;
   try {
-    if (ReadConfiguration(options.game_dir) != 0) {
+    if (ReadConfiguration(GameFolderArgument(options)) != 0) {
       outcome = ProgramOutcome::kNoGameDescription;
     } else {
       ApplySettingsToVariables();

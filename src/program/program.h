@@ -8,6 +8,7 @@ namespace program {
 
 struct ProgramOptions {
   std::string game_dir;                  // the command-line folder; empty: GAME_SET_DIR
+  std::string start_folder;              // the folder game_dir is relative to (empty: current)
   std::string instance_name = "KYVE_EXEC";
 };
 

@@ -120,6 +120,17 @@ TEST_F(KitHeadless, KeysButtonsWheelAndMouse) {
   EXPECT_EQ(y, 49);
 }
 
+// A key held before any event was handled (Shift at start) is seen without a pump.
+TEST_F(KitHeadless, IsKeyDownSeesAKeyBeforeAnyPump) {
+  kt::InjectKey(dik::kLeftShift, true);
+  EXPECT_EQ(IsKeyDown(dik::kLeftShift), 1);
+  kt::InjectKey(dik::kLeftShift, false);
+  PumpWindowMessages();
+  uint8_t keys[256];
+  GetKeyboardSnapshot(keys);
+  EXPECT_EQ(IsKeyDown(dik::kLeftShift), 0);
+}
+
 TEST_F(KitHeadless, WindowEventsDropsAndMenu) {
   EXPECT_EQ(IsWindowActive(), 1);
   kt::InjectKey(dik::kA, true);
