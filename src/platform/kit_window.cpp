@@ -643,17 +643,22 @@ void ProcessEvents() {
   while (SDL_PollEvent(&e)) HandleEvent(e);
 }
 
-void ApplyWindowSize() {
-  Sdl& sdl = S();
-  KitState& s = State();
-  if (!sdl.window || !s.windowed) return;
+// The shown picture (the back buffer, with the menu bar above it in window mode) at the
+// window scale.
+SDL_Point WindowSizeWanted() {
+  const KitState& s = State();
   int shown_w = 0, shown_h = 0;
   ShownPictureSize(&shown_w, &shown_h);
-  int w = ScaledSize(shown_w, s.window_scale_x);
-  int h = ScaledSize(shown_h, s.window_scale_y);
-  sdl.expected_width = w;
-  sdl.expected_height = h;
-  SDL_SetWindowSize(sdl.window, w, h);
+  return {ScaledSize(shown_w, s.window_scale_x), ScaledSize(shown_h, s.window_scale_y)};
+}
+
+void ApplyWindowSize() {
+  Sdl& sdl = S();
+  if (!sdl.window || !State().windowed) return;
+  const SDL_Point size = WindowSizeWanted();
+  sdl.expected_width = size.x;
+  sdl.expected_height = size.y;
+  SDL_SetWindowSize(sdl.window, size.x, size.y);
 }
 
 }  // namespace kit_internal
@@ -797,8 +802,10 @@ int LibraryInitialize() {
   if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (!s.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (s.borderless) flags |= SDL_WINDOW_BORDERLESS;
-  sdl.expected_width = ScaledSize(s.display_width, s.window_scale_x);
-  sdl.expected_height = ScaledSize(s.display_height, s.window_scale_y);
+  // The window opens at the size of what it shows: the game screen and the menu bar above it.
+  const SDL_Point size = kit_internal::WindowSizeWanted();
+  sdl.expected_width = size.x;
+  sdl.expected_height = size.y;
   sdl.window = SDL_CreateWindow(Cp932ToUtf8(s.caption).c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, sdl.expected_width, sdl.expected_height, flags);
   if (!sdl.window || !MakePresentation()) {

@@ -405,6 +405,39 @@ TEST(KitPresentation, TheWindowShowsTheBackBuffer) {
   }
 }
 
+// A menu bar built before the start: the first window is the game screen plus the bar, and the
+// picture is shown at 1:1 below the bar, not shrunk into the screen's size; at twice the scale
+// the window doubles.
+TEST(KitPresentation, TheFirstWindowHoldsTheScreenAndTheMenuBar) {
+  for (double scale : {1.0, 2.0}) {
+    SCOPED_TRACE(scale);
+    AddMenuItemByName("", "File");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SetDisplayMode(320, 240, 32, 60), 0);
+    SetWindowScale(scale);
+    ChangeWindowMode(1);
+    ASSERT_EQ(LibraryInitialize(), 0) << KitErrorText();
+    const int bar = MenuBarHeight();
+    ASSERT_GT(bar, 0);
+    for (int y = 0; y < 240; ++y) DrawRectangle(0, y, 320, y + 1, static_cast<uint32_t>(y * 0x10101), 1);
+    PresentScreen();
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_EQ(kt::ReadShownPicture(&shown, &w, &h), 0);
+    EXPECT_EQ(w, static_cast<int>(320 * scale));
+    EXPECT_EQ(h, static_cast<int>((240 + bar) * scale));
+    int differ = 0;
+    for (int y = 0; y < 240 && scale == 1.0 && h == 240 + bar; ++y) {
+      const uint32_t row = 0xFF000000u | static_cast<uint32_t>(y * 0x10101);
+      for (int x = 0; x < 320; ++x) differ += shown[static_cast<size_t>(bar + y) * w + x] != row;
+    }
+    EXPECT_EQ(differ, 0);
+    ResetWindowMenu();
+    StopKit();
+    SetWindowScale(1.0);
+  }
+}
+
 // Without a display the start fails with a reason instead of running unseen and unpaced.
 TEST(KitStart, FailsWithAReasonWithoutADisplay) {
   const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
