@@ -438,6 +438,39 @@ TEST(KitPresentation, TheFirstWindowHoldsTheScreenAndTheMenuBar) {
   }
 }
 
+// A display letterboxed around a 320 × 200 game screen: what is drawn in the bands above and
+// below the screen (a tall background, rows laid out below it) is not shown, on both
+// presentation paths and in a window at twice the size.
+TEST(KitPresentation, OnlyTheGameScreenShowsInALetterboxedDisplay) {
+  for (const char* path : {"", "accelerated"}) {
+    SCOPED_TRACE(path);
+    SetGameScreenSize(320, 200);
+    StartHeadless(path);  // a 320 × 240 display
+    MouseOffset = {0, 20};
+    DrawRectangle(0, 0, 320, 240, 0xFFFFFF, 1);
+    PresentScreen();
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_EQ(kt::ReadShownPicture(&shown, &w, &h), 0);
+    ASSERT_EQ(h, 240);
+    auto row_is = [&](int y, uint32_t colour) {
+      int differ = 0;
+      for (int x = 0; x < w; ++x) differ += shown[static_cast<size_t>(y) * w + x] != colour;
+      return differ == 0;
+    };
+    for (int y : {0, 19, 220, 239}) EXPECT_TRUE(row_is(y, 0xFF000000u)) << y;
+    for (int y : {20, 120, 219}) EXPECT_TRUE(row_is(y, 0xFFFFFFFFu)) << y;
+    SetWindowScale(2.0);
+    PresentScreen();
+    ASSERT_EQ(kt::ReadShownPicture(&shown, &w, &h), 0);
+    ASSERT_EQ(h, 480);
+    for (int y : {0, 39, 440, 479}) EXPECT_TRUE(row_is(y, 0xFF000000u)) << y;
+    for (int y : {41, 240, 438}) EXPECT_TRUE(row_is(y, 0xFFFFFFFFu)) << y;
+    StopKit();
+    SetWindowScale(1.0);
+  }
+}
+
 // Without a display the start fails with a reason instead of running unseen and unpaced.
 TEST(KitStart, FailsWithAReasonWithoutADisplay) {
   const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
