@@ -17,8 +17,8 @@ struct BgraPicture {
 
 // The largest picture taken from a file: a guard against a header that claims a huge size
 // for a few bytes of data (a decompression bomb), set above any camera photo. A side may be as
-// long as JPEG itself allows (65,535 pixels); the area is at most 100 million pixels (400 MB
-// of pixels). A header claiming more is refused before anything is allocated or decoded.
+// long as the formats allow (65,535 pixels; the JPEG decoder itself stops at 65,500); the area
+// is at most 100 million pixels (400 MB of pixels). A header claiming more is refused before anything is allocated or decoded.
 constexpr int kMaxPictureSide = 65535;
 constexpr int64_t kMaxPictureArea = int64_t{100} * 1000 * 1000;
 
@@ -34,7 +34,8 @@ bool AllocatePicture(BgraPicture& picture, int width, int height);
 // untouched) when the data is not a decodable JPEG, has more scans than the decoder's limit, or
 // claims a size beyond the picture limit; JpegRefusal() then says why.
 bool DecodeJpeg(std::span<const uint8_t> bytes, BgraPicture& out);
-// The same into a caller's buffer of width * height * 4 bytes once the size is known.
+// The same into a caller's buffer of width * height * 4 bytes once the size is known (a size
+// other than the picture's is refused).
 bool ReadJpegSize(std::span<const uint8_t> bytes, int& width, int& height);
 bool DecodeJpegInto(std::span<const uint8_t> bytes, uint8_t* pixels, int width, int height);
 // Why the last of the three calls above refused its picture, in a few words.
