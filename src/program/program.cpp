@@ -89,6 +89,7 @@ void SetUpKit() {
   // extension "KYV" (the kit's file layer).
   resources::SetArchiveExtension("KYV");
   platform::SetDisplayMode(c.ScreenWidth, c.ScreenHeight, 32, 60);
+  platform::SetGameScreenSize(c.ScreenWidth, c.ScreenHeight);
   platform::SetWindowSizingMode(c.WindowResizeMode == 1 ? 0 : 1, 1);
   platform::SetFullscreenMenuAutoHide(0);
   platform::SetWindowIconResource(kWindowIcon);
