@@ -1,6 +1,7 @@
 ; the chapter menu of the test game: every chapter comes back here at its end; each group
 ; offers its way back (also a right click), and the last item of the first question quits
 !S1=1
+@SAVECTRL 0
 :TOP
 @BG BG_GRID,4
 >

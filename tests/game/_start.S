@@ -1,7 +1,9 @@
 ; the test game: a short story typed into the message window, then the picture show
 ; (PICTURES). Every message line waits for a click unless it ends in a backslash. The game is
-; in play from here on (S1 = 1): the right-click menu, the keys and saving work.
+; in play from here on (S1 = 1): the right-click menu, the keys and saving work (SAVECTRL 0
+; also offers saving and loading in the window menu).
 !S1=1
+@SAVECTRL 0
 !G67=220
 !G69=160
 @BG BG_SKY,0

@@ -1,6 +1,7 @@
 // The gallery chapter's assets: the page pictures in their normal and selected looks with the
 // labels of their buttons, the plate over locked entries, the digit strip of the percentage
 // and four gallery pictures.
+#include <initializer_list>
 #include <vector>
 
 #include "testgame_data.h"
@@ -47,6 +48,19 @@ const std::vector<Label> kSetButtons = {{50, 540, 100, 60, "１", 18}, {150, 540
 const std::vector<Label> kTracks = {{50, 100, 100, 75, "１曲目", 18}, {200, 100, 100, 75, "２曲目", 18},
                                     {500, 540, 100, 60, "前の曲", 18}, {600, 540, 100, 60, "次の曲", 18}};
 
+// The entries of a picture page: a framed box under each (a locked one is covered by the plate).
+Picture WithEntries(Picture p, std::initializer_list<Label> entries) {
+  for (const Label& e : entries) {
+    for (int y = e.top; y < e.top + e.height; ++y)
+      for (int x = e.left; x < e.left + e.width; ++x) {
+        const bool edge = x < e.left + 2 || y < e.top + 2 || x >= e.left + e.width - 2 || y >= e.top + e.height - 2;
+        p.Set(x, y, edge ? 0xFFF0F0F0u : 0xFF506070u);
+      }
+    DrawLabel(p, e);
+  }
+  return p;
+}
+
 // A look with the buttons' labels, the title and the further labels of its page.
 Picture Labelled(Picture p, const char* title, const std::vector<Label>& more) {
   DrawLabels(p, kPageButtons);
@@ -81,10 +95,13 @@ Picture Plate() {
 
 void AddGalleryAssets(TestGameData& data) {
   const writers::ArchiveEntry pictures[] = {
-      Entry("GAL_PAGE", Labelled(Page(40, 90), "ＣＧ　その１", kSetButtons)),
-      Entry("GAL_PAGE2", Labelled(Page(90, 40), "ＣＧ　その２", kSetButtons)),
+      Entry("GAL_PAGE", Labelled(WithEntries(Page(40, 90), {{50, 100, 100, 75, "１枚目", 18},
+                                                            {200, 100, 100, 75, "２枚目", 18}}),
+                                 "ＣＧ　その１", kSetButtons)),
+      Entry("GAL_PAGE2", Labelled(WithEntries(Page(90, 40), {{50, 100, 100, 75, "３枚目", 18}}), "ＣＧ　その２",
+                                  kSetButtons)),
+      Entry("GAL_RECALL", Labelled(WithEntries(Page(60, 120), {{50, 100, 100, 75, "夕焼け", 18}}), "回想", {})),
       Entry("GAL_SEL", Labelled(Filled(800, 600, 0xFFE0C040), nullptr, kSetButtons)),
-      Entry("GAL_RECALL", Labelled(Page(60, 120), "回想", {})),
       Entry("GAL_MUSIC", Labelled(Page(120, 60), "音楽", kTracks)),
       Entry("GAL_MUSIC_SEL", Labelled(Filled(800, 600, 0xFFE0C040), nullptr, kTracks)),
       Entry("GAL_PLATE", Plate()),
