@@ -80,8 +80,23 @@ class Route : public TestGame {
     }
     return AtMenu();
   }
+  // Every button shows its text: a text wider than the button picture would draw nothing.
+  static void ExpectButtonTexts() {
+    for (int i = 0; i < scene::Choices.ShownChoiceCount; ++i) {
+      const int image = scene::Choices.buttons[static_cast<size_t>(i)].image;
+      const uint8_t* p = platform::GetSoftImagePixels(image);
+      const int pitch = platform::GetSoftImagePitch(image);
+      int w = 0, h = 0;
+      ASSERT_EQ(platform::QuerySoftImageSize(image, &w, &h), 0);
+      bool drawn = false;
+      for (int y = 0; y < h && !drawn; ++y)
+        for (int x = 0; x < w && !drawn; ++x) drawn = p[y * pitch + 4 * x + 3] != 0;
+      EXPECT_TRUE(drawn) << "button " << i + 1 << " of " << scene::Choices.ShownChoiceCount;
+    }
+  }
   // Picks button `n` of the current menu question and waits for the next question or chapter.
   static void Pick(int n) {
+    ExpectButtonTexts();
     ClickChoice(n);
     ASSERT_TRUE(RunUntilMode(2, 600) || script::Script.Slots[0].name != "MENU");
     ASSERT_TRUE(RunUntilEffectsEnd(300));
@@ -105,11 +120,13 @@ TEST_F(Route, EveryChapterComesBackToTheMenuAndTheMenuQuits) {
     SCOPED_TRACE(chapter.script);
     ASSERT_TRUE(AtMenu());
     Pick(chapter.group);
+    ExpectButtonTexts();
     ClickChoice(chapter.item);
     ASSERT_TRUE(RunFrames(2));
     EXPECT_EQ(script::Script.Slots[0].name, chapter.script);
     ASSERT_TRUE(PlayUntilMenu(20000)) << "the chapter comes back to the menu";
     for (const auto& name : scene::Scene.ObjectNames) EXPECT_EQ(name, "") << "an object stays from the chapter";
+    EXPECT_EQ(scene::Scene.face.FaceTextShift, 0) << "the text keeps the room of a face";
   }
 
   ClickChoice(6);  // end the game: the question, then yes
