@@ -2,6 +2,8 @@
 // (800 x 600, with the message window's layout), the picture archive of generated pictures
 // (gradients, shapes, photo-like pictures with alpha, the message window, name plate,
 // click-wait icon and quick buttons) and a JPEG archive. The scripts are compiled by kyve-make.
+// Buttons and screens carry their labels, drawn with an installed Japanese face; without one
+// the game is not written.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
