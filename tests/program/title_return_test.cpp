@@ -32,7 +32,7 @@ class TitleReturn : public TestGame {
     WaitForButtons(6);
     EXPECT_EQ(script::Script.Slots[0].name, "MENU");
     ClickChoice(1);  // the story and the pictures
-    WaitForButtons(2);
+    WaitForButtons(3);  // its two chapters and back
   }
 };
 
