@@ -23,7 +23,7 @@ bool RunUntilBlockingFrame(int limit) {
 TEST_F(TestGame, ObjectsMoveFadeAndAScrollLeavesItsEndView) {
   StartChapter("OBJECTS");
   const Bgra sky = Load("BG_SKY"), star = Load("OB_STAR"), box = Load("OB_BOX"), tall = Load("BG_TALL");
-  ASSERT_EQ(tall.height, 1200);
+  ASSERT_EQ(tall.height, 1440);
 
   // Set: the star opaque, the box at alpha 160.
   ASSERT_TRUE(RunFrames(10));
@@ -44,7 +44,7 @@ TEST_F(TestGame, ObjectsMoveFadeAndAScrollLeavesItsEndView) {
   DrawOver(expected, box, 300, 260);
   EXPECT_EQ(Differences(Screen(), expected), 0);
 
-  // The scroll presents (1200 - 600) / 8 frames of its own (the picture alone).
+  // The scroll presents (1440 - 720) / 8 frames of its own (the picture alone).
   const int64_t before = platform::kit_testing::PresentedFrameCount();
   ASSERT_TRUE(RunUntilBlockingFrame(60));
   EXPECT_GE(platform::kit_testing::PresentedFrameCount() - before, 75);
