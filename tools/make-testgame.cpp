@@ -225,6 +225,9 @@ void SetMessageWindowLayout(core::GameConfig& c) {
     cfg[static_cast<size_t>(53 + shown[i] - 1)] = 860 + 62 * i;
     cfg[static_cast<size_t>(69 + shown[i] - 1)] = 154;
   }
+  // The face stands inside the window's left end, 12 pixels above its bottom edge.
+  c.FaceLayout[2] = 52;
+  c.FaceLayout[3] = -12;
   c.FaceLayout[4] = 1;
   c.QuickButtonZoomMax = 20;
 }

@@ -124,16 +124,19 @@ TEST_F(StageTest, FixedSlotsFadeAndZoomAfterALayout) {
   EXPECT_EQ(Differences(Screen(), expected), 0);
 }
 
-// The face stands on the window's bottom edge at the left of the screen: the rectangle it
-// covers shows it alone (opaque faces), with the part of a composite face over it.
+// The face stands inside the window's left end, above its bottom edge by the layout's base y:
+// the rectangle it covers shows it alone (opaque faces), with the part of a composite face over
+// it.
 TEST_F(StageTest, FacesChangeBesideTheText) {
   StartChapter("STAGE");
-  const int bottom = script::GetS(185) + core::g.Config.Cfg[22];
-  auto face_area = [](int w, int h, int y) {
+  const int bottom = script::GetS(185) + core::g.Config.Cfg[22] + core::g.Config.FaceLayout[3];
+  const int left = core::g.Config.FaceLayout[2];
+  ASSERT_GT(left, 0);
+  auto face_area = [left](int w, int h, int y) {
     Frame f;
     const Frame screen = Screen();
     for (int j = y; j < y + h; ++j)
-      for (int i = 0; i < w; ++i) f.push_back(screen[static_cast<size_t>(j) * kW + i]);
+      for (int i = left; i < left + w; ++i) f.push_back(screen[static_cast<size_t>(j) * kW + i]);
     return f;
   };
   auto expected_face = [&](const Bgra& face, const char* part, int px, int py) {
