@@ -1,5 +1,5 @@
 // make-testgame: writes the data of the test game into a folder: its game description
-// (800 x 600, with the message window's layout), the picture archive of generated pictures
+// (1280 x 720, with the message window's layout), the picture archive of generated pictures
 // (gradients, shapes, photo-like pictures with alpha, the message window, name plate,
 // click-wait icon and quick buttons) and a JPEG archive. The scripts are compiled by kyve-make.
 // Buttons and screens carry their labels, drawn with an installed Japanese face; without one
@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 720;
 
 using testgame::Entry;
 using testgame::Picture;
@@ -41,7 +41,7 @@ Picture Sky() {
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
       const double t = static_cast<double>(y) / p.height;
-      const bool hill = y > 430 + 40 * std::sin(x / 90.0);
+      const bool hill = y > p.height * 43 / 60 + 40 * std::sin(x / 90.0);
       if (hill) {
         Put(p.At(x, y), 40 + 30 * t, 70 + 20 * std::sin(x / 25.0), 50, 255);
       } else {
@@ -190,7 +190,7 @@ namespace {
 
 std::vector<writers::ArchiveEntry> WindowPictures() {
   std::vector<writers::ArchiveEntry> entries = {
-      Entry("SYS_TW", Panel(760, 170, 20, 30, 70, 190)), Entry("WIN_PARTS", Panel(48, 48, 30, 40, 80, 200)),
+      Entry("SYS_TW", Panel(1200, 180, 20, 30, 70, 190)), Entry("WIN_PARTS", Panel(48, 48, 30, 40, 80, 200)),
       Entry("SYS_NP", Panel(200, 40, 60, 40, 90, 210)), Entry("SYS_CLICKW", ClickIcon()),
   };
   // Buttons 1 skip, 2 hide, 3 backlog, 4 auto and 10 voice replay, each with its three states.
@@ -207,23 +207,27 @@ std::vector<writers::ArchiveEntry> WindowPictures() {
   return entries;
 }
 
-// The window of type 0 at the bottom of the 800 x 600 screen: 26 columns of 26 pixels and
-// four rows of 34, the name plate above its left corner, the buttons along its bottom edge. A
-// face beside the text moves the text to its right.
+// The window of type 0 along the bottom of the 1280 x 720 screen: 42 columns of 26 pixels and
+// four rows of 34, the name plate above its left corner, the buttons at the right of its bottom
+// edge. A face beside the text moves the text to its right. The window of type 1 covers the
+// screen: 44 columns and 18 rows.
 void SetMessageWindowLayout(core::GameConfig& c) {
   auto& cfg = c.Cfg;
   const int32_t values[][2] = {
-      {17, 26}, {18, 34}, {19, 26}, {20, 4}, {21, 760}, {22, 170}, {23, 20}, {24, 415},
-      {25, 720}, {26, 150}, {27, 20}, {28, 4}, {29, 26}, {30, 34}, {31, 28}, {32, 15},
-      {37, 760}, {38, 560}, {39, 20}, {40, 20}, {45, 12}, {46, -42}, {47, 200}, {48, 40},
-      {49, 14}, {50, 0}, {85, 4}, {86, 8}, {87, 730}, {88, 140}, {90, 1},
+      {17, 26}, {18, 34}, {19, 42}, {20, 4}, {21, 1200}, {22, 180}, {23, 40}, {24, 520},
+      {25, 1120}, {26, 150}, {27, 40}, {28, 12}, {29, 26}, {30, 34}, {31, 44}, {32, 18},
+      {37, 1200}, {38, 640}, {39, 40}, {40, 40}, {45, 24}, {46, -42}, {47, 200}, {48, 40},
+      {49, 14}, {50, 0}, {85, 4}, {86, 8}, {87, 1172}, {88, 152}, {90, 1},
   };
   for (const auto& v : values) cfg[static_cast<size_t>(v[0])] = v[1];
   const int shown[] = {1, 2, 3, 4, 10};
   for (int i = 0; i < 5; ++i) {
-    cfg[static_cast<size_t>(53 + shown[i] - 1)] = 400 + 62 * i;
-    cfg[static_cast<size_t>(69 + shown[i] - 1)] = 146;
+    cfg[static_cast<size_t>(53 + shown[i] - 1)] = 860 + 62 * i;
+    cfg[static_cast<size_t>(69 + shown[i] - 1)] = 154;
   }
+  // The face stands inside the window's left end, 12 pixels above its bottom edge.
+  c.FaceLayout[2] = 52;
+  c.FaceLayout[3] = -12;
   c.FaceLayout[4] = 1;
   c.QuickButtonZoomMax = 20;
 }

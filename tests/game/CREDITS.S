@@ -1,6 +1,6 @@
-; the credits chapter: a roll centred at x 400 with one record a second and lines 40 high over
+; the credits chapter: a roll centred at x 640 with one record a second and lines 40 high over
 ; two cross-fading pictures, with a gap, then the fade back to play and a line to click
-@ROLLMODE 1,400,1000,40
+@ROLLMODE 1,640,1000,40
 @BG CR_DAWN,0
 スタッフ
 

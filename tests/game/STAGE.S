@@ -15,12 +15,12 @@
 @SPR #GIRLA1X,ST_BOY,#GIRLA2X,#BOYA,4
 @SLEEP 500
 @SPR #GIRLA2X,ST_BOY,#GIRLA1Y,#BOYA,#GIRLA2Y,4
-@POS_SPR 2,420,-30,0
+@POS_SPR 2,672,-30,0
 @OUT_SPR 4,320,0,0
 @SLEEP 500
 @DEL_CHAR -1
 @SPR #GIRLA1X,ST_BOY,4
-@CHAR 3,ST_GIRL_BODY,600,-20
+@CHAR 3,ST_GIRL_BODY,960,-20
 @TRANS_SPR 3,128
 ; the frame ends here, so that the wait is not passed over with the commands run at once
 @VSYNC

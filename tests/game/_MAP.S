@@ -3,6 +3,6 @@
 ; last fading slowly, the middle one fast
 :DOORS
 GRA:MAP_DOORS,MAP_DOORS_H
-*,100,150,260,450
-0,320,150,480,450
-*,540,150,700,450
+*,160,150,400,480
+0,520,150,760,480
+*,880,150,1120,480

@@ -59,21 +59,21 @@ TEST_F(BacklogChapter, TheWheelOpensTheListWhichScrollsReplaysAVoiceAndCloses) {
   Wheel(1);
   ASSERT_EQ(core::g.SystemScreen, 2);
   // Rows: a blank row before each page, headers for the speakers and the voiced pages, the
-  // long second page wrapped at 44 bytes.
+  // long second page wrapped at 70 bytes.
   const StringList& rows = Backlog.BacklogLines;
   ASSERT_GE(rows.Count(), 9);
   EXPECT_EQ(rows.items[0], "");
   EXPECT_EQ(rows.items[1].substr(0, 1), ">");
   EXPECT_EQ(rows.items[1].substr(rows.items[1].size() - 7), ",BL_V01");
-  for (const AnsiString& row : rows.items) EXPECT_LE(row.size(), 44u) << row;
+  for (const AnsiString& row : rows.items) EXPECT_LE(row.size(), 70u) << row;
 
   // The list is drawn over the scene: the base, the bar, and the voice button of the header.
   ASSERT_TRUE(program::RunFrameLoopOnce());
   const Frame frame = Screen();
   const Bgra base = Load("SYS_BL_BASE");
   const Bgra bar = Load("SYS_BL_BAR");
-  EXPECT_EQ(frame[static_cast<size_t>(590) * kW + 5], base.At(5, 590) | 0xFF000000u);
-  EXPECT_EQ(frame[static_cast<size_t>(300) * kW + 745], bar.At(5, 240) | 0xFF000000u);
+  EXPECT_EQ(frame[static_cast<size_t>(710) * kW + 5], base.At(5, 710) | 0xFF000000u);
+  EXPECT_EQ(frame[static_cast<size_t>(360) * kW + 1185], bar.At(5, 300) | 0xFF000000u);
 
   // The newest page's second voice is on the row below its header.
   int header = -1;

@@ -24,8 +24,8 @@ TEST_F(ChoicesChapter, ChoicesBranchTheStoryAndTheClickMapPicksADoor) {
   ASSERT_EQ(Choices.ShownChoiceCount, 2);
   const ChoiceRect first = Choices.ChoiceRects[0];
   const ChoiceRect second = Choices.ChoiceRects[1];
-  EXPECT_EQ(first.right - first.left, 680);
-  EXPECT_EQ(first.left, (kW - 680) / 2);
+  EXPECT_EQ(first.right - first.left, 800);
+  EXPECT_EQ(first.left, (kW - 800) / 2);
   EXPECT_EQ(second.top - first.top, 48 + 8);
   // Hovering the second button lights its frame; the first keeps the normal rim.
   platform::kit_testing::InjectMouseMove(second.left + 30, second.top + 20);
@@ -53,12 +53,12 @@ TEST_F(ChoicesChapter, ChoicesBranchTheStoryAndTheClickMapPicksADoor) {
   ASSERT_EQ(Choices.ShownChoiceCount, 3);
   const Bgra map = Load("MAP_DOORS");
   const Bgra lit = Load("MAP_DOORS_H");
-  platform::kit_testing::InjectMouseMove(620, 300);
+  platform::kit_testing::InjectMouseMove(1000, 300);
   ASSERT_TRUE(RunFrames(2));  // taken in by the first frame, polled in the second
   EXPECT_EQ(Choices.HoveredChoice, 3);
   const Frame door = Screen();
-  EXPECT_EQ(Pixel(door, 620, 300), lit.At(620, 300) | 0xFF000000u);
-  EXPECT_EQ(Pixel(door, 400, 300), map.At(400, 300) | 0xFF000000u);
+  EXPECT_EQ(Pixel(door, 1000, 300), lit.At(1000, 300) | 0xFF000000u);
+  EXPECT_EQ(Pixel(door, 460, 300), map.At(460, 300) | 0xFF000000u);
 
   ClickChoice(3);
   EXPECT_EQ(core::g.GameMode, 1);

@@ -12,9 +12,9 @@ namespace {
 using namespace testgame;
 namespace kt = platform::kit_testing;
 
-// The panel (400 × 160) in the middle of 800 × 600; buttons 96 × 32.
-constexpr int kPanelX = 200, kPanelY = 220;
-constexpr int kYesX = 252, kNoX = 452, kButtonY = 332;
+// The panel (400 × 160) in the middle of 1280 × 720; buttons 96 × 32.
+constexpr int kPanelX = 440, kPanelY = 280;
+constexpr int kYesX = 492, kNoX = 692, kButtonY = 392;
 
 bool RunUntilPanel(int kind, int limit) {
   for (int frame = 0; frame < limit; ++frame) {

@@ -12,7 +12,7 @@ namespace {
 
 using namespace testgame;
 
-constexpr int kLineFreeWidth = 200;  // the lines stay near the centre, x 400
+constexpr int kLineFreeWidth = 200;  // the lines stay near the centre, x 640
 
 // Frames until the line after the roll waits for its click, or -1.
 int FramesUntilTheRollEnds(int limit) {
@@ -54,14 +54,14 @@ TEST_F(TestGame, CreditsRollRunsFastAfterAClickOnceTheGameIsCompleted) {
 }
 
 // A page as the gallery reads it: two backgrounds, the character "#CV" with bodies A and B and
-// faces 1 and 2; arrows at x 500 and 680, items at 540, rows from y 400 every 30 pixels.
+// faces 1 and 2; arrows at x 900 and 1080, items at 940, rows from y 400 every 30 pixels.
 CharViewPage ViewerPage() {
   CharViewPage page;
   page.backgrounds = {{"DAWN", "CR_DAWN"}, {"DUSK", "CR_DUSK"}};
   page.characters = {{{"CV", "#CV"}, {{"A", "A"}, {"B", "B"}}, {{"1", "1"}, {"2", "2"}}}};
-  page.leftX = 500;
-  page.itemX = 540;
-  page.rightX = 680;
+  page.leftX = 900;
+  page.itemX = 940;
+  page.rightX = 1080;
   page.arrowWidth = 20;
   page.selY = 400;
   page.pitch = 30;
@@ -75,24 +75,24 @@ TEST_F(TestGame, CharacterViewerComposesFromTheSetAndDrawsItsSelector) {
   ClickCharacterViewerArrow(114);  // face left from 1 wraps to 2
   EXPECT_EQ(scene::CharacterSlotName(0), "#CVB2");
   ClickCharacterViewerArrow(116);  // background left from the first wraps to the last
-  EXPECT_EQ(HitTestCharacterViewerArrows(505, 435), 112);
+  EXPECT_EQ(HitTestCharacterViewerArrows(905, 435), 112);
 
   platform::ClearDrawTarget();
-  DrawCharacterViewer(112, false, {700, 540}, {750, 540});
+  DrawCharacterViewer(112, false, {1100, 660}, {1150, 660});
   Frame expected(static_cast<size_t>(kW) * kH, 0xFF000000u);
   DrawOver(expected, Load("CR_DUSK"), 0, 0);
   for (int row = 0; row < 4; ++row) {
-    DrawOver(expected, Load(row == 1 ? "charview_left_on" : "charview_left"), 500, 400 + 30 * row);
-    DrawOver(expected, Load("charview_right"), 680, 400 + 30 * row);
+    DrawOver(expected, Load(row == 1 ? "charview_left_on" : "charview_left"), 900, 400 + 30 * row);
+    DrawOver(expected, Load("charview_right"), 1080, 400 + 30 * row);
   }
-  DrawOver(expected, Load("charview_hide"), 700, 540);
-  DrawOver(expected, Load("charview_back"), 750, 540);
+  DrawOver(expected, Load("charview_hide"), 1100, 660);
+  DrawOver(expected, Load("charview_back"), 1150, 660);
   // Beside the items (their labels are text) and away from the character in the middle.
   const Frame shown = Screen();
   int wrong = 0;
   for (int y = 0; y < kH; ++y)
-    for (int x = 500; x < kW; ++x) {
-      if (x >= 540 && x < 660) continue;
+    for (int x = 900; x < kW; ++x) {
+      if (x >= 940 && x < 1060) continue;
       const size_t i = static_cast<size_t>(y) * kW + x;
       wrong += shown[i] != expected[i];
     }

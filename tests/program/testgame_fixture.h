@@ -26,8 +26,8 @@
 namespace testgame {
 
 
-constexpr int kW = 800;
-constexpr int kH = 600;
+constexpr int kW = 1280;
+constexpr int kH = 720;
 
 using Frame = std::vector<uint32_t>;  // 0xAARRGGBB, kW × kH
 

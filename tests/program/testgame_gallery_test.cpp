@@ -24,7 +24,7 @@ class GalleryChapter : public TestGame {
     Played.clear();
     Viewer.PlayBgm = [](int n) { Played.push_back(n); };
     StartChapter("GALLERY");
-    platform::kit_testing::InjectMouseMove(400, 400);
+    platform::kit_testing::InjectMouseMove(640, 400);
     ASSERT_TRUE(RunUntilViewer(1));
   }
   void TearDown() override {
@@ -51,12 +51,12 @@ class GalleryChapter : public TestGame {
           uint32_t& d = f[static_cast<size_t>(py + y) * kW + px + x];
           d = PictureBlend(plate.At(x, y), d);
         }
-    for (int y = 540; y < 600; ++y)
-      for (int x = set_x; x < set_x + 100; ++x) f[static_cast<size_t>(y) * kW + x] = selected.At(x, y);
+    for (int y = 640; y < 720; ++y)
+      for (int x = set_x; x < set_x + 150; ++x) f[static_cast<size_t>(y) * kW + x] = selected.At(x, y);
     const int places[] = {percent / 10, percent % 10};
     for (int i = 0; i < 2; ++i)
       for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 16; ++x) f[static_cast<size_t>(20 + y) * kW + 616 + 16 * i + x] = digits.At(x, places[i] * 24 + y);
+        for (int x = 0; x < 16; ++x) f[static_cast<size_t>(20 + y) * kW + 1046 + 16 * i + x] = digits.At(x, places[i] * 24 + y);
     return f;
   }
 };
@@ -69,35 +69,35 @@ TEST_F(GalleryChapter, PicturePageSetsAndCgView) {
   EXPECT_EQ(script::TestSeenFlag(1), 1);
   EXPECT_EQ(script::TestSeenFlag(2), 0);
   EXPECT_EQ(script::TestSeenFlag(3), 1);
-  EXPECT_EQ(Differences(Screen(), Expected("GAL_PAGE", {{200, 100}}, 50, 75)), 0);
+  EXPECT_EQ(Differences(Screen(), Expected("GAL_PAGE", {{300, 120}}, 80, 75)), 0);
 
-  ClickAt(200, 570);  // the second set's button
+  ClickAt(300, 680);  // the second set's button
   ASSERT_EQ(Viewer.ViewerSet, 1);
   ASSERT_TRUE(RunFrames(2));
-  EXPECT_EQ(Differences(Screen(), Expected("GAL_PAGE2", {}, 150, 75)), 0);
+  EXPECT_EQ(Differences(Screen(), Expected("GAL_PAGE2", {}, 230, 75)), 0);
 
-  ClickAt(100, 130);  // its picture grows to the full screen
+  ClickAt(160, 165);  // its picture grows to the full screen
   ASSERT_NE(Viewer.cg.CgViewOpen, 0);
   ASSERT_TRUE(RunFrames(20));
   EXPECT_EQ(Differences(Screen(), Load("GAL_CG03").px), 0);
-  ClickAt(100, 130);  // the only picture: the view closes
+  ClickAt(160, 165);  // the only picture: the view closes
   EXPECT_EQ(Viewer.cg.CgViewOpen, 0);
-  ClickAt(750, 570);  // EXIT: the script goes on to the recollection page
+  ClickAt(1200, 680);  // EXIT: the script goes on to the recollection page
   ASSERT_TRUE(RunUntilViewer(2));
 }
 
 TEST_F(GalleryChapter, RecollectionReturnsToItsPageAndTheMusicRoomPlays) {
-  ClickAt(750, 570);
+  ClickAt(1200, 680);
   ASSERT_TRUE(RunUntilViewer(2));
-  ClickAt(100, 130);  // the unlocked scene
+  ClickAt(160, 165);  // the unlocked scene
   EXPECT_EQ(core::g.GameMode, 1);
   ASSERT_TRUE(RunUntilViewer(2));
   EXPECT_EQ(script::GetS(1), 0);
   EXPECT_EQ(script::GetS(14), 0);
-  ClickAt(750, 570);
+  ClickAt(1200, 680);
   ASSERT_TRUE(RunUntilViewer(3));
-  ClickAt(250, 130);
-  ClickAt(650, 570);  // NEXT after the last entry: track 1
+  ClickAt(380, 165);
+  ClickAt(1050, 680);  // NEXT after the last entry: track 1
   // Pages 1 and 2 (twice) open with their music, 0 (none); the room plays what is clicked.
   EXPECT_EQ(Played, (std::vector<int>{0, 0, 0, 2, 1}));
 }

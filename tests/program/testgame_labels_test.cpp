@@ -26,13 +26,13 @@ TEST_F(TestGame, ButtonsAndScreensCarryTheirLabels) {
   const Box boxes[] = {
       {"SYS_PANEL_Y1", 4, 4, 88, 24, "yes"},          {"SYS_PANEL_N2", 4, 4, 88, 24, "no, hovered"},
       {"SYS_PANEL_O1", 4, 4, 88, 24, "OK"},           {"SYS_QB01A", 2, 2, 52, 16, "skip"},
-      {"SYS_QB04C", 2, 2, 52, 16, "auto, pressed"},   {"SYS_CFG1", 600, 520, 100, 40, "settings: OK"},
-      {"SYS_CFG1", 480, 520, 100, 40, "settings: cancel"}, {"SYS_CFG2", 360, 520, 100, 40, "settings: defaults"},
-      {"SYS_CFG4", 140, 96, 128, 24, "settings: music"}, {"SYS_SV1", 700, 540, 80, 40, "save: close"},
-      {"SYS_SV_ON", 600, 10, 90, 30, "save: save mode"}, {"SYS_LD1", 700, 10, 90, 30, "load: load mode"},
-      {"GAL_PAGE", 700, 540, 100, 60, "gallery: exit"}, {"GAL_SEL", 700, 0, 100, 40, "gallery: pictures page"},
-      {"SYS_CS_A1", 0, 0, 424, 232, "map: area A"},   {"SYS_CS_BASE", 212, 30, 576, 40, "map: title"},
-      {"SYS_MP_BASE", 20, 560, 760, 30, "dictionary: how to close"},
+      {"SYS_QB04C", 2, 2, 52, 16, "auto, pressed"},   {"SYS_CFG1", 1100, 620, 100, 40, "settings: OK"},
+      {"SYS_CFG1", 980, 620, 100, 40, "settings: cancel"}, {"SYS_CFG2", 860, 620, 100, 40, "settings: defaults"},
+      {"SYS_CFG4", 380, 166, 160, 24, "settings: music"}, {"SYS_SV1", 1140, 650, 100, 50, "save: close"},
+      {"SYS_SV_ON", 1000, 20, 110, 36, "save: save mode"}, {"SYS_LD1", 1130, 20, 110, 36, "load: load mode"},
+      {"GAL_PAGE", 1130, 640, 150, 80, "gallery: exit"}, {"GAL_SEL", 1130, 0, 150, 40, "gallery: pictures page"},
+      {"SYS_CS_A1", 0, 0, 424, 232, "map: area A"},   {"SYS_CS_BASE", 212, 30, 856, 48, "map: title"},
+      {"SYS_MP_BASE", 20, 670, 760, 30, "dictionary: how to close"},
   };
   for (const Box& b : boxes) {
     const Bgra p = Load(b.picture);

@@ -1,6 +1,6 @@
 // The map select and dictionary chapter end to end: an area is picked on the map select with a
 // click, the fade ends it and counts the visit; the chapter registers two terms and opens the
-// dictionary, which is paged with its back button and composed as its pictures say.
+// dictionary, which is paged with its back and next buttons and composed as its pictures say.
 #include <initializer_list>
 #include <string>
 
@@ -104,6 +104,13 @@ TEST_F(MapDictChapter, MapSelectPickThenTheDictionaryPagesBack) {
 
   ClickButton(110, 340);  // back again: only 5 before 2
   EXPECT_EQ(Dictionary.DictionaryEntry, 5);
+  ClickButton(1160, 360);  // next, at the right edge of the screen: from 5 wraps to 2
+  EXPECT_EQ(Dictionary.DictionaryEntry, 2);
+  // The exit button at the bottom right lights up under the mouse.
+  platform::kit_testing::InjectMouseMove(1205, 673);
+  ASSERT_TRUE(RunFrames(2));
+  EXPECT_EQ(Dictionary.DictionaryHoverItem, 4);
+  EXPECT_EQ(Screen()[static_cast<size_t>(643 + 5) * kW + 1167 + 5], Load("SYS_MP_EXIT2").At(5, 5) | 0xFF000000u);
   platform::kit_testing::InjectMouseButton(1, true);  // a right press closes
   ASSERT_TRUE(program::RunFrameLoopOnce());
   platform::kit_testing::InjectMouseButton(1, false);

@@ -34,16 +34,22 @@ TEST_F(TestGame, MenuAndKeysSwitchScreenModes) {
   ASSERT_EQ(platform::MenuBarHeight(), 20);
   int x1, y1, x2, y2;
   ASSERT_TRUE(kt::MenuItemBox(screens::kMenuMaximise, &x1, &y1, &x2, &y2));
+  // A desktop of 16:10, of another shape than the 1280 × 720 screen.
+  struct DesktopBack {
+    ~DesktopBack() { kt::SetHeadlessDesktop(1920, 1080, 1040); }  // the kit's default desktop
+  } desktop_back;
+  kt::SetHeadlessDesktop(1920, 1200, 1160);
   PressAt((x1 + x2) / 2, (y1 + y2) / 2);
   ASSERT_EQ(core::g.ScreenMode, 2);
   EXPECT_EQ(StoredScreenMode(), 2);
   EXPECT_EQ(platform::MenuBarHeight(), 0);
-  // The headless desktop is 1920 × 1080: the 800 × 600 picture is pillarboxed.
-  EXPECT_EQ(platform::MouseOffset.x, 133);
-  EXPECT_EQ(platform::GetBackBuffer().width, 1067);
+  // On the 1920 × 1200 desktop the 1280 × 720 picture is letterboxed: 40 rows above and below.
+  EXPECT_EQ(platform::MouseOffset.x, 0);
+  EXPECT_EQ(platform::MouseOffset.y, 40);
+  EXPECT_EQ(platform::GetBackBuffer().height, 800);
   // A click on the picture reaches the page through the letterbox: game (400, 100).
   const double scale = core::g.WindowScale;
-  PressAt(static_cast<int>((400 + 133) * scale), static_cast<int>(100 * scale));
+  PressAt(static_cast<int>(400 * scale), static_cast<int>((100 + 40) * scale));
   EXPECT_NEAR(core::g.MouseX, 400, 1);
   EXPECT_NEAR(core::g.MouseY, 100, 1);
 

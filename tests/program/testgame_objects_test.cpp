@@ -23,35 +23,35 @@ bool RunUntilBlockingFrame(int limit) {
 TEST_F(TestGame, ObjectsMoveFadeAndAScrollLeavesItsEndView) {
   StartChapter("OBJECTS");
   const Bgra sky = Load("BG_SKY"), star = Load("OB_STAR"), box = Load("OB_BOX"), tall = Load("BG_TALL");
-  ASSERT_EQ(tall.height, 1200);
+  ASSERT_EQ(tall.height, 1440);
 
   // Set: the star opaque, the box at alpha 160.
   ASSERT_TRUE(RunFrames(10));
   Frame expected = Opaque(sky);
-  DrawOver(expected, star, 100, 80);
-  DrawOver(expected, WithAlpha(box, 160), 300, 200);
+  DrawOver(expected, star, 160, 100);
+  DrawOver(expected, WithAlpha(box, 160), 480, 240);
   EXPECT_EQ(Differences(Screen(), expected), 0);
 
   // The move, the fade out and the fade in run inside one frame of the loop (20 + 10 + 10
-  // nested frames); afterwards the star stands at (400, 80), the box faded in at (300, 260).
+  // nested frames); afterwards the star stands at (640, 100), the box faded in at (480, 320).
   ASSERT_TRUE(RunUntilBlockingFrame(60));
-  EXPECT_EQ(script::GetS(201), 400);
-  EXPECT_EQ(script::GetS(210), 260);
+  EXPECT_EQ(script::GetS(201), 640);
+  EXPECT_EQ(script::GetS(210), 320);
   EXPECT_EQ(script::GetS(211), 255);
   ASSERT_TRUE(RunFrames(2));
   expected = Opaque(sky);
-  DrawOver(expected, star, 400, 80);
-  DrawOver(expected, box, 300, 260);
+  DrawOver(expected, star, 640, 100);
+  DrawOver(expected, box, 480, 320);
   EXPECT_EQ(Differences(Screen(), expected), 0);
 
-  // The scroll presents (1200 - 600) / 8 frames of its own (the picture alone).
+  // The scroll presents (1440 - 720) / 8 frames of its own (the picture alone).
   const int64_t before = platform::kit_testing::PresentedFrameCount();
   ASSERT_TRUE(RunUntilBlockingFrame(60));
-  EXPECT_GE(platform::kit_testing::PresentedFrameCount() - before, 75);
+  EXPECT_GE(platform::kit_testing::PresentedFrameCount() - before, 90);
   // The frame that ran the scroll composes the scene over the end view: the top screenful.
   expected = Opaque(tall);
-  DrawOver(expected, star, 400, 80);
-  DrawOver(expected, box, 300, 260);
+  DrawOver(expected, star, 640, 100);
+  DrawOver(expected, box, 480, 320);
   EXPECT_EQ(Differences(Screen(), expected), 0);
 }
 

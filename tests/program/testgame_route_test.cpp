@@ -16,7 +16,7 @@ namespace {
 namespace kt = platform::kit_testing;
 
 // The exit question's "no" and "yes" buttons (panel 400 × 160 in the middle, buttons 96 × 32).
-constexpr int kNoX = 462, kYesX = 262, kPanelButtonY = 342;
+constexpr int kNoX = 702, kYesX = 502, kPanelButtonY = 402;
 
 class Route : public TestGame {
  protected:
@@ -48,7 +48,7 @@ class Route : public TestGame {
     } else if (g.ConfirmActive != 0) {
       ASSERT_TRUE(RunFrames(1));  // a notice fades by itself
     } else if (g.SystemScreen == 4) {
-      ClickAt(650, 540);  // settings: OK
+      ClickAt(1150, 640);  // settings: OK
     } else if (g.SystemScreen == 6) {
       RightClick();  // the dictionary closes with a right click
     } else if (g.SystemScreen != 0) {
@@ -64,7 +64,7 @@ class Route : public TestGame {
       ASSERT_TRUE(RunFrames(2));
       ClickAt(300, 200);
     } else if (g.GameMode == 5) {
-      ClickAt(750, 570);  // the gallery's EXIT
+      ClickAt(1200, 680);  // the gallery's EXIT
     } else if (g.GameMode == 1 && g.InputWait != 0) {
       Click();
     } else {

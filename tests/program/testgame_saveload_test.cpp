@@ -14,9 +14,9 @@ namespace {
 
 using namespace testgame;
 
-// Panel 0 at (60, 60); the confirmation panel's yes button at (252, 332), 96 × 32.
-constexpr int kPanel0X = 100, kPanel0Y = 100;
-constexpr int kYesX = 300, kYesY = 348;
+// Panel 0 at (100, 90), 480 × 100; the confirmation panel's yes button at (492, 392), 96 × 32.
+constexpr int kPanel0X = 200, kPanel0Y = 140;
+constexpr int kYesX = 540, kYesY = 408;
 
 class SaveLoadGame : public TestGame {
  protected:
@@ -42,8 +42,8 @@ TEST_F(SaveLoadGame, SaveAndLoadThroughTheScreen) {
   ASSERT_TRUE(screens::SlotFileExists(1));
   ASSERT_TRUE(RunFrames(40));
   EXPECT_EQ(core::g.ConfirmActive, 0);
-  EXPECT_GT(Differences(empty, Screen()), 80 * 45) << "the panel shows the save and its thumbnail";
-  ClickAt(740, 560);  // close
+  EXPECT_GT(Differences(empty, Screen()), 128 * 72) << "the panel shows the save and its thumbnail";
+  ClickAt(1190, 675);  // close
   ASSERT_EQ(core::g.SystemScreen, 0);
 
   ASSERT_TRUE(RunUntilClickWait(60));

@@ -31,14 +31,14 @@ TEST_F(TestGame, SettingsScreenChangesVolumeAndTextSpeed) {
   ASSERT_TRUE(RunUntilScreen(4, 60)) << "CONFIG opens the settings screen";
   ASSERT_TRUE(RunFrames(40));  // the opening transition
   const Frame before = Screen();
-  ClickAt(300 + 8 + 120, 108);  // music: (120 × 255) / 240
+  ClickAt(560 + 8 + 120, 178);  // music: (120 × 255) / 240
   EXPECT_EQ(script::GetG(91), 127);
-  ClickAt(300 + 8 + 200, 308);  // text speed: 212, the whole line at once
+  ClickAt(560 + 8 + 200, 428);  // text speed: 212, the whole line at once
   EXPECT_EQ(script::GetG(58), 212);
-  ClickAt(300 - 24 + 5, 308);   // its left arrow steps down by 16
+  ClickAt(560 - 24 + 5, 428);   // its left arrow steps down by 16
   EXPECT_EQ(script::GetG(58), 196);
   EXPECT_GT(Differences(before, Screen()), 0) << "the knobs moved";
-  ClickAt(650, 540);            // OK
+  ClickAt(1150, 640);           // OK
   EXPECT_EQ(core::g.SystemScreen, 0);
   EXPECT_EQ(scene::Message.TypingDelay, 196 / 52 + 1);
   EXPECT_EQ(Stored("CFG_SCR"), "0");

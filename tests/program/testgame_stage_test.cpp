@@ -67,38 +67,38 @@ class StageTest : public TestGame {
 
 const CharacterSlot& Slot(int i) { return Scene.characters.slots[static_cast<size_t>(i)]; }
 
-// The layout centres of an 800-pixel screen: S70, S71-S72, S73-S75, S76-S79, S80-S84.
+// The layout centres of a 1280-pixel screen: S70, S71-S72, S73-S75, S76-S79, S80-S84.
 TEST_F(StageTest, LayoutsOfOneToFiveEnterMoveAndLeave) {
   StartChapter("STAGE");
   ASSERT_TRUE(RunUntil([] { return Slot(0).name == "#GIRLA1X"; }));
-  EXPECT_EQ(Differences(Screen(), Layout({{"#GIRLA1X", 400}})), 0);
+  EXPECT_EQ(Differences(Screen(), Layout({{"#GIRLA1X", 640}})), 0);
 
   // Two; the second entered from 200 pixels to the left and stands in its place.
   ASSERT_TRUE(RunUntil([] { return Slot(1).name == "#BOYA"; }));
   EXPECT_EQ(script::GetS(101), 0);
   EXPECT_EQ(script::GetS(96), 255 * 256);
-  EXPECT_EQ(Differences(Screen(), Layout({{"#GIRLA2Y", 250}, {"#BOYA", 550}})), 0);
+  EXPECT_EQ(Differences(Screen(), Layout({{"#GIRLA2Y", 440}, {"#BOYA", 840}})), 0);
 
   // MOV_SPR leaves the first 60 pixels right and 40 up.
   ASSERT_TRUE(RunUntil([] { return script::GetS(100) == 60 * 256; }));
   Frame expected = Opaque(Picture("BG_SKY"));
-  Stand(expected, "#GIRLA2Y", 250, 60, -40);
-  Stand(expected, "#BOYA", 550);
+  Stand(expected, "#GIRLA2Y", 440, 60, -40);
+  Stand(expected, "#BOYA", 840);
   EXPECT_EQ(Differences(Screen(), expected), 0);
 
   // Three, drawn 0, 2, 1 (S50 is 0); a fresh SPR puts the moved slot back in its place.
   ASSERT_TRUE(RunUntil([] { return Slot(2).name == "#BOYB"; }));
-  EXPECT_EQ(Differences(Screen(), Layout({{"ST_BOY", 150}, {"#BOYB", 650}, {"#GIRLA1Y", 400}})), 0);
+  EXPECT_EQ(Differences(Screen(), Layout({{"ST_BOY", 320}, {"#BOYB", 960}, {"#GIRLA1Y", 640}})), 0);
 
   // Four, drawn 0, 3, 1, 2: the first two overlap, the second over the first.
   ASSERT_TRUE(RunUntil([] { return Scene.characters.shownCount == 4; }));
-  EXPECT_EQ(Differences(Screen(), Layout({{"#GIRLA1X", 150}, {"#BOYA", 650}, {"ST_BOY", 300}, {"#GIRLA2X", 500}})),
+  EXPECT_EQ(Differences(Screen(), Layout({{"#GIRLA1X", 190}, {"#BOYA", 1090}, {"ST_BOY", 490}, {"#GIRLA2X", 790}})),
             0);
 
-  // Five, drawn 0, 4, 1, 3, 2; POS_SPR places the third at x 420, 30 up; the fifth faded out.
+  // Five, drawn 0, 4, 1, 3, 2; POS_SPR places the third at x 672, 30 up; the fifth faded out.
   ASSERT_TRUE(RunUntil([] { return Scene.characters.shownCount == 5 && script::GetS(99) == 0; }));
-  expected = Layout({{"#GIRLA2X", 100}, {"ST_BOY", 250}, {"#BOYA", 550}});
-  Stand(expected, "#GIRLA1Y", 420, 0, -30);
+  expected = Layout({{"#GIRLA2X", 140}, {"ST_BOY", 390}, {"#BOYA", 890}});
+  Stand(expected, "#GIRLA1Y", 672, 0, -30);
   EXPECT_EQ(Differences(Screen(), expected), 0);
 }
 
@@ -109,31 +109,34 @@ TEST_F(StageTest, FixedSlotsFadeAndZoomAfterALayout) {
   const Bgra& girl = Picture("ST_GIRL_BODY");
   const Bgra& boy = Picture("ST_BOY");
   Frame expected = Opaque(Picture("BG_SKY"));
-  DrawOver(expected, girl, 250 - 90, kH - 400);
-  DrawOver(expected, boy, 550 - 80, kH - 380);
-  DrawOver(expected, WithAlpha(girl, 128), 600 - 90, kH - 400 - 20);
+  DrawOver(expected, girl, 440 - 90, kH - 400);
+  DrawOver(expected, boy, 840 - 80, kH - 380);
+  DrawOver(expected, WithAlpha(girl, 128), 960 - 90, kH - 400 - 20);
   EXPECT_EQ(Differences(Screen(), expected), 0);
 
   // ZOOM_SPR halves slot 3 about its centre; BRING 2 makes slot 0 150 % (256 + 2 x 64 256ths).
   ASSERT_TRUE(RunUntil([] { return Slot(0).zoom == 150; }));
   EXPECT_EQ(Slot(3).zoom, 50);
   expected = Opaque(Picture("BG_SKY"));
-  DrawOver(expected, Stretched(girl, 270, 600), 250 - 135, 400 - 300);
-  DrawOver(expected, boy, 550 - 80, kH - 380);
-  DrawOver(expected, WithAlpha(Stretched(girl, 90, 200), 128), 600 - 45, 380 - 100);
+  DrawOver(expected, Stretched(girl, 270, 600), 440 - 135, kH - 200 - 300);
+  DrawOver(expected, boy, 840 - 80, kH - 380);
+  DrawOver(expected, WithAlpha(Stretched(girl, 90, 200), 128), 960 - 45, kH - 220 - 100);
   EXPECT_EQ(Differences(Screen(), expected), 0);
 }
 
-// The face stands on the window's bottom edge at the left of the screen: the rectangle it
-// covers shows it alone (opaque faces), with the part of a composite face over it.
+// The face stands inside the window's left end, above its bottom edge by the layout's base y:
+// the rectangle it covers shows it alone (opaque faces), with the part of a composite face over
+// it.
 TEST_F(StageTest, FacesChangeBesideTheText) {
   StartChapter("STAGE");
-  const int bottom = script::GetS(185) + core::g.Config.Cfg[22];
-  auto face_area = [](int w, int h, int y) {
+  const int bottom = script::GetS(185) + core::g.Config.Cfg[22] + core::g.Config.FaceLayout[3];
+  const int left = core::g.Config.FaceLayout[2];
+  ASSERT_GT(left, 0);
+  auto face_area = [left](int w, int h, int y) {
     Frame f;
     const Frame screen = Screen();
     for (int j = y; j < y + h; ++j)
-      for (int i = 0; i < w; ++i) f.push_back(screen[static_cast<size_t>(j) * kW + i]);
+      for (int i = left; i < left + w; ++i) f.push_back(screen[static_cast<size_t>(j) * kW + i]);
     return f;
   };
   auto expected_face = [&](const Bgra& face, const char* part, int px, int py) {

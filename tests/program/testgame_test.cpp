@@ -29,20 +29,20 @@ TEST_F(TestGame, StoryIsTypedPageByPageAndWaitsForClicks) {
   EXPECT_EQ(script::GetS(14), 1);
   EXPECT_EQ(Message.NamePlateState, 1);
   ASSERT_EQ(TextPage.PageLines.Count(), 2);
-  // Both lines on three rows (rows start in column 2): the long one wraps, and its 25th
+  // Both lines on three rows (rows start in column 2): the long one wraps, and its 41st
   // character, on the row's last place, moves on with the "。" after it, which never opens a
   // row.
   EXPECT_EQ(Message.TextLine, 3);
   const GlyphSprites& glyphs = TextPage.GlyphSpriteList;
-  ASSERT_EQ(glyphs.count, 20 + 45);
-  EXPECT_EQ(glyphs.x[20 + 23], 48 * 26 / 2);
-  EXPECT_EQ(glyphs.y[20 + 23], 1 * 34 + 12);
-  EXPECT_EQ(glyphs.x[20 + 24], 2 * 26 / 2);
-  EXPECT_EQ(glyphs.y[20 + 24], 2 * 34 + 12);
+  ASSERT_EQ(glyphs.count, 20 + 50);
+  EXPECT_EQ(glyphs.x[20 + 39], 80 * 26 / 2);
+  EXPECT_EQ(glyphs.y[20 + 39], 1 * 34 + 12);
+  EXPECT_EQ(glyphs.x[20 + 40], 2 * 26 / 2);
+  EXPECT_EQ(glyphs.y[20 + 40], 2 * 34 + 12);
   // The window is drawn over the background at its place.
   const Frame frame = Screen();
   const Bgra sky = Load("BG_SKY");
-  EXPECT_NE(frame[static_cast<size_t>(500) * kW + 400], sky.At(400, 500) | 0xFF000000u);
+  EXPECT_NE(frame[static_cast<size_t>(600) * kW + 640], sky.At(640, 600) | 0xFF000000u);
   // The page waits: many frames later it still does.
   for (int i = 0; i < 120; ++i) ASSERT_TRUE(program::RunFrameLoopOnce());
   EXPECT_EQ(core::g.InputWait, 1);
@@ -98,14 +98,14 @@ TEST_F(TestGame, ComposedFramesMatchTheirPictures) {
   const Bgra grid = Load("BG_GRID"), jpeg = Load("JP_PHOTO"), photo = Load("BG_PHOTO"), vignette = Load("PT_PHOTOA");
   ASSERT_EQ(sky.width, kW);
   Frame scene = Opaque(sky);
-  DrawOver(scene, sun, 560, 40);
-  DrawOver(scene, tree, 60, 330);
-  DrawOver(scene, tree2, 600, 380);
-  DrawOver(scene, glass, 250, 380);
+  DrawOver(scene, sun, 900, 50);
+  DrawOver(scene, tree, 100, 420);
+  DrawOver(scene, tree2, 960, 470);
+  DrawOver(scene, glass, 420, 460);
   Frame dimmed = scene;
   for (uint32_t& p : dimmed) p = ScreenBlend(0, p, 128);
   Frame grid_scene = Opaque(grid);
-  DrawOver(grid_scene, sun, 300, 200);
+  DrawOver(grid_scene, sun, 540, 260);
   Bgra zoom_picture = photo;  // the composite is pasted on the processor while zoomed
   for (int y = 0; y < vignette.height; ++y)
     for (int x = 0; x < vignette.width; ++x) {

@@ -31,6 +31,7 @@ TEST_F(TestGame, TransitionFramesMatchTheirDescriptions) {
   ASSERT_EQ(rule.width, kW);
   auto rule_at = [&](int x, int y) { return static_cast<int>(rule.At(x, y) & 0xFF); };
   const auto open_rows = ref::CircleRows(240, kW, kH);
+  const auto close_rows = ref::CircleRows(kW * 3 / 5 - 240, kW, kH);
   const std::vector<Check> checks = {
       {1, 4, "BG_GRID", [](int, int) { return 255 - 4 * 32; }},
       {15, 10, "BG_SKY", [&](int x, int y) { return ref::Coverage(MaskAt(rows, x, y), 80, 64); }},
@@ -46,7 +47,7 @@ TEST_F(TestGame, TransitionFramesMatchTheirDescriptions) {
          return along % 32 < std::min(32 - 40 + along / 32, 32) ? 255 : 0;
        }},
       {17, 12, "BG_GRID", [&](int x, int y) { return ref::CircleKeepsOld(17, 240, open_rows, x, y, kW, kH) ? 255 : 0; }},
-      {18, 12, "BG_SKY", [&](int x, int y) { return ref::CircleKeepsOld(18, 480 - 240, open_rows, x, y, kW, kH) ? 255 : 0; }},
+      {18, 12, "BG_SKY", [&](int x, int y) { return ref::CircleKeepsOld(18, kW * 3 / 5 - 240, close_rows, x, y, kW, kH) ? 255 : 0; }},
       {9, 6, "BG_GRID", [&](int x, int y) { return ref::Coverage(rule_at(x, y), 6 * 8, 1); }},
       // MFADE 1000: 17 ms a frame, the threshold 255 - level × 255 / 1000.
       {126, 20, "BG_SKY", [&](int x, int y) { return ref::Coverage(rule_at(x, y), 255 - 660 * 255 / 1000, 64); }},

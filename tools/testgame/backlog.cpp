@@ -34,19 +34,19 @@ Picture Button(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
 
 }  // namespace
 
-// The list covers the 800 × 600 screen: 15 rows of 30 pixels from (100, 60), the bar at
-// (740, 60) with its buttons at the ends, the voice buttons left of the rows, one blank row
+// The list covers the 1280 × 720 screen: 19 rows of 30 pixels from (160, 60), the bar at
+// (1180, 60) with its buttons at the ends, the voice buttons left of the rows, one blank row
 // before each page.
 void AddBacklogAssets(TestGameData& data) {
   auto& cfg = data.description.config.Cfg;
   const int32_t values[][2] = {
-      {96, 740}, {97, 60}, {98, 30}, {99, 420}, {100, 0}, {101, 0}, {102, 456}, {103, 0},
-      {104, 600}, {105, 480}, {106, 100}, {107, 60}, {108, 30}, {109, 60}, {110, 1},
+      {96, 1180}, {97, 60}, {98, 30}, {99, 540}, {100, 0}, {101, 0}, {102, 576}, {103, 0},
+      {104, 960}, {105, 600}, {106, 160}, {107, 60}, {108, 30}, {109, 110}, {110, 1},
   };
   for (const auto& v : values) cfg[static_cast<size_t>(v[0])] = v[1];
   const writers::ArchiveEntry pictures[] = {
-      Entry("SYS_BL_BASE", Solid(800, 600, 10, 20, 50, 255)),
-      Entry("SYS_BL_BAR", Solid(24, 480, 60, 60, 90, 255)),
+      Entry("SYS_BL_BASE", Solid(1280, 720, 10, 20, 50, 255)),
+      Entry("SYS_BL_BAR", Solid(24, 600, 60, 60, 90, 255)),
       Entry("SYS_BL_CUR", Button(24, 32, 200, 200, 220)),
       Entry("SYS_BL_UP1", Button(24, 24, 90, 150, 90)),
       Entry("SYS_BL_UP2", Button(24, 24, 120, 230, 120)),

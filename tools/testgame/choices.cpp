@@ -9,8 +9,8 @@ namespace testgame {
 
 namespace {
 
-constexpr int kMapWidth = 800;
-constexpr int kMapHeight = 600;
+constexpr int kMapWidth = 1280;
+constexpr int kMapHeight = 720;
 
 void Put(uint8_t* p, int r, int g, int b, int a) {
   p[0] = static_cast<uint8_t>(b);
@@ -20,9 +20,9 @@ void Put(uint8_t* p, int r, int g, int b, int a) {
 }
 
 // A translucent bar with a two-pixel opaque rim in the rim colour. Button texts are drawn at 40
-// pixels a character and only when they fit: the bar holds 17 characters.
+// pixels a character and only when they fit: the bar holds 20 characters.
 Picture ChoiceFrame(int r, int g, int b, int rim) {
-  Picture p(680, 48);
+  Picture p(800, 48);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
       const bool edge = x < 2 || y < 2 || x >= p.width - 2 || y >= p.height - 2;
@@ -35,19 +35,19 @@ Picture ChoiceFrame(int r, int g, int b, int rim) {
   return p;
 }
 
-// A stone wall with three doors; `lit` draws the doors glowing from within.
+// A stone wall with three doors of 240 × 330, 120 apart; `lit` draws the doors glowing from within.
 Picture Doors(bool lit) {
   Picture p(kMapWidth, kMapHeight);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
-      const int door = (x - 100) / 220;
-      const int dx = (x - 100) % 220;
-      const bool in_door = x >= 100 && door < 3 && dx < 160 && y >= 150 && y < 450;
+      const int door = (x - 160) / 360;
+      const int dx = (x - 160) % 360;
+      const bool in_door = x >= 160 && door < 3 && dx < 240 && y >= 150 && y < 480;
       const int stone = ((x / 40 + y / 20) % 2) * 12;
       if (!in_door) {
         Put(p.At(x, y), 90 + stone, 85 + stone, 80 + stone, 255);
       } else if (lit) {
-        const int glow = 255 - static_cast<int>(std::abs(dx - 80) * 1.2);
+        const int glow = 255 - static_cast<int>(std::abs(dx - 120) * 0.8);
         Put(p.At(x, y), glow, 200 + 20 * door, 80 + 60 * door, 255);
       } else {
         Put(p.At(x, y), 70 + 30 * door, 40 + 10 * door, 20, 255);

@@ -6,8 +6,8 @@
 namespace testgame {
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
 
 // Colour channels running across (x), down (y) and along the diagonal, from the given offsets.
 Picture Gradient(int red_from, int blue_from) {

@@ -10,6 +10,8 @@ namespace testgame {
 
 namespace {
 
+constexpr int kW = 1280, kH = 720;
+
 Picture Filled(int w, int h, uint32_t argb) {
   Picture p(w, h);
   for (int y = 0; y < h; ++y)
@@ -25,12 +27,12 @@ Picture Filled(int w, int h, uint32_t argb) {
 
 // A page: a vertical ramp, so that a picture drawn in the wrong place shows.
 Picture Page(uint8_t r, uint8_t b) {
-  Picture p = Filled(800, 600, 0xFF000000);
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) {
+  Picture p = Filled(kW, kH, 0xFF000000);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
       uint8_t* px = p.At(x, y);
       px[0] = b;
-      px[1] = static_cast<uint8_t>(y * 255 / 599);
+      px[1] = static_cast<uint8_t>(y * 255 / (kH - 1));
       px[2] = r;
     }
   return p;
@@ -40,13 +42,13 @@ Picture Page(uint8_t r, uint8_t b) {
 // EXIT at the bottom right; PREV and NEXT beside it and the set buttons of the picture page; the
 // music room's PREV, NEXT and two tracks at its entries.
 const std::vector<Label> kPageButtons = {
-    {700, 0, 100, 40, "ＣＧ", 18}, {700, 40, 100, 40, "回想", 18}, {700, 80, 100, 40, "音楽", 18},
-    {700, 540, 100, 60, "戻る", 18},
+    {1130, 0, 150, 40, "ＣＧ", 20}, {1130, 40, 150, 40, "回想", 20}, {1130, 80, 150, 40, "音楽", 20},
+    {1130, 640, 150, 80, "戻る", 20},
 };
-const std::vector<Label> kSetButtons = {{50, 540, 100, 60, "１", 18}, {150, 540, 100, 60, "２", 18},
-                                        {500, 540, 100, 60, "前へ", 18}, {600, 540, 100, 60, "次へ", 18}};
-const std::vector<Label> kTracks = {{50, 100, 100, 75, "１曲目", 18}, {200, 100, 100, 75, "２曲目", 18},
-                                    {500, 540, 100, 60, "前の曲", 18}, {600, 540, 100, 60, "次の曲", 18}};
+const std::vector<Label> kSetButtons = {{80, 640, 150, 80, "１", 20}, {230, 640, 150, 80, "２", 20},
+                                        {830, 640, 150, 80, "前へ", 20}, {980, 640, 150, 80, "次へ", 20}};
+const std::vector<Label> kTracks = {{80, 120, 160, 90, "１曲目", 20}, {300, 120, 160, 90, "２曲目", 20},
+                                    {830, 640, 150, 80, "前の曲", 20}, {980, 640, 150, 80, "次の曲", 20}};
 
 // The entries of a picture page: a framed box under each (a locked one is covered by the plate).
 Picture WithEntries(Picture p, std::initializer_list<Label> entries) {
@@ -65,7 +67,7 @@ Picture WithEntries(Picture p, std::initializer_list<Label> entries) {
 Picture Labelled(Picture p, const char* title, const std::vector<Label>& more) {
   DrawLabels(p, kPageButtons);
   DrawLabels(p, more);
-  if (title != nullptr) DrawLabel(p, {50, 30, 400, 40, title, 24, Align::kLeft});
+  if (title != nullptr) DrawLabel(p, {80, 40, 600, 48, title, 32, Align::kLeft});
   return p;
 }
 
@@ -86,8 +88,8 @@ Picture Digits() {
 }
 
 Picture Plate() {
-  Picture p = Filled(100, 75, 0xC0303030);
-  DrawLabel(p, {0, 0, 100, 75, "？", 32});
+  Picture p = Filled(160, 90, 0xC0303030);
+  DrawLabel(p, {0, 0, 160, 90, "？", 40});
   return p;
 }
 
@@ -95,21 +97,21 @@ Picture Plate() {
 
 void AddGalleryAssets(TestGameData& data) {
   const writers::ArchiveEntry pictures[] = {
-      Entry("GAL_PAGE", Labelled(WithEntries(Page(40, 90), {{50, 100, 100, 75, "１枚目", 18},
-                                                            {200, 100, 100, 75, "２枚目", 18}}),
+      Entry("GAL_PAGE", Labelled(WithEntries(Page(40, 90), {{80, 120, 160, 90, "１枚目", 20},
+                                                            {300, 120, 160, 90, "２枚目", 20}}),
                                  "ＣＧ　その１", kSetButtons)),
-      Entry("GAL_PAGE2", Labelled(WithEntries(Page(90, 40), {{50, 100, 100, 75, "３枚目", 18}}), "ＣＧ　その２",
+      Entry("GAL_PAGE2", Labelled(WithEntries(Page(90, 40), {{80, 120, 160, 90, "３枚目", 20}}), "ＣＧ　その２",
                                   kSetButtons)),
-      Entry("GAL_RECALL", Labelled(WithEntries(Page(60, 120), {{50, 100, 100, 75, "夕焼け", 18}}), "回想", {})),
-      Entry("GAL_SEL", Labelled(Filled(800, 600, 0xFFE0C040), nullptr, kSetButtons)),
+      Entry("GAL_RECALL", Labelled(WithEntries(Page(60, 120), {{80, 120, 160, 90, "夕焼け", 20}}), "回想", {})),
+      Entry("GAL_SEL", Labelled(Filled(kW, kH, 0xFFE0C040), nullptr, kSetButtons)),
       Entry("GAL_MUSIC", Labelled(Page(120, 60), "音楽", kTracks)),
-      Entry("GAL_MUSIC_SEL", Labelled(Filled(800, 600, 0xFFE0C040), nullptr, kTracks)),
+      Entry("GAL_MUSIC_SEL", Labelled(Filled(kW, kH, 0xFFE0C040), nullptr, kTracks)),
       Entry("GAL_PLATE", Plate()),
       Entry("GAL_DIGITS", Digits()),
-      Entry("GAL_CG01", Filled(800, 600, 0xFFC03030)),
-      Entry("GAL_CG02", Filled(800, 600, 0xFF30C030)),
-      Entry("GAL_CG03", Filled(800, 600, 0xFF3030C0)),
-      Entry("GAL_CG04", Filled(800, 600, 0xFFC0C030)),
+      Entry("GAL_CG01", Filled(kW, kH, 0xFFC03030)),
+      Entry("GAL_CG02", Filled(kW, kH, 0xFF30C030)),
+      Entry("GAL_CG03", Filled(kW, kH, 0xFF3030C0)),
+      Entry("GAL_CG04", Filled(kW, kH, 0xFFC0C030)),
   };
   for (const writers::ArchiveEntry& e : pictures) data.pictures.push_back(e);
 }

@@ -41,12 +41,12 @@ Picture Box() {
   return p;
 }
 
-// 800 × 1200: bands of colour that change with the row, so that every scroll position differs.
+// 1280 × 1440: bands of colour that change with the row, so that every scroll position differs.
 Picture Tall() {
-  Picture p(800, 1200);
+  Picture p(1280, 1440);
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
-      PutPixel(p.At(x, y), (y / 5) % 256, (x / 4 + y / 40) % 256, 255 - (y % 256), 255);
+      PutPixel(p.At(x, y), y / 6, x * 5 / 32 + y / 40, 255 - (y % 256), 255);
     }
   }
   return p;

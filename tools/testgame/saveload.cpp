@@ -12,12 +12,12 @@ namespace {
 void SetSaveScreenLayout(core::GameConfig& c) {
   auto& cfg = c.Cfg;
   const int32_t values[][2] = {
-      {111, 300}, {112, 80}, {113, 60}, {114, 60}, {115, 340}, {116, 90}, {117, 100}, {118, 4},
-      {119, 40}, {120, 24}, {121, 60}, {122, 520}, {123, 50}, {124, 0},
-      {125, 80}, {126, 45}, {127, 10}, {128, 20}, {129, 1},
-      {130, 700}, {131, 540}, {132, 780}, {133, 580}, {134, 600}, {135, 540}, {136, 680}, {137, 580},
-      {154, 600}, {155, 10}, {156, 690}, {157, 40}, {158, 700}, {159, 10}, {160, 790}, {161, 40},
-      {171, 276}, {172, 4}, {176, 2}, {177, 5}, {178, 4}, {179, 4}, {180, 3},
+      {111, 480}, {112, 100}, {113, 100}, {114, 90}, {115, 600}, {116, 110}, {117, 160}, {118, 10},
+      {119, 60}, {120, 32}, {121, 100}, {122, 656}, {123, 70}, {124, 0},
+      {125, 128}, {126, 72}, {127, 14}, {128, 14}, {129, 1},
+      {130, 1140}, {131, 650}, {132, 1240}, {133, 700}, {134, 1020}, {135, 650}, {136, 1120}, {137, 700},
+      {154, 1000}, {155, 20}, {156, 1110}, {157, 56}, {158, 1130}, {159, 20}, {160, 1240}, {161, 56},
+      {171, 452}, {172, 6}, {176, 2}, {177, 5}, {178, 4}, {179, 4}, {180, 3},
   };
   for (const auto& v : values) cfg[static_cast<size_t>(v[0])] = v[1];
 }
@@ -25,15 +25,15 @@ void SetSaveScreenLayout(core::GameConfig& c) {
 // The buttons as the layout above places them: tabs of the pages 1, 2, the quick-save page and
 // the automatic page; close, delete, save mode and load mode.
 const Label kButtons[] = {
-    {60, 520, 40, 24, "１", 14},   {110, 520, 40, 24, "２", 14},  {160, 520, 40, 24, "Ｑ", 14},
-    {210, 520, 40, 24, "自動", 14}, {700, 540, 80, 40, "戻る", 18}, {600, 540, 80, 40, "削除", 18},
-    {600, 10, 90, 30, "セーブ", 18}, {700, 10, 90, 30, "ロード", 18},
+    {100, 656, 60, 32, "１", 16},    {170, 656, 60, 32, "２", 16},   {240, 656, 60, 32, "Ｑ", 16},
+    {310, 656, 60, 32, "自動", 16},  {1140, 650, 100, 50, "戻る", 20}, {1020, 650, 100, 50, "削除", 20},
+    {1000, 20, 110, 36, "セーブ", 20}, {1130, 20, 110, 36, "ロード", 20},
 };
 
 // A look of the screen: its colour, the buttons framed in a lighter one on the background
 // (`title` set), and the labels.
 Picture Look(uint32_t colour, const char* title) {
-  Picture p = FramedBox(800, 600, colour, colour);
+  Picture p = FramedBox(1280, 720, colour, colour);
   for (const Label& b : kButtons) {
     if (title == nullptr) break;
     for (int y = b.top; y < b.top + b.height; ++y)
@@ -43,7 +43,7 @@ Picture Look(uint32_t colour, const char* title) {
       }
   }
   for (const Label& b : kButtons) DrawLabel(p, b);
-  if (title != nullptr) DrawLabel(p, {60, 18, 500, 32, title, 20, Align::kLeft});
+  if (title != nullptr) DrawLabel(p, {100, 22, 700, 36, title, 24, Align::kLeft});
   return p;
 }
 
@@ -63,7 +63,7 @@ void AddSaveLoadAssets(TestGameData& data) {
     int w, h;
     uint32_t colour;
   } pictures[] = {
-      {"SYS_SV3", 300, 80, 0x80202020u}, {"SYS_SV4", 300, 80, 0xA0606060u}, {"SYS_SV_LATEST", 20, 20, 0xFFFFD040u},
+      {"SYS_SV3", 480, 100, 0x80202020u}, {"SYS_SV4", 480, 100, 0xA0606060u}, {"SYS_SV_LATEST", 20, 20, 0xFFFFD040u},
   };
   for (const auto& p : pictures) data.pictures.push_back(Entry(p.name, FramedBox(p.w, p.h, p.colour, p.colour)));
 }

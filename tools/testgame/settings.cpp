@@ -14,23 +14,24 @@ struct Region {
   const char* label;  // beside a slider, inside a button
   bool slider;
 };
+// The sliders stand in the middle of the 1280 × 720 screen, the buttons at its bottom right.
 // Sliders are 256 pixels wide (knob 16): a click at left + 8 + v × 240 / 255 sets about v.
 constexpr Region kRegions[] = {
-    {23, 300, 60, 556, 76, "全体の音量", true},   {24, 300, 100, 556, 116, "音楽", true},
-    {25, 300, 140, 556, 156, "音声", true},       {26, 300, 180, 556, 196, "効果音", true},
-    {27, 300, 220, 556, 236, "環境音", true},     {71, 300, 260, 556, 276, "オートの速さ", true},
-    {81, 300, 300, 556, 316, "文字の速さ", true},
-    {0, 300, 380, 396, 408, "ウィンドウ", false}, {1, 410, 380, 506, 408, "全画面", false},
-    {2, 520, 380, 616, 408, "最大化", false},
-    {64, 600, 520, 700, 560, "ＯＫ", false},      {65, 480, 520, 580, 560, "キャンセル", false},
-    {66, 360, 520, 460, 560, "初期設定", false},
+    {23, 560, 120, 816, 136, "全体の音量", true},   {24, 560, 170, 816, 186, "音楽", true},
+    {25, 560, 220, 816, 236, "音声", true},         {26, 560, 270, 816, 286, "効果音", true},
+    {27, 560, 320, 816, 336, "環境音", true},       {71, 560, 370, 816, 386, "オートの速さ", true},
+    {81, 560, 420, 816, 436, "文字の速さ", true},
+    {0, 560, 500, 670, 528, "ウィンドウ", false},   {1, 684, 500, 794, 528, "全画面", false},
+    {2, 808, 500, 918, 528, "最大化", false},
+    {64, 1100, 620, 1200, 660, "ＯＫ", false},      {65, 980, 620, 1080, 660, "キャンセル", false},
+    {66, 860, 620, 960, 660, "初期設定", false},
 };
 
 void DrawRegionLabels(Picture& p) {
-  DrawLabels(p, {{40, 16, 200, 36, "設定", 28, Align::kLeft}, {140, 380, 128, 28, "画面", 16, Align::kRight}});
+  DrawLabels(p, {{60, 30, 300, 40, "設定", 32, Align::kLeft}, {380, 500, 160, 28, "画面", 16, Align::kRight}});
   for (const Region& r : kRegions) {
     if (r.slider) {
-      DrawLabel(p, {140, r.top - 4, 128, 24, r.label, 16, Align::kRight});
+      DrawLabel(p, {380, r.top - 4, 160, 24, r.label, 16, Align::kRight});
     } else {
       DrawLabel(p, {r.left, r.top, r.right - r.left, r.bottom - r.top, r.label, 16});
     }
@@ -38,7 +39,7 @@ void DrawRegionLabels(Picture& p) {
 }
 
 Picture Look(uint32_t ground, uint32_t regions) {
-  Picture p(800, 600);
+  Picture p(1280, 720);
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
       uint32_t c = ground;

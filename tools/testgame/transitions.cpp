@@ -7,8 +7,8 @@
 namespace testgame {
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
 
 // Grey by angle about the centre, turned further the farther out: every level appears, and
 // neighbouring pixels differ by a few levels at most (a soft-edged wipe looks like one).
