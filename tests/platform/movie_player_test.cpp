@@ -140,6 +140,27 @@ TEST_F(MoviePlayer, PicturesReachTheGraphInOrderAndTheMovieEnds) {
   }
 }
 
+// On a real device and the real clock the sound keeps the movie's time; the mixer stops the
+// voice at the sound's end, and the movie must still end then, heard or not.
+TEST_F(MoviePlayer, AMovieWithSoundEndsOnARealDeviceAndTheRealClock) {
+  platform::ShutdownAudio();  // the device of SDL's dummy driver, played by its own thread
+  platform::kit_testing::SetClockSource({});
+  for (bool sound : {true, false}) {
+    SCOPED_TRACE(sound ? "with sound" : "silent");
+    const int graph = platform::LoadGraphFromFile(Write("real.mpg", Movie({kRed, kGreen, kBlue, kWhite}, sound)), 0);
+    ASSERT_GT(graph, 0);
+    ASSERT_EQ(platform::PlayGraphMovie(graph, 1, 0), 0);
+    if (sound) EXPECT_EQ(platform::IsAudioDeviceOpen(), 1);
+    int state = 1;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+         state == 1 && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+      state = platform::GetGraphMovieState(graph);
+    EXPECT_EQ(state, 0);
+    EXPECT_TRUE(Near(Centre(graph), kWhite));
+    platform::FreeGraph(graph);
+  }
+}
+
 TEST_F(MoviePlayer, StopLetsGoAtOnceAndTheGraphMayBeFreed) {
   const int graph = platform::LoadGraphFromFile(Write("a.mpg", Movie(std::vector<uint32_t>(50, kGreen))), 0);
   ASSERT_GT(graph, 0);
