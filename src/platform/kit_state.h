@@ -253,4 +253,9 @@ bool MenuTakesKey(int scan_code, bool down);
 // Closes the open list and drops the keyboard's focus (the menu changed, the window lost focus).
 void CloseMenuBar();
 
+// True when the device folder (normally /dev) holds a graphics processor's node: a DRM device
+// under dri/ or a node of the vendor driver that has none. Without one, any OpenGL is drawn by
+// the processor, and the window's framebuffer is cheaper than making a context to find out.
+bool GpuDeviceIn(const std::string& device_folder);
+
 }  // namespace platform::kit_internal

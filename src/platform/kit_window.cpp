@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -196,6 +197,19 @@ bool RendererIsSoftwareGl() {
   return false;
 }
 
+}  // namespace
+
+bool kit_internal::GpuDeviceIn(const std::string& device_folder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(device_folder + "/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("card") || name.starts_with("renderD")) return true;
+  }
+  return std::filesystem::exists(device_folder + "/nvidia0", error);
+}
+
+namespace {
+
 // any: when no accelerated renderer with vsync exists, whatever SDL offers.
 bool MakeRenderer(bool any) {
   Sdl& sdl = S();
@@ -219,12 +233,13 @@ bool UseSurfacePath() {
 }
 
 // The renderer a real GPU draws with; else the window's framebuffer; else any renderer (a
-// window system that offers no framebuffer).
+// window system that offers no framebuffer). Without a GPU device no context is made at all.
 bool MakePresentation() {
   DestroyPresentation();
   const PathChoice choice = ChosenPath();
   const bool try_renderer = choice == PathChoice::kAccelerated ||
-                            (choice == PathChoice::kAutomatic && !State().headless);
+                            (choice == PathChoice::kAutomatic && !State().headless &&
+                             kit_internal::GpuDeviceIn("/dev"));
   if (try_renderer && MakeRenderer(choice == PathChoice::kAccelerated)) {
     if (choice == PathChoice::kAccelerated || !RendererIsSoftwareGl()) return MakeTexture();
     DestroyPresentation();

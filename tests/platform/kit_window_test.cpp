@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/keyboard_map.h"
 #include "platform/kit.h"
+#include "platform/kit_state.h"
+#include "support/temp_folder.h"
 
 namespace platform {
 namespace {
@@ -468,6 +472,28 @@ TEST(KitScreen, HeadlessDesktop) {
   EXPECT_EQ(ScreenWorkAreaHeightGet(), 728);
   kt::SetHeadlessDesktop(1920, 1080, 1040);
   EXPECT_FALSE(ListDisplayModes().empty());
+}
+
+// The automatic path makes an OpenGL context only where a graphics processor's device exists:
+// a machine without one never loads a software rasteriser to learn that it is one.
+TEST(KitWindow, AGpuIsKnownByItsDeviceNodeWithoutAContext) {
+  struct Case {
+    std::vector<const char*> files;
+    bool gpu;
+  };
+  for (const Case& c : {Case{{}, false}, Case{{"null", "dri/"}, false}, Case{{"dri/by-path/"}, false},
+                        Case{{"dri/card0"}, true}, Case{{"dri/renderD128"}, true}, Case{{"nvidia0"}, true}}) {
+    test_files::TempFolder dev;
+    std::string listed;
+    for (const char* file : c.files) {
+      const std::string path = dev.Sub(file);
+      listed += std::string(file) + " ";
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      if (path.back() != '/') std::ofstream(path).put('\n');
+    }
+    EXPECT_EQ(kit_internal::GpuDeviceIn(dev.path()), c.gpu) << listed;
+  }
+  EXPECT_FALSE(kit_internal::GpuDeviceIn("/no/such/folder"));
 }
 
 }  // namespace
