@@ -102,7 +102,13 @@ struct ColumnSpan {
 };
 
 // A graph: pixels 0xAARRGGBB, pitch width; a blend mask keeps one level per pixel in `mask`.
+// A number no graph had before: graphs are told apart by it across frames, even when a freed
+// graph's handle is given again.
+uint64_t NextGraphVersion();
+
 struct Graph {
+  // Changes whenever the pixels change (see GraphPixelsChanging).
+  uint64_t version = NextGraphVersion();
   int width = 0;
   int height = 0;
   std::vector<uint32_t> pixels;
@@ -116,6 +122,39 @@ struct Graph {
 
 // Finds the graph's row spans from its pixels (kit_draw.cpp).
 void FindRowSpans(Graph& graph);
+// Whatever writes the pixels of a graph already handed out calls this first: a frame being
+// recorded that draws the graph is drawn up to here, and the graph gets a new version.
+void GraphPixelsChanging(Graph& graph);
+
+// Called before the back buffer is written other than by the draws (a text drawn straight
+// into it): a frame being recorded is drawn first, and the next frame is drawn whole.
+void WriteBackBufferDirectly();
+
+// One draw into the back buffer as recorded, with the blend state it was made under.
+enum class DrawKind : uint8_t { kClear, kRect, kStretched, kMasked, kRectangle };
+struct DrawOp {
+  DrawKind kind = DrawKind::kClear;
+  int args[6] = {};  // the call's positions and sizes, in its order
+  int trans = 0;     // also the rectangle's fill
+  uint32_t color = 0;
+  int graph = -1;
+  uint64_t version = 0;
+  int mask = -1;
+  uint64_t mask_version = 0;
+  int blend_mode = 0;
+  int blend_param = 0;
+  int filter_mode = 0;
+  bool operator==(const DrawOp&) const = default;
+};
+
+// The draws of the frame being composed, kept until its end, and those of the frame the back
+// buffer holds: a frame equal to it is not drawn again.
+struct FrameDraws {
+  bool recording = false;
+  std::vector<DrawOp> ops;
+  std::vector<DrawOp> last;
+  bool last_valid = false;  // the back buffer holds exactly what `last` drew
+};
 
 struct MenuItem {
   AnsiString parent;
@@ -180,6 +219,7 @@ struct KitState {
   int blend_param = 255;
   int filter_mode = 0;
   int default_font_size = 16;
+  FrameDraws frame_draws;
 
   HandleTable<SoftImage> soft_images;
   HandleTable<Graph> graphs;

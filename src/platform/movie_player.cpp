@@ -214,6 +214,7 @@ void MoviePlayback::ShowDuePicture(Graph& graph, int64_t now) {
       frames.pop_front();
     }
     if (shown.empty()) return;
+    GraphPixelsChanging(graph);
     graph.pixels.swap(shown);
     FindRowSpans(graph);
     if (shown.size() == graph.pixels.size()) spare.push_back(std::move(shown));

@@ -150,7 +150,9 @@ TEST_F(MoviePlayer, AMovieWithSoundEndsOnARealDeviceAndTheRealClock) {
     const int graph = platform::LoadGraphFromFile(Write("real.mpg", Movie({kRed, kGreen, kBlue, kWhite}, sound)), 0);
     ASSERT_GT(graph, 0);
     ASSERT_EQ(platform::PlayGraphMovie(graph, 1, 0), 0);
-    if (sound) EXPECT_EQ(platform::IsAudioDeviceOpen(), 1);
+    if (sound) {
+      EXPECT_EQ(platform::IsAudioDeviceOpen(), 1);
+    }
     int state = 1;
     for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
          state == 1 && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(std::chrono::milliseconds(5)))
