@@ -40,6 +40,7 @@ void ResizeBackBuffer(int width, int height) {
   s.display_height = height;
   s.back_buffer.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
   s.frame_draws.last_valid = false;
+  ++s.frame_draws.writes;
 }
 
 uint64_t NextGraphVersion() {
@@ -657,6 +658,7 @@ int Execute(const kit_internal::DrawOp& op) {
   s.blend_mode = op.blend_mode;
   s.blend_param = op.blend_param;
   s.filter_mode = op.filter_mode;
+  ++s.frame_draws.writes;
   const int* a = op.args;
   int result = 0;
   switch (op.kind) {
@@ -721,6 +723,7 @@ int Draw(kit_internal::DrawOp op) {
 void kit_internal::WriteBackBufferDirectly() {
   FlushFrameDraws();
   State().frame_draws.last_valid = false;
+  ++State().frame_draws.writes;
 }
 
 void kit_internal::GraphPixelsChanging(Graph& graph) {

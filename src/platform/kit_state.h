@@ -154,6 +154,7 @@ struct FrameDraws {
   std::vector<DrawOp> ops;
   std::vector<DrawOp> last;
   bool last_valid = false;  // the back buffer holds exactly what `last` drew
+  uint64_t writes = 0;      // counts every change of the back buffer's pixels
 };
 
 struct MenuItem {
@@ -162,6 +163,7 @@ struct MenuItem {
   char access_key = 0;  // upper-case letter chosen with Alt (or in an open list), 0 none
   bool enabled = true;
   bool selected = false;
+  bool operator==(const MenuItem&) const = default;
 };
 
 // The menu bar's pointer and keyboard state: which top-level item has its list open or has the
@@ -171,6 +173,7 @@ struct MenuBarState {
   bool list_open = false;  // the hot item's drop-down list is shown
   int hot_row = -1;       // row of the open list, -1 none
   bool alt_alone = false;  // Alt went down and nothing else since: its release takes the bar
+  bool operator==(const MenuBarState&) const = default;
 };
 
 struct TextInput {
@@ -209,6 +212,7 @@ struct KitState {
   bool rate_stale = true;        // decide the rate again (start, window mode change)
   bool force_present = true;     // the window needs the picture again (expose, resize, reset)
   std::vector<uint32_t> on_screen;  // the picture last presented, to skip unchanged frames
+  uint64_t on_screen_writes = ~0ull;  // FrameDraws::writes when it was composed
   int on_screen_width = 0;
   int on_screen_height = 0;
 
@@ -292,6 +296,9 @@ bool MenuTakesMouse(int kind, int x, int y, int button_bits);
 bool MenuTakesKey(int scan_code, bool down);
 // Closes the open list and drops the keyboard's focus (the menu changed, the window lost focus).
 void CloseMenuBar();
+// True when the bar would look different from the last time this was asked (its items, its
+// highlight, its open list, its width), or on the first asking.
+bool MenuBarLookChanged();
 
 // True when the device folder (normally /dev) holds a graphics processor's node: a DRM device
 // under dri/ or a node of the vendor driver that has none. Without one, any OpenGL is drawn by

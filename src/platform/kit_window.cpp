@@ -858,10 +858,17 @@ int PresentScreen() {
   kit_internal::ShownPictureSize(&shown_w, &shown_h);
   if (sdl.renderer && (!sdl.texture || sdl.texture_width != shown_w || sdl.texture_height != shown_h))
     MakeTexture();
-  // A still screen is composed every frame but not shown again: the upload and the present are
-  // most of a frame's cost while the story waits.
-  Composed() = kit_internal::ComposeShownPicture();
-  const bool shown = PictureChanged();
+  // A still screen is not shown again: the upload and the present are most of a frame's cost
+  // while the story waits. With the back buffer unwritten and the bar unchanged since the last
+  // frame, the picture is not even put together and compared.
+  const bool bar_changed = kit_internal::MenuBarLookChanged();
+  const bool unwritten = s.on_screen_writes == s.frame_draws.writes;
+  bool shown = false;
+  if (s.force_present || bar_changed || !unwritten) {
+    Composed() = kit_internal::ComposeShownPicture();
+    s.on_screen_writes = s.frame_draws.writes;
+    shown = PictureChanged();
+  }
   if (shown) {
     KeepOnScreenCopy();
     ShowPicture(true);

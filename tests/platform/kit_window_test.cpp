@@ -357,6 +357,20 @@ TEST(KitPresentation, UnchangedFramesAreNotShownAgain) {
     ClearDrawTarget();
     PresentScreen();
     EXPECT_EQ(kt::ShownFrameCount(), shown + 4);
+    // Over a back buffer nobody wrote, the menu bar appearing or lighting an item is shown.
+    AddMenuItemByName("", "File", 'F');
+    PresentScreen();
+    PresentScreen();
+    EXPECT_EQ(kt::ShownFrameCount(), shown + 5);
+    constexpr int kAlt = 0x38;  // alone, it gives the bar the keyboard's focus
+    kt::InjectKey(kAlt, true);
+    kt::InjectKey(kAlt, false);
+    PumpWindowMessages();
+    ASSERT_EQ(kt::HotMenuLabel(), "File");
+    PresentScreen();
+    PresentScreen();
+    EXPECT_EQ(kt::ShownFrameCount(), shown + 6);
+    ResetWindowMenu();
     StopKit();
   }
 }
