@@ -3,6 +3,7 @@
 // end, stop, play their sound at the volume asked, and broken files are refused or end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "platform/kit.h"
 #include "platform/kit_audio.h"
+#include "platform/movie_player.h"
 #include "support/temp_folder.h"
 #include "writers/movie_writer.h"
 
@@ -161,6 +163,21 @@ TEST_F(MoviePlayer, AMovieWithSoundEndsOnARealDeviceAndTheRealClock) {
     EXPECT_TRUE(Near(Centre(graph), kWhite));
     platform::FreeGraph(graph);
   }
+}
+
+// FFmpeg comes with the movie module, loaded from the program's folder at the first movie: a
+// folder without it, or with something else under its name, means no movies and one line.
+TEST_F(MoviePlayer, AMissingOrForeignMovieModuleIsToldOnceAndRefused) {
+  namespace ki = platform::kit_internal;
+  std::ofstream(folder_.Sub(ki::kMovieModuleFile)) << "not a shared object";
+  for (const std::string& where : {folder_.Sub("empty"), folder_.path()}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ki::LoadMovieModule(where), nullptr) << where;
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told.rfind("kyve: movies cannot play (", 0), 0u) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+  }
+  EXPECT_TRUE(ki::MovieDecoder::ModuleAvailable());  // the one beside this program
 }
 
 TEST_F(MoviePlayer, StopLetsGoAtOnceAndTheGraphMayBeFreed) {
