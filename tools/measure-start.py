@@ -199,7 +199,8 @@ def main():
     args = parser.parse_args()
     if not shutil.which("Xvfb"):
         sys.exit("measure-start: Xvfb is missing (apt-get install xvfb)")
-    if args.peer and not shutil.which("onscripter"):
+    peer = shutil.which("onscripter") or shutil.which("onscripter", path="/usr/games")
+    if args.peer and not peer:
         sys.exit("measure-start: --peer needs onscripter (apt-get install onscripter)")
 
     folder = tempfile.mkdtemp(prefix="kyve-measure-")
@@ -229,7 +230,7 @@ def main():
         results = {"kyve": run_engine("kyve", kyve, game, env, screen, args)}
         if args.peer:
             peer_game = make_peer_game(folder)
-            results["ONScripter"] = run_engine("ONScripter", ["onscripter", "-r", peer_game], peer_game, env,
+            results["ONScripter"] = run_engine("ONScripter", [peer, "-r", peer_game], peer_game, env,
                                                screen, args)
     finally:
         stop(xvfb)

@@ -1,6 +1,7 @@
-// The small font: a fixed 16-pixel system font rendered once at start-up into an atlas with the
-// glyph cache's cell numbering (one plane of coverage bytes per character, no outline), drawn
-// by copying cells into soft images (the font list, the right-click menu, the save slots).
+// The small font: a fixed 16-pixel system font rendered into an atlas with the glyph cache's
+// cell numbering (one plane of coverage bytes per character, no outline), each cell when it is
+// first drawn, and drawn by copying cells into soft images (the font list, the right-click
+// menu, the save slots).
 #pragma once
 
 #include <cstdint>
@@ -19,16 +20,21 @@ constexpr const char* kSmallFontFace = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x6
 struct SmallFontState {
   int32_t SmallFontCellSize = kSmallFontCell;
   std::vector<uint8_t> SmallFontAtlas;   // kGlyphCellCount cells of 16 × 16 coverage bytes
-  std::unique_ptr<platform::Font> font;  // only while the atlas is built
+  std::vector<bool> rendered;            // per cell: rendered from `font` already
+  std::unique_ptr<platform::Font> font;  // the face the cells not drawn yet come from
 };
 extern SmallFontState SmallFont;
 
-// Start-up, after the glyph cache: renders every cell of the atlas with the monospace system
-// face (an installed Japanese sans-serif face stands in for it). Without a face the atlas
-// stays blank and nothing is drawn.
+// Start-up, after the glyph cache: the blank atlas and the monospace system face its cells are
+// rendered with (an installed Japanese sans-serif face stands in for it), each when first
+// drawn: a start renders none of the thousands of cells. Without a face the atlas stays blank
+// and nothing is drawn.
 void BuildSmallFont();
 // Renders one character into its cell (cleared first; blank when the font has no glyph).
 void RenderSmallGlyph(uint32_t code);
+// The character's cell, rendered now if it was not yet; nullptr for a code without a cell or
+// without an atlas.
+const uint8_t* SmallFontCell(uint32_t code);
 // Writes one character into a soft image: every non-zero cell byte v replaces the pixel by
 // v ANDed with each byte of `colour` (0xAARRGGBB); zero bytes leave it. Codes below 0x20 and
 // codes without a cell draw nothing; the cell is cut to the image.
