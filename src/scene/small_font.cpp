@@ -26,7 +26,8 @@ uint8_t* SmallCell(uint32_t code) {
 
 void BuildSmallFont() {
   SmallFont.SmallFontCellSize = kSmallFontCell;
-  SmallFont.SmallFontAtlas.assign(kGlyphCellCount * kCellBytes, 0);
+  SmallFont.SmallFontAtlas = {};
+  SmallFont.SmallFontAtlas.resize(kGlyphCellCount * kCellBytes);  // zero, untouched
   SmallFont.rendered.assign(kGlyphCellCount, false);
   // Weight as the glyph cache renders: both share the one canvas font. The size and weight
   // are fixed here, so a cell rendered later is the cell a full render at start would give.
