@@ -1,5 +1,5 @@
 // Fuzz target: JPEG pictures (header, size limit, baseline and progressive decoding, scan
-// limit, corrupt data), whole and into a caller's buffer.
+// limit, corrupt data, CMYK), whole and into a caller's buffer.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> bytes(data, size);
   platform::BgraPicture picture;
   platform::DecodeJpeg(bytes, picture);
-  // Into a buffer smaller than the picture claims: the decoder must scale down or refuse.
+  // Into a buffer smaller than the picture claims: the decoder must refuse.
   int width = 0, height = 0;
   if (platform::ReadJpegSize(bytes, width, height) && width > 1 && height > 1) {
     std::vector<uint8_t> half(size_t(width / 2) * size_t(height / 2) * 4);

@@ -170,6 +170,11 @@ int ParseArguments(int argc, char** argv, Options& options) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  // Folders and the list are taken from the current folder as the shell spells them, ".."
+  // included; sources are opened as written.
+  options.game_dir = platform::AbsolutePath(options.game_dir);
+  if (!options.list_file.empty()) options.list_file = platform::AbsolutePath(options.list_file);
+  if (!options.bmp_dir.empty()) options.bmp_dir = platform::AbsolutePath(options.bmp_dir);
   return -1;
 }
 

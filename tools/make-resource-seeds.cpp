@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
   ok &= Put(jpeg, "progressive", writers::EncodeJpeg(small, 24, 16, {80, true, false}));
   ok &= Put(jpeg, "grey", writers::EncodeJpeg(small, 24, 16, {80, false, true}));
   ok &= Put(jpeg, "truncated", Bytes(baseline.begin(), baseline.begin() + baseline.size() * 2 / 3));
+  ok &= Put(jpeg, "cmyk", writers::EncodeCmykJpeg(small, 24, 16, 80));
   ok &= Put(jpeg, "long_progression", writers::FlatGreyProgressiveJpeg(16, 8, 36));
 
   const auto kit = root / "kit_archive";

@@ -2,6 +2,8 @@
 // (800 x 600, with the message window's layout), the picture archive of generated pictures
 // (gradients, shapes, photo-like pictures with alpha, the message window, name plate,
 // click-wait icon and quick buttons) and a JPEG archive. The scripts are compiled by kyve-make.
+// Buttons and screens carry their labels, drawn with an installed Japanese face; without one
+// the game is not written.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/text_encoding.h"
 #include "writers/engine_archive_writer.h"
 #include "writers/engine_picture_encoder.h"
 #include "writers/game_description_writer.h"
@@ -161,16 +164,19 @@ Picture ClickIcon() {
   return p;
 }
 
-// A quick button in one of its three states: a small bar with a coloured mark.
-Picture QuickButtonPicture(int state, double r, double g, double b) {
-  Picture p(40, 16);
-  const double light = state == 0 ? 0.6 : state == 1 ? 1.0 : 0.8;
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 40; ++x) {
-      const bool mark = x >= 14 && x < 26 && y >= 4 && y < 12;
-      Put(p.At(x, y), mark ? r * light : 40, mark ? g * light : 40, mark ? b * light : 60, mark ? 255 : 160);
+// A quick button in one of its three states (normal, hovered, pressed): a bar in its colour,
+// brighter when hovered, with its label.
+constexpr int kQuickButtonW = 56, kQuickButtonH = 20;
+Picture QuickButtonPicture(int state, double r, double g, double b, const char* label) {
+  Picture p(kQuickButtonW, kQuickButtonH);
+  const double light = state == 0 ? 0.45 : state == 1 ? 0.8 : 0.65;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const bool frame = x == 0 || y == 0 || x == p.width - 1 || y == p.height - 1;
+      Put(p.At(x, y), frame ? r : r * light, frame ? g : g * light, frame ? b : b * light, frame ? 255 : 220);
     }
   }
+  testgame::DrawLabel(p, {0, 0, p.width, p.height, label, 12});
   return p;
 }
 
@@ -188,20 +194,22 @@ std::vector<writers::ArchiveEntry> WindowPictures() {
       Entry("SYS_NP", Panel(200, 40, 60, 40, 90, 210)), Entry("SYS_CLICKW", ClickIcon()),
   };
   // Buttons 1 skip, 2 hide, 3 backlog, 4 auto and 10 voice replay, each with its three states.
-  const struct { int n; double r, g, b; } buttons[] = {
-      {1, 250, 120, 120}, {2, 120, 250, 120}, {3, 120, 160, 250}, {4, 250, 220, 90}, {10, 220, 120, 250}};
+  const struct { int n; double r, g, b; const char* label; } buttons[] = {
+      {1, 250, 120, 120, "スキップ"}, {2, 120, 250, 120, "隠す"}, {3, 120, 160, 250, "ログ"},
+      {4, 250, 220, 90, "オート"}, {10, 220, 120, 250, "音声"}};
   for (const auto& button : buttons) {
     for (int state = 0; state < 3; ++state) {
       char name[16];
       std::snprintf(name, sizeof name, "SYS_QB%02d%c", button.n, "ABC"[state]);
-      entries.push_back({name, writers::EncodeEngineImage(QuickButtonPicture(state, button.r, button.g, button.b).bgra, 40, 16)});
+      entries.push_back(Entry(name, QuickButtonPicture(state, button.r, button.g, button.b, button.label)));
     }
   }
   return entries;
 }
 
 // The window of type 0 at the bottom of the 800 x 600 screen: 26 columns of 26 pixels and
-// four rows of 34, the name plate above its left corner, the buttons along its bottom edge.
+// four rows of 34, the name plate above its left corner, the buttons along its bottom edge. A
+// face beside the text moves the text to its right.
 void SetMessageWindowLayout(core::GameConfig& c) {
   auto& cfg = c.Cfg;
   const int32_t values[][2] = {
@@ -213,9 +221,10 @@ void SetMessageWindowLayout(core::GameConfig& c) {
   for (const auto& v : values) cfg[static_cast<size_t>(v[0])] = v[1];
   const int shown[] = {1, 2, 3, 4, 10};
   for (int i = 0; i < 5; ++i) {
-    cfg[static_cast<size_t>(53 + shown[i] - 1)] = 440 + 52 * i;
-    cfg[static_cast<size_t>(69 + shown[i] - 1)] = 148;
+    cfg[static_cast<size_t>(53 + shown[i] - 1)] = 400 + 62 * i;
+    cfg[static_cast<size_t>(69 + shown[i] - 1)] = 146;
   }
+  c.FaceLayout[4] = 1;
   c.QuickButtonZoomMax = 20;
 }
 
@@ -258,6 +267,9 @@ int main(int argc, char** argv) {
   description.config.ScreenWidth = kScreenWidth;
   description.config.ScreenHeight = kScreenHeight;
   description.screen_preset = 4;  // the size above, not a built-in one
+  // Message text shows double-byte characters only: the hero's default name is full-width.
+  description.config.DefaultNames[0] = platform::Utf8ToCp932("ＨＥＲＯ");
+  description.config.Names[0] = description.config.DefaultNames[0];
   SetMessageWindowLayout(description.config);
 
   data.pictures = {
@@ -285,6 +297,10 @@ int main(int argc, char** argv) {
   testgame::AddSavesAssets(data);
   testgame::AddGalleryAssets(data);
 
+  if (testgame::LabelFaceMissing()) {
+    std::fputs("make-testgame: no Japanese font face is installed for the labels (install fonts-ipafont)\n", stderr);
+    return 1;
+  }
   if (!WriteTestGame(out, data)) {
     std::fprintf(stderr, "make-testgame: cannot write the game data into %s\n", out.c_str());
     return 1;

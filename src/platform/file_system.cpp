@@ -173,22 +173,38 @@ constexpr size_t kTempRandom = 6;
 // A temporary file older than this was left by a writer that was killed.
 constexpr time_t kStaleTempSeconds = 15 * 60;
 
-void RemoveStaleTemporaries(const std::string& folder, const std::string& leaf) {
+// The name of the file a temporary of WriteFileAtomically was made for, or nothing when `name`
+// is no such temporary.
+std::optional<std::string_view> TemporaryOf(std::string_view name) {
+  if (name.size() <= kTempMark.size() + kTempRandom) return std::nullopt;
+  const size_t mark = name.size() - kTempRandom - kTempMark.size();
+  if (name.substr(mark, kTempMark.size()) != kTempMark) return std::nullopt;
+  return name.substr(0, mark);
+}
+
+// Removes this user's regular temporary files in `folder` whose file `owned` accepts and that
+// are older than `min_age` seconds.
+template <typename Owned>
+int RemoveTemporaries(const std::string& folder, Owned owned, time_t min_age) {
   DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
-  const std::string prefix = leaf + std::string(kTempMark);
+  if (!dir) return 0;
   const time_t now = ::time(nullptr);
+  int removed = 0;
   while (dirent* item = ::readdir(dir)) {
-    std::string_view name = item->d_name;
-    if (name.size() != prefix.size() + kTempRandom || name.substr(0, prefix.size()) != prefix)
-      continue;
-    const std::string path = JoinPath(folder, name);
+    const std::optional<std::string_view> leaf = TemporaryOf(item->d_name);
+    if (!leaf || !owned(*leaf)) continue;
+    const std::string path = JoinPath(folder, item->d_name);
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        now - st.st_mtime > kStaleTempSeconds)
-      ::unlink(path.c_str());
+        now - st.st_mtime >= min_age && ::unlink(path.c_str()) == 0)
+      ++removed;
   }
   ::closedir(dir);
+  return removed;
+}
+
+void RemoveStaleTemporaries(const std::string& folder, const std::string& leaf) {
+  RemoveTemporaries(folder, [&](std::string_view of) { return of == leaf; }, kStaleTempSeconds + 1);
 }
 
 // The mode a new file gets from an open with 0644: the umask applies.
@@ -206,6 +222,11 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   while (!name.empty() && name.front() == '/') name.remove_prefix(1);
   out += name;
   return out;
+}
+
+std::string AbsolutePath(std::string_view path, std::string_view base) {
+  if (!path.empty() && IsSeparator(path[0])) return std::string(path);
+  return JoinPath(base.empty() ? CurrentFolder() : std::string(base), path);
 }
 
 namespace {
@@ -467,8 +488,10 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
   return *this;
 }
 
-bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
-  const std::string target = FinalTarget(path);
+namespace {
+
+// The atomic write of WriteFileAtomically to `target`, a path that names no link.
+bool WriteAtomicallyTo(const std::string& target, std::span<const uint8_t> bytes) {
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
   const std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -487,6 +510,57 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
   }
   // The new name is kept only once the folder itself is on the disc.
   return SyncFolder(folder);
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+  return WriteAtomicallyTo(FinalTarget(path), bytes);
+}
+
+EntryKind EntryAt(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return EntryKind::kMissing;
+  return S_ISREG(st.st_mode) ? EntryKind::kRegular : EntryKind::kOther;
+}
+
+FileRead ReadFileHead(const std::string& path, size_t max_size, std::vector<uint8_t>& bytes) {
+  const EntryKind kind = EntryAt(path);
+  if (kind != EntryKind::kRegular) return kind == EntryKind::kMissing ? FileRead::kMissing : FileRead::kFailed;
+  // A link put in place since the look above is still not followed.
+  const int fd = OpenRegularFile(path, O_NOFOLLOW);
+  if (fd < 0) return FileRead::kFailed;
+  FileRead result = FileRead::kFailed;
+  struct stat st;
+  if (::fstat(fd, &st) == 0) {
+    try {
+      std::vector<uint8_t> data(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), max_size)));
+      if (ReadAt(fd, data.data(), data.size(), 0) == static_cast<ssize_t>(data.size())) {
+        bytes = std::move(data);
+        result = FileRead::kRead;
+      }
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+bool ReplaceRegularFile(const std::string& path, std::span<const uint8_t> bytes) {
+  if (EntryAt(path) == EntryKind::kOther) {
+    errno = ELOOP;
+    return false;
+  }
+  // The rename replaces whatever stands there then, never a link's target.
+  return WriteAtomicallyTo(path, bytes);
+}
+
+bool RenameEntry(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+int RemoveWriteTemporaries(const std::string& folder, bool (*owned)(std::string_view name)) {
+  return RemoveTemporaries(folder, owned, 0);
 }
 
 std::optional<std::string> MakePrivateFolder(std::string_view parent, std::string_view prefix) {

@@ -69,6 +69,10 @@ bool SetCurrentFolder(std::string_view path);
 // Joins a folder and a name with one '/' between them.
 std::string JoinPath(std::string_view folder, std::string_view name);
 
+// A path of the command line made absolute from `base` (the current folder when empty), so
+// that its ".." climbs above that folder when the path is resolved; an absolute path as is.
+std::string AbsolutePath(std::string_view path, std::string_view base = {});
+
 // ----- Opening outside data ------------------------------------------------------------------
 // Every file the engine reads or locks is opened here, by a real path. Only a regular file is
 // taken: a FIFO, a device or a folder in its place is a missing file (a FIFO would block the
@@ -113,6 +117,24 @@ class MappedFile {
 // target; a file that exists keeps its mode, a new one gets 0644 less the umask. Temporary
 // files left by a writer that was killed are removed when old enough.
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+
+// ----- Files that are only ever regular files in their own folder (the saves) ---------------
+// Exact paths: no letter-case matching, and a symbolic link is never followed.
+enum class EntryKind { kMissing, kRegular, kOther };
+// What stands at a path itself: nothing, a regular file, or something else (a symbolic link,
+// a folder, a device, a FIFO).
+EntryKind EntryAt(const std::string& path);
+// Reads at most `max_size` bytes from the start of the regular file at `path`. kMissing when
+// nothing is there; kFailed for anything but a regular file, or when it cannot be read.
+FileRead ReadFileHead(const std::string& path, size_t max_size, std::vector<uint8_t>& bytes);
+// As WriteFileAtomically, but only a regular file or nothing may stand at `path`: anything
+// else there is refused (errno ELOOP) and left as it is.
+bool ReplaceRegularFile(const std::string& path, std::span<const uint8_t> bytes);
+// Renames the entry `from` itself to `to` (a link is moved, never followed).
+bool RenameEntry(const std::string& from, const std::string& to);
+// Removes the temporary files that the atomic writes left in `folder` for the file names that
+// `owned` accepts, whatever their age (no writer may be running); the count removed.
+int RemoveWriteTemporaries(const std::string& folder, bool (*owned)(std::string_view name));
 
 // ----- Private files ---------------------------------------------------------------------------
 // A folder only this user can enter (mode 0700), made new under `parent` with the name

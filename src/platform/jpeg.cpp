@@ -1,51 +1,154 @@
-// JPEG decoding through the turbojpeg interface of libjpeg-turbo; a malformed picture is a
-// refusal, never a crash, and no picture costs more than its size limit and scan limit allow.
+// JPEG decoding through libjpeg-turbo's decompressor; a malformed picture is a refusal, never a
+// crash, and no picture costs more than its size limit and scan limit allow. Warnings (stray
+// bytes before a marker, a file cut short) do not stop the decoder: the picture is shown as far
+// as its data goes, as every viewer shows it.
 #include "platform/jpeg.h"
 
-#include <turbojpeg.h>
+// jpeglib.h wants FILE and size_t declared before it.
+#include <cstdio>
+#include <cstddef>
 
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
 #include <new>
+#include <string>
+#include <utility>
 
 namespace platform {
 
 namespace {
 
-// Corrupt data is refused at the decoder's first warning, and a progressive picture may hold
-// at most the decoder's limit of scans (500): a small file repeating one scan thousands of
-// times would otherwise keep the engine's thread decoding for many seconds.
-constexpr int kDecodeFlags = TJFLAG_ACCURATEDCT | TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
+// A progressive picture may hold at most this many scans: a small file repeating one scan
+// thousands of times would otherwise keep the engine's thread decoding for many seconds.
+constexpr int kMaxScans = 500;
 
-// One decompressor for the whole run: creating one per picture costs more than the decode of
-// a small picture.
-struct JpegState {
-  tjhandle handle = nullptr;
-  ~JpegState() {
-    if (handle) tjDestroy(handle);
-  }
+// Fatal errors leave the decoder through a jump back to the call that started it, with the
+// decoder's text; warnings are passed over in silence.
+struct ErrorTrap {
+  jpeg_error_mgr base;
+  std::jmp_buf jump;
+  char text[JMSG_LENGTH_MAX];
 };
 
-JpegState& State() {
-  static JpegState state;
-  return state;
+// One decompressor for the whole run: making one per picture costs more than the decode of a
+// small picture. Between pictures it is idle (aborted or finished).
+struct Decompressor {
+  jpeg_decompress_struct info;
+  ErrorTrap trap;
+  jpeg_progress_mgr progress;
+  bool created = false;
+};
+
+[[noreturn]] void Fail(j_common_ptr info) {
+  ErrorTrap* trap = reinterpret_cast<ErrorTrap*>(info->err);
+  (*info->err->format_message)(info, trap->text);
+  std::longjmp(trap->jump, 1);
 }
 
-tjhandle Decompressor() {
-  JpegState& state = State();
-  if (!state.handle) state.handle = tjInitDecompress();
-  return state.handle;
+void PassWarning(j_common_ptr, int) {}
+
+void LimitScans(j_common_ptr info) {
+  if (!info->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMaxScans) return;
+  ErrorTrap* trap = reinterpret_cast<ErrorTrap*>(info->err);
+  std::snprintf(trap->text, sizeof trap->text, "a progression of more than %d scans", kMaxScans);
+  std::longjmp(trap->jump, 1);
 }
 
-// After a refusal the decompressor may be left inside the refused picture (the next header
-// read then fails on "two SOI markers"), so the next picture starts with a fresh one.
-void ResetDecompressor() {
-  JpegState& state = State();
-  if (state.handle) tjDestroy(state.handle);
-  state.handle = nullptr;
+Decompressor& State() {
+  static Decompressor d;
+  return d;
 }
 
-// The length as the decoder takes it, or 0 when the data is empty or too long for it.
-unsigned long DecoderLength(std::span<const uint8_t> bytes) {
-  return bytes.size() > 0x7FFFFFFF ? 0 : static_cast<unsigned long>(bytes.size());
+std::string& Refusal() {
+  static std::string text;
+  return text;
+}
+
+bool Refuse(std::string why) {
+  Refusal() = std::move(why);
+  return false;
+}
+
+// The decompressor ready for a picture, or nullptr when it cannot be made.
+jpeg_decompress_struct* Ready() {
+  Decompressor& d = State();
+  if (d.created) return &d.info;
+  d.info.err = jpeg_std_error(&d.trap.base);
+  d.trap.base.error_exit = Fail;
+  d.trap.base.emit_message = PassWarning;
+  if (setjmp(d.trap.jump)) {
+    jpeg_destroy_decompress(&d.info);
+    return nullptr;
+  }
+  jpeg_create_decompress(&d.info);
+  d.progress.progress_monitor = LimitScans;
+  d.info.progress = &d.progress;
+  d.created = true;
+  return &d.info;
+}
+
+// Photo tools write CMYK inverted (255 is no ink), and viewers read every CMYK JPEG so: each
+// colour is its ink value times the black value.
+void CmykToBgra(uint8_t* pixels, size_t count) {
+  for (size_t i = 0; i < count; ++i, pixels += 4) {
+    const unsigned c = pixels[0], m = pixels[1], y = pixels[2], k = pixels[3];
+    pixels[0] = static_cast<uint8_t>((y * k + 127) / 255);
+    pixels[1] = static_cast<uint8_t>((m * k + 127) / 255);
+    pixels[2] = static_cast<uint8_t>((c * k + 127) / 255);
+    pixels[3] = 255;
+  }
+}
+
+std::string SizeText(int64_t width, int64_t height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// Reads the header and, when `pixels` is given, the whole picture into it as B, G, R, A (or
+// C, M, Y, K; *cmyk then says so). width and height are the picture's size out, or the size of
+// `pixels` in. No object with a destructor lives in this frame: a fatal error jumps back here.
+bool Run(std::span<const uint8_t> bytes, uint8_t* pixels, int& width, int& height, bool* cmyk) {
+  jpeg_decompress_struct* info = Ready();
+  if (!info) return Refuse("no memory for the JPEG decoder");
+  if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return Refuse("no JPEG data");
+  if (setjmp(State().trap.jump)) {
+    jpeg_abort_decompress(info);
+    return Refuse(State().trap.text);
+  }
+  jpeg_mem_src(info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(info, TRUE);
+  const int64_t w = info->image_width, h = info->image_height;
+  if (!PictureSizeAllowed(w, h)) {
+    jpeg_abort_decompress(info);
+    return Refuse(SizeText(w, h) + " pixels is beyond the picture size limit");
+  }
+  if (!pixels) {
+    jpeg_abort_decompress(info);
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+  }
+  if (w != width || h != height) {
+    jpeg_abort_decompress(info);
+    return Refuse("the picture is " + SizeText(w, h) + ", not " + SizeText(width, height));
+  }
+  // CMYK and YCCK pictures come out as CMYK, four bytes a pixel like B, G, R, A.
+  *cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
+  info->out_color_space = *cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+  info->dct_method = JDCT_ISLOW;
+  jpeg_start_decompress(info);
+  const size_t pitch = static_cast<size_t>(width) * 4;
+  while (info->output_scanline < info->output_height) {
+    JSAMPROW rows[16];
+    for (size_t i = 0; i < 16; ++i)
+      rows[i] = pixels + std::min<size_t>(info->output_scanline + i, info->output_height - 1) * pitch;
+    jpeg_read_scanlines(info, rows, 16);
+  }
+  jpeg_finish_decompress(info);
+  return true;
 }
 
 }  // namespace
@@ -70,41 +173,29 @@ bool AllocatePicture(BgraPicture& picture, int width, int height) {
 }
 
 bool ReadJpegSize(std::span<const uint8_t> bytes, int& width, int& height) {
-  tjhandle tj = Decompressor();
-  const unsigned long length = DecoderLength(bytes);
-  if (!tj || length == 0) return false;
-  int w = 0, h = 0, subsamp = 0, colorspace = 0;
-  if (tjDecompressHeader3(tj, bytes.data(), length, &w, &h, &subsamp, &colorspace) != 0) {
-    ResetDecompressor();
-    return false;
-  }
-  if (!PictureSizeAllowed(w, h)) return false;
-  width = w;
-  height = h;
-  return true;
+  Refusal().clear();
+  return Run(bytes, nullptr, width, height, nullptr);
 }
 
 bool DecodeJpegInto(std::span<const uint8_t> bytes, uint8_t* pixels, int width, int height) {
-  tjhandle tj = Decompressor();
-  const unsigned long length = DecoderLength(bytes);
-  if (!tj || length == 0 || !pixels || !PictureSizeAllowed(width, height)) return false;
-  // TJPF_BGRX leaves the fourth byte undefined; BGRA from a JPEG gives 255 there.
-  if (tjDecompress2(tj, bytes.data(), length, pixels, width, width * 4, height, TJPF_BGRA,
-                    kDecodeFlags) == 0)
-    return true;
-  ResetDecompressor();
-  return false;
+  Refusal().clear();
+  if (!pixels) return Refuse("no pixels to decode into");
+  bool cmyk = false;
+  if (!Run(bytes, pixels, width, height, &cmyk)) return false;
+  if (cmyk) CmykToBgra(pixels, static_cast<size_t>(width) * static_cast<size_t>(height));
+  return true;
 }
 
 bool DecodeJpeg(std::span<const uint8_t> bytes, BgraPicture& out) {
   int w = 0, h = 0;
   BgraPicture picture;
-  if (!ReadJpegSize(bytes, w, h) || !AllocatePicture(picture, w, h)) return false;
+  if (!ReadJpegSize(bytes, w, h)) return false;
+  if (!AllocatePicture(picture, w, h)) return Refuse("memory cannot hold its pixels");
   if (!DecodeJpegInto(bytes, picture.pixels.data(), w, h)) return false;
-  // Alpha is 255 for every pixel whatever the decoder left there.
-  for (size_t i = 3; i < picture.pixels.size(); i += 4) picture.pixels[i] = 255;
   out = std::move(picture);
   return true;
 }
+
+const std::string& JpegRefusal() { return Refusal(); }
 
 }  // namespace platform

@@ -27,6 +27,10 @@ constexpr int32_t kNoHandle = -1;
 // Size of the drawing area (the back buffer) and colour depth (16 or 32) and refresh rate (any).
 // After the start it changes the back buffer's size (the display mode in use).
 int SetDisplayMode(int width, int height, int bits, int refresh_rate);
+// The game screen's size. In a back buffer larger than it (a letterboxed display) only the
+// rectangle of this size at MouseOffset is shown, black around it: nothing drawn outside the
+// game screen shows in the bands. 0 × 0, the start value, shows the whole back buffer.
+int SetGameScreenSize(int width, int height);
 // Whether the user may resize the window; keep_scaled 1 keeps the client area at the back
 // buffer's size times the window scale.
 int SetWindowSizingMode(int resizable, int keep_scaled);

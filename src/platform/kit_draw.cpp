@@ -8,6 +8,7 @@
 
 #include "platform/byte_reader.h"
 #include "platform/file_system.h"
+#include "platform/jpeg.h"
 #include "platform/kit.h"
 #include "platform/kit_state.h"
 #include "platform/movie_player.h"
@@ -52,11 +53,9 @@ uint64_t NextGraphVersion() {
 
 namespace {
 
-constexpr int kMaxImageSide = 16384;
-
-bool ValidSize(int width, int height) {
-  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
-}
+// Soft images and graphs keep the limit of pictures read from files, so that every picture
+// the decoders accept can be held.
+bool ValidSize(int width, int height) { return PictureSizeAllowed(width, height); }
 
 int NewSoftImage(int width, int height, SoftFormat format, bool cleared = true) {
   if (!ValidSize(width, height)) return -1;

@@ -191,6 +191,8 @@ struct KitState {
   int display_width = 640;
   int display_height = 480;
   int display_bits = 32;
+  int game_screen_width = 0;  // 0: the whole back buffer is shown
+  int game_screen_height = 0;
   bool resizable = true;
   bool windowed = true;
   bool run_in_background = true;

@@ -131,6 +131,35 @@ SDL_Rect FitRect(int out_w, int out_h) {
   return {(out_w - w) / 2, (out_h - h) / 2, w, h};
 }
 
+// The part of the shown picture that is shown: all of it, or, in a back buffer larger than the
+// game screen and without a menu bar, only the game screen's rectangle.
+SDL_Rect ShownSourceRect() {
+  const KitState& s = State();
+  int shown_w = 0, shown_h = 0;
+  kit_internal::ShownPictureSize(&shown_w, &shown_h);
+  const SDL_Rect whole{0, 0, shown_w, shown_h};
+  if (s.game_screen_width <= 0 || s.game_screen_height <= 0 || kit_internal::MenuBarHeightNow() > 0)
+    return whole;
+  const SDL_Rect game{MouseOffset.x, MouseOffset.y, s.game_screen_width, s.game_screen_height};
+  SDL_Rect shown{};
+  return SDL_IntersectRect(&whole, &game, &shown) ? shown : whole;
+}
+
+// The shown part of the picture (`source`) and where it lands in an area of out_w × out_h: its
+// place inside the whole picture fitted to the area.
+void PlacePicture(int out_w, int out_h, SDL_Rect* source, SDL_Rect* target) {
+  int shown_w = 0, shown_h = 0;
+  kit_internal::ShownPictureSize(&shown_w, &shown_h);
+  const SDL_Rect fit = FitRect(out_w, out_h);
+  *source = ShownSourceRect();
+  auto at = [](int fit_start, int fit_size, int v, int size) {
+    return fit_start + static_cast<int>(std::lround(static_cast<double>(v) * fit_size / size));
+  };
+  const int x1 = at(fit.x, fit.w, source->x, shown_w), x2 = at(fit.x, fit.w, source->x + source->w, shown_w);
+  const int y1 = at(fit.y, fit.h, source->y, shown_h), y2 = at(fit.y, fit.h, source->y + source->h, shown_h);
+  *target = {x1, y1, std::max(1, x2 - x1), std::max(1, y2 - y1)};
+}
+
 // Where the shown picture lands in the window, in window coordinates.
 SDL_Rect PresentationRect() {
   int ww = 0, wh = 0;
@@ -304,15 +333,16 @@ bool DrawIntoWindowSurface() {
   SDL_Surface* window = SDL_GetWindowSurface(S().window);
   SDL_Surface* back = window ? BackBufferSurface() : nullptr;
   if (!back) return false;
-  SDL_Rect r = FitRect(window->w, window->h);
+  SDL_Rect from{}, r{};
+  PlacePicture(window->w, window->h, &from, &r);
   if (r.w != window->w || r.h != window->h) SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
   int result;
-  if (r.w == back->w && r.h == back->h) {
-    result = SDL_BlitSurface(back, nullptr, window, &r);
+  if (r.w == from.w && r.h == from.h) {
+    result = SDL_BlitSurface(back, &from, window, &r);
   } else if (window->format->format == back->format->format) {
-    result = SDL_SoftStretchLinear(back, nullptr, window, &r);
+    result = SDL_SoftStretchLinear(back, &from, window, &r);
   } else {
-    result = SDL_BlitScaled(back, nullptr, window, &r);
+    result = SDL_BlitScaled(back, &from, window, &r);
   }
   SDL_FreeSurface(back);
   return result == 0;
@@ -326,8 +356,9 @@ void DrawTexture() {
   if (!sdl.texture_shown) return;
   int ow = 1, oh = 1;
   SDL_GetRendererOutputSize(sdl.renderer, &ow, &oh);
-  SDL_Rect out = FitRect(ow, oh);
-  SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &out);
+  SDL_Rect from{}, out{};
+  PlacePicture(ow, oh, &from, &out);
+  SDL_RenderCopy(sdl.renderer, sdl.texture, &from, &out);
 }
 
 // Presents the back buffer (upload) or the picture already on screen again.
@@ -658,17 +689,22 @@ void ProcessEvents() {
   while (SDL_PollEvent(&e)) HandleEvent(e);
 }
 
-void ApplyWindowSize() {
-  Sdl& sdl = S();
-  KitState& s = State();
-  if (!sdl.window || !s.windowed) return;
+// The shown picture (the back buffer, with the menu bar above it in window mode) at the
+// window scale.
+SDL_Point WindowSizeWanted() {
+  const KitState& s = State();
   int shown_w = 0, shown_h = 0;
   ShownPictureSize(&shown_w, &shown_h);
-  int w = ScaledSize(shown_w, s.window_scale_x);
-  int h = ScaledSize(shown_h, s.window_scale_y);
-  sdl.expected_width = w;
-  sdl.expected_height = h;
-  SDL_SetWindowSize(sdl.window, w, h);
+  return {ScaledSize(shown_w, s.window_scale_x), ScaledSize(shown_h, s.window_scale_y)};
+}
+
+void ApplyWindowSize() {
+  Sdl& sdl = S();
+  if (!sdl.window || !State().windowed) return;
+  const SDL_Point size = WindowSizeWanted();
+  sdl.expected_width = size.x;
+  sdl.expected_height = size.y;
+  SDL_SetWindowSize(sdl.window, size.x, size.y);
 }
 
 }  // namespace kit_internal
@@ -690,6 +726,15 @@ int SetDisplayMode(int width, int height, int bits, int refresh_rate) {
       ApplyWindowSize();
     }
   }
+  return 0;
+}
+
+int SetGameScreenSize(int width, int height) {
+  if (width < 0 || height < 0) return -1;
+  KitState& s = State();
+  s.game_screen_width = width;
+  s.game_screen_height = height;
+  s.force_present = true;
   return 0;
 }
 
@@ -812,8 +857,10 @@ int LibraryInitialize() {
   if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (!s.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (s.borderless) flags |= SDL_WINDOW_BORDERLESS;
-  sdl.expected_width = ScaledSize(s.display_width, s.window_scale_x);
-  sdl.expected_height = ScaledSize(s.display_height, s.window_scale_y);
+  // The window opens at the size of what it shows: the game screen and the menu bar above it.
+  const SDL_Point size = kit_internal::WindowSizeWanted();
+  sdl.expected_width = size.x;
+  sdl.expected_height = size.y;
   sdl.window = SDL_CreateWindow(Cp932ToUtf8(s.caption).c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, sdl.expected_width, sdl.expected_height, flags);
   if (!sdl.window || !MakePresentation()) {
@@ -972,6 +1019,9 @@ int GetKeyboardSnapshot(uint8_t snapshot[256]) {
 
 int IsKeyDown(int scan_code) {
   if (scan_code < 0 || scan_code > 255) return 0;
+  // Asked before any frame (Shift held at start): the key table is only as new as the last
+  // events handled.
+  kit_internal::ProcessEvents();
   return (State().keys[scan_code] | S().keys_pressed_since_read[scan_code]) ? 1 : 0;
 }
 

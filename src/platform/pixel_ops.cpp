@@ -75,19 +75,20 @@ inline __m128i BlendFourSse2(__m128i s, __m128i d, __m128i alphas) {
   return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(kOpaque));
 }
 
-// The alphas of four pixels, one per 32-bit lane.
+// The alphas of four pixels, one per 32-bit lane. `bytes` (the row's alpha bytes, from pixel
+// i on) is null for the kinds that read none, so it is offset only where it is read.
 template <Alpha kKind>
-inline __m128i AlphasSse2(__m128i s, __m128i p, const uint8_t* alpha_bytes) {
+inline __m128i AlphasSse2(__m128i s, __m128i p, const uint8_t* bytes, size_t i) {
   if constexpr (kKind == Alpha::kConstant) return p;
   if constexpr (kKind == Alpha::kSource) return _mm_srli_epi32(s, 24);
   const __m128i coverage = Div255x8(_mm_mullo_epi16(_mm_srli_epi32(s, 24), p));
   if constexpr (kKind == Alpha::kSourceTimesParam) return coverage;
   int32_t four;
-  std::memcpy(&four, alpha_bytes, 4);
+  std::memcpy(&four, bytes + i, 4);
   const __m128i zero = _mm_setzero_si128();
-  const __m128i bytes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
-  if constexpr (kKind == Alpha::kBytes) return bytes;
-  return Div255x8(_mm_mullo_epi16(coverage, bytes));
+  const __m128i alphas = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
+  if constexpr (kKind == Alpha::kBytes) return alphas;
+  return Div255x8(_mm_mullo_epi16(coverage, alphas));
 }
 
 // True when every 32-bit lane of v masked by `bits` equals `want`.
@@ -104,7 +105,7 @@ size_t BlendRowSse2(uint32_t* dst, const uint32_t* src, size_t n, const AlphaInp
   size_t i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    const __m128i alphas = AlphasSse2<kKind>(s, p, in.bytes + i);
+    const __m128i alphas = AlphasSse2<kKind>(s, p, in.bytes, i);
     // Runs of transparent pixels leave the screen; runs of opaque ones are copies.
     if (AllLanes(alphas, low_byte, _mm_setzero_si128())) continue;
     const __m128i out = AllLanes(alphas, low_byte, low_byte)
@@ -161,16 +162,17 @@ __attribute__((target("avx2"))) inline __m256i BlendEightAvx2(__m256i s, __m256i
   return _mm256_or_si256(out, c.opaque);
 }
 
-// The alphas of eight pixels, one per 32-bit lane (kSource: the source pixels, alpha in byte 3).
+// The alphas of eight pixels, one per 32-bit lane (kSource: the source pixels, alpha in byte 3);
+// `bytes` and `i` as in AlphasSse2.
 template <Alpha kKind>
-__attribute__((target("avx2"))) inline __m256i AlphasAvx2(__m256i s, __m256i p, const uint8_t* alpha_bytes) {
+__attribute__((target("avx2"))) inline __m256i AlphasAvx2(__m256i s, __m256i p, const uint8_t* bytes, size_t i) {
   if constexpr (kKind == Alpha::kConstant) return p;
   if constexpr (kKind == Alpha::kSource) return s;
   const __m256i coverage = Div255x16(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), p));
   if constexpr (kKind == Alpha::kSourceTimesParam) return coverage;
-  const __m256i bytes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha_bytes)));
-  if constexpr (kKind == Alpha::kBytes) return bytes;
-  return Div255x16(_mm256_mullo_epi16(coverage, bytes));
+  const __m256i alphas = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i)));
+  if constexpr (kKind == Alpha::kBytes) return alphas;
+  return Div255x16(_mm256_mullo_epi16(coverage, alphas));
 }
 
 template <Alpha kKind>
@@ -183,7 +185,7 @@ __attribute__((target("avx2"))) size_t BlendRowAvx2(uint32_t* dst, const uint32_
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-    const __m256i alphas = AlphasAvx2<kKind>(s, p, in.bytes + i);
+    const __m256i alphas = AlphasAvx2<kKind>(s, p, in.bytes, i);
     // Runs of transparent pixels leave the screen; runs of opaque ones are copies.
     if (_mm256_testz_si256(alphas, alpha_bits)) continue;
     const __m256i out = _mm256_testc_si256(alphas, alpha_bits)

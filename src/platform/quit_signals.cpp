@@ -19,6 +19,8 @@ void InstallQuitSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A closed terminal or a logout: the game quits as on any other request.
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 bool QuitSignalled() { return quit_signalled != 0; }

@@ -43,15 +43,22 @@ bool IsWebAddress(const std::string& address) {
   return true;
 }
 
+std::string WebAddressToOpen(const std::string& address) {
+  const bool no_scheme = address.size() > 4 && (address[0] | 0x20) == 'w' &&
+                         (address[1] | 0x20) == 'w' && (address[2] | 0x20) == 'w' && address[3] == '.';
+  std::string full = no_scheme ? "http://" + address : address;
+  return IsWebAddress(full) ? full : std::string();
+}
+
 int OpenWebAddress(const AnsiString& address) {
-  if (!IsWebAddress(address)) return -1;
+  std::string argument = WebAddressToOpen(address);
+  if (argument.empty()) return -1;
   if (kit_testing::IsHeadless()) {
-    LastAddress() = address;
+    LastAddress() = argument;
     return 0;
   }
   ReapFinishedOpeners();
   std::string program = "xdg-open";
-  std::string argument = address;
   char* argv[] = {program.data(), argument.data(), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return -1;

@@ -12,7 +12,11 @@ namespace platform {
 // quotes: nothing else may reach the opener (no files, no other programs, no options).
 bool IsWebAddress(const std::string& address);
 
-// Opens the address in the browser (xdg-open, not waited for). 0 when started, -1 when the
+// The address the opener is given: a page written without a scheme ("www.example.com/page")
+// is opened as http; "" when the address is refused.
+std::string WebAddressToOpen(const std::string& address);
+
+// Opens the address (as WebAddressToOpen gives it) in the browser (xdg-open, not waited for). 0 when started, -1 when the
 // address is refused or nothing could be started. A headless run starts nothing and records
 // the address.
 int OpenWebAddress(const AnsiString& address);

@@ -42,12 +42,14 @@ bool BudgetUsed() { return MillisecondsSinceFrameStart() > kInterpreterBudgetMs;
 // the frame is used.
 void RunInterpreter() {
   for (;;) {
-    const int result = script::ExecuteScriptStep(0);
+    int result = script::ExecuteScriptStep(0);
     // Steps that ask to run again are bounded by the budget too, so that a script looping
     // through such steps cannot hold the frame for ever; a request left over runs next frame.
+    // An extra step that yields (a SLEEP or CLICK after a character command) ends the run like
+    // any other, or the wait it started would be run past.
     while (g.RunAgain != 0 && !BudgetUsed()) {
       g.RunAgain = 0;
-      script::ExecuteScriptStep(0);
+      result |= script::ExecuteScriptStep(0);
     }
     if (g.EffectWait != 0 || result == 1) return;
     if (BudgetUsed()) return;

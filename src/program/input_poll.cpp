@@ -120,6 +120,17 @@ void FollowWindowScale() {
   g.WindowScale = current;
 }
 
+// What the pointer is over: a panel, a system screen or the game mode's own screen. When it
+// changes (a panel, a choice or a screen opened), the hover is taken without any motion, so a
+// button that opened under the pointer answers the first click.
+struct HoverTarget {
+  int32_t confirm = -1, screen = -1, mode = -1;
+  bool operator==(const HoverTarget&) const = default;
+};
+HoverTarget last_hover_target;
+
+HoverTarget CurrentHoverTarget() { return {g.ConfirmActive, g.SystemScreen, g.GameMode}; }
+
 void PollMousePosition() {
   int x = 0, y = 0;
   platform::GetMousePosition(&x, &y);
@@ -127,9 +138,11 @@ void PollMousePosition() {
   g.RawMouseY = y;
   x -= platform::MouseOffset.x;
   y -= platform::MouseOffset.y;
-  if (x == g.MouseX && y == g.MouseY) return;
+  const HoverTarget target = CurrentHoverTarget();
+  if (x == g.MouseX && y == g.MouseY && target == last_hover_target) return;
   g.MouseX = x;
   g.MouseY = y;
+  last_hover_target = target;
   OnMouseMove();
 }
 
@@ -137,10 +150,13 @@ bool PollButtons() {
   const int32_t buttons = platform::GetMouseButtons();
   script::SetS(5, buttons);
   const int32_t old = g.MouseButtons;
-  g.MouseButtons = buttons;
   const int32_t changed = buttons ^ old;
-  if (changed == 0) return false;
   const int32_t pressed = changed & buttons;
+  // The receiver of a press acts on what the pointer is over now; the hover is taken before
+  // the button counts as held, so that it does not drag a slider as well.
+  if (pressed != 0) OnMouseMove();
+  g.MouseButtons = buttons;
+  if (changed == 0) return false;
   if (pressed != 0 && OnMouseDown(pressed)) return true;
   const int32_t released = changed & old;
   return released != 0 && OnMouseUp(released);
@@ -151,7 +167,9 @@ bool PollWheel() {
   return g.WheelDelta != 0 && OnMouseWheel();
 }
 
-// A consumed key ends the scan: changes of higher scan codes are not routed in this poll.
+// A consumed key ends the scan: presses of higher scan codes are not routed in this poll.
+// Their releases still are, since the new state is stored now and a lost release would leave
+// its effect (skipping while Ctrl is up) for good.
 bool PollKeyboard() {
   const auto& old_keys = g.KeyState[g.KeyStateToggle];
   g.KeyStateToggle ^= 1;
@@ -159,15 +177,16 @@ bool PollKeyboard() {
   platform::GetKeyboardSnapshot(keys.data());
   g.ShiftHeld = (keys[kScanLeftShift] || keys[kScanRightShift]) ? 1 : 0;
   g.CtrlHeld = (keys[kScanLeftCtrl] || keys[kScanRightCtrl]) ? 1 : 0;
+  bool consumed = false;
   for (int code = 0; code < 256; ++code) {
     if (keys[code] == old_keys[code]) continue;
     if (keys[code] != 0) {
-      if (OnKeyDown(code)) return true;
+      if (!consumed && OnKeyDown(code)) consumed = true;
     } else if (old_keys[code] != 0) {
-      if (OnKeyUp(code)) return true;
+      if (OnKeyUp(code)) consumed = true;
     }
   }
-  return false;
+  return consumed;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "core/configuration.h"
 #include "core/game_config.h"
+#include "platform/file_system.h"
 #include "platform/instance_lock.h"
 #include "platform/kit.h"
 #include "program/frame_loop.h"
@@ -77,6 +78,8 @@ bool ParseCommandLine(int argc, char** argv, ProgramOptions& options, std::strin
     }
     options.game_dir = arg;
   }
+  // The start-up enters the game folder: a relative spelling is kept relative to this one.
+  options.start_folder = platform::CurrentFolder();
   return true;
 }
 
@@ -86,6 +89,7 @@ void SetUpKit() {
   // extension "KYV" (the kit's file layer).
   resources::SetArchiveExtension("KYV");
   platform::SetDisplayMode(c.ScreenWidth, c.ScreenHeight, 32, 60);
+  platform::SetGameScreenSize(c.ScreenWidth, c.ScreenHeight);
   platform::SetWindowSizingMode(c.WindowResizeMode == 1 ? 0 : 1, 1);
   platform::SetFullscreenMenuAutoHide(0);
   platform::SetWindowIconResource(kWindowIcon);
@@ -100,16 +104,18 @@ void SetUpKit() {
   platform::SetMainWindowTitle(c.WindowCaption);
 }
 
-void Shutdown(bool write_save) {
+bool Shutdown(bool write_save) {
   LeaveFullScreen();
-  if (write_save) screens::WriteSave(0);
+  // A global save that could not be written has said why on stderr.
+  const bool saved = !write_save || screens::WriteSave(0);
   resources::EndResources();  // leftover temporary media files and open kit archives
   platform::LibraryShutdown();
+  return saved;
 }
 
-void RunFramesAndShutdown() {
+bool RunFramesAndShutdown() {
   GuardedFrameLoop();
-  Shutdown(true);
+  return Shutdown(true);
 }
 
 // What is wrong with a game folder that offered no game description.
@@ -122,6 +128,13 @@ std::string DescribeFolderProblem(const std::string& folder) {
   return std::string("no ") + core::kGameDescriptionFile + " (the game description)";
 }
 
+// The command-line folder as the start-up takes it: from the folder the program started in,
+// whatever folder the start-up has entered since.
+std::string GameFolderArgument(const ProgramOptions& options) {
+  if (options.game_dir.empty()) return {};
+  return platform::AbsolutePath(options.game_dir, options.start_folder);
+}
+
 std::string OutcomeMessage(ProgramOutcome outcome, const ProgramOptions& options) {
   const std::string chosen = core::ChooseGameFolder(options.game_dir);
   const std::string folder = chosen.empty() ? std::string(".") : chosen;
@@ -129,8 +142,11 @@ std::string OutcomeMessage(ProgramOutcome outcome, const ProgramOptions& options
   std::string what;
   switch (outcome) {
     case ProgramOutcome::kRan:
-    case ProgramOutcome::kSecondInstance: return {};
-    case ProgramOutcome::kNoGameDescription: what = DescribeFolderProblem(folder); break;
+    case ProgramOutcome::kSecondInstance:
+    case ProgramOutcome::kSaveFailed: return {};
+    case ProgramOutcome::kNoGameDescription:
+      what = DescribeFolderProblem(options.game_dir.empty() ? folder : GameFolderArgument(options));
+      break;
     case ProgramOutcome::kKitFailed:
       subject = "cannot start";
       what = platform::KitErrorText();
@@ -166,7 +182,7 @@ ProgramOutcome ProgramMain(const ProgramOptions& options) {
 
   ProgramOutcome outcome = ProgramOutcome::kRan;
   try {
-    if (ReadConfiguration(options.game_dir) != 0) {
+    if (ReadConfiguration(GameFolderArgument(options)) != 0) {
       outcome = ProgramOutcome::kNoGameDescription;
     } else {
       ApplySettingsToVariables();
@@ -185,7 +201,7 @@ ProgramOutcome ProgramMain(const ProgramOptions& options) {
         if (started == 1) outcome = ProgramOutcome::kMissingArchives;
         if (started == 2) outcome = ProgramOutcome::kMissingStartScript;
         platform::SetGraphicsRestoreCallback(OnGraphicsRestored);
-        RunFramesAndShutdown();
+        if (!RunFramesAndShutdown() && outcome == ProgramOutcome::kRan) outcome = ProgramOutcome::kSaveFailed;
       }
     }
   } catch (const std::exception& e) {

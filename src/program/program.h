@@ -8,6 +8,7 @@ namespace program {
 
 struct ProgramOptions {
   std::string game_dir;                  // the command-line folder; empty: GAME_SET_DIR
+  std::string start_folder;              // the folder game_dir is relative to (empty: current)
   std::string instance_name = "KYVE_EXEC";
 };
 
@@ -19,6 +20,7 @@ enum class ProgramOutcome {
   kKitFailed,       // the kit did not start: no frame, no global save written
   kMissingArchives,     // a script or picture archive is missing: notice, then shutdown
   kMissingStartScript,  // the start script "_start" is missing: notice, then shutdown
+  kSaveFailed,      // frames ran, but the global save could not be written at the shutdown
 };
 
 // Reads the command line. False (with the help text or an error in `message`) when the
@@ -38,11 +40,12 @@ int OutcomeExitStatus(ProgramOutcome outcome);
 void SetUpKit();
 
 // Runs the frame loop and then the shutdown; an exception that ends the loop is shown and
-// the shutdown still runs.
-void RunFramesAndShutdown();
+// the shutdown still runs. False when the shutdown could not write the global save.
+bool RunFramesAndShutdown();
 
 // Leaves full screen (remembering it for the next start), writes the global save and ends
-// the kit. `write_save` is false when the global save was never read.
-void Shutdown(bool write_save);
+// the kit. `write_save` is false when the global save was never read. False when the global
+// save was to be written and could not be (a line on stderr says why).
+bool Shutdown(bool write_save);
 
 }  // namespace program

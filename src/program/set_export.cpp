@@ -2,6 +2,7 @@
 #include "program/set_export.h"
 
 #include <climits>
+#include <map>
 
 #include "core/game_config.h"
 #include "platform/file_system.h"
@@ -52,8 +53,19 @@ std::vector<std::string> ExportSetBitmaps(int mode, const std::string& folder) {
   const platform::StringList& names =
       mode == 1 ? resources::Res.SpriteRuleNames : resources::Res.BgRuleNames;
   std::vector<std::string> problems;
+  // Names that differ only where a file name cannot ("A/B" and "A_B") would share one file:
+  // the first keeps it, the later one is reported instead of overwriting it silently.
+  std::map<std::string, AnsiString> written_by;
   for (const AnsiString& name : names.items) {
     const std::string path = SetBitmapPath(folder, name);
+    const auto [taken, fresh] = written_by.try_emplace(path, name);
+    if (!fresh) {
+      if (taken->second != name) {
+        problems.push_back(path + ": " + platform::Cp932ToUtf8(name) + " would overwrite the bitmap of " +
+                           platform::Cp932ToUtf8(taken->second) + "; not written");
+      }
+      continue;
+    }
     const int image = mode == 1 ? ComposeSpriteGroup(name) : scene::MakeCompositeGraphic(name);
     if (image == -1) {
       problems.push_back(path + ": the composite is not listed");

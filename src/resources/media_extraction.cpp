@@ -3,6 +3,7 @@
 #include "resources/media_extraction.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/game_config.h"
 #include "platform/ansi_string.h"
@@ -28,11 +29,19 @@ std::string TempFolderPath() {
   return temp.empty() ? platform::TempFolder() : platform::ResolveNewPath(temp);
 }
 
+// The folder goes at exit as well: a run that ends without its shutdown (exit() on a lost
+// display, a failure at start-up) leaves nothing in the temporary folder.
+void RemoveFolderAtExit() {
+  static bool registered = false;
+  if (!registered) registered = std::atexit(EndMediaExtraction) == 0;
+}
+
 // The run's private folder in the temporary folder: nobody else can plant a file or a link
 // under the names the extractors write.
 std::string MediaFolder() {
   if (!Res.MediaFolder.empty() && platform::FolderExists(Res.MediaFolder)) return Res.MediaFolder;
   Res.MediaFolder = platform::MakePrivateFolder(TempFolderPath(), "kyve-media-").value_or("");
+  if (!Res.MediaFolder.empty()) RemoveFolderAtExit();
   return Res.MediaFolder;
 }
 

@@ -2,12 +2,15 @@
 // straight into the soft image's pixels; and the 32-bit BMP export.
 #include "resources/picture_loader.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/byte_reader.h"
 #include "platform/file_system.h"
 #include "platform/kit.h"
+#include "platform/text_encoding.h"
 #include "resources/archives.h"
 #include "resources/picture_codec.h"
 
@@ -24,20 +27,38 @@ bool ReadPicture(std::string_view name, std::vector<uint8_t>& bytes, bool& jpeg)
   return ReadArchiveEntry(*entry.archive, entry.record, bytes);
 }
 
-// Decodes an entry into a buffer of width × height × 4 bytes that `make` provides once the
-// size is known.
+// A picture that was found but is not shown gets one line on stderr: the player sees only a
+// missing picture. Always false.
+bool Refused(std::string_view name, const std::string& why) {
+  std::fprintf(stderr, "kyve: picture %s refused: %s\n",
+               platform::Cp932ToUtf8(platform::UpperCase(name)).c_str(), why.c_str());
+  return false;
+}
+
+std::string NoMemoryFor(int width, int height) {
+  return "memory cannot hold its " + std::to_string(width) + "x" + std::to_string(height) +
+         " pixels";
+}
+
+// Decodes entry `name` into a buffer of width × height × 4 bytes that `make` provides once the
+// size is known; a refusal is told on stderr.
 template <typename Make>
-bool DecodeEntry(std::span<const uint8_t> bytes, bool jpeg, Make make) {
+bool DecodeEntry(std::string_view name, std::span<const uint8_t> bytes, bool jpeg, Make make) {
   if (jpeg) {
     int width = 0, height = 0;
-    if (!platform::ReadJpegSize(bytes, width, height)) return false;
+    if (!platform::ReadJpegSize(bytes, width, height)) return Refused(name, platform::JpegRefusal());
     uint8_t* pixels = make(width, height);
-    return pixels && platform::DecodeJpegInto(bytes, pixels, width, height);
+    if (!pixels) return Refused(name, NoMemoryFor(width, height));
+    return platform::DecodeJpegInto(bytes, pixels, width, height) ||
+           Refused(name, platform::JpegRefusal());
   }
   EngineImageHeader header;
-  if (!ReadEngineImageHeader(bytes, header)) return false;
+  if (!ReadEngineImageHeader(bytes, header))
+    return Refused(name, "its header is malformed or claims more than the picture size limit");
   uint8_t* pixels = make(header.Width, header.Height);
-  return pixels && DecodeEngineImagePixels(bytes, header, pixels);
+  if (!pixels) return Refused(name, NoMemoryFor(header.Width, header.Height));
+  return DecodeEngineImagePixels(bytes, header, pixels) ||
+         Refused(name, "its packed pixels are corrupt");
 }
 
 }  // namespace
@@ -47,7 +68,7 @@ int LoadPicture(std::string_view name, platform::BgraPicture& out) {
   bool jpeg = false;
   if (!ReadPicture(name, bytes, jpeg)) return 1;
   platform::BgraPicture picture;
-  bool ok = DecodeEntry(bytes, jpeg, [&](int width, int height) -> uint8_t* {
+  bool ok = DecodeEntry(name, bytes, jpeg, [&](int width, int height) -> uint8_t* {
     return platform::AllocatePicture(picture, width, height) ? picture.pixels.data() : nullptr;
   });
   if (!ok) return 1;
@@ -60,7 +81,7 @@ int LoadImage(const platform::AnsiString& name) {
   bool jpeg = false;
   if (!ReadPicture(name, bytes, jpeg)) return -1;
   int soft = -1;
-  bool ok = DecodeEntry(bytes, jpeg, [&](int width, int height) -> uint8_t* {
+  bool ok = DecodeEntry(name, bytes, jpeg, [&](int width, int height) -> uint8_t* {
     soft = platform::NewArgbSoftImageForOverwrite(width, height);
     if (soft < 0 || platform::GetSoftImagePitch(soft) != width * 4) return nullptr;
     return platform::GetSoftImagePixels(soft);

@@ -265,6 +265,17 @@ int32_t OffsetVar(double pixels) {
   return static_cast<int32_t>(std::clamp(std::trunc(pixels * 256.0), double{INT32_MIN}, double{INT32_MAX}));
 }
 
+// POS_SPR moved a layout slot from where the layout placed it (its zoom centre less half its
+// width, and its base y); that move is made again over the slot placed anew. A picture the
+// name filter changed since keeps the centre and the offset below its base line the script
+// gave; an unchanged one stands exactly where it stood.
+void KeepLayoutMove(CharacterSlot& s, const CharacterSlot& old) {
+  const auto draws = [](const CharacterSlot& slot) { return slot.partCount > 0 && slot.entries[0] != -1; };
+  if (!draws(old) || !draws(s)) return;
+  s.x = WrapInt32(int64_t{s.x} + old.x + old.halfWidth - old.zoomCentreX);
+  s.y = WrapInt32(int64_t{s.y} + old.y - old.baseY);
+}
+
 }  // namespace
 
 void SetShownCharacterCount(int32_t count) { Layer().shownCount = std::clamp(count, -1, kLayoutSlots); }
@@ -344,15 +355,48 @@ void DeleteCharacter(int slot) {
   c.slots[slot].name.clear();
 }
 
+// A slot whose name cannot be loaded as a plain picture (a composite of a former layout slot)
+// loses its entry: the caches were emptied, and the next body loaded would take it.
 void RebuildCharacters() {
   for (int slot = 0; slot < kCharacterSlots; ++slot) {
     CharacterSlot& s = Layer().slots[slot];
-    if (s.name.empty()) {
-      s.entries[0] = -1;
-      continue;
-    }
+    s.entries[0] = -1;
+    if (s.name.empty()) continue;
     const AnsiString name = s.name;
     SetCharacter(slot, name, SVar(70 + slot), SVar(55 + slot));
+  }
+}
+
+// The layout re-show resets S90-S109 and the places, the fixed one S100-S119. Fixed slots keep
+// their places as they were: their pictures are not filtered, so a re-show finds the same sizes.
+void ReshowCharacters() {
+  constexpr int kFirstKeptVar = 90;
+  constexpr int kKeptVars = 30;
+  std::array<int32_t, kKeptVars> vars{};
+  for (int i = 0; i < kKeptVars; ++i) vars[static_cast<size_t>(i)] = SVar(kFirstKeptVar + i);
+  CharacterLayer& c = Layer();
+  const bool fixed = c.shownCount == -1;
+  const std::array<CharacterSlot, kCharacterSlots> before = c.slots;
+  if (fixed) {
+    RebuildCharacters();
+  } else {
+    ShowCharacters(-1);
+  }
+  for (int i = 0; i < kKeptVars; ++i) SetSVar(kFirstKeptVar + i, vars[static_cast<size_t>(i)]);
+  for (size_t slot = 0; slot < before.size(); ++slot) {
+    CharacterSlot& s = c.slots[slot];
+    const CharacterSlot& old = before[slot];
+    s.alpha = old.alpha;
+    s.zoom = old.zoom;
+    if (!fixed) {
+      if (static_cast<int>(slot) < std::min(c.shownCount, kLayoutSlots)) KeepLayoutMove(s, old);
+      continue;
+    }
+    s.x = old.x;
+    s.y = old.y;
+    s.baseY = old.baseY;
+    s.zoomCentreX = old.zoomCentreX;
+    s.zoomCentreY = old.zoomCentreY;
   }
 }
 

@@ -30,6 +30,10 @@ void SetCharacter(int slot, std::string_view name, int x, int y);
 // One slot 0-14, or 255 or -1 for all.
 void DeleteCharacter(int slot);
 void RebuildCharacters();
+// Shows the characters again over fresh cache entries (a snapshot, a graphics restore) without
+// undoing what the script did to them since: the animation variables S90-S119, every slot's
+// alpha and zoom, the fixed slots' places and the layout slots' POS_SPR moves.
+void ReshowCharacters();
 // Empties the body and part caches; starts the transition whatever the effect (0 captures the
 // screen for a following one, -1 does nothing).
 void ClearCharacters(int effect);

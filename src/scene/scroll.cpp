@@ -48,13 +48,16 @@ ScrollPlan PlanScroll(int direction, int w, int h, int screen_w, int screen_h) {
   }
 }
 
-// The background graph becomes the end view; its name, picture and parts stay as they are.
+// The background graph becomes the end view; its name and parts stay as they are.
 void ShowEndView(const ScrollPlan& plan, int picture) {
   const int screen = platform::NewArgbSoftImage(core::g.Config.ScreenWidth, core::g.Config.ScreenHeight);
   BlitSoftImageRect(screen, 0, 0, picture, plan.view_x, plan.view_y, plan.view_w, plan.view_h);
   platform::FreeGraph(Scene.background.graph);
   Scene.background.graph = platform::GraphFromSoftImage(screen);
   platform::FreeSoftImage(screen);
+  // The graph no longer shows the remembered picture: the next background makes its own even
+  // when the cache answers the same picture.
+  Scene.background.soft = -1;
 }
 
 // The pan itself: the picture alone, opaque, one step a frame until the end or a mouse button.

@@ -72,21 +72,22 @@ int EntrySoft(bool body, int32_t entry) {
 void SnapshotCharacters() {
   LoadCharacterBody({});
   LoadCharacterPart({});
-  CharacterLayer& c = Scene.characters;
+  ReshowCharacters();
+  const CharacterLayer& c = Scene.characters;
   if (c.shownCount == -1) {
-    RebuildCharacters();
     for (const CharacterSlot& s : c.slots)
       if (s.entries[0] != -1) BlendSoftImage(Snapshot(), s.x, s.y, EntrySoft(true, s.entries[0]));
     return;
   }
-  ShowCharacters(-1);
   for (int i = 0; i < c.shownCount && i < kLayoutSlots; ++i) {
     const CharacterSlot& s = c.slots[static_cast<size_t>(i)];
     if (s.partCount <= 0 || BlendSoftImage(Snapshot(), s.x, s.y, EntrySoft(true, s.entries[0])) != 0)
       continue;
-    for (size_t k = 1; k < s.entries.size(); ++k) {
-      if (s.entries[k] == -1) continue;
-      const PartCacheEntry& part = Scene.CharacterPartCache[static_cast<size_t>(s.entries[k])];
+    // Entries past the part count are left over from an earlier picture of the slot.
+    for (int k = 1; k < s.partCount && k < kCharacterEntries; ++k) {
+      const int32_t entry = s.entries[static_cast<size_t>(k)];
+      if (EntrySoft(false, entry) == -1) continue;
+      const PartCacheEntry& part = Scene.CharacterPartCache[static_cast<size_t>(entry)];
       BlendSoftImage(Snapshot(), s.x + part.x, s.y + part.y, part.soft);
     }
   }

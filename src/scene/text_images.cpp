@@ -277,16 +277,22 @@ bool IsNoLineStartChar(uint32_t code) {
   return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
 }
 
+bool HangsPastRow(uint32_t code, bool ends_line) { return ends_line && IsNoLineStartChar(code); }
+
+bool CarriedWithNext(uint32_t code, uint32_t next, bool next_ends_line) {
+  return !next_ends_line && !IsNoLineStartChar(code) && IsNoLineStartChar(next);
+}
+
 TextPlace PlaceTypedCharacter(uint32_t code, std::string_view line, size_t next, int32_t& column,
                               int32_t& row, int32_t face_shift) {
   const int32_t width = 2 * script::GetS(190);
-  // A closing mark that ends the line may stand one place beyond the row.
-  const int32_t hang = next >= line.size() && IsNoLineStartChar(code) ? 2 : 0;
-  // Carry: a character on the row's last place moves on with the closing mark after it.
-  if (next + 3 <= line.size() && column == width - 2 && !IsNoLineStartChar(code) &&
-      IsNoLineStartChar(CharAt(line, next).code)) {
-    column = 0;
-    row += 1;
+  const int32_t hang = HangsPastRow(code, next >= line.size()) ? 2 : 0;
+  if (column == width - 2 && next < line.size()) {
+    const TextChar following = CharAt(line, next);
+    if (CarriedWithNext(code, following.code, next + following.bytes >= line.size())) {
+      column = 0;
+      row += 1;
+    }
   }
   if (column >= width + hang) {
     column = RowStartColumn();
@@ -311,6 +317,11 @@ void FreeGlyphSprites() {
     platform::FreeGraph(list.graph[n]);
   }
   list.count = 0;
+}
+
+void RemakeGlyphGraphs() {
+  GlyphSprites& list = TextPage.GlyphSpriteList;
+  for (int n = 0; n < list.count; ++n) list.graph[n] = platform::GraphFromSoftImage(list.soft[n]);
 }
 
 AnsiString PageTextForBacklog(const StringList& lines, AnsiString& voices) {

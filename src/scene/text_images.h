@@ -95,6 +95,12 @@ int32_t CountVisibleChars(std::string_view text);
 
 // No-line-start characters: closing punctuation and small kana (36 codes).
 bool IsNoLineStartChar(uint32_t code);
+// The no-line-start rule where a row ends, shared by the message window and the backlog list.
+// A closing mark that ends its line may stand one place beyond the row (hangs); one that would
+// open a row in the middle of a line takes the character before it along to that row (that
+// character is carried), unless the character is a closing mark itself.
+bool HangsPastRow(uint32_t code, bool ends_line);
+bool CarriedWithNext(uint32_t code, uint32_t next, bool next_ends_line);
 
 // The layout of one typed double-byte character, shared by the typing step and
 // RetypesetPage: `code` was taken from `line` and `next` is the 0-based index of the byte
@@ -112,6 +118,9 @@ TextPlace PlaceTypedCharacter(uint32_t code, std::string_view line, size_t next,
 void CreateMessageLists();
 // Frees the page's character images (count 0).
 void FreeGlyphSprites();
+// Makes the graphs of the page's character images again from their soft images, after every
+// graph was freed (a graphics restore).
+void RemakeGlyphGraphs();
 // Ends the page: frees its images, clears PageImage, resets the typing position and pace,
 // records the page into the backlog lists while a game runs (S1 not 0), empties PageLines,
 // PageSpeaker and PageVoices, trims the lists past 300 entries, and lets the name plate go.

@@ -137,6 +137,28 @@ void UpdateVoiceHover(int32_t x, int32_t y) {
   }
 }
 
+// Where a row of at most `width` bytes ends, before any line break: characters are walked from
+// the start (a trail byte may look like a lead byte), then the no-line-start rule moves the cut.
+size_t RowCut(std::string_view text, size_t width) {
+  if (text.size() <= width) return text.size();
+  size_t cut = 0;
+  size_t last = 0;  // where the row's last character begins
+  while (cut < width) {
+    const size_t next = cut + scene::CharAt(text, cut).bytes;
+    if (next > width) break;
+    last = cut;
+    cut = next;
+  }
+  if (text.substr(0, cut).find('\n') != std::string_view::npos) return cut;
+  const scene::TextChar following = scene::CharAt(text, cut);
+  const size_t after = cut + following.bytes;
+  const bool ends_line = after >= text.size() || text[after] == '\n';
+  if (scene::HangsPastRow(following.code, ends_line)) return after;
+  // A carry never empties the row.
+  if (last > 0 && scene::CarriedWithNext(scene::CharAt(text, last).code, following.code, ends_line)) return last;
+  return cut;
+}
+
 }  // namespace
 
 StringList SplitFields(std::string_view text, char separator) {
@@ -153,16 +175,7 @@ StringList SplitFields(std::string_view text, char separator) {
 void WrapBacklogText(std::string_view text, int32_t wrap, StringList& rows) {
   const size_t width = static_cast<size_t>(std::max(wrap, 2));
   while (!text.empty()) {
-    size_t cut = text.size();
-    if (cut > width) {
-      // Walk the characters from the start: a trail byte may look like a lead byte.
-      cut = 0;
-      while (cut < width) {
-        const size_t next = cut + scene::CharAt(text, cut).bytes;
-        if (next > width) break;
-        cut = next;
-      }
-    }
+    size_t cut = RowCut(text, width);
     size_t take = cut;
     const size_t line_end = text.substr(0, cut).find('\n');
     if (line_end != std::string_view::npos) {

@@ -72,7 +72,9 @@ StringList BuildBacklogLines(int32_t wrap);
 // last separator, adds no field.
 StringList SplitFields(std::string_view text, char separator);
 // The text cut into rows of at most `wrap` bytes (at least 2), never inside a double-byte
-// character, and at every "\n"; appended to `rows`.
+// character, and at every "\n"; appended to `rows`. The message window's no-line-start rule
+// applies: a closing mark ending its line stays on the row (two bytes past `wrap`), one in the
+// middle of a line takes the character before it to the next row.
 void WrapBacklogText(std::string_view text, int32_t wrap, StringList& rows);
 
 // The replay.

@@ -115,6 +115,15 @@ std::vector<AnsiString> EntryPictures(std::string_view value, int first) {
 void BuildGalleryIndexFrom(const std::vector<AnsiString>& lines) {
   GalleryIndex = GalleryIndexState{};
   IndexReader r;
+  std::optional<int32_t> page_open;
+  // A page's pictures end where the next section starts; its field start is the one in force
+  // when its entries were read (a header GRA comes before them).
+  auto close_page = [&page_open] {
+    if (!page_open) return;
+    const size_t p = static_cast<size_t>(*page_open);
+    GalleryIndex.PageRegistryEnd[p] = GalleryIndex.CgRegistry.Count();
+    GalleryIndex.PageFieldStart[p] = GalleryIndex.PictureFieldStart;
+  };
   for (const AnsiString& text : lines) {
     if (text.empty() || text == "{") continue;
     if (text == "}") {
@@ -122,12 +131,15 @@ void BuildGalleryIndexFrom(const std::vector<AnsiString>& lines) {
       continue;
     }
     if (auto page = ViewSectionNumber(text)) {
+      close_page();
+      page_open = page;
       GalleryIndex.PageRegistryOffset[static_cast<size_t>(*page)] = GalleryIndex.CgRegistry.Count();
     }
     if (text[0] == ':' || text[0] == '#') continue;
     const ViewLine line = SplitViewLine(text);
     if (!line.key.empty()) ReadSetting(r, line);
   }
+  close_page();
 }
 
 void BuildGalleryIndex() {

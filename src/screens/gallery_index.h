@@ -24,6 +24,10 @@ struct GalleryIndexState {
   // Registry position of the first picture of each page, so that a later CG page's pictures
   // keep their own bits.
   std::array<int32_t, kViewerPages> PageRegistryOffset{};
+  // The end of each page's pictures in the registry and the field its entries were read from:
+  // the viewer counts a page's bits the same way and never past its own pictures.
+  std::array<int32_t, kViewerPages> PageRegistryEnd{};
+  std::array<int32_t, kViewerPages> PageFieldStart{};
 };
 extern GalleryIndexState GalleryIndex;
 

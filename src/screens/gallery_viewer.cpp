@@ -42,15 +42,26 @@ size_t FindLine(const Lines& lines, std::string_view text) {
   return static_cast<size_t>(std::find(lines.begin(), lines.end(), text) - lines.begin());
 }
 
+// Positions and sizes of the definition are kept within a million pixels of the screen, far
+// off it already, so that sums and products of them (an area's end, a row's top, the drawing
+// origin added) stay within 32 bits.
+constexpr int32_t kCoordinateLimit = 1 << 20;
+
+std::optional<int32_t> CoordinateField(std::string_view value, int n) {
+  auto v = NumberField(value, n);
+  if (v) *v = std::clamp(*v, -kCoordinateLimit, kCoordinateLimit);
+  return v;
+}
+
 std::optional<ViewerRect> RectValue(std::string_view value) {
-  auto x1 = NumberField(value, 0), y1 = NumberField(value, 1), x2 = NumberField(value, 2),
-       y2 = NumberField(value, 3);
+  auto x1 = CoordinateField(value, 0), y1 = CoordinateField(value, 1), x2 = CoordinateField(value, 2),
+       y2 = CoordinateField(value, 3);
   if (!x1 || !y1 || !x2 || !y2) return std::nullopt;
   return ViewerRect{true, *x1, *y1, *x2, *y2};
 }
 
 bool ReadPair(std::string_view value, int32_t* a, int32_t* b) {
-  auto x = NumberField(value, 0), y = NumberField(value, 1);
+  auto x = CoordinateField(value, 0), y = CoordinateField(value, 1);
   if (!x || !y) return false;
   *a = *x;
   *b = *y;
@@ -143,7 +154,8 @@ void ReadHeaderLine(const ViewLine& line) {
   } else if (key == "SEL_Y") {
     ReadPair(value, &v.characterPage.selY, &v.characterPage.pitch);
   } else if (key == "SEL_X") {
-    auto a = NumberField(value, 0), b = NumberField(value, 1), c = NumberField(value, 2), d = NumberField(value, 3);
+    auto a = CoordinateField(value, 0), b = CoordinateField(value, 1), c = CoordinateField(value, 2),
+         d = CoordinateField(value, 3);
     if (a && b && c && d) v.characterPage = {v.characterPage.backgrounds, v.characterPage.characters, *a, *b, *c, *d, v.characterPage.selY, v.characterPage.pitch};
   } else if (key == "PLATE") {
     ReadPlate(v.pictures.plate, value);
@@ -189,18 +201,24 @@ size_t ReadHeader(const Lines& lines, size_t i) {
   return i;
 }
 
-// The bits of a CG page's pictures count on from the page's first picture in the registry.
+// The bits of a CG page's pictures count on from the page's first picture in the registry,
+// entry by entry as the registry counted them (a page without GRA after one with it was read
+// from field 1 there), and stop at the page's last picture: a bit past it is another page's.
 void ReadCgEntry(ViewerEntry& e, int32_t& picture) {
   e.thumbnail = platform::UpperCase(RemoveCgMarks(core::GetParameter(e.value, 0)));
-  const auto names = EntryPictures(e.value, Viewer.PictureFieldStart);
-  const int32_t first = picture;
+  const size_t page = static_cast<size_t>(Viewer.ViewerPage);
+  const auto names = EntryPictures(e.value, GalleryIndex.PageFieldStart[page]);
+  const int32_t page_end = GalleryIndex.PageRegistryEnd[page];
+  const int32_t first = std::min(picture, page_end);
+  picture = std::min(first + static_cast<int32_t>(names.size()), page_end);
+  const int32_t pictures = picture - first;
   int32_t seen = 0;
-  for (size_t i = 0; i < names.size(); ++i) seen += script::TestSeenFlag(picture++) != 0 ? 1 : 0;
+  for (int32_t bit = first; bit < picture; ++bit) seen += script::TestSeenFlag(bit) != 0 ? 1 : 0;
   if (Viewer.CompletionRule && seen > 0) {
     for (int32_t bit = first; bit < picture; ++bit) script::SetSeenFlag(bit);
-    seen = static_cast<int32_t>(names.size());
+    seen = pictures;
   }
-  e.pictures = static_cast<int32_t>(names.size());
+  e.pictures = pictures;
   e.seen = seen;
   Viewer.total += e.pictures;
   Viewer.seenCount += seen;

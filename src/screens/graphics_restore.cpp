@@ -1,5 +1,5 @@
-// The graphics restore: the message window, quick buttons and icon graphs from their soft
-// images, the part caches emptied, then the scene and the open screen shown again.
+// The graphics restore: the message window, the page's characters, quick buttons and icon graphs
+// from their soft images, the part caches emptied, then the scene and the open screen shown again.
 #include "screens/graphics_restore.h"
 
 #include "core/game_config.h"
@@ -34,6 +34,7 @@ int32_t GraphOf(int32_t image) { return image == -1 ? -1 : platform::GraphFromSo
 
 void RestoreWindowGraphs() {
   scene::TextPage.PageImageChanged = 1;  // the composer makes the page graph again
+  scene::RemakeGlyphGraphs();
   Window.WindowGraph = GraphOf(Window.WindowImage);
   Window.NamePlateGraph = GraphOf(Window.NamePlateImage);
   scene::Message.NameGraph = GraphOf(scene::Message.NameImage);
@@ -77,11 +78,7 @@ void RestoreOpenScreen() {
 void ShowSceneAgain() {
   Scene.background.soft = -1;  // the background graph is made anew
   scene::ShowBackground(Scene.background.BackgroundName, -1);
-  if (Scene.characters.shownCount == -1) {
-    scene::RebuildCharacters();
-  } else {
-    scene::ShowCharacters(-1);
-  }
+  scene::ReshowCharacters();
   scene::ShowOverlay(Scene.overlay.name, -1);
   scene::ShowFace(Scene.face.name, -1);
 }

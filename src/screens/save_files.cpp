@@ -4,7 +4,9 @@
 #include "screens/save_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "screens/save_format.h"
 #include "screens/save_game_state.h"
 #include "screens/screens_state.h"
+#include "screens/system_dialog.h"
 #include "script/script_state.h"
 
 namespace screens {
@@ -37,7 +40,11 @@ constexpr int kSPlayState = 1;
 constexpr int kSSaveRestriction = 0;
 constexpr const char* kStagedSuffix = ".new";
 constexpr const char* kDamagedSuffix = ".bad";
-constexpr const char* kSwapLeaf = "swap.sav.tmp";
+// A swap parks the file of one slot as "saveNN.sav.swapMM" on its way to slot MM.
+constexpr const char* kParkedMark = ".swap";
+// What the player is told when a save could not be written or a slot cannot be loaded.
+constexpr const char* kSaveFailedText = "\x83\x5A\x81\x5B\x83\x75\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD";  // セーブできませんでした
+constexpr const char* kLoadRefusedText = "\x83\x8D\x81\x5B\x83\x68\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD";  // ロードできませんでした
 
 SaveSlots& Slots() { return State.saves; }
 int32_t Cfg(int n) { return core::g.Config.Cfg[static_cast<size_t>(n)]; }
@@ -49,9 +56,41 @@ bool ValidSlot(int slot) {
   return slot >= 1 && slot <= Slots().TotalSlots;
 }
 
-std::optional<std::vector<uint8_t>> ReadSaveFile(int slot, size_t max) {
-  return platform::ReadWholeFile(SaveFilePath(slot), max);
+// Save files are regular files of the save folder, by their exact names: a link, a folder, a
+// device or a FIFO in a save's place is never followed, read or written.
+bool RegularFileAt(const std::string& path) {
+  return platform::EntryAt(path) == platform::EntryKind::kRegular;
 }
+
+void Report(const std::string& path, const char* what) {
+  std::fprintf(stderr, "kyve: %s: %s\n", path.c_str(), what);
+}
+
+// The whole slot file when it is at most `max` bytes long.
+std::optional<std::vector<uint8_t>> ReadSaveFile(int slot, size_t max) {
+  std::vector<uint8_t> bytes;
+  if (Slots().reader(SaveFilePath(slot), max + 1, bytes) != platform::FileRead::kRead ||
+      bytes.size() > max)
+    return std::nullopt;
+  return bytes;
+}
+
+// Writes one save file; a failure is reported on stderr with its cause.
+bool WriteSaveFile(const std::string& path, std::span<const uint8_t> bytes) {
+  if (platform::EntryAt(path) == platform::EntryKind::kOther) {
+    Report(path, "cannot write the save: not a regular file (left as it is)");
+    return false;
+  }
+  errno = 0;
+  if (Slots().writer(path, bytes)) return true;
+  const int error = errno;
+  const std::string what = std::string("cannot write the save: ") + (error != 0 ? std::strerror(error) : "write failed");
+  Report(path, what.c_str());
+  return false;
+}
+
+// The player is told in a panel; the files on disc stay as they were.
+void TellPlayer(const char* text) { ShowSystemDialog(text, kDialogCannotSave); }
 
 void MarkSlot(int slot, const AnsiString& caption, bool exists) {
   if (slot < 1 || slot > kSlotCacheSize) return;
@@ -70,24 +109,44 @@ void RecordLatest(int slot) {
   core::WriteGameSettingNumber("LATEST_SAVE_PAGE", Slots().ScreenPage);
 }
 
-// A damaged global file is kept beside the save for a look later, never merged.
-void KeepDamagedGlobal(const std::string& path, const std::vector<uint8_t>& bytes) {
-  Slots().writer(path + kDamagedSuffix, bytes);
+// A global file that cannot be used is moved aside whole, for a look later: the next write
+// then starts a new one instead of replacing it. When it cannot be moved it is held: left in
+// place and not rewritten this run. True when it was moved.
+bool KeepGlobalAside(const std::string& path, const char* why) {
+  const std::string aside = path + kDamagedSuffix;
+  const bool kept = Slots().renamer(path, aside);
+  const std::string what = std::string(why) + (kept ? "; kept as " : "; cannot keep it as ") + aside +
+                           (kept ? "" : std::string(": ") + std::strerror(errno) +
+                                            "; it is left as it is and not rewritten this run");
+  Report(path, what.c_str());
+  Slots().GlobalSaveHeld = !kept;
+  return kept;
 }
 
-// The bytes of the global file as it stands, when it is whole and its check value matches.
+// The first bytes of the global file as it stands, when they are whole and their check value
+// matches.
 std::vector<uint8_t> SoundGlobalFile() {
-  auto file = ReadSaveFile(0, kGlobalSaveSize);
-  if (!file || !GlobalSaveSound(*file)) return {};
-  return *std::move(file);
+  std::vector<uint8_t> head;
+  if (Slots().reader(SaveFilePath(0), kGlobalSaveSize, head) != platform::FileRead::kRead ||
+      !GlobalSaveSound(head))
+    return {};
+  return head;
 }
 
 bool WriteGlobalSave() {
   // Before a game folder is prepared there is no save folder: nothing is written anywhere.
   if (core::g.SaveDir.empty()) return false;
+  if (Slots().GlobalSaveHeld) {
+    Report(SaveFilePath(0), "cannot write the save: it was unusable at start-up and could not be kept aside, so it is left as it was");
+    return false;
+  }
   const std::vector<uint8_t> old = SoundGlobalFile();
-  return Slots().writer(SaveFilePath(0), BuildGlobalSave(old, Script.Vars));
+  return WriteSaveFile(SaveFilePath(0), BuildGlobalSave(old, Script.Vars));
 }
+
+// The global file goes first with every slot save; a held one is left alone and the slot
+// is still saved.
+bool WriteGlobalBeforeSlot() { return Slots().GlobalSaveHeld || WriteGlobalSave(); }
 
 // A fresh installation's user settings from the game description.
 void ApplyGlobalDefaults() {
@@ -113,18 +172,114 @@ void ReadLatestSave() {
   Slots().ScreenPage = core::ReadGameSettingNumber("LATEST_SAVE_PAGE", 0, 0, Cfg(178));
 }
 
+// Slot numbers in save file names: "save" and two digits or more, up to the screen's slots.
+bool TakeSlotNumber(std::string_view& name, int& slot) {
+  size_t digits = 0;
+  slot = 0;
+  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9' && slot <= kSlotCacheSize)
+    slot = slot * 10 + (name[digits++] - '0');
+  if (digits < 2 || slot > kSlotCacheSize) return false;
+  name.remove_prefix(digits);
+  return true;
+}
+
+bool TakePrefix(std::string_view& name, std::string_view prefix) {
+  if (name.substr(0, prefix.size()) != prefix) return false;
+  name.remove_prefix(prefix.size());
+  return true;
+}
+
+// "saveNN.sav" and the names the engine writes beside it: the staged ".new" of a rotation
+// and the ".bad" of a global file kept aside.
+bool IsSaveFileName(std::string_view name) {
+  int slot = 0;
+  if (!TakePrefix(name, "save") || !TakeSlotNumber(name, slot) || !TakePrefix(name, ".sav")) return false;
+  return name.empty() || name == kStagedSuffix || name == kDamagedSuffix;
+}
+
+// A staged "saveNN.sav.new" left by a rotation that was cut off: when all the older saves
+// had moved on, it takes the first slot as the rotation would have; else it is removed and
+// the rotation is as if never begun (the saves moved keep their files).
+void FinishStagedSave(const std::string& staged) {
+  const std::string first = staged.substr(0, staged.size() - std::strlen(kStagedSuffix));
+  if (platform::EntryAt(first) == platform::EntryKind::kMissing && Slots().renamer(staged, first)) return;
+  platform::DeleteFile(staged);
+}
+
+// A parked file "saveBB.sav.swapAA": the file of slot b on its way to slot a.
+bool ParseParkedName(std::string_view name, int& b, int& a) {
+  return TakePrefix(name, "save") && TakeSlotNumber(name, b) && TakePrefix(name, ".sav") &&
+         TakePrefix(name, kParkedMark) && TakeSlotNumber(name, a) && name.empty() && a != b && a > 0 && b > 0;
+}
+
+std::string ParkedPath(int from, int to) {
+  char mark[16];
+  std::snprintf(mark, sizeof mark, "%s%02d", kParkedMark, to);
+  return SaveFilePath(from) + mark;
+}
+
+// A swap stopped between its renames parked one file: it goes back to the slot that lacks it.
+// Stopped after the first rename, its own slot is empty (the swap is undone); after the
+// second, the other one is (the swap is finished).
+void RestoreParkedFile(const std::string& parked, int from, int to) {
+  const std::string own = SaveFilePath(from), other = SaveFilePath(to);
+  const platform::EntryKind own_kind = platform::EntryAt(own);
+  const std::string& home = own_kind == platform::EntryKind::kMissing ? own : other;
+  if (platform::EntryAt(home) != platform::EntryKind::kMissing) {
+    Report(parked, "a save parked by a swap, whose slots are both taken; left as it is");
+    return;
+  }
+  if (!Slots().renamer(parked, home)) Report(parked, "a save parked by a swap; cannot put it back");
+}
+
+// At start-up, before anything is read: parked files go back, the temporaries of writes that
+// were cut off are removed, and what stands in a save's place without being a regular file is
+// reported (it is never used).
+void TidySaveFolder() {
+  const std::string& folder = core::g.SaveDir;
+  if (folder.empty()) return;
+  platform::RemoveWriteTemporaries(folder, IsSaveFileName);
+  for (const platform::FolderItem& item : platform::ListFolder(folder)) {
+    const std::string path = platform::JoinPath(folder, item.name);
+    const bool regular = RegularFileAt(path);
+    int from = 0, to = 0;
+    if (regular && ParseParkedName(item.name, from, to)) {
+      RestoreParkedFile(path, from, to);
+    } else if (regular && item.name.ends_with(kStagedSuffix) && IsSaveFileName(item.name)) {
+      FinishStagedSave(path);
+    } else if (!regular && IsSaveFileName(item.name)) {
+      Report(path, "not a regular file; no save is read from it or written to it");
+    }
+  }
+  platform::SyncFolder(folder);
+}
+
 void LoadGlobalSave() {
   ReadLatestSave();
   scene::DeleteScriptObject(-1);
   scene::DeleteCharacter(-1);
-  const std::string path = SaveFilePath(0);
-  std::vector<uint8_t> bytes;
-  const platform::FileRead read = platform::ReadWholeFileStatus(path, kGlobalSaveSize * 2, bytes);
+  TidySaveFolder();
   ApplyGlobalDefaults();
+  const std::string path = SaveFilePath(0);
+  std::vector<uint8_t> head;
+  // One byte more than a global file shows a longer one, whose first bytes are the save.
+  const platform::FileRead read = Slots().reader(path, kGlobalSaveSize + 1, head);
   if (read == platform::FileRead::kMissing) return;
+  if (read == platform::FileRead::kFailed) {
+    KeepGlobalAside(path, "cannot read the global save");
+    return;
+  }
+  const bool longer = head.size() > kGlobalSaveSize;
+  if (longer) head.resize(kGlobalSaveSize);
   // Bits and settings come only from a whole file whose check value matches.
-  if (read != platform::FileRead::kRead || !ReadGlobalSave(bytes, Script.Vars))
-    KeepDamagedGlobal(path, bytes);
+  if (!ReadGlobalSave(head, Script.Vars)) {
+    KeepGlobalAside(path, "a damaged global save");
+    return;
+  }
+  // The whole longer file is kept aside and its save put back in place, so that the rewrite
+  // loses nothing of it.
+  if (longer && KeepGlobalAside(path, "longer than a global save, read as its first 78,629 bytes"))
+    WriteSaveFile(path, head);
 }
 
 // The slot file's bytes: text block, thumbnail, banks; empty when the text does not fit.
@@ -151,25 +306,46 @@ std::vector<uint8_t> MakeSlotFile(AnsiString& caption) {
 bool RotateInto(int32_t page) {
   const int32_t first = FirstSlotOfPage(page);
   if (first == 0 || script::GetS(kSPlayState) != 1) return false;
-  if (!WriteGlobalSave()) return false;
+  if (!WriteGlobalBeforeSlot()) return false;
   AnsiString caption;
   const std::vector<uint8_t> file = MakeSlotFile(caption);
   const std::string staged = SaveFilePath(first) + kStagedSuffix;
-  if (file.empty() || !Slots().writer(staged, file)) return false;
+  if (file.empty() || !WriteSaveFile(staged, file)) return false;
   const int last = first + std::min(kRotationSlots, Slots().SlotsPerPage) - 1;
   int i = first;
   while (i < last && SlotFileExists(i)) ++i;
   for (int k = i; k > first; --k) {
     if (!SlotFileExists(k - 1)) continue;
-    platform::RenameFile(SaveFilePath(k - 1), SaveFilePath(k));
+    Slots().renamer(SaveFilePath(k - 1), SaveFilePath(k));
     MarkSlot(k, ReadSlotCaption(k), true);
   }
-  const bool placed = platform::RenameFile(staged, SaveFilePath(first));
+  const bool placed = Slots().renamer(staged, SaveFilePath(first));
   if (!placed) platform::DeleteFile(staged);
   platform::SyncFolder(core::g.SaveDir);  // the moves above survive a power cut
   if (!placed) return false;
   MarkSlot(first, caption, true);
   return true;
+}
+
+// No slot of a rotation may be anything but a regular file or nothing: the moves would
+// replace it.
+bool RotationSlotsUsable(int32_t first) {
+  for (int k = first; k < first + kRotationSlots; ++k) {
+    if (platform::EntryAt(SaveFilePath(k)) == platform::EntryKind::kOther) {
+      Report(SaveFilePath(k), "cannot write the save: not a regular file (left as it is)");
+      return false;
+    }
+  }
+  return true;
+}
+
+// A rotation the game asked for; the player is told when its files could not be written.
+bool SaveIntoRotation(int32_t page) {
+  const int32_t first = FirstSlotOfPage(page);
+  if (first == 0 || script::GetS(kSPlayState) != 1) return false;
+  if (RotationSlotsUsable(first) && RotateInto(page)) return true;
+  TellPlayer(kSaveFailedText);
+  return false;
 }
 
 bool SaveIsAllowed() { return script::GetS(kSPlayState) == 1; }
@@ -193,7 +369,7 @@ std::string SaveFilePath(int slot) {
   return platform::JoinPath(core::g.SaveDir, leaf);
 }
 
-bool SlotFileExists(int slot) { return platform::FileExists(SaveFilePath(slot)); }
+bool SlotFileExists(int slot) { return RegularFileAt(SaveFilePath(slot)); }
 
 int32_t FirstSlotOfPage(int32_t page) {
   ComputeSlotLayout();
@@ -204,11 +380,13 @@ int32_t FirstSlotOfPage(int32_t page) {
 bool WriteSave(int slot) {
   if (slot == 0) return WriteGlobalSave();
   if (!ValidSlot(slot) || !SaveIsAllowed()) return false;
-  if (!WriteGlobalSave()) return false;
   AnsiString caption;
-  const std::vector<uint8_t> file = MakeSlotFile(caption);
+  const std::vector<uint8_t> file = WriteGlobalBeforeSlot() ? MakeSlotFile(caption) : std::vector<uint8_t>{};
   // The slot is marked present, and the latest, only when its file was written.
-  if (file.empty() || !Slots().writer(SaveFilePath(slot), file)) return false;
+  if (file.empty() || !WriteSaveFile(SaveFilePath(slot), file)) {
+    TellPlayer(kSaveFailedText);
+    return false;
+  }
   MarkSlot(slot, caption, true);
   if (!OnRotationPage(slot)) RecordLatest(slot);
   return true;
@@ -220,30 +398,37 @@ bool LoadSave(int slot) {
     return true;
   }
   if (!ValidSlot(slot)) return false;
+  const std::string path = SaveFilePath(slot);
   auto file = ReadSaveFile(slot, SlotFileSize(ThumbnailWidth(), ThumbnailHeight()) + 1);
   if (!file) {
     // A missing save still clears the objects and characters, as a load always does first.
-    if (!SlotFileExists(slot)) {
+    if (platform::EntryAt(path) == platform::EntryKind::kMissing) {
       scene::DeleteScriptObject(-1);
       scene::DeleteCharacter(-1);
       if (core::g.GameMode == 5) CloseViewer();
+      return false;
     }
+    Report(path, "cannot read the save; left as it is");
+    TellPlayer(kLoadRefusedText);
     return false;
   }
   // Everything is checked before anything of the running game is torn down.
   SlotSave save;
-  if (!ParseSlotSave(*file, ThumbnailWidth(), ThumbnailHeight(), save) || !SlotSaveResumable(save))
+  if (!ParseSlotSave(*file, ThumbnailWidth(), ThumbnailHeight(), save) || !SlotSaveResumable(save)) {
+    Report(SaveFilePath(slot), "not a save this game can load; left as it is");
+    TellPlayer(kLoadRefusedText);
     return false;
+  }
   RestoreGame(save);
   return true;
 }
 
 bool AutoSave() {
   if (script::GetS(kSSaveRestriction) > 0 || Cfg(179) == 0) return false;
-  return RotateInto(Cfg(179));
+  return SaveIntoRotation(Cfg(179));
 }
 
-bool QuickSave() { return Cfg(180) != 0 && RotateInto(Cfg(180)); }
+bool QuickSave() { return Cfg(180) != 0 && SaveIntoRotation(Cfg(180)); }
 
 void QuickLoad() {
   const int32_t first = FirstSlotOfPage(Cfg(180));
@@ -252,22 +437,19 @@ void QuickLoad() {
 
 AnsiString ReadSlotCaption(int slot) {
   if (!ValidSlot(slot)) return {};
-  const std::string path = SaveFilePath(slot);
-  const auto size = platform::FileSize(path);
-  if (!size) return {};
-  const auto head = platform::ReadFileRange(path, 0, static_cast<size_t>(std::min<uint64_t>(*size, kCaptionHead)));
-  return head ? CaptionFromHead(*head) : AnsiString();
+  std::vector<uint8_t> head;
+  if (Slots().reader(SaveFilePath(slot), kCaptionHead, head) != platform::FileRead::kRead) return {};
+  return CaptionFromHead(head);
 }
 
 int ReadSlotThumbnail(int slot) {
   const int32_t w = ThumbnailWidth(), h = ThumbnailHeight();
   const size_t size = SlotFileSize(w, h);
   if (!ValidSlot(slot) || size == 0) return -1;
-  const std::string path = SaveFilePath(slot);
   // Only a file of the right length has a thumbnail where it is looked for.
-  if (platform::FileSize(path) != size) return -1;
-  const auto bytes = platform::ReadFileRange(path, kTextBlockSize, size - kSlotFixedSize);
-  if (!bytes) return -1;
+  const auto file = ReadSaveFile(slot, size);
+  if (!file || file->size() != size) return -1;
+  const auto bytes = std::span<const uint8_t>(*file).subspan(kTextBlockSize, size - kSlotFixedSize);
   const int image = platform::NewArgbSoftImage(w, h);
   uint8_t* pixels = platform::GetSoftImagePixels(image);
   const int pitch = platform::GetSoftImagePitch(image);
@@ -276,7 +458,7 @@ int ReadSlotThumbnail(int slot) {
     return -1;
   }
   for (int32_t y = 0; y < h; ++y)
-    std::copy_n(bytes->begin() + static_cast<ptrdiff_t>(y) * w * 4, w * 4, pixels + static_cast<ptrdiff_t>(y) * pitch);
+    std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(y) * w * 4, w * 4, pixels + static_cast<ptrdiff_t>(y) * pitch);
   return image;
 }
 
@@ -290,7 +472,7 @@ void RefreshSlotCache() {
 }
 
 bool DeleteSlot(int slot) {
-  if (!ValidSlot(slot) || !platform::DeleteFile(SaveFilePath(slot))) return false;
+  if (!ValidSlot(slot) || !SlotFileExists(slot) || !platform::DeleteFile(SaveFilePath(slot))) return false;
   MarkSlot(slot, {}, false);
   return true;
 }
@@ -298,15 +480,21 @@ bool DeleteSlot(int slot) {
 bool CopySlot(int from, int to) {
   if (!ValidSlot(from) || !ValidSlot(to) || from == to) return false;
   const auto bytes = ReadSaveFile(from, SlotFileSize(ThumbnailWidth(), ThumbnailHeight()) + 1);
-  if (!bytes || !Slots().writer(SaveFilePath(to), *bytes)) return false;
+  if (!bytes) return false;
+  if (!WriteSaveFile(SaveFilePath(to), *bytes)) {
+    TellPlayer(kSaveFailedText);
+    return false;
+  }
   MarkSlot(to, ReadSlotCaption(to), true);
   return true;
 }
 
 bool MoveSlot(int from, int to) {
-  if (!ValidSlot(from) || !ValidSlot(to) || from == to || !SlotFileExists(from)) return false;
+  if (!ValidSlot(from) || !ValidSlot(to) || from == to || !SlotFileExists(from) ||
+      platform::EntryAt(SaveFilePath(to)) == platform::EntryKind::kOther)
+    return false;
   // One rename: the target is the old file or the moved one, never nothing.
-  if (!platform::RenameFile(SaveFilePath(from), SaveFilePath(to))) return false;
+  if (!Slots().renamer(SaveFilePath(from), SaveFilePath(to))) return false;
   platform::SyncFolder(core::g.SaveDir);
   MarkSlot(to, ReadSlotCaption(to), true);
   MarkSlot(from, {}, false);
@@ -316,19 +504,24 @@ bool MoveSlot(int from, int to) {
 
 bool SwapSlots(int a, int b) {
   if (!ValidSlot(a) || !ValidSlot(b) || a == b || !SlotFileExists(a) || !SlotFileExists(b)) return false;
-  // A name no slot file uses; each failed step puts back the names already changed.
-  const std::string parked = platform::JoinPath(core::g.SaveDir, kSwapLeaf);
+  // b's file is parked under a name that says where it goes, so that a swap cut off between
+  // its renames is put right at the next start; each failed step puts back the names already
+  // changed.
+  const std::string parked = ParkedPath(b, a);
   const std::string path_a = SaveFilePath(a), path_b = SaveFilePath(b);
-  if (!platform::RenameFile(path_b, parked)) return false;
-  if (!platform::RenameFile(path_a, path_b)) {
-    platform::RenameFile(parked, path_b);
+  if (platform::EntryAt(parked) != platform::EntryKind::kMissing) return false;
+  const SaveFileRenamer rename = Slots().renamer;
+  if (!rename(path_b, parked)) return false;
+  if (!rename(path_a, path_b)) {
+    rename(parked, path_b);
     return false;
   }
-  if (!platform::RenameFile(parked, path_a)) {
-    platform::RenameFile(path_b, path_a);
-    platform::RenameFile(parked, path_b);
+  if (!rename(parked, path_a)) {
+    rename(path_b, path_a);
+    rename(parked, path_b);
     return false;
   }
+  platform::SyncFolder(core::g.SaveDir);
   MarkSlot(a, ReadSlotCaption(a), true);
   MarkSlot(b, ReadSlotCaption(b), true);
   // The mark stays with the file that was saved last.

@@ -160,9 +160,11 @@ bool ParseTextBlock(std::span<const uint8_t> block, SlotText& text) {
   text.backlog.clear();
   for (int i = 0; i < count && pos < kTextBlockSize; ++i) {
     BacklogEntry e;
+    // As when writing: an entry that does not end below 0x8000 ends the list, uncounted.
     if (!GetCString(block, pos, e.characters) || !GetCString(block, pos, e.background) ||
-        !GetCString(block, pos, e.speaker) || !GetCString(block, pos, e.text))
-      return false;
+        !GetCString(block, pos, e.speaker) || !GetCString(block, pos, e.text) ||
+        pos >= kTextBlockSize)
+      break;
     text.backlog.push_back(std::move(e));
   }
   // Stored newest first: the oldest ends first in memory.

@@ -89,7 +89,8 @@ bool GetCString(std::span<const uint8_t> block, size_t& pos, AnsiString& out);
 // strings end below 0x8000, their count at offset 0. False when the fixed strings do not fit.
 bool BuildTextBlock(const SlotText& text, std::vector<uint8_t>& block);
 // Takes a text block apart; false when a fixed string runs past the block or the count is
-// negative. Backlog reading stops at the end of the block.
+// negative. Backlog reading stops at the first entry that does not end below 0x8000, as the
+// writing does.
 bool ParseTextBlock(std::span<const uint8_t> block, SlotText& text);
 
 // The size of a slot file with a W x H thumbnail (0 when the size is not a usable one).

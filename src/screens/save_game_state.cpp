@@ -230,15 +230,7 @@ void RestoreScriptPosition(const AnsiString& script) {
   script::LoadScriptIntoSlot(script, 0);
   Script.CallDepth = S(kSCallDepth);
   Script.BlockDepth = S(kSBlockDepth);
-  script::ScriptSlot& slot = Script.Slots[0];
-  slot.pc = S(kSResume);
-  // A script changed since the save resumes at the first record after the saved line.
-  const int32_t line = S(kSSourceLine);
-  if (line != 0 && slot.pc + 1 < slot.CodeLength) {
-    const auto stored = static_cast<int16_t>(slot.code[static_cast<size_t>(slot.pc)] |
-                                             (slot.code[static_cast<size_t>(slot.pc) + 1] << 8));
-    if (stored != line) script::SeekToLine(line + 1);
-  }
+  script::ResumeAt(S(kSResume), S(kSSourceLine));
 }
 
 void RestoreArrays() {
@@ -280,6 +272,16 @@ void RestorePlayState(const SlotText& t) {
 }
 
 bool InRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
+
+// The most blocks open at once: each script of the call stack may nest its own.
+constexpr int32_t kMaxOpenBlocks = script::kMaxBlockDepth * (script::kCallStackSize + 1);
+// Window types set by TW_MODE are a byte; only 0 to 2 lay the window out.
+constexpr int32_t kMaxWindowType = 255;
+// Source lines are stored in 16 bits with their records; typing positions and pitches stay
+// small enough that their products in the text layout fit.
+constexpr int32_t kMaxSourceLine = 0xFFFF;
+constexpr int32_t kMaxTextPlace = 0x7FFF;
+constexpr int kSPitchX = 192, kSPitchY = 193;
 
 }  // namespace
 
@@ -351,13 +353,17 @@ std::vector<uint8_t> BuildThumbnail(int32_t width, int32_t height) {
 bool SlotSaveResumable(const SlotSave& save) {
   const script::VariableBanks& b = *save.banks;
   if (!InRange(S(b, kSCallDepth), 0, script::kCallStackSize) ||
-      !InRange(S(b, kSBlockDepth), 0, script::kMaxBlockDepth) ||
-      !InRange(S(b, kSWindowType), -1, 2) || !InRange(S(b, kSNamePlate), 0, 2) ||
+      !InRange(S(b, kSBlockDepth), 0, kMaxOpenBlocks) ||
+      !InRange(S(b, kSWindowType), -1, kMaxWindowType) || !InRange(S(b, kSNamePlate), 0, 2) ||
       !InRange(S(b, kSGameMode), 0, 7) || !InRange(S(b, kSInputWait), 0, 5) ||
-      !InRange(S(b, kSShownCount), -1, scene::kLayoutSlots))
+      !InRange(S(b, kSShownCount), -1, scene::kLayoutSlots) ||
+      !InRange(S(b, kSSourceLine), 0, kMaxSourceLine) ||
+      !InRange(S(b, kSTextColumn), 0, kMaxTextPlace) || !InRange(S(b, kSTextLine), 0, kMaxTextPlace) ||
+      !InRange(S(b, kSPitchX), -kMaxTextPlace, kMaxTextPlace) ||
+      !InRange(S(b, kSPitchY), -kMaxTextPlace, kMaxTextPlace))
     return false;
   for (int i = 0; i < 10; ++i)
-    if (!InRange(S(b, kSBlockDepths + i), 0, script::kMaxBlockDepth)) return false;
+    if (!InRange(S(b, kSBlockDepths + i), 0, kMaxOpenBlocks)) return false;
   // The script must be there and the resume position inside its code.
   resources::CompiledScriptImage image;
   const AnsiString name = platform::UpperCase(save.text.strings[kTextScript]);

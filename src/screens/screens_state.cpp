@@ -38,7 +38,7 @@ void ResetScreensState() {
 }
 
 bool WriteSaveFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
-  return platform::WriteFileAtomically(path, bytes);
+  return platform::ReplaceRegularFile(path, bytes);
 }
 
 }  // namespace screens

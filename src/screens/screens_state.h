@@ -6,16 +6,24 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/ansi_string.h"
+#include "platform/file_system.h"
 
 namespace screens {
 
 constexpr int kSlotCacheSize = 200;
 
-// Writes a whole save file so that it is either the old or the new one at any moment.
+// Writes a whole save file so that it is either the old or the new one at any moment; only a
+// regular file or nothing may stand in its place.
 using SaveFileWriter = bool (*)(const std::string& path, std::span<const uint8_t> bytes);
 bool WriteSaveFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+// Reads at most `max_size` bytes from the start of a save file (platform::ReadFileHead).
+using SaveFileReader = platform::FileRead (*)(const std::string& path, size_t max_size,
+                                              std::vector<uint8_t>& bytes);
+// Renames a save file within the save folder (platform::RenameEntry).
+using SaveFileRenamer = bool (*)(const std::string& from, const std::string& to);
 
 struct SaveSlots {
   int32_t SlotsPerPage = 0;   // columns x rows of the save screen; 0 until first computed
@@ -25,6 +33,11 @@ struct SaveSlots {
   std::array<platform::AnsiString, kSlotCacheSize> SlotCaptions{};
   std::array<int32_t, kSlotCacheSize> SlotExists{};
   SaveFileWriter writer = WriteSaveFileAtomically;
+  SaveFileReader reader = platform::ReadFileHead;
+  SaveFileRenamer renamer = platform::RenameEntry;
+  // The global file could not be used at start-up nor moved aside: it stays as it is and
+  // is not rewritten this run, so that nothing of it is lost.
+  bool GlobalSaveHeld = false;
 };
 
 struct ScreensState {

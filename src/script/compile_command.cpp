@@ -291,7 +291,7 @@ void CompileCommand(std::string_view whole_line) {
   // A one-line IF continues with the command after it in a record of its own, so the loop
   // runs once per IF of the line.
   while (!line.empty() && !c.code_overflow) {
-    AnsiString body = CutComments(RemoveTabs(std::string_view(line).substr(1)));
+    AnsiString body = CutComments(RemoveTabs(std::string_view(line).substr(1)), IsWebCommand(line));
     AnsiString match = UpperCase(body);
     const CommandKeyword* keyword = FindKeyword(match);
     if (keyword == nullptr) {

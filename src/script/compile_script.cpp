@@ -479,7 +479,7 @@ void CompileCodeLine(AnsiString line) {
   c.message_flag = 0;
   size_t cut = FindText(line, ";;");
   if (cut != AnsiString::npos && cut > 0) line.erase(cut);
-  cut = FindText(line, "//");
+  cut = FindLineComment(line, IsWebCommand(line));
   if (cut != AnsiString::npos && cut > 0) line.erase(cut);
 
   if (StartsWith(line, kSjisBullet)) line.replace(0, kSjisBullet.size(), "<");
@@ -707,10 +707,23 @@ size_t FindChar(std::string_view text, char ch, size_t from) {
   return std::string_view::npos;
 }
 
-AnsiString CutComments(std::string_view text) {
+bool IsWebCommand(std::string_view line) {
+  if (line.empty() || line[0] != '@') return false;
+  // The WEB command itself, or the command of a one-line IF.
+  return FindText(UpperCase(RemoveTabs(line)), "@WEB ") != std::string_view::npos;
+}
+
+size_t FindLineComment(std::string_view text, bool web_address) {
+  size_t at = FindText(text, "//");
+  while (web_address && at != std::string_view::npos && at > 0 && text[at - 1] == ':')
+    at = FindText(text, "//", at + 2);
+  return at;
+}
+
+AnsiString CutComments(std::string_view text, bool web_address) {
   size_t cut = FindText(text, ";;");
   if (cut != std::string_view::npos) text = text.substr(0, cut);
-  cut = FindText(text, "//");
+  cut = FindLineComment(text, web_address);
   if (cut != std::string_view::npos) text = text.substr(0, cut);
   return AnsiString(text);
 }

@@ -157,7 +157,11 @@ int PoolAppend(std::string_view text);
 // Byte-wise helpers that step over double-byte characters whole.
 size_t FindText(std::string_view text, std::string_view pattern, size_t from = 0);
 size_t FindChar(std::string_view text, char c, size_t from = 0);
-AnsiString CutComments(std::string_view text);  // at the first ";;", then the first "//"
+AnsiString CutComments(std::string_view text, bool web_address = false);  // at ";;", then "//"
+// A WEB command's address keeps the "//" of its scheme: in its line a comment starts only at a
+// "//" that does not follow a ':'.
+bool IsWebCommand(std::string_view line);  // a command line holding "@WEB "
+size_t FindLineComment(std::string_view text, bool web_address);
 AnsiString RemoveTabs(std::string_view text);
 
 // Compile error texts and the double-byte marks the line compiler looks for (Shift-JIS).

@@ -125,13 +125,22 @@ int GotoLabel(std::string_view label) {
   return 0;
 }
 
+namespace {
+
+// The source line a record carries: 0 to 65535, as the interpreter records it while running.
+int32_t RecordLine(const ScriptSlot& s, int32_t pc) {
+  const auto at = static_cast<size_t>(pc);
+  return s.code[at] | (s.code[at + 1] << 8);
+}
+
+}  // namespace
+
 void SeekToLine(int32_t line) {
   ScriptSlot& s = Script.Slots[0];
   const uint8_t* code = s.code.data();
   int32_t pc = 0;
   while (pc + 4 <= s.CodeLength) {
-    int16_t record_line = static_cast<int16_t>(code[pc] | (code[pc + 1] << 8));
-    if (record_line >= line) break;
+    if (RecordLine(s, pc) >= line) break;
     int32_t length = code[pc + 2];
     if (length == 0) {  // a malformed record: stop where the fetch will refuse it
       break;
@@ -139,6 +148,12 @@ void SeekToLine(int32_t line) {
     pc += 3 + length;
   }
   s.pc = pc < s.CodeLength ? pc : s.CodeLength;
+}
+
+void ResumeAt(int32_t pc, int32_t line) {
+  ScriptSlot& s = Script.Slots[0];
+  s.pc = pc;
+  if (line != 0 && pc >= 0 && pc + 1 < s.CodeLength && RecordLine(s, pc) != line) SeekToLine(line + 1);
 }
 
 const platform::AnsiString& PoolText(int slot, int32_t index) {

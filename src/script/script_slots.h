@@ -25,6 +25,10 @@ int GotoLabel(std::string_view label);
 // Moves slot 0 to the first record whose source line is `line` or more (the end of the code
 // when there is none).
 void SeekToLine(int32_t line);
+// Puts slot 0 at `pc`, saved with the source line `line`. When the record there carries
+// another line, the script changed since: slot 0 moves to the first record after that line.
+// A line of 0 is taken as unknown and the pc is kept.
+void ResumeAt(int32_t pc, int32_t line);
 
 // Puts a taken-apart compiled script into a slot: pc 0 and the upper-cased name.
 void InstallScript(int slot, std::string_view name, resources::CompiledScriptImage&& image);

@@ -145,7 +145,8 @@ int32_t VoiceVolumeFor(const AnsiString& name) {
 
 int32_t FadeSteps(int32_t time) {
   if (time == 0) time = 2000;
-  return time / std::clamp(core::g.RefreshRate, 1, 1000);
+  // S16, as for every other duration: a script may set it, and a restored save keeps its own.
+  return time / std::clamp(script::GetS(16), 1, 1000);
 }
 
 void PauseFadeStep() {

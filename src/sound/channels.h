@@ -58,7 +58,7 @@ int32_t Volume(int64_t level);
 bool IsVoiceMuted(const AnsiString& name);
 // The character's voice volume factor (256 = unchanged).
 int32_t VoiceVolumeFor(const AnsiString& name);
-// Frames a fade of `time` ms (0: 2000) runs at the display's refresh rate.
+// Frames a fade of `time` ms (0: 2000) runs at the refresh rate S16 (at least 1).
 int32_t FadeSteps(int32_t time);
 
 // Voices and effects by name: append archives, then the voice or effect folders.

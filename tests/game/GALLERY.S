@@ -1,5 +1,6 @@
 ; the gallery chapter: a background and GRA_ENTRY mark pictures seen, then the picture page,
-; the recollection page (its scene below returns to it) and the music room open in turn
+; the recollection page (its scene below returns to it) and the music room open in turn; then
+; the chapter menu
 !E100=1
 @BG GAL_CG01,0
 @GRA_ENTRY GAL_CG03
@@ -7,8 +8,7 @@
 @VIEWER 2
 @VIEWER 3
 :END
-=
-@GO END
+@JMP MENU
 :SCENE
 @BG GAL_CG02,0
 @RETURN

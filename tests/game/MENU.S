@@ -1,4 +1,7 @@
-; the chapter menu of the test game: every chapter comes back here at its end
+; the chapter menu of the test game: every chapter comes back here at its end; each group
+; offers its way back (also a right click), and the last item of the first question quits
+!S1=1
+@SAVECTRL 0
 :TOP
 @BG BG_GRID,4
 >
@@ -7,15 +10,15 @@
 {
 <物語と絵
 	@GO STORY
-<舞台（立ち絵・画面効果・オブジェクト・選択肢）
+<舞台（立ち絵・画面効果・選択肢）
 	@GO STAGE
 <音と映画
 	@GO SOUND
 <システム画面
 	@GO SYSTEM
-<おまけ（ギャラリー・スタッフロール・マップと辞書）
+<おまけ（ギャラリー・地図・辞書）
 	@GO EXTRAS
-<終わる
+<ゲームを終わる
 	@EXITGAME
 	@GO TOP
 }
@@ -28,6 +31,8 @@
 	@JMP _start
 <絵
 	@JMP PICTURES
+<戻る
+	@GO TOP
 <CANCEL
 	@GO TOP
 }
@@ -44,6 +49,8 @@
 	@JMP OBJECTS
 <選択肢とクリックマップ
 	@JMP CHOICES
+<戻る
+	@GO TOP
 <CANCEL
 	@GO TOP
 }
@@ -56,6 +63,8 @@
 	@JMP SOUNDS
 <映画
 	@JMP MOVIE
+<戻る
+	@GO TOP
 <CANCEL
 	@GO TOP
 }
@@ -76,6 +85,8 @@
 	@JMP BACKLOG
 <名前入力と確認
 	@JMP DIALOGS
+<戻る
+	@GO TOP
 <CANCEL
 	@GO TOP
 }
@@ -90,6 +101,8 @@
 	@JMP CREDITS
 <マップと辞書
 	@JMP MAPDICT
+<戻る
+	@GO TOP
 <CANCEL
 	@GO TOP
 }

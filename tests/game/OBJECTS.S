@@ -13,4 +13,8 @@
 @SCROLL BG_TALL,0,3
 @SLEEP 500
 @OBJ_DEL 255
+; the closing page says where the player goes
+>
+オブジェクトの章はここまでです。クリックで章の一覧へ戻ります。
+@CLS
 @JMP MENU

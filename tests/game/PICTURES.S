@@ -25,4 +25,8 @@
 @BG #GRIDA2,4
 @SHAKE 0,12,400
 @SLEEP 1000
+; the closing page says where the player goes
+>
+絵の章はここまでです。クリックで章の一覧へ戻ります。
+@CLS
 @JMP MENU

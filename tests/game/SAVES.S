@@ -7,9 +7,11 @@
 @SPR 0,SV_GIRL
 @OBJ_SET 0,OB_STAR,100,80,0
 >アオイ
-ここで保存して、もう一度始めてから読み込んでください。
+右クリックのメニューの「Ｑセーブ」で保存し、次のページで「Ｑロード」を選ぶと、ここへ戻ります。
 !V10=5678
 丘の上の風は、まだ止みません。
+; the star and the girl leave with the chapter
 :END
-=
+@OBJ_DEL 255
+@DEL_CHAR -1
 @JMP MENU

@@ -36,6 +36,7 @@
 「別の顔に変わりました」
 @FACE #FCGIRL,4
 「部品つきの顔です」
-@FACE
+; a face whose picture does not exist takes the face away and gives the text its whole width
+@FACE #NOFACE
 @CLS
 @JMP MENU

@@ -19,6 +19,9 @@ ST_BOY_EYE,4O,60
 #FCGIRL
 FC_GIRL1,0,-10
 FC_PART,30,40
+; no face: its picture is missing on purpose
+#NOFACE
+FC_NONE
 ; one character with two bodies and two faces, for the character viewer
 {
 PREFIX:CV,CV_

@@ -124,6 +124,17 @@ TEST_F(KitHeadless, KeysButtonsWheelAndMouse) {
   EXPECT_EQ(y, 49);
 }
 
+// A key held before any event was handled (Shift at start) is seen without a pump.
+TEST_F(KitHeadless, IsKeyDownSeesAKeyBeforeAnyPump) {
+  kt::InjectKey(dik::kLeftShift, true);
+  EXPECT_EQ(IsKeyDown(dik::kLeftShift), 1);
+  kt::InjectKey(dik::kLeftShift, false);
+  PumpWindowMessages();
+  uint8_t keys[256];
+  GetKeyboardSnapshot(keys);
+  EXPECT_EQ(IsKeyDown(dik::kLeftShift), 0);
+}
+
 TEST_F(KitHeadless, WindowEventsDropsAndMenu) {
   EXPECT_EQ(IsWindowActive(), 1);
   kt::InjectKey(dik::kA, true);
@@ -420,6 +431,72 @@ TEST(KitPresentation, TheWindowShowsTheBackBuffer) {
     EXPECT_EQ(at(100, 300), 0xFF3050F0u);
     EXPECT_EQ(at(500, 300), 0xFFF05030u);
     StopKit();
+  }
+}
+
+// A menu bar built before the start: the first window is the game screen plus the bar, and the
+// picture is shown at 1:1 below the bar, not shrunk into the screen's size; at twice the scale
+// the window doubles.
+TEST(KitPresentation, TheFirstWindowHoldsTheScreenAndTheMenuBar) {
+  for (double scale : {1.0, 2.0}) {
+    SCOPED_TRACE(scale);
+    AddMenuItemByName("", "File");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SetDisplayMode(320, 240, 32, 60), 0);
+    SetWindowScale(scale);
+    ChangeWindowMode(1);
+    ASSERT_EQ(LibraryInitialize(), 0) << KitErrorText();
+    const int bar = MenuBarHeight();
+    ASSERT_GT(bar, 0);
+    for (int y = 0; y < 240; ++y) DrawRectangle(0, y, 320, y + 1, static_cast<uint32_t>(y * 0x10101), 1);
+    PresentScreen();
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_EQ(kt::ReadShownPicture(&shown, &w, &h), 0);
+    EXPECT_EQ(w, static_cast<int>(320 * scale));
+    EXPECT_EQ(h, static_cast<int>((240 + bar) * scale));
+    int differ = 0;
+    for (int y = 0; y < 240 && scale == 1.0 && h == 240 + bar; ++y) {
+      const uint32_t row = 0xFF000000u | static_cast<uint32_t>(y * 0x10101);
+      for (int x = 0; x < 320; ++x) differ += shown[static_cast<size_t>(bar + y) * w + x] != row;
+    }
+    EXPECT_EQ(differ, 0);
+    ResetWindowMenu();
+    StopKit();
+    SetWindowScale(1.0);
+  }
+}
+
+// A display letterboxed around a 320 × 200 game screen: what is drawn in the bands above and
+// below the screen (a tall background, rows laid out below it) is not shown, on both
+// presentation paths and in a window at twice the size.
+TEST(KitPresentation, OnlyTheGameScreenShowsInALetterboxedDisplay) {
+  for (const char* path : {"", "accelerated"}) {
+    SCOPED_TRACE(path);
+    SetGameScreenSize(320, 200);
+    StartHeadless(path);  // a 320 × 240 display
+    MouseOffset = {0, 20};
+    DrawRectangle(0, 0, 320, 240, 0xFFFFFF, 1);
+    PresentScreen();
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_EQ(kt::ReadShownPicture(&shown, &w, &h), 0);
+    ASSERT_EQ(h, 240);
+    auto row_is = [&](int y, uint32_t colour) {
+      int differ = 0;
+      for (int x = 0; x < w; ++x) differ += shown[static_cast<size_t>(y) * w + x] != colour;
+      return differ == 0;
+    };
+    for (int y : {0, 19, 220, 239}) EXPECT_TRUE(row_is(y, 0xFF000000u)) << y;
+    for (int y : {20, 120, 219}) EXPECT_TRUE(row_is(y, 0xFFFFFFFFu)) << y;
+    SetWindowScale(2.0);
+    PresentScreen();
+    ASSERT_EQ(kt::ReadShownPicture(&shown, &w, &h), 0);
+    ASSERT_EQ(h, 480);
+    for (int y : {0, 39, 440, 479}) EXPECT_TRUE(row_is(y, 0xFF000000u)) << y;
+    for (int y : {41, 240, 438}) EXPECT_TRUE(row_is(y, 0xFFFFFFFFu)) << y;
+    StopKit();
+    SetWindowScale(1.0);
   }
 }
 

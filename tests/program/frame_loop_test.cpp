@@ -5,15 +5,20 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <string>
 
 #include "program/frame_loop.h"
 #include "program/startup.h"
 #include "core/game_config.h"
 #include "platform/kit.h"
 #include "resources/archives.h"
+#include "script/command_handlers.h"
 #include "script/compiled_format.h"
+#include "script/compiler.h"
+#include "script/makescr.h"
 #include "script/script_slots.h"
 #include "script/script_state.h"
+#include "script/variables.h"
 
 namespace program {
 using namespace core;
@@ -187,6 +192,36 @@ TEST_F(InterpreterBudgetTest, SkipEndsThePageAndTheScriptRunsInTheSameFrame) {
   g.WaitTimer = 32;
   RunFrame();
   EXPECT_EQ(RecordsRun(), before);
+}
+
+// A command that asks for one more step, then a wait: the wait holds the script (the record
+// after it does not run in the same frame).
+TEST_F(FrameTest, AWaitAfterAOneMoreStepCommandHoldsTheScript) {
+  const script::CommandTable wired = script::Commands;
+  script::Commands = {};  // the frame loop alone is under test
+  const char* commands[] = {"@CHAR 0,A,0,0",   "@DEL_CHAR 0",        "@POS_SPR 0,10,10,0",
+                            "@TRANS_SPR 0,128", "@ZOOM_SPR 0,50,0",   "@OBJ_SET 0,OB,1,1,0",
+                            "@OBJ_DEL 0",       "@FACE FC,0",         "@BGZOOM 1500,0,512,384"};
+  struct Wait { const char* source; int32_t timer; int32_t input; };
+  const Wait waits[] = {{"@SLEEP 500", 500, 0}, {"@CLICK", 0, 2}};
+  for (const char* command : commands) {
+    for (const Wait& w : waits) {
+      ResetUnitStates();
+      g.GameMode = 1;
+      g.FrameStartTime = platform::GetMillisecondCount();
+      const std::string source = std::string(command) + "\n" + w.source + "\n!V1 = 1\n";
+      script::ResetCompiler();
+      script::StartCompilerRun("");
+      ASSERT_EQ(script::CompileScriptText("WAIT", source), script::kCompileOk) << source;
+      ASSERT_EQ(script::LoadSlotFromBytes(0, "WAIT", script::BuildCmpFile(1)), 0);
+      RunFrame();
+      EXPECT_EQ(script::GetVariable(1), 0) << source;
+      EXPECT_EQ(g.WaitTimer, w.timer) << source;
+      EXPECT_EQ(g.InputWait, w.input) << source;
+    }
+  }
+  script::ResetCompiler();
+  script::Commands = wired;
 }
 
 // The loop against the headless kit: the lag of each frame from a scripted clock.

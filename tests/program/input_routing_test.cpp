@@ -138,6 +138,7 @@ class InputRoutingTest : public ::testing::Test {
     script::SetS(20, s.s20);
     script::SetG(56, s.g56);
     script::SetG(63, s.g63);
+    Poll();  // the pointer's place is taken for the new state, as when a screen opens
     calls.clear();
   }
 
@@ -151,12 +152,23 @@ class InputRoutingTest : public ::testing::Test {
     calls = seen;
     return consumed;
   }
+  // Every press first takes the pointer's place: the hover calls it starts with are checked
+  // here and left out of the calls the cases compare.
   static bool Press(int bits) {
+    const std::string before = calls;
+    calls.clear();
+    OnMouseMove();
+    const std::string hover = calls;
+    calls.clear();
     for (int bit = 0; bit < 3; ++bit) {
       if (bits & (1 << bit)) kt::InjectMouseButton(bit, true);
     }
     const bool consumed = Poll();
-    const std::string seen = calls;
+    std::string seen = calls;
+    EXPECT_EQ(seen.rfind(hover, 0), 0u) << seen << ": a press starts with the hover";
+    seen.erase(0, hover.size());
+    if (!seen.empty() && seen[0] == ' ') seen.erase(0, 1);
+    if (!before.empty()) seen = before + (seen.empty() ? "" : " ") + seen;
     for (int bit = 0; bit < 3; ++bit) {
       if (bits & (1 << bit)) kt::InjectMouseButton(bit, false);
     }
@@ -368,7 +380,8 @@ TEST_F(InputRoutingTest, PressesOutsideTheGameScreenAreNotTaken) {
   kt::InjectMouseButton(0, true);
   EXPECT_FALSE(Poll());
   EXPECT_EQ(g.MouseY, -10);
-  EXPECT_EQ(calls, "UpdatePopupMenuHover UpdateQuickButtonStates HandleRightClickMenu(1)");
+  EXPECT_EQ(calls, "UpdatePopupMenuHover UpdateQuickButtonStates UpdatePopupMenuHover "
+                   "UpdateQuickButtonStates HandleRightClickMenu(1)");
   kt::InjectMouseButton(0, false);
   Poll();
 }
@@ -384,7 +397,7 @@ TEST_F(InputRoutingTest, AClickDuringAMovieStopsItAndThePollGoesOn) {
   EXPECT_EQ(g.MovieGraph, -1);
   EXPECT_EQ(g.EffectWait, 0);
   EXPECT_EQ(platform::GetGraphSize(movie, nullptr, nullptr), -1);
-  EXPECT_EQ(calls, "HandleRightClickMenu(1) SetScreenMode(2)");
+  EXPECT_EQ(calls, "UpdatePopupMenuHover UpdateQuickButtonStates HandleRightClickMenu(1) SetScreenMode(2)");
   kt::InjectMouseButton(0, false);
   kt::InjectKey(dik::kW, false);
   Poll();
@@ -428,6 +441,37 @@ TEST_F(InputRoutingTest, MovesGoToThePanelTheScreenOrTheModesHover) {
   }
   EXPECT_EQ(g.MouseX, x - 1);
   EXPECT_EQ(g.MouseY, 30);
+}
+
+// A panel, a choice or a screen that opens under a still pointer gets its hover at the next
+// poll, and a press takes the pointer's place before it is routed: a button that opened under
+// the pointer answers the first click.
+TEST_F(InputRoutingTest, HoverIsTakenWhenAScreenOpensAndOnEveryPress) {
+  struct Case { const char* name; int confirm; int screen; int mode; const char* hover; };
+  const Case cases[] = {
+      {"exit panel", 2, 0, 1, "UpdateSystemDialogHover"},
+      {"settings", 0, 4, 1, "UpdateConfigHover"},
+      {"choices", 0, 0, 2, "UpdatePopupMenuHover UpdateQuickButtonStates HoverChoices"},
+      {"viewer", 0, 0, 5, "UpdatePopupMenuHover UpdateViewerHover"},
+  };
+  for (const Case& c : cases) {
+    Apply({});
+    g.ConfirmActive = c.confirm;
+    g.SystemScreen = c.screen;
+    g.GameMode = c.mode;
+    EXPECT_FALSE(Poll()) << c.name;
+    EXPECT_EQ(calls, c.hover) << c.name;
+    calls.clear();
+    EXPECT_FALSE(Poll()) << c.name;
+    EXPECT_EQ(calls, "") << c.name << ": taken once";
+  }
+  // A press on a still pointer takes its place before the panel sees the press.
+  Apply({.confirm = 2});
+  kt::InjectMouseButton(0, true);
+  EXPECT_TRUE(Poll());
+  EXPECT_EQ(calls, "UpdateSystemDialogHover HandleRightClickMenu(1) ClickSystemDialog(1)");
+  kt::InjectMouseButton(0, false);
+  Poll();
 }
 
 TEST_F(InputRoutingTest, WheelScrollsScreensOrAdvancesOrOpensTheBacklog) {
@@ -487,6 +531,24 @@ TEST_F(InputRoutingTest, AConsumedKeyHidesHigherScanCodesOfThePoll) {
   kt::InjectKey(dik::kEscape, false);
   kt::InjectKey(dik::kReturn, false);
   Poll();
+}
+
+// A release of a higher scan code is routed after a consumed key: Ctrl let go in the poll
+// that takes Esc (or Backspace, W, R) still ends skipping.
+TEST_F(InputRoutingTest, ACtrlReleaseIsRoutedAfterAConsumedKey) {
+  for (int code : {dik::kEscape, dik::kBackspace, dik::kW, dik::kR}) {
+    Apply({});
+    script::SetS(809, 1);
+    kt::InjectKey(dik::kLeftControl, true);
+    EXPECT_TRUE(Poll());
+    EXPECT_EQ(g.SkipHeld, 1);
+    kt::InjectKey(code, true);
+    kt::InjectKey(dik::kLeftControl, false);
+    EXPECT_TRUE(Poll()) << code;
+    EXPECT_EQ(g.SkipHeld, 0) << code;
+    kt::InjectKey(code, false);
+    Poll();
+  }
 }
 
 TEST_F(InputRoutingTest, TheNewestDroppedFileStartsItsScriptAsAFreshPlay) {

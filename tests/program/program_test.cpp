@@ -97,6 +97,33 @@ TEST_F(ProgramTest, AFailedStartSaysWhyOnStderrAndExitsNonZero) {
   EXPECT_EQ(OutcomeExitStatus(ProgramOutcome::kRan), 0);
 }
 
+// A folder named relative to the start folder (".." included) is the one the start-up enters
+// and the one the message describes, although the start-up changed the current folder.
+TEST_F(ProgramTest, ARelativeGameFolderIsTakenFromTheStartFolder) {
+  std::filesystem::create_directories(game_.path() + "/empty");
+  std::filesystem::create_directories(game_.path() + "/sub");
+  struct Case { std::string from; std::string folder; ProgramOutcome outcome; const char* says; };
+  const Case cases[] = {
+      {game_.path(), "empty", ProgramOutcome::kNoGameDescription, ": no _CONFIG.KYV"},
+      {game_.path() + "/sub", "../empty", ProgramOutcome::kNoGameDescription, ": no _CONFIG.KYV"},
+      {game_.path() + "/sub", "../nothing", ProgramOutcome::kNoGameDescription, ": no such folder"},
+      {game_.path() + "/sub", "../game", ProgramOutcome::kMissingArchives, ": the script or picture archives"},
+  };
+  WriteDescription();
+  for (const Case& c : cases) {
+    std::filesystem::current_path(c.from);
+    const char* argv[] = {"kyve", c.folder.c_str()};
+    ProgramOptions options;
+    std::string message;
+    int status = 0;
+    ASSERT_TRUE(ParseCommandLine(2, const_cast<char**>(argv), options, message, status));
+    options.instance_name = options_.instance_name;
+    EXPECT_EQ(ProgramMain(options), c.outcome) << c.folder;
+    const std::string line = OutcomeMessage(c.outcome, options);
+    EXPECT_NE(line.find(c.folder + c.says), std::string::npos) << line;
+  }
+}
+
 TEST_F(ProgramTest, ALockThatCannotBeMadeIsNoSecondInstance) {
   WriteDescription();
   // The settings folder is a file: no lock file can be made there.

@@ -24,9 +24,9 @@ TEST_F(ChoicesChapter, ChoicesBranchTheStoryAndTheClickMapPicksADoor) {
   ASSERT_EQ(Choices.ShownChoiceCount, 2);
   const ChoiceRect first = Choices.ChoiceRects[0];
   const ChoiceRect second = Choices.ChoiceRects[1];
-  EXPECT_EQ(first.right - first.left, 400);
-  EXPECT_EQ(first.left, (kW - 400) / 2);
-  EXPECT_EQ(second.top - first.top, 48 + 20);
+  EXPECT_EQ(first.right - first.left, 680);
+  EXPECT_EQ(first.left, (kW - 680) / 2);
+  EXPECT_EQ(second.top - first.top, 48 + 8);
   // Hovering the second button lights its frame; the first keeps the normal rim.
   platform::kit_testing::InjectMouseMove(second.left + 30, second.top + 20);
   ASSERT_TRUE(RunFrames(2));  // taken in by the first frame, polled in the second
@@ -37,10 +37,16 @@ TEST_F(ChoicesChapter, ChoicesBranchTheStoryAndTheClickMapPicksADoor) {
 
   ClickChoice(2);
   EXPECT_EQ(core::g.GameMode, 1);
-  // The question before a click map waits for a click, unlike the one before a SELECT.
+  // Each answer is told on a page of its own.
   ASSERT_TRUE(RunUntilClickWait(300));
   EXPECT_EQ(script::GetVariable(10), 2);
+  Click();
+  ASSERT_TRUE(RunUntilClickWait(300));
   EXPECT_EQ(script::GetVariable(14), 2);  // preselected: no buttons were shown
+  Click();
+  // The question before a click map waits for a click, unlike the one before a SELECT.
+  ASSERT_TRUE(RunUntilClickWait(300));
+  EXPECT_EQ(core::g.GameMode, 1);
   Click();
   ASSERT_TRUE(RunUntilMode(3, 300));
   ASSERT_TRUE(RunUntilEffectsEnd(300));

@@ -60,6 +60,8 @@ TEST_F(TestGame, NameEntryAndExitQuestion) {
   ASSERT_TRUE(RunUntilClickWait(300));
   EXPECT_NE(scene::TextPage.PageLines.items.back().find("\x91\xBE\x98\x59"), std::string::npos);
   Click();
+  ASSERT_TRUE(RunUntilClickWait(300));  // the page that says what comes
+  Click();
   ASSERT_TRUE(RunUntilPanel(2, 60)) << "EXITGAME asks first";
   ASSERT_TRUE(RunFrames(1));
   const Bgra panel = Load("SYS_PANEL");

@@ -72,6 +72,8 @@ TEST_F(MapDictChapter, MapSelectPickThenTheDictionaryPagesBack) {
   ASSERT_TRUE(RunFrames(60));
   EXPECT_EQ(core::g.GameMode, 1);
   EXPECT_EQ(V(201), 1);
+  ASSERT_TRUE(RunUntilClickWait(600));  // the area picked is told
+  Click();
   ASSERT_TRUE(RunUntilClickWait(600));
   Click();
   ASSERT_TRUE(RunFrames(2));
@@ -80,7 +82,7 @@ TEST_F(MapDictChapter, MapSelectPickThenTheDictionaryPagesBack) {
   EXPECT_EQ(Dictionary.DictionaryMax, 6);
   ClickButton(110, 340);  // back: from 5 to 2
   EXPECT_EQ(Dictionary.DictionaryEntry, 2);
-  EXPECT_EQ(Dictionary.textHeight, 4 * 30);
+  EXPECT_EQ(Dictionary.textHeight, 6 * 30);
 
   Frame expected = DictionaryBase();
   DrawOver(expected, Load("TIRDIC002"), 176, 40);

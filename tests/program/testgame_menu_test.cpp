@@ -20,15 +20,15 @@ class MenuChapter : public TestGame {
 TEST_F(MenuChapter, AGroupAndAChapterPickedByClicksStartThatChapter) {
   StartChapter("MENU");
   WaitForButtons(6);
-  ClickChoice(3);  // sound and movies
-  WaitForButtons(2);
+  ClickChoice(3);  // sound and movies, and the way back
+  WaitForButtons(3);
   namespace kt = platform::kit_testing;
   kt::InjectMouseButton(1, true);  // a right click cancels back to the groups
   ASSERT_TRUE(RunFrames(2));
   kt::InjectMouseButton(1, false);
   WaitForButtons(6);
   ClickChoice(2);  // the stage
-  WaitForButtons(4);
+  WaitForButtons(5);
   ClickChoice(4);  // choices and the click map
   ASSERT_TRUE(RunFrames(2));
   EXPECT_EQ(script::Script.Slots[0].name, "CHOICES");

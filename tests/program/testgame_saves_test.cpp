@@ -1,14 +1,22 @@
 // The saves chapter played end to end: a quick save at a waiting page, a shutdown that writes the
 // global file, a new start in the same folder and a quick load give back the scene and the
-// variables; a damaged slot is refused with the game untouched.
+// variables; a damaged slot is refused with the game untouched and the player told.
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/byte_reader.h"
+#include "platform/file_system.h"
 #include "program/testgame_fixture.h"
+#include "scene/message_window.h"
 #include "scene/scene_state.h"
 #include "screens/save_files.h"
+#include "screens/save_format.h"
+#include "screens/screens_state.h"
+#include "screens/system_dialog.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 
@@ -67,6 +75,9 @@ TEST_F(SavesChapter, AQuickSaveComesBackAfterARestart) {
   std::filesystem::copy_file(quick, damaged);
   std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) - 1);
   EXPECT_FALSE(screens::LoadSave(1));
+  // The player is told in a panel; once it is closed the game is as it was.
+  EXPECT_EQ(core::g.ConfirmActive, screens::kDialogCannotSave);
+  screens::CloseSystemDialog();
   ASSERT_TRUE(RunFrames(2));
   ExpectScene(before);
 }
@@ -90,6 +101,55 @@ TEST_F(SavesChapter, AnUnwritableGameFolderSavesInTheUserDataFolder) {
   ASSERT_TRUE(screens::QuickSave());
   EXPECT_TRUE(std::filesystem::exists(screens::SaveFilePath(screens::FirstSlotOfPage(core::g.Config.Cfg[180]))));
   EXPECT_EQ(screens::SaveFilePath(0).rfind(folder, 0), 0u);
+}
+
+// What the engine itself reaches is loaded back: ten open blocks (nested IF blocks across a
+// CALL) and a window type set by TW_MODE 3. Values no run can reach are refused, and the
+// player is told.
+TEST_F(SavesChapter, EveryStateTheEngineReachesLoadsAndAbsurdValuesAreRefused) {
+  StartChapter("SAVES");
+  ASSERT_TRUE(RunUntilClickWait(600));
+  script::Script.BlockDepth = 10;
+  scene::SetWindowType(3);
+  ASSERT_TRUE(screens::WriteSave(1));
+  const std::string path = screens::SaveFilePath(1);
+  const std::vector<uint8_t> good = platform::ReadWholeFile(path).value_or(std::vector<uint8_t>{});
+  script::Script.BlockDepth = 0;
+  ASSERT_TRUE(screens::LoadSave(1));
+  EXPECT_EQ(script::Script.BlockDepth, 10);
+  EXPECT_EQ(script::GetS(803), 3);
+  EXPECT_EQ(core::g.ConfirmActive, 0);
+
+  const size_t s_bank = good.size() - 4000;
+  const std::pair<int, int32_t> absurd[] = {{850, INT32_MAX}, {196, INT32_MAX}, {197, -1},
+                                            {192, INT32_MAX}, {193, INT32_MIN}, {801, 100000},
+                                            {803, 256}};
+  for (const auto& [n, value] : absurd) {
+    std::vector<uint8_t> bad = good;
+    platform::PutU32At(bad, s_bank + 4 * static_cast<size_t>(n), static_cast<uint32_t>(value));
+    ASSERT_TRUE(platform::WriteFileAtomically(path, bad));
+    EXPECT_FALSE(screens::LoadSave(1)) << n;
+    EXPECT_EQ(core::g.ConfirmActive, screens::kDialogCannotSave) << n;
+    screens::CloseSystemDialog();
+  }
+}
+
+bool FullDiskWriter(const std::string&, std::span<const uint8_t>) {
+  errno = ENOSPC;
+  return false;
+}
+
+// A global save that cannot be written at the quit is one line on stderr and a failed run.
+TEST_F(SavesChapter, AGlobalSaveLostAtTheQuitIsAnError) {
+  StartChapter("SAVES");
+  ASSERT_TRUE(RunUntilClickWait(600));
+  screens::State.saves.writer = FullDiskWriter;
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(program::Shutdown(true));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("save00.sav: cannot write the save: No space left on device"), std::string::npos) << said;
+  EXPECT_NE(program::OutcomeExitStatus(program::ProgramOutcome::kSaveFailed), 0);
 }
 
 }  // namespace

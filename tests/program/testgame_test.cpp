@@ -18,6 +18,8 @@ namespace {
 
 using namespace testgame;
 
+constexpr const char* kHero = "\x82\x67\x82\x64\x82\x71\x82\x6E";  // the full-width default name
+
 // The story comes first: within a few seconds a page of text is typed and waits for a click,
 // and each click brings the next page with its speaker.
 TEST_F(TestGame, StoryIsTypedPageByPageAndWaitsForClicks) {
@@ -48,10 +50,10 @@ TEST_F(TestGame, StoryIsTypedPageByPageAndWaitsForClicks) {
   Click();
   ASSERT_TRUE(RunUntilClickWait(300));
   EXPECT_EQ(Message.Speaker, "\x83\x4A\x83\x43");  // カイ
-  EXPECT_NE(TextPage.PageLines.items.back().find("HERO"), std::string::npos);
+  EXPECT_NE(TextPage.PageLines.items.back().find(kHero), std::string::npos);
   Click();
   ASSERT_TRUE(RunUntilClickWait(300));
-  EXPECT_EQ(Message.Speaker, "HERO");
+  EXPECT_EQ(Message.Speaker, kHero);
   PressEnter();
   ASSERT_TRUE(RunUntilClickWait(600));
   EXPECT_EQ(Message.NamePlateState, 0);
@@ -67,7 +69,14 @@ TEST_F(TestGame, StoryIsTypedPageByPageAndWaitsForClicks) {
   Click();
   ASSERT_TRUE(RunUntilClickWait(300));
   Click();
-  // Auto mode from here on: the pages end by themselves and the picture chapter follows.
+  // The player turns auto mode on with A: the pages end by themselves and the picture chapter
+  // follows; a click ends auto mode again.
+  ASSERT_TRUE(RunUntilClickWait(300));
+  namespace kt = platform::kit_testing;
+  kt::InjectKey(0x1E, true);
+  ASSERT_TRUE(RunFrames(2));  // taken in by the first frame, polled in the second
+  kt::InjectKey(0x1E, false);
+  EXPECT_GT(core::g.AutoMode, 0);
   bool pictures = false;
   for (int n = 0; n < 1200 && !pictures; ++n) {
     ASSERT_TRUE(program::RunFrameLoopOnce());
@@ -75,6 +84,8 @@ TEST_F(TestGame, StoryIsTypedPageByPageAndWaitsForClicks) {
   }
   EXPECT_TRUE(pictures);
   EXPECT_GT(core::g.AutoMode, 0);
+  Click();
+  EXPECT_EQ(core::g.AutoMode, 0);
 }
 
 TEST_F(TestGame, ComposedFramesMatchTheirPictures) {

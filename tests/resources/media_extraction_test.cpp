@@ -2,6 +2,7 @@
 // short copies and the clean-up.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/game_config.h"
@@ -54,6 +55,14 @@ TEST_F(MediaExtraction, MoviesMusicAndCleanUp) {
   EXPECT_FALSE(std::filesystem::exists(track3));
   EXPECT_TRUE(std::filesystem::is_empty(game.Sub("tmp")));
   EXPECT_EQ(Res.MediaFolder, "");
+}
+
+// A run that ends by exit() without the shutdown still takes its private folder away.
+TEST_F(MediaExtraction, ThePrivateFolderGoesAtExit) {
+  ASSERT_TRUE(game.Write("kv_ogm.kyv", writers::BuildEngineArchive('x', {{"BGM02", Bytes{4}}})));
+  ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
+  EXPECT_EXIT(std::exit(ExtractMediaFile("BGM02", 1).empty() ? 1 : 0), ::testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(std::filesystem::is_empty(game.Sub("tmp")));
 }
 
 TEST_F(MediaExtraction, AppendVoicesByTypeFromTheHighestArchive) {

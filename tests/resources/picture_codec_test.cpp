@@ -2,6 +2,9 @@
 // through the encoder, and LoadImage's search order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/byte_reader.h"
 #include "platform/kit.h"
 #include "resources/archives.h"
@@ -156,11 +159,11 @@ TEST(EngineImage, MalformedHeadersAreRefused) {
 }
 
 TEST(EngineImage, SizesBeyondTheLargestPictureAreRefusedBeforeDecoding) {
-  const Bytes packed(40, 0);  // enough packed data for the claimed size to be plausible
+  const Bytes packed(200, 0);  // enough packed data for the claimed size to be plausible
   EngineImageHeader header;
-  EXPECT_TRUE(ReadEngineImageHeader(Entry(0, 8192, 1, packed), header));
-  EXPECT_FALSE(ReadEngineImageHeader(Entry(0, 8193, 1, packed), header));
-  EXPECT_FALSE(ReadEngineImageHeader(Entry(0x40, 4097, 4096, packed, 40 * 1300), header));
+  EXPECT_TRUE(ReadEngineImageHeader(Entry(0, 65535, 1, packed), header));  // any side
+  EXPECT_TRUE(ReadEngineImageHeader(Entry(0x40, 10000, 10000, packed, 200 * 1300), header));
+  EXPECT_FALSE(ReadEngineImageHeader(Entry(0x40, 10000, 10001, packed, 200 * 1300), header));
 }
 
 TEST(EngineImage, RoundTripsThroughTheEncoder) {
@@ -230,6 +233,47 @@ TEST_F(LoadImageTest, SearchOrderAndJpegAlpha) {
   EXPECT_EQ(LoadImage("missing"), -1);
   EXPECT_EQ(LoadImage("bad"), -1);     // a malformed entry is missing
   EXPECT_EQ(LoadImage("broken"), -1);  // so is an undecodable JPEG
+}
+
+// A picture that was found but is refused says so on stderr, one line naming it and the reason;
+// a camera photo's size is not refused.
+TEST_F(LoadImageTest, RefusedPicturesAreToldOnStderr) {
+  const Bytes jpeg = writers::EncodeJpeg(writers::MakePhotoLikePicture(16, 16), 16, 16);
+  ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive({})));
+  ASSERT_TRUE(game.Write("kv_gra.kyv", writers::BuildEngineArchive(writers::kKindPicture,
+      {{"BAD", Bytes{1, 2}}})));
+  ASSERT_TRUE(game.Write("kv_jpg.kyv", writers::BuildEngineArchive(writers::kKindJpeg,
+      {{"HUGE", writers::SetJpegFrameSize(jpeg, 20000, 20000)}, {"BROKEN", Bytes(jpeg.begin(), jpeg.begin() + 40)},
+       {"PHOTO", writers::SetJpegFrameSize(jpeg, 5640, 3172)}})));
+  ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
+  struct Case {
+    const char* name;
+    const char* told;  // nullptr: nothing is said
+  };
+  const Case cases[] = {
+      {"huge", "kyve: picture HUGE refused: 20000x20000 pixels is beyond the picture size limit\n"},
+      {"broken", "kyve: picture BROKEN refused: "},
+      {"bad", "kyve: picture BAD refused: its header is malformed"},
+      {"missing", nullptr},
+  };
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadImage(c.name), -1) << c.name;
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    if (!c.told) {
+      EXPECT_EQ(told, "") << c.name;
+      continue;
+    }
+    EXPECT_EQ(told.rfind(c.told, 0), 0u) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+  }
+  // The photo's claimed size is taken; only its data is too short for it, so it shows.
+  const int photo = LoadImage("photo");
+  int w = 0, h = 0;
+  EXPECT_EQ(platform::QuerySoftImageSize(photo, &w, &h), 0);
+  EXPECT_EQ(w, 5640);
+  EXPECT_EQ(h, 3172);
+  platform::FreeSoftImage(photo);
 }
 
 // Memory that cannot hold a picture, its graph or its blend mask makes them missing; nothing

@@ -14,6 +14,8 @@
 #include "scene/picture_cache.h"
 #include "scene/scene_commands.h"
 #include "scene/scene_fixture.h"
+#include "scene/screen_hooks.h"
+#include "scene/snapshot.h"
 #include "script/command_handlers.h"
 
 namespace scene {
@@ -48,6 +50,8 @@ class CharactersTest : public testing::PictureArchiveTest {
     for (int i = 0; i < 16; ++i) pictures.push_back(Solid(Numbered('Q', i), 2, 2, 0xFF808080));
     pictures.push_back(Solid("P1", 4, 4, kPart));
     pictures.push_back(Solid("PH", 4, 4, kHalfWhite));
+    pictures.push_back(Solid("W_", kBodyW, kBodyH, kColors[3]));
+    pictures.push_back(Solid("W", 2 * kBodyW, kBodyH / 2, kColors[4]));
     OpenPictures(pictures);
     resources::Res.SpriteRuleLines.items = {
         "#RULE_SPR",
@@ -63,6 +67,7 @@ class CharactersTest : public testing::PictureArchiveTest {
   void TearDown() override {
     resources::Res.SpriteRuleLines.items.clear();
     FramePump = ComposeOnlyFrame;
+    Screens.FilterCgName = UpperCaseCgName;
     PictureArchiveTest::TearDown();
   }
   static void Spr(std::vector<AnsiString> names) { SetCharacterLayout(-1, names, 7); }
@@ -350,6 +355,84 @@ TEST_F(CharactersTest, AnimationsStepThroughNestedFrames) {
   AnimateCharacter(2, -1, 64, 1, 1);
   EXPECT_TRUE(g_frames.empty());
   EXPECT_EQ(SVar(100 + 5), 0);
+}
+
+std::vector<uint32_t> ComposedScreen() {
+  ComposeScreen();
+  const platform::BackBufferView b = platform::GetBackBuffer();
+  return {b.pixels, b.pixels + static_cast<size_t>(b.width) * b.height};
+}
+
+// The snapshot shows the characters again over fresh cache entries; the screen stays as the
+// script left it.
+TEST_F(CharactersTest, SnapshotLeavesFadedMovedAndFixedCharactersAsTheyStand) {
+  Spr({"C0", "C1"});
+  AnimateCharacter(1, 0, 0, 5, 0);   // OUT_SPR: gone
+  AnimateCharacter(2, 1, 0, 3, -2);  // MOV_SPR: moved
+  std::vector<uint32_t> before = ComposedScreen();
+  EXPECT_EQ(before[static_cast<size_t>(40) * testing::kScreenW + 16], kBlack);
+  CaptureSceneSnapshot();
+  EXPECT_EQ(SVar(95), 0);
+  EXPECT_EQ(SVar(101), 3 * 256);
+  EXPECT_EQ(ComposedScreen(), before);
+
+  // Fixed mode: a slot at alpha 0, a zoomed one, and a layout slot kept where it stood.
+  SetCharacter(3, "C2", 20, -5);
+  SetCharacterAlpha(3, 0);
+  SetCharacterZoom(1, 50);
+  before = ComposedScreen();
+  CaptureSceneSnapshot();
+  EXPECT_EQ(Slot(3).alpha, 0);
+  EXPECT_EQ(Slot(1).zoom, 50);
+  EXPECT_EQ(ComposedScreen(), before);
+  FreeSceneSnapshot();
+}
+
+// A name filter that shows "W" for "W_" once the variant is switched on.
+bool g_variant = false;
+AnsiString VariantFilter(std::string_view name, int kind) {
+  AnsiString shown = UpperCaseCgName(name, kind);
+  if (g_variant && shown == "W_") shown.pop_back();
+  return shown;
+}
+
+TEST_F(CharactersTest, SnapshotKeepsWhereTheScriptPutLayoutCharacters) {
+  Spr({"C0", "#A"});
+  MoveCharacter(0, 40, -3);  // POS_SPR, a plain body
+  MoveCharacter(1, 12, 5);   // and a composite
+  const std::vector<uint32_t> before = ComposedScreen();
+  CaptureSceneSnapshot();
+  EXPECT_EQ(Slot(0).x, 36);
+  EXPECT_EQ(Slot(0).y, kBottomY - 3);
+  EXPECT_EQ(ComposedScreen(), before);
+
+  // A picture the filter changed since: the same centre, the same offset below its base line.
+  Screens.FilterCgName = VariantFilter;
+  g_variant = false;
+  Spr({"W_"});
+  MoveCharacter(0, 20, -4);
+  g_variant = true;
+  CaptureSceneSnapshot();
+  EXPECT_EQ(Slot(0).x, 20 - kBodyW);
+  EXPECT_EQ(Slot(0).y, testing::kScreenH - kBodyH / 2 - 4);
+  FreeSceneSnapshot();
+}
+
+// A former layout slot naming a composite cannot be made again as a fixed slot: it must not
+// keep its emptied cache entry, which the next body loaded takes.
+TEST_F(CharactersTest, FixedSlotNamingACompositeDrawsNoOtherPicture) {
+  Spr({"C1", "#A"});
+  SetCharacter(3, "C2", 56, 0);
+  const int x = 48 - kBodyW / 2 + 10;  // slot 1's composite body
+  const int y = kBottomY - 20;
+  ASSERT_EQ(ComposedScreen()[static_cast<size_t>(y) * testing::kScreenW + x], kColors[0]);
+  CaptureSceneSnapshot();
+  Spr({"C4"});                  // one character: slot 1 is no longer drawn
+  SetCharacter(5, "C3", 4, 0);  // fixed mode again: slot 1 is drawn as a fixed slot
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(32, 40), kColors[4]);
+  EXPECT_EQ(ScreenPixel(x, y), kBlack);
+  FreeSceneSnapshot();
 }
 
 TEST_F(CharactersTest, CommandsThroughTheTable) {

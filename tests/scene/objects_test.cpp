@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/background_layer.h"
 #include "scene/composer.h"
 #include "scene/engine_vars.h"
 #include "scene/frame_pump.h"
@@ -270,6 +271,18 @@ TEST_F(ScrollTest, PansEachDirectionAndLeavesTheEndViewAsBackground) {
 
 TEST_F(ScrollTest, PictureOfTheScreenSizeScrollsNothingAndBecomesTheBackground) {
   EXPECT_EQ(Scroll("SCREEN", 0, 0), 0);
+  ComposeScreen();
+  ExpectScreenShows(0, 0);
+}
+
+// BG A, SCROLL, BG A: the picture is the same cache entry as before the scroll, yet the graph
+// must be made again from it.
+TEST_F(ScrollTest, SameBackgroundAfterTheScrollReplacesTheEndView) {
+  ShowBackground("SCREEN", -1);
+  Scroll("TALL", 2, 5);
+  ComposeScreen();
+  ExpectScreenShows(0, -8);
+  ShowBackground("SCREEN", -1);
   ComposeScreen();
   ExpectScreenShows(0, 0);
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/kit.h"
+#include "resources/resources_state.h"
+#include "scene/characters.h"
 #include "scene/background_layer.h"
 #include "scene/choices.h"
 #include "scene/engine_vars.h"
@@ -103,6 +105,24 @@ TEST_F(SnapshotTest, BackgroundAndObjectLayersWithoutAlphaOrZoom) {
   EXPECT_EQ(SnapshotPixel(snap, 13, 17), Over(kGreen, Background(13, 17)));
   EXPECT_EQ(SnapshotPixel(snap, 31, 5), Over(kHalfWhite, Background(31, 5)));
   EXPECT_EQ(SnapshotPixel(snap, 41, 31), Background(41, 31));  // layer 3 is not included
+}
+
+// A slot that showed a composite and then a plain picture still holds the old part entries,
+// which by now name another character's parts: only the parts a slot has are blended.
+TEST_F(SnapshotTest, CharactersBlendOnlyTheirOwnParts) {
+  resources::Res.SpriteRuleLines.items = {"#RULE_SPR", "#WITHPART", "RED", "BLUE,2,3", "#OTHER", "GREEN", "BLUE,1,1"};
+  SetSVar(70, 16);
+  SetSVar(71, 16);
+  SetSVar(72, 48);
+  SetCharacterLayout(-1, {"#WITHPART"}, 0);
+  SetCharacterLayout(-1, {"RED", "#OTHER"}, 0);
+  const int snap = CaptureSceneSnapshot();
+  const CharacterSlot& plain = Scene.characters.slots[0];
+  const CharacterSlot& composite = Scene.characters.slots[1];
+  EXPECT_EQ(SnapshotPixel(snap, plain.x + 1, plain.y + 1), Over(kRed, Background(plain.x + 1, plain.y + 1)));
+  const int x = composite.x + 1, y = composite.y + 1;
+  EXPECT_EQ(SnapshotPixel(snap, x, y), Over(kBlue, Over(kGreen, Background(x, y))));
+  resources::Res.SpriteRuleLines.items.clear();
 }
 
 TEST_F(SnapshotTest, ChoiceFramesAndTextsInChoiceMode) {

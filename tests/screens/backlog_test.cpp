@@ -26,6 +26,9 @@ using Rows = std::vector<std::string>;
 
 const std::string kSmallA = "\x82\x9f";  // ぁ: its trail byte lies in the lead-byte range
 const std::string kA = "\x82\xa0";       // あ
+const std::string kWideA = "\x82\x81";   // ａ: a trail byte in the lead-byte range too
+const std::string kStop = "\x81\x42";    // 。 may not begin a row
+const std::string kComma = "\x81\x41";   // 、 neither
 
 std::vector<AnsiString> Voices;
 void RecordVoice(const AnsiString& name) { Voices.push_back(name); }
@@ -45,7 +48,7 @@ TEST(BacklogWrap, CutsAtCharacterBoundariesAndLineBreaks) {
       {"abcd", 4, {"abcd"}},                       // exactly W bytes: one row
       {"abc" + kA, 4, {"abc", kA}},                // byte W begins a double-byte character
       {kSmallA + "aaa", 2, {kSmallA, "aa", "a"}},  // a trail byte is no lead byte
-      {"a" + kSmallA + kSmallA, 3, {"a" + kSmallA, kSmallA}},
+      {"a" + kWideA + kWideA, 3, {"a" + kWideA, kWideA}},
       {"ab\ncd", 10, {"ab", "cd"}},
       {"abcdef\ngh", 4, {"abcd", "ef", "gh"}},
       {"ab\n", 10, {"ab"}},
@@ -54,6 +57,24 @@ TEST(BacklogWrap, CutsAtCharacterBoundariesAndLineBreaks) {
       {"abc", -7, {"ab", "c"}},
       {kA + kA, 1, {kA, kA}},
       {"a\x82", 2, {"a\x82"}},                      // a lead byte at the end stands alone
+  };
+  for (const Case& c : cases) EXPECT_EQ(Wrapped(c.text, c.wrap), c.rows) << c.text << " / " << c.wrap;
+}
+
+// The message window's no-line-start rule: no row begins with a closing mark or a small kana.
+TEST(BacklogWrap, ClosingMarksBeginNoRow) {
+  struct Case {
+    std::string text;
+    int32_t wrap;
+    Rows rows;
+  } cases[] = {
+      {kA + kA + kStop, 4, {kA + kA + kStop}},                      // ending the text: hangs
+      // Ending a line: hangs; the line break then gives its row, as after any full row.
+      {kA + kA + kStop + "\n" + kA, 4, {kA + kA + kStop, "", kA}},
+      {"a" + kA + kSmallA, 3, {"a" + kA + kSmallA}},                 // small kana hang too
+      {kA + kA + kStop + kA, 4, {kA, kA + kStop, kA}},              // mid-line: carried along
+      {kA + kComma + kStop + kA, 4, {kA + kComma, kStop + kA}},     // a closing mark stays put
+      {kA + kStop + kA, 2, {kA, kStop, kA}},                        // a carry never empties a row
   };
   for (const Case& c : cases) EXPECT_EQ(Wrapped(c.text, c.wrap), c.rows) << c.text << " / " << c.wrap;
 }

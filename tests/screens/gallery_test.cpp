@@ -220,6 +220,51 @@ TEST_F(ViewerTest, SecondCgPageUnlocksItsOwnPictures) {
   for (int bit = 0; bit < 5; ++bit) EXPECT_EQ(script::TestSeenFlag(bit), 0) << bit;
 }
 
+// Page 2 has no GRA after page 1 gave one: the registry read it from field 1 (Q2 only), so
+// its entry owns one bit, and opening it must not unlock page 3's first picture.
+TEST_F(ViewerTest, APageWithoutGraAfterOneWithItKeepsToItsOwnBits) {
+  std::vector<std::string> view = {":VIEW_0", "{", "M1:60,40,64,48", "}"};
+  const char* pages[][2] = {{"GRA:PAGE,SEL", "1:T1,P1"}, {"SET:1", "1:Q1,Q2"}, {"GRA:PAGE,SEL", "1:T3,R1"}};
+  for (int p = 0; p < 3; ++p) {
+    view.insert(view.end(), {":VIEW_" + std::to_string(p + 1), "{", "TYPE:0", pages[p][0], "SET:1",
+                             "THM_SIZE:8,8", "1:0,0", "}", "{", "GRA:PAGE,SEL", pages[p][1], "}"});
+  }
+  Open(view);
+  ASSERT_EQ(GalleryIndex.CgRegistry.items, (std::vector<AnsiString>{"P1", "Q2", "R1"}));
+  ClearSeen();
+  MarkCgSeen("Q2");
+  OpenViewer(2);
+  ASSERT_EQ(core::g.GameMode, 5);
+  EXPECT_EQ(Viewer.sets[0].entries[0].EntryState, kEntryUnlocked);
+  EXPECT_EQ(Viewer.total, 1);
+  EXPECT_EQ(script::TestSeenFlag(2), 0) << "page 3's R1 stays locked";
+  EXPECT_EQ(script::TestSeenFlag(0), 0);
+}
+
+// Numbers near the 32-bit limits in the definition: an area's end, a button's width, the
+// drawing origin added and the selector's rows stay within 32 bits (a button spanning them
+// all is still drawn when hovered).
+TEST_F(ViewerTest, AbsurdNumbersInTheDefinitionDoNotOverflow) {
+  Open({":VIEW_0", "{", "}", ":VIEW_1", "{", "TYPE:0", "SET:1", "THM_SIZE:2147483000,2147483000",
+        "1:2147483000,2147483000", "NEXT:-2147483000,-2147483000,2147483000,2147483000",
+        "PER_POS:2147483000,2147483000", "CAPTION:2147483000,2147483000,0,0", "}", "{", "GRA:PAGE,SEL",
+        "1:A", "}",
+        ":VIEW_4", "{", "TYPE:4", "SET:1", "GRA:L1,BG1", "CHARA:C1,N1", "SEL_Y:2147483000,2147483000",
+        "SEL_X:2147483000,-2147483000,2147483000,2147483000", "}", "{", "BODY:B1,NB1", "}"});
+  ClearSeen();
+  MarkCgSeen("A");
+  OpenViewer(1);
+  ASSERT_EQ(core::g.GameMode, 5);
+  Hover(1, 1);
+  EXPECT_EQ(Viewer.ViewerHover, kHoverButton);  // NEXT; entry 1 lies far off the screen
+  EXPECT_NE(Drawn(1, 1), kPage);
+  CloseViewer();
+  OpenViewer(4);
+  ASSERT_EQ(core::g.GameMode, 5);
+  Hover(1, 1);
+  Drawn(1, 1);
+}
+
 TEST_F(ViewerTest, SetButtonsWrapAndAreRemembered) {
   Open(CgPage());
   OpenViewer(1);

@@ -132,8 +132,10 @@ TEST_F(PopupTest, QuickSaveShowsTheNoticeOnlyWhenWritten) {
     MoveMouse(5, 20 * 4 + 5);  // Ｑセーブ
     UpdatePopupMenuHover();
     EXPECT_TRUE(HandleRightClickMenu(1));
-    // No save is written (none in a recollection, and none without the save files).
-    EXPECT_EQ(core::g.ConfirmActive, 0) << play;
+    // No save is written (none in a recollection, and none without the save folder): no
+    // saved notice; a save that was tried and failed is told to the player.
+    EXPECT_EQ(core::g.ConfirmActive, play == 1 ? kDialogCannotSave : 0) << play;
+    CloseSystemDialog();
   }
 }
 

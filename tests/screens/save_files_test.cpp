@@ -2,9 +2,13 @@
 // for byte; the rotations; writes that a crash cannot tear; refusals that leave the game alone.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "core/configuration.h"
 #include "core/game_config.h"
@@ -15,6 +19,7 @@
 #include "screens/save_files.h"
 #include "screens/save_format.h"
 #include "screens/screens_state.h"
+#include "screens/system_dialog.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 #include "support/temp_folder.h"
@@ -181,6 +186,27 @@ TEST_F(SaveFilesTest, LongBacklogKeepsTheNewestPages) {
   EXPECT_FALSE(BuildTextBlock(text, block));
 }
 
+// Reading and writing agree on the last entry: one that ends below 0x8000 is kept, one that
+// reaches it or runs past it is dropped by both, whatever the count claims.
+TEST_F(SaveFilesTest, ABacklogEntryReachingTheBlockEndIsDroppedByReadAndWrite) {
+  constexpr size_t kFixedEnd = 2 + kTextFixedCount;  // 77 empty strings
+  for (const auto& [end, kept] : std::vector<std::pair<size_t, size_t>>{
+           {kTextBlockSize - 1, 1}, {kTextBlockSize, 0}, {kTextBlockSize + 1, 0}}) {
+    std::vector<uint8_t> block(kTextBlockSize, 0);
+    block[0] = 2;  // the count claims one entry more
+    const size_t text_at = kFixedEnd + 3;  // three empty strings, then the text and its NUL
+    std::fill(block.begin() + static_cast<ptrdiff_t>(text_at), block.begin() + static_cast<ptrdiff_t>(std::min(end - 1, kTextBlockSize)), 'a');
+    SlotText read;
+    ASSERT_TRUE(ParseTextBlock(block, read)) << end;
+    EXPECT_EQ(read.backlog.size(), kept) << end;
+    std::vector<uint8_t> written;
+    ASSERT_TRUE(BuildTextBlock(read, written));
+    SlotText again;
+    ASSERT_TRUE(ParseTextBlock(written, again));
+    EXPECT_EQ(again.backlog.size(), kept) << end;
+  }
+}
+
 TEST_F(SaveFilesTest, PageTextSplitsAtLineBreaks) {
   for (const auto& [page, lines] : std::vector<std::pair<std::string, size_t>>{
            {"A\nB\n", 2}, {"A\nB", 2}, {"", 0}}) {
@@ -274,6 +300,9 @@ TEST_F(SaveFilesTest, DamagedSlotIsRefusedWithTheGameUntouched) {
     EXPECT_EQ(script::Script.Vars.V[1], 77) << i;
     EXPECT_EQ(core::g.QuitRequested, 0) << i;
     EXPECT_EQ(ReadFile(SaveFilePath(1)), bad[i]) << i;
+    // The player is told that the slot cannot be loaded.
+    EXPECT_EQ(core::g.ConfirmActive, kDialogCannotSave) << i;
+    CloseSystemDialog();
   }
 }
 
@@ -308,6 +337,210 @@ TEST_F(SaveFilesTest, TheLatestSlotIsReadBackAtStartUp) {
   core::WriteGameSettingNumber("LATEST_SAVE", 999);  // no such slot
   ASSERT_TRUE(LoadSave(0));
   EXPECT_EQ(LatestSaveSlot(), 0);
+}
+
+}  // namespace
+}  // namespace screens
+
+namespace screens {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Links, FIFOs and folders in a save's place are never followed, read or written: what they
+// point at stays as it was and nothing is made through them.
+TEST_F(SaveFilesTest, NothingInASavesPlaceButARegularFileIsUsed) {
+  const fs::path outside = fs::path(dir_.path()).parent_path() / (fs::path(dir_.path()).filename().string() + "-outside");
+  fs::create_directories(outside);
+  const fs::path target = outside / "target", absent = outside / "absent";
+  struct Case { const char* name; bool dangling; };
+  for (const Case& c : {Case{"save00.sav", false}, Case{"save01.sav", false}, Case{"save01.sav", true},
+                        Case{"save00.sav.bad", false}, Case{"save55.sav", false}}) {
+    fs::remove_all(dir_.path());
+    fs::create_directories(dir_.path());
+    std::ofstream(target) << "not a save";
+    fs::remove(absent);
+    fs::create_symlink(c.dangling ? absent : target, fs::path(dir_.path()) / c.name);
+    script::SetReadFlag(1);
+    LoadSave(0);
+    WriteSave(1);
+    QuickSave();
+    script::Script.Vars.B[20000] = 'X';
+    WriteSave(0);
+    if (std::string(c.name) == "save01.sav") {
+      EXPECT_EQ(ReadSlotCaption(1), "") << c.dangling;
+    }
+    CloseSystemDialog();
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a save") << c.name;
+    EXPECT_FALSE(fs::exists(absent)) << c.name;
+  }
+  fs::remove_all(outside);
+
+  // A FIFO and a folder in slots' places: refused without waiting, left as they are.
+  ASSERT_EQ(::mkfifo(SaveFilePath(2).c_str(), 0600), 0);
+  fs::create_directory(SaveFilePath(3));
+  for (int slot : {2, 3}) {
+    EXPECT_FALSE(SlotFileExists(slot));
+    EXPECT_FALSE(WriteSave(slot)) << slot;
+    EXPECT_EQ(core::g.ConfirmActive, kDialogCannotSave) << slot;
+    CloseSystemDialog();
+    EXPECT_FALSE(LoadSave(slot)) << slot;
+    CloseSystemDialog();
+    EXPECT_FALSE(CopySlot(1, slot)) << slot;
+    EXPECT_EQ(core::g.ConfirmActive, kDialogCannotSave) << slot;
+    CloseSystemDialog();
+  }
+  EXPECT_TRUE(fs::is_fifo(SaveFilePath(2)));
+  EXPECT_TRUE(fs::is_directory(SaveFilePath(3)));
+}
+
+platform::FileRead FailingReader(const std::string&, size_t, std::vector<uint8_t>&) {
+  errno = EACCES;
+  return platform::FileRead::kFailed;
+}
+
+// A global file that cannot be read is moved aside whole; a longer one is read by its first
+// bytes and kept whole beside the save; in neither case does the next write lose anything.
+TEST_F(SaveFilesTest, AnUnreadableOrLongerGlobalFileIsKeptWhole) {
+  script::SetReadFlag(1);
+  script::SetSeenFlag(9);
+  ASSERT_TRUE(WriteSave(0));
+  std::vector<uint8_t> longer = ReadFile(SaveFilePath(0));
+  longer.resize(kGlobalSaveSize * 3, 0xA5);
+  ASSERT_TRUE(platform::WriteFileAtomically(SaveFilePath(0), longer));
+  script::ResetScriptState();
+  LoadSave(0);
+  EXPECT_TRUE(script::TestReadFlag(1));
+  EXPECT_TRUE(script::TestSeenFlag(9));
+  EXPECT_EQ(ReadFile(SaveFilePath(0) + ".bad"), longer);
+  script::SetS(1, 1);
+  ASSERT_TRUE(WriteSave(0));
+  const std::vector<uint8_t> head(longer.begin(), longer.begin() + kGlobalSaveSize);
+  EXPECT_EQ(ReadFile(SaveFilePath(0)), head);
+
+  // Unreadable: the file itself goes aside, and the defaults are written as a new one.
+  fs::remove(SaveFilePath(0) + ".bad");
+  State.saves.reader = FailingReader;
+  script::ResetScriptState();
+  LoadSave(0);
+  State.saves.reader = platform::ReadFileHead;
+  EXPECT_FALSE(script::TestReadFlag(1));
+  EXPECT_EQ(script::GetG(66), 7);
+  EXPECT_EQ(ReadFile(SaveFilePath(0) + ".bad"), head);
+  EXPECT_FALSE(fs::exists(SaveFilePath(0)));
+  script::SetS(1, 1);
+  ASSERT_TRUE(WriteSave(0));
+  EXPECT_EQ(ReadFile(SaveFilePath(0) + ".bad"), head);
+}
+
+// An unusable global file that cannot be moved aside (a folder holds its ".bad" name) stays
+// byte for byte: the run does not rewrite it, and says so, while slot saves go on.
+TEST_F(SaveFilesTest, AGlobalFileThatCannotBeKeptAsideIsNeverOverwritten) {
+  script::SetReadFlag(1);
+  ASSERT_TRUE(WriteSave(0));
+  const std::vector<uint8_t> good = ReadFile(SaveFilePath(0));
+  std::vector<uint8_t> longer = good;
+  longer.resize(kGlobalSaveSize + 10, 0xA5);
+  const std::vector<uint8_t> damaged(good.begin(), good.begin() + 100);
+  fs::create_directories(SaveFilePath(0) + ".bad/kept");
+  struct Case { const char* what; const std::vector<uint8_t>& bytes; SaveFileReader reader; };
+  for (const Case& c : {Case{"damaged", damaged, platform::ReadFileHead},
+                        Case{"unreadable", good, FailingReader},
+                        Case{"longer", longer, platform::ReadFileHead}}) {
+    ASSERT_TRUE(platform::WriteFileAtomically(SaveFilePath(0), c.bytes));
+    State = ScreensState{};
+    State.saves.reader = c.reader;
+    LoadSave(0);
+    State.saves.reader = platform::ReadFileHead;
+    script::SetS(1, 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(WriteSave(0)) << c.what;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("save00.sav: cannot write the save"), std::string::npos) << c.what << said;
+    EXPECT_TRUE(WriteSave(1)) << c.what;
+    EXPECT_EQ(ReadFile(SaveFilePath(0)), c.bytes) << c.what;
+    EXPECT_TRUE(fs::exists(SaveFilePath(0) + ".bad/kept")) << c.what;
+  }
+}
+
+// A renamer that stops the program after `g_renames_left` renames, as a kill would.
+int g_renames_left = 0;
+bool StoppingRenamer(const std::string& from, const std::string& to) {
+  if (g_renames_left-- == 0) throw std::runtime_error("killed");
+  return platform::RenameEntry(from, to);
+}
+
+// A swap cut off between its renames is put right at the next start: undone after the first
+// rename, finished after the second; no slot is lost and no parked file is left.
+TEST_F(SaveFilesTest, ASwapCutOffBetweenItsRenamesIsPutRightAtStartUp) {
+  for (int done : {1, 2}) {
+    script::Script.Vars.V[0] = 1;
+    ASSERT_TRUE(WriteSave(1));
+    script::Script.Vars.V[0] = 2;
+    ASSERT_TRUE(WriteSave(2));
+    const auto one = ReadFile(SaveFilePath(1)), two = ReadFile(SaveFilePath(2));
+    State.saves.renamer = StoppingRenamer;
+    g_renames_left = done;
+    EXPECT_THROW(SwapSlots(1, 2), std::runtime_error);
+    State.saves.renamer = platform::RenameEntry;
+    EXPECT_FALSE(SlotFileExists(done == 1 ? 2 : 1)) << done;
+    LoadSave(0);
+    EXPECT_EQ(ReadFile(SaveFilePath(1)), done == 1 ? one : two) << done;
+    EXPECT_EQ(ReadFile(SaveFilePath(2)), done == 1 ? two : one) << done;
+    for (const auto& item : fs::directory_iterator(dir_.path()))
+      EXPECT_EQ(item.path().filename().string().find("swap"), std::string::npos) << item.path();
+    // A whole swap after that works as ever.
+    ASSERT_TRUE(SwapSlots(1, 2));
+    EXPECT_EQ(ReadFile(SaveFilePath(2)), done == 1 ? one : two) << done;
+  }
+}
+
+// The start-up removes the temporaries of the engine's own save writes that were cut off,
+// whatever their age, and nothing else. A rotation's staged save takes the first slot when
+// the older saves had all moved on, and is dropped when they had not.
+TEST_F(SaveFilesTest, StartUpSweepsOnlyTheSaveWritesTemporaries) {
+  const std::pair<const char*, bool> names[] = {
+      {"save01.sav.tmp-a1B2c3", false}, {"save00.sav.tmp-zzzzzz", false},
+      {"save55.sav.new", false},        {"save55.sav.new.tmp-abcdef", false},
+      {"save01.sav.new", false},        {"save00.sav.bad.tmp-abcdef", false},
+      {"save01.sav.tmp-abc", true},     {"notes.sav.tmp-abcdef", true},
+      {"settings.ini.tmp-abcdef", true}, {"save1.sav.tmp-abcdef", true},
+      {"save01.sav", true},
+  };
+  const fs::path folder = dir_.path();
+  for (const auto& [name, kept] : names) std::ofstream(folder / name) << name;
+  LoadSave(0);
+  for (const auto& [name, kept] : names) EXPECT_EQ(fs::exists(folder / name), kept) << name;
+  const auto text = [](const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(text(folder / "save55.sav"), "save55.sav.new");
+  EXPECT_EQ(text(folder / "save01.sav"), "save01.sav");
+}
+
+bool FullDiskWriter(const std::string&, std::span<const uint8_t>) {
+  errno = ENOSPC;
+  return false;
+}
+
+// A save on a full disc says so, on stderr with the file and the cause, and to the player; the
+// slot keeps the save it had.
+TEST_F(SaveFilesTest, AFailedSaveIsToldAndTheSlotStaysAsItWas) {
+  ASSERT_TRUE(WriteSave(3));
+  const auto before = ReadFile(SaveFilePath(3));
+  State.saves.writer = FullDiskWriter;
+  for (bool quick : {false, true}) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(quick ? QuickSave() : WriteSave(3));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("save00.sav: cannot write the save: No space left on device"), std::string::npos) << said;
+    EXPECT_EQ(core::g.ConfirmActive, kDialogCannotSave) << quick;
+    CloseSystemDialog();
+  }
+  EXPECT_EQ(ReadFile(SaveFilePath(3)), before);
+  EXPECT_FALSE(SlotFileExists(55));
 }
 
 }  // namespace

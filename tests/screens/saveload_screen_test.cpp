@@ -227,13 +227,13 @@ TEST_F(SaveLoadScreenTest, SaveShowsThumbnailMarkAndNotice) {
   EXPECT_EQ(core::g.ConfirmActive, kDialogSaved);
 }
 
-// A write that fails (a folder that takes no files) shows no notice and leaves the slot empty
-// and the latest mark where it was.
+// A write that fails (a folder that takes no files) shows no saved notice but tells the player,
+// and leaves the slot empty and the latest mark where it was.
 TEST_F(SaveLoadScreenTest, RefusedWriteShowsNoNotice) {
   State.saves.writer = [](const std::string&, std::span<const uint8_t>) { return false; };
   OpenSaveLoadScreen(1);
   ClickPanel(0);
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.ConfirmActive, kDialogCannotSave);
   EXPECT_EQ(State.saves.SlotExists[0], 0);
   EXPECT_EQ(State.saves.LatestSlot, 0);
   EXPECT_EQ(StoredLatest(), -1);

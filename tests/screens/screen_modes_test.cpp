@@ -367,5 +367,20 @@ TEST(WebAddress, OnlyPlainHttpAddressesPass) {
   for (const auto& c : cases) EXPECT_EQ(platform::IsWebAddress(c.text), c.ok) << c.text;
 }
 
+// A page written without a scheme opens as http; everything else is checked as before.
+TEST(WebAddress, AWwwAddressOpensAsHttp) {
+  const struct {
+    const char* text;
+    const char* opened;
+  } cases[] = {
+      {"www.example.invalid/page", "http://www.example.invalid/page"},
+      {"WWW.Example.invalid", "http://WWW.Example.invalid"},
+      {"https://www.example.invalid/", "https://www.example.invalid/"},
+      {"www.", ""}, {"www.a b", ""}, {"example.invalid/page", ""}, {"wwwx.invalid", ""},
+      {"file:///www.invalid", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::WebAddressToOpen(c.text), c.opened) << c.text;
+}
+
 }  // namespace
 }  // namespace screens

@@ -445,6 +445,18 @@ TEST_F(CompileTest, Commands) {
   }
   Compile("@WEB  Example.com/A b");
   EXPECT_EQ(Pool(), std::vector<std::string>{"Example.com/Ab"});
+  // The scheme's "//" stays in the address; a later "//" still starts a comment.
+  for (const char* line : {"@WEB http://Example.com/a // the site", "@web http://Example.com/a",
+                           "@WEB http://Example.com/a;; the site"}) {
+    Compile(line);
+    EXPECT_EQ(Pool(), std::vector<std::string>{"http://Example.com/a"}) << line;
+  }
+  Compile("@IF V1=1 @WEB http://a.invalid/ // the site");
+  EXPECT_EQ(Pool(), std::vector<std::string>{"http://a.invalid/"});
+  Compile("@WEB https://a.invalid/x//y");
+  EXPECT_EQ(Pool(), std::vector<std::string>{"https://a.invalid/x"});
+  Compile("@SE http://a");
+  EXPECT_EQ(Pool(), std::vector<std::string>{"HTTP"});  // other commands cut as always
   Compile("@WEB ");
   EXPECT_EQ(Code().substr(0, 17), "00 00 03 46 FF FF");
   EXPECT_EQ(Pool(), std::vector<std::string>{""});  // pooled all the same

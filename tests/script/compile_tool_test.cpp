@@ -63,4 +63,34 @@ TEST_F(KyveMake, AMissingSourceIsNamedAsMissing) {
   EXPECT_NE(output.find(missing + ": no such file"), std::string::npos) << output;
 }
 
+// The game folder may be spelled relative (with "..") or absolute, from any current folder:
+// the archive is written into that folder and nowhere else.
+TEST_F(KyveMake, EverySpellingOfTheGameFolderNamesTheSameFolder) {
+  fs::create_directories(dir_ / "g" / "src");
+  const std::string src = (dir_ / "g" / "src").string();
+  Write("g/src/_DEF.S", "defs\n");
+  Write("g/src/_start.S", "=\n@STOP\n");
+  struct Case { std::string from; std::string game; std::string sources; };
+  const Case cases[] = {
+      {src, "..", "_DEF.S _start.S"},
+      {src, "../", "_DEF.S _start.S"},
+      {src, "../../g", "_DEF.S _start.S"},
+      {src, "'" + (dir_ / "g").string() + "'", "_DEF.S _start.S"},
+      {dir_.string(), "g/src/..", "g/src/_DEF.S g/src/_start.S"},
+      {dir_.string(), "./g", "--list g/src/../src/scripts.lst"},
+  };
+  Write("g/src/scripts.lst", "_DEF.S\n_start.S\n");
+  for (const Case& c : cases) {
+    fs::remove(dir_ / "g" / "kv_scr.kyv");
+    std::string output;
+    EXPECT_EQ(RunIn(c.from, "--all " + c.game + " " + c.sources, output), 0) << c.game << output;
+    EXPECT_TRUE(fs::exists(dir_ / "g" / "kv_scr.kyv")) << c.game;
+    EXPECT_FALSE(fs::exists(dir_ / "g" / "src" / "kv_scr.kyv")) << c.game;
+    EXPECT_FALSE(fs::exists(dir_ / "kv_scr.kyv")) << c.game;
+  }
+  std::string output;
+  EXPECT_EQ(RunIn(src, "--all ../missing _DEF.S", output), 2);
+  EXPECT_NE(output.find("missing: not a folder"), std::string::npos) << output;
+}
+
 }  // namespace

@@ -35,9 +35,12 @@ class KyveMake : public ::testing::Test {
     return path;
   }
   // Runs kyve-make with `args` and returns its exit status; `output` gets stdout and stderr.
-  int Run(const std::string& args, std::string& output) const {
+  int Run(const std::string& args, std::string& output) const { return RunIn("", args, output); }
+  // The same, started in `folder` (none: the test's own current folder).
+  int RunIn(const std::string& folder, const std::string& args, std::string& output) const {
     const fs::path log = dir_ / "log.txt";
-    const std::string command = "'" + tool_.string() + "' " + args + " >'" + log.string() + "' 2>&1";
+    const std::string cd = folder.empty() ? "" : "cd '" + folder + "' && ";
+    const std::string command = cd + "'" + tool_.string() + "' " + args + " >'" + log.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream in(log);
     std::stringstream text;

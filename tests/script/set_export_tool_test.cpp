@@ -154,6 +154,18 @@ TEST_F(SetExport, ASetNameThatLooksLikeAPathStaysInsideTheFolder) {
   EXPECT_FALSE(fs::exists(dir_.parent_path() / "ESCAPE.BMP"));
 }
 
+// Two names that give one file name: the first keeps the file, the second is named on stderr
+// and not written, the others are written and the exit status says something failed.
+TEST_F(SetExport, SetNamesSharingAFileNameAreReportedNotOverwritten) {
+  MakeGame("#RULE_SPR2\n#END\n", "#RULE_BG2\n#A/B\nBASE\n#A_B\nPART\n#C\nBASE\n#END\n");
+  const std::string output = Export("--export-backgrounds", 1);
+  const std::string shared = (dir_ / "out" / "#A_B.BMP").string();
+  EXPECT_NE(output.find(shared + ": #A_B would overwrite the bitmap of #A/B; not written"),
+            std::string::npos) << output;
+  EXPECT_EQ(ReadBitmap(shared).At(0, 0), Blend({0, 0, 0, 0}, kRed));  // #A/B's, not #A_B's
+  EXPECT_TRUE(fs::exists(dir_ / "out" / "#C.BMP"));
+}
+
 TEST_F(SetExport, AGameWithoutItsFilesIsRefusedByName) {
   EXPECT_NE(Export("--export-sprites", 1).find("_CONFIG.KYV: cannot read the game description"),
             std::string::npos);

@@ -189,6 +189,26 @@ TEST_F(SlotsTest, SeekToLineStopsAtTheFirstRecordAtOrAfterTheLine) {
   }
 }
 
+// Source lines run to 65535: a save made past line 32767 resumes at its own record, and a
+// changed script is searched by the same unsigned lines.
+TEST_F(SlotsTest, ResumeKeepsTheSavedPlaceOrSeeksPastAChangedLine) {
+  ScriptBuilder b;
+  int32_t r3 = b.Op(kOpBlankLine, {}, 3);
+  int32_t r40000 = b.Op(kOpBlankLine, {}, 40000);
+  int32_t r40002 = b.Op(kOpBlankLine, {}, 40002);
+  Install(b);
+  const int32_t end_byte = Script.Slots[0].CodeLength - 1;
+  struct Case { int32_t pc, line, expected; };
+  for (const Case& c : {Case{r40000, 40000, r40000}, Case{r3, 3, r3}, Case{r40002, 0, r40002},
+                        Case{r3, 40000, r40002}, Case{r40002, 5, r40000},
+                        Case{r3, 65535, end_byte}}) {
+    ResumeAt(c.pc, c.line);
+    EXPECT_EQ(Pc(), c.expected) << c.pc << " " << c.line;
+  }
+  SeekToLine(32768);
+  EXPECT_EQ(Pc(), r40000);
+}
+
 TEST_F(SlotsTest, MalformedFilesAreRefusedAndLeaveTheSlot) {
   ScriptBuilder b;
   Assign(b, 1, 1);

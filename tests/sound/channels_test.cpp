@@ -52,6 +52,7 @@ class SoundChannels : public ::testing::Test {
     script::ResetScriptState();
     core::g = core::CoreState{};
     core::g.RefreshRate = 60;
+    script::SetS(16, 60);
     game.MakeFolder("tmp");
     core::g.TempDir = game.Sub("tmp") + "\\";
     ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive({})));
@@ -181,6 +182,19 @@ TEST_F(SoundChannels, FadeInReachesFullLevelOnTime) {
   EXPECT_EQ(Channels.Loops[3].Level, 0x10000);
   EXPECT_EQ(Channels.Loops[3].Step, 0);
   EXPECT_EQ(KitVolume(handle), 255);
+}
+
+// Fades count their steps by S16, as every other duration does, whatever the display's rate.
+TEST_F(SoundChannels, FadesCountStepsByS16) {
+  script::SetS(16, 30);
+  sound::FadeInLoopSe("RAIN", 3, 500);  // 16 steps of 4096
+  EXPECT_EQ(Channels.Loops[3].Step, 4096);
+  sound::PlayLoopSe("RAIN", 5);
+  sound::FadeOutLoopSe(5, 0);  // 2000 ms: 66 steps
+  EXPECT_EQ(Channels.Loops[5].Step, -65536 / 66);
+  script::SetS(16, 0);  // no rate at all counts as 1 Hz
+  sound::FadeInLoopSe("RAIN", 4, 3);
+  EXPECT_EQ(Channels.Loops[4].Step, 65536 / 3);
 }
 
 TEST_F(SoundChannels, CrossfadeAlternatesAndFreesABusyChannel) {

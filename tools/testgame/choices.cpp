@@ -19,9 +19,10 @@ void Put(uint8_t* p, int r, int g, int b, int a) {
   p[3] = static_cast<uint8_t>(a);
 }
 
-// A translucent bar with a two-pixel opaque rim in the rim colour.
+// A translucent bar with a two-pixel opaque rim in the rim colour. Button texts are drawn at 40
+// pixels a character and only when they fit: the bar holds 17 characters.
 Picture ChoiceFrame(int r, int g, int b, int rim) {
-  Picture p(400, 48);
+  Picture p(680, 48);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
       const bool edge = x < 2 || y < 2 || x >= p.width - 2 || y >= p.height - 2;
@@ -58,6 +59,8 @@ Picture Doors(bool lit) {
 }  // namespace
 
 void AddChoicesAssets(TestGameData& data) {
+  // Buttons 8 apart: the seven of the longest menu question stand above the message window.
+  data.description.config.Cfg[191] = 8;
   data.pictures.push_back(Entry("SYS_SEL", ChoiceFrame(30, 40, 90, 200)));
   data.pictures.push_back(Entry("SYS_SEL2", ChoiceFrame(90, 60, 30, 255)));
   data.pictures.push_back(Entry("MAP_DOORS", Doors(false)));

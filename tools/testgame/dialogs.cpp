@@ -1,5 +1,5 @@
 // The dialogs chapter's pictures: the confirmation panel and its yes, no and OK buttons
-// (normal and hovered), each with a frame so that a misplaced draw shows.
+// (normal and hovered) with their labels, each with a frame so that a misplaced draw shows.
 #include "testgame/testgame_data.h"
 
 namespace testgame {
@@ -22,12 +22,16 @@ void AddDialogsAssets(TestGameData& data) {
   const struct {
     const char* name;
     uint32_t fill;
+    const char* label;
   } buttons[] = {
-      {"SYS_PANEL_Y1", 0xFF306030u}, {"SYS_PANEL_Y2", 0xFF50C050u}, {"SYS_PANEL_N1", 0xFF603030u},
-      {"SYS_PANEL_N2", 0xFFC05050u}, {"SYS_PANEL_O1", 0xFF303060u}, {"SYS_PANEL_O2", 0xFF5050C0u},
+      {"SYS_PANEL_Y1", 0xFF306030u, "はい"},   {"SYS_PANEL_Y2", 0xFF50C050u, "はい"},
+      {"SYS_PANEL_N1", 0xFF603030u, "いいえ"}, {"SYS_PANEL_N2", 0xFFC05050u, "いいえ"},
+      {"SYS_PANEL_O1", 0xFF303060u, "ＯＫ"},   {"SYS_PANEL_O2", 0xFF5050C0u, "ＯＫ"},
   };
   for (const auto& b : buttons) {
-    data.pictures.push_back(Entry(b.name, FramedBox(kButtonW, kButtonH, b.fill, 0xFFFFFFFFu)));
+    Picture button = FramedBox(kButtonW, kButtonH, b.fill, 0xFFFFFFFFu);
+    DrawLabel(button, {0, 0, kButtonW, kButtonH, b.label, 18});
+    data.pictures.push_back(Entry(b.name, button));
   }
 }
 

@@ -1,7 +1,8 @@
 // The save/load chapter's screen: its layout in the game description (two columns of five
 // panels with thumbnails, four pages of which the third is the quick-save page and the last the
 // automatic page, tabs and
-// buttons) and its pictures, each of its own colour so that a misplaced draw shows.
+// buttons) and its pictures, each of its own colour so that a misplaced draw shows; every look
+// carries the labels of the tabs and buttons at the same places, and the background the title.
 #include "testgame/testgame_data.h"
 
 namespace testgame {
@@ -21,19 +22,48 @@ void SetSaveScreenLayout(core::GameConfig& c) {
   for (const auto& v : values) cfg[static_cast<size_t>(v[0])] = v[1];
 }
 
+// The buttons as the layout above places them: tabs of the pages 1, 2, the quick-save page and
+// the automatic page; close, delete, save mode and load mode.
+const Label kButtons[] = {
+    {60, 520, 40, 24, "１", 14},   {110, 520, 40, 24, "２", 14},  {160, 520, 40, 24, "Ｑ", 14},
+    {210, 520, 40, 24, "自動", 14}, {700, 540, 80, 40, "戻る", 18}, {600, 540, 80, 40, "削除", 18},
+    {600, 10, 90, 30, "セーブ", 18}, {700, 10, 90, 30, "ロード", 18},
+};
+
+// A look of the screen: its colour, the buttons framed in a lighter one on the background
+// (`title` set), and the labels.
+Picture Look(uint32_t colour, const char* title) {
+  Picture p = FramedBox(800, 600, colour, colour);
+  for (const Label& b : kButtons) {
+    if (title == nullptr) break;
+    for (int y = b.top; y < b.top + b.height; ++y)
+      for (int x = b.left; x < b.left + b.width; ++x) {
+        const bool edge = x == b.left || y == b.top || x == b.left + b.width - 1 || y == b.top + b.height - 1;
+        p.Set(x, y, edge ? 0xFFC0C8E0u : (colour | 0xE0000000u) + 0x202020u);
+      }
+  }
+  for (const Label& b : kButtons) DrawLabel(p, b);
+  if (title != nullptr) DrawLabel(p, {60, 18, 500, 32, title, 20, Align::kLeft});
+  return p;
+}
+
 }  // namespace
 
 void AddSaveLoadAssets(TestGameData& data) {
   SetSaveScreenLayout(data.description.config);
+  const char* save = "セーブする場所を選んでください";
+  const char* load = "ロードするデータを選んでください";
+  data.pictures.push_back(Entry("SYS_SV1", Look(0xC0283850u, save)));
+  data.pictures.push_back(Entry("SYS_SV2", Look(0xFF4070B0u, nullptr)));
+  data.pictures.push_back(Entry("SYS_SV_ON", Look(0xFF60A0E0u, nullptr)));
+  data.pictures.push_back(Entry("SYS_LD1", Look(0xC0502838u, load)));
+  data.pictures.push_back(Entry("SYS_LD2", Look(0xFFB07040u, nullptr)));
   const struct {
     const char* name;
     int w, h;
     uint32_t colour;
   } pictures[] = {
-      {"SYS_SV1", 800, 600, 0xC0283850u}, {"SYS_SV2", 800, 600, 0xFF4070B0u},
-      {"SYS_SV_ON", 800, 600, 0xFF60A0E0u}, {"SYS_LD1", 800, 600, 0xC0502838u},
-      {"SYS_LD2", 800, 600, 0xFFB07040u}, {"SYS_SV3", 300, 80, 0x80202020u},
-      {"SYS_SV4", 300, 80, 0xA0606060u}, {"SYS_SV_LATEST", 20, 20, 0xFFFFD040u},
+      {"SYS_SV3", 300, 80, 0x80202020u}, {"SYS_SV4", 300, 80, 0xA0606060u}, {"SYS_SV_LATEST", 20, 20, 0xFFFFD040u},
   };
   for (const auto& p : pictures) data.pictures.push_back(Entry(p.name, FramedBox(p.w, p.h, p.colour, p.colour)));
 }

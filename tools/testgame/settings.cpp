@@ -1,6 +1,7 @@
 // The settings chapter's assets: the settings screen's background, selected and hover looks (a
-// strip for each region so that a misplaced cut shows) and its slider knob, with the regions of
-// the screen-mode, speed-option, volume, text-speed, OK, cancel and defaults buttons.
+// strip for each region so that a misplaced cut shows, and the same labels in each) and its
+// slider knob, with the regions of the volume, auto-speed and text-speed sliders, the
+// screen-mode buttons and the OK, cancel and defaults buttons.
 #include "testgame/testgame_data.h"
 
 namespace testgame {
@@ -10,15 +11,31 @@ namespace {
 struct Region {
   int slot;
   int left, top, right, bottom;
+  const char* label;  // beside a slider, inside a button
+  bool slider;
 };
 // Sliders are 256 pixels wide (knob 16): a click at left + 8 + v × 240 / 255 sets about v.
 constexpr Region kRegions[] = {
-    {0, 80, 60, 140, 84},     {1, 80, 90, 140, 114},    {2, 80, 120, 140, 144},
-    {3, 80, 200, 140, 224},   {4, 150, 200, 210, 224},
-    {23, 300, 60, 556, 76},   {24, 300, 100, 556, 116}, {25, 300, 140, 556, 156},
-    {26, 300, 180, 556, 196}, {27, 300, 220, 556, 236}, {81, 300, 300, 556, 316},
-    {64, 600, 520, 700, 560}, {65, 480, 520, 580, 560}, {66, 360, 520, 460, 560},
+    {23, 300, 60, 556, 76, "全体の音量", true},   {24, 300, 100, 556, 116, "音楽", true},
+    {25, 300, 140, 556, 156, "音声", true},       {26, 300, 180, 556, 196, "効果音", true},
+    {27, 300, 220, 556, 236, "環境音", true},     {71, 300, 260, 556, 276, "オートの速さ", true},
+    {81, 300, 300, 556, 316, "文字の速さ", true},
+    {0, 300, 380, 396, 408, "ウィンドウ", false}, {1, 410, 380, 506, 408, "全画面", false},
+    {2, 520, 380, 616, 408, "最大化", false},
+    {64, 600, 520, 700, 560, "ＯＫ", false},      {65, 480, 520, 580, 560, "キャンセル", false},
+    {66, 360, 520, 460, 560, "初期設定", false},
 };
+
+void DrawRegionLabels(Picture& p) {
+  DrawLabels(p, {{40, 16, 200, 36, "設定", 28, Align::kLeft}, {140, 380, 128, 28, "画面", 16, Align::kRight}});
+  for (const Region& r : kRegions) {
+    if (r.slider) {
+      DrawLabel(p, {140, r.top - 4, 128, 24, r.label, 16, Align::kRight});
+    } else {
+      DrawLabel(p, {r.left, r.top, r.right - r.left, r.bottom - r.top, r.label, 16});
+    }
+  }
+}
 
 Picture Look(uint32_t ground, uint32_t regions) {
   Picture p(800, 600);
@@ -31,6 +48,7 @@ Picture Look(uint32_t ground, uint32_t regions) {
       p.Set(x, y, c);
     }
   }
+  DrawRegionLabels(p);
   return p;
 }
 

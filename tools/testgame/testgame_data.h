@@ -55,6 +55,21 @@ void AddBacklogAssets(TestGameData& data);
 // A box of one colour (B, G, R, A from 0xAARRGGBB) with a one-pixel frame of another.
 Picture FramedBox(int w, int h, uint32_t fill, uint32_t frame);
 
+// A label drawn into a picture: UTF-8 text in a box, in a colour (0xRRGGBB) with a dark edge,
+// its em `size` pixels high, centred in the box or set against one of its sides.
+enum class Align { kLeft, kCentre, kRight };
+struct Label {
+  int left, top, width, height;
+  const char* text;
+  int size = 16;
+  Align align = Align::kCentre;
+  uint32_t colour = 0xFFFFFFu;
+};
+void DrawLabel(Picture& p, const Label& label);
+void DrawLabels(Picture& p, const std::vector<Label>& labels);
+// True once a label could not be drawn because no Japanese face is installed.
+bool LabelFaceMissing();
+
 // An engine picture archive entry of a drawn picture.
 writers::ArchiveEntry Entry(const char* name, const Picture& p);
 

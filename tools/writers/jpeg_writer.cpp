@@ -74,6 +74,21 @@ std::vector<uint8_t> EncodeJpeg(std::span<const uint8_t> bgra, int width, int he
   return out;
 }
 
+std::vector<uint8_t> EncodeCmykJpeg(std::span<const uint8_t> cmyk, int width, int height,
+                                    int quality) {
+  std::vector<uint8_t> out;
+  tjhandle tj = tjInitCompress();
+  if (!tj) return out;
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  if (tjCompress2(tj, cmyk.data(), width, width * 4, height, TJPF_CMYK, &jpeg, &size, TJSAMP_444,
+                  quality, 0) == 0)
+    out.assign(jpeg, jpeg + size);
+  tjFree(jpeg);
+  tjDestroy(tj);
+  return out;
+}
+
 std::vector<uint8_t> EncodeJpeg(std::span<const uint8_t> bgra, int width, int height,
                                 int quality) {
   return EncodeJpeg(bgra, width, height, JpegOptions{quality, false, false});

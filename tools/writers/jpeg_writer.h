@@ -21,6 +21,11 @@ std::vector<uint8_t> EncodeJpeg(std::span<const uint8_t> bgra, int width, int he
 std::vector<uint8_t> EncodeJpeg(std::span<const uint8_t> bgra, int width, int height,
                                 int quality = 85);
 
+// A JPEG of width × height C, M, Y, K pixels as photo tools write them: inverted (255 is no
+// ink), stored as YCCK with Adobe's marker; empty on failure.
+std::vector<uint8_t> EncodeCmykJpeg(std::span<const uint8_t> cmyk, int width, int height,
+                                    int quality = 95);
+
 // The same JPEG with its frame header claiming width × height; the scans are left as they are.
 std::vector<uint8_t> SetJpegFrameSize(std::vector<uint8_t> jpeg, int width, int height);
 

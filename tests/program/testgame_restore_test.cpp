@@ -1,0 +1,84 @@
+// The graphics restore end to end: a screen-mode switch on a typed page shows the same page.
+#include "program/testgame_fixture.h"
+#include "scene/characters.h"
+#include "scene/engine_vars.h"
+#include "scene/text_images.h"
+#include "screens/screen_modes.h"
+
+namespace {
+
+using namespace testgame;
+
+// The screen above the message window, where the characters stand.
+Frame AboveWindow() {
+  const Frame screen = Screen();
+  return Frame(screen.begin(), screen.begin() + static_cast<ptrdiff_t>(std::clamp(scene::SVar(185), 0, kH)) * kW);
+}
+
+
+// The pixels of the message window's text area on the screen.
+Frame TextArea() {
+  const int left = scene::SVar(184) + scene::SVar(186);
+  const int top = scene::SVar(185) + scene::SVar(187);
+  const Frame screen = Screen();
+  Frame area;
+  for (int y = std::max(top, 0); y < std::min(top + scene::SVar(189), kH); ++y)
+    for (int x = std::max(left, 0); x < std::min(left + scene::SVar(188), kW); ++x)
+      area.push_back(screen[static_cast<size_t>(y) * kW + x]);
+  return area;
+}
+
+class RestoreTest : public TestGame {
+ protected:
+  // Both ways of a screen-mode switch: maximised, then the window again.
+  static void SwitchModes() {
+    ASSERT_EQ(screens::SetScreenMode(2), 0);
+    ASSERT_TRUE(RunFrames(1));
+    ASSERT_EQ(screens::SetScreenMode(0), 0);
+    ASSERT_TRUE(RunFrames(1));
+  }
+};
+
+TEST_F(RestoreTest, ModeSwitchKeepsTheTypedPage) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  ASSERT_GT(scene::TextPage.GlyphSpriteList.count, 0);
+  ASSERT_TRUE(RunFrames(1));
+  const Frame typed = TextArea();
+  ASSERT_FALSE(typed.empty());
+  // The same area without its characters, to be sure they show in it.
+  const int count = scene::TextPage.GlyphSpriteList.count;
+  scene::TextPage.GlyphSpriteList.count = 0;
+  ASSERT_TRUE(RunFrames(1));
+  ASSERT_GT(Differences(TextArea(), typed), 0);
+  scene::TextPage.GlyphSpriteList.count = count;
+
+  SwitchModes();
+  EXPECT_EQ(Differences(TextArea(), typed), 0);
+}
+
+TEST_F(RestoreTest, ModeSwitchLeavesCharactersAsTheScriptLeftThem) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  const Frame empty = AboveWindow();
+  scene::SetCharacterLayout(-1, {"ST_BOY", "ST_BOY"}, 0);
+  scene::AnimateCharacter(1, 0, 0, 0, 0);    // OUT_SPR
+  scene::AnimateCharacter(2, 1, 0, 40, -30);  // MOV_SPR
+  scene::MoveCharacter(1, 250, -20);           // POS_SPR
+  ASSERT_TRUE(RunFrames(1));
+  Frame before = AboveWindow();
+  ASSERT_GT(Differences(before, empty), 0);
+  SwitchModes();
+  EXPECT_EQ(Differences(AboveWindow(), before), 0);
+
+  // Fixed mode: one slot at alpha 0, a former layout slot zoomed where it stood.
+  scene::SetCharacter(3, "ST_BOY", 600, 0);
+  scene::SetCharacterAlpha(3, 0);
+  scene::SetCharacterZoom(1, 50);
+  ASSERT_TRUE(RunFrames(1));
+  before = AboveWindow();
+  SwitchModes();
+  EXPECT_EQ(Differences(AboveWindow(), before), 0);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The whole test game played as a newcomer plays it, with clicks alone: the story and the
+// picture show lead to the chapter menu, every chapter picked there comes back to it, and the
+// menu's last item ends the game.
+#include <chrono>
+#include <thread>
+
+#include "program/testgame_fixture.h"
+#include "scene/choices.h"
+#include "scene/scene_state.h"
+#include "script/script_state.h"
+#include "script/variables.h"
+
+namespace testgame {
+namespace {
+
+namespace kt = platform::kit_testing;
+
+// The exit question's "no" and "yes" buttons (panel 400 × 160 in the middle, buttons 96 × 32).
+constexpr int kNoX = 462, kYesX = 262, kPanelButtonY = 342;
+
+class Route : public TestGame {
+ protected:
+  // The chapter menu shows its groups: its SELECT of six buttons, faded in.
+  static bool AtMenu() {
+    return script::Script.Slots[0].name == "MENU" && core::g.GameMode == 2 &&
+           scene::Choices.ShownChoiceCount == 6 && core::g.EffectWait == 0;
+  }
+  static void RightClick() {
+    kt::InjectMouseButton(1, true);
+    ASSERT_TRUE(program::RunFrameLoopOnce());
+    kt::InjectMouseButton(1, false);
+    ASSERT_TRUE(program::RunFrameLoopOnce());
+  }
+  // One step of a player who wants to get on: the answer each screen needs, else a frame.
+  static void PlayStep() {
+    const core::CoreState& g = core::g;
+    if (g.MovieGraph != -1) {  // the decoder runs on real time
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      kt::AdvanceClock(16);
+    }
+    if (g.ConfirmActive == 1) {  // the name entry: a full-width name, then Enter
+      kt::InjectTextInput("\xE3\x83\xA6\xE3\x82\xA6");
+      kt::InjectKey(kEnterKey, true);
+      ASSERT_TRUE(RunFrames(2));
+      kt::InjectKey(kEnterKey, false);
+    } else if (g.ConfirmActive == 2) {
+      ClickAt(kNoX, kPanelButtonY);
+    } else if (g.ConfirmActive != 0) {
+      ASSERT_TRUE(RunFrames(1));  // a notice fades by itself
+    } else if (g.SystemScreen == 4) {
+      ClickAt(650, 540);  // settings: OK
+    } else if (g.SystemScreen == 6) {
+      RightClick();  // the dictionary closes with a right click
+    } else if (g.SystemScreen != 0) {
+      ASSERT_TRUE(RunFrames(1));
+    } else if (g.EffectWait != 0) {
+      ASSERT_TRUE(RunFrames(1));
+    } else if (g.GameMode == 2) {
+      ClickChoice(scene::Choices.ShownChoiceCount);  // the last item: the way on
+    } else if (g.GameMode == 3) {
+      ClickChoice(1);
+    } else if (g.GameMode == 4) {
+      kt::InjectMouseMove(300, 200);  // the map select's first area
+      ASSERT_TRUE(RunFrames(2));
+      ClickAt(300, 200);
+    } else if (g.GameMode == 5) {
+      ClickAt(750, 570);  // the gallery's EXIT
+    } else if (g.GameMode == 1 && g.InputWait != 0) {
+      Click();
+    } else {
+      ASSERT_TRUE(RunFrames(1));
+    }
+  }
+  // Plays until the chapter menu shows; false when it does not within `limit` steps.
+  static bool PlayUntilMenu(int limit) {
+    for (int step = 0; step < limit; ++step) {
+      if (AtMenu()) return true;
+      PlayStep();
+      if (::testing::Test::HasFatalFailure()) return false;
+    }
+    return AtMenu();
+  }
+  // Every button shows its text: a text wider than the button picture would draw nothing.
+  static void ExpectButtonTexts() {
+    for (int i = 0; i < scene::Choices.ShownChoiceCount; ++i) {
+      const int image = scene::Choices.buttons[static_cast<size_t>(i)].image;
+      const uint8_t* p = platform::GetSoftImagePixels(image);
+      const int pitch = platform::GetSoftImagePitch(image);
+      int w = 0, h = 0;
+      ASSERT_EQ(platform::QuerySoftImageSize(image, &w, &h), 0);
+      bool drawn = false;
+      for (int y = 0; y < h && !drawn; ++y)
+        for (int x = 0; x < w && !drawn; ++x) drawn = p[y * pitch + 4 * x + 3] != 0;
+      EXPECT_TRUE(drawn) << "button " << i + 1 << " of " << scene::Choices.ShownChoiceCount;
+    }
+  }
+  // Picks button `n` of the current menu question and waits for the next question or chapter.
+  static void Pick(int n) {
+    ExpectButtonTexts();
+    ClickChoice(n);
+    ASSERT_TRUE(RunUntilMode(2, 600) || script::Script.Slots[0].name != "MENU");
+    ASSERT_TRUE(RunUntilEffectsEnd(300));
+  }
+};
+
+TEST_F(Route, EveryChapterComesBackToTheMenuAndTheMenuQuits) {
+  ASSERT_TRUE(PlayUntilMenu(20000)) << "the story and the picture show lead to the menu";
+  EXPECT_EQ(core::g.AutoMode, 0) << "no auto mode runs on into the chapters";
+
+  const struct {
+    int group, item;
+    const char* script;
+  } chapters[] = {
+      {1, 1, "_START"},   {1, 2, "PICTURES"}, {2, 1, "STAGE"},   {2, 2, "TRANSITIONS"}, {2, 3, "OBJECTS"},
+      {2, 4, "CHOICES"},  {3, 1, "SOUNDS"},   {3, 2, "MOVIE"},   {4, 1, "SAVES"},       {4, 2, "SAVELOAD"},
+      {4, 3, "SETTINGS"}, {4, 4, "MODES"},    {4, 5, "BACKLOG"}, {4, 6, "DIALOGS"},     {5, 1, "GALLERY"},
+      {5, 2, "CREDITS"},  {5, 3, "MAPDICT"},
+  };
+  for (const auto& chapter : chapters) {
+    SCOPED_TRACE(chapter.script);
+    ASSERT_TRUE(AtMenu());
+    Pick(chapter.group);
+    ExpectButtonTexts();
+    ClickChoice(chapter.item);
+    ASSERT_TRUE(RunFrames(2));
+    EXPECT_EQ(script::Script.Slots[0].name, chapter.script);
+    ASSERT_TRUE(PlayUntilMenu(20000)) << "the chapter comes back to the menu";
+    for (const auto& name : scene::Scene.ObjectNames) EXPECT_EQ(name, "") << "an object stays from the chapter";
+    EXPECT_EQ(scene::Scene.face.FaceTextShift, 0) << "the text keeps the room of a face";
+  }
+
+  ClickChoice(6);  // end the game: the question, then yes
+  for (int frame = 0; frame < 120 && core::g.ConfirmActive != 2; ++frame) ASSERT_TRUE(RunFrames(1));
+  ASSERT_EQ(core::g.ConfirmActive, 2);
+  ClickAt(kYesX, kPanelButtonY);
+  EXPECT_EQ(core::g.QuitRequested, 1);
+}
+
+}  // namespace
+}  // namespace testgame

@@ -1,0 +1,55 @@
+// Back to the title in the played test game: the window menu's item and the panel's yes leave
+// the page or the choice in play for the title script, whose chapter menu takes clicks again.
+#include "program/testgame_fixture.h"
+#include "screens/dialog_state.h"
+#include "screens/window_menu.h"
+#include "script/script_state.h"
+
+namespace {
+
+using namespace testgame;
+
+class TitleReturn : public TestGame {
+ protected:
+  static void WaitForButtons(int count) {
+    ASSERT_TRUE(RunUntilMode(2, 600));
+    ASSERT_TRUE(RunUntilEffectsEnd(300));
+    ASSERT_EQ(scene::Choices.ShownChoiceCount, count);
+  }
+  // The window menu's back-to-title item, then yes on the panel.
+  static void BackToTitle() {
+    platform::kit_testing::SelectMenuItem(screens::kMenuBackToTitle);
+    ASSERT_TRUE(RunFrames(2));
+    ASSERT_EQ(core::g.ConfirmActive, 3);
+    const screens::DialogState& d = screens::Dialog;
+    // Window pixels: the menu bar lies above the game screen.
+    ClickAt(d.YesX + d.ButtonWidth / 2, platform::MenuBarHeight() + d.YesY + d.ButtonHeight / 2);
+    ASSERT_EQ(core::g.ConfirmActive, 0);
+    EXPECT_EQ(script::GetS(1), 0);
+  }
+  // The title's chapter menu shows its six buttons, and a click on one goes on.
+  static void ExpectTheTitleInPlay() {
+    WaitForButtons(6);
+    EXPECT_EQ(script::Script.Slots[0].name, "MENU");
+    ClickChoice(1);  // the story and the pictures
+    WaitForButtons(3);  // its two chapters and back
+  }
+};
+
+TEST_F(TitleReturn, FromAPageOfTheStory) {
+  screens::BuildWindowMenu(1);  // as the program builds it before the start
+  ASSERT_TRUE(RunUntilClickWait(600));
+  ASSERT_EQ(script::Script.Slots[0].name, "_START");
+  BackToTitle();
+  ExpectTheTitleInPlay();
+}
+
+TEST_F(TitleReturn, FromChoicesOnScreen) {
+  screens::BuildWindowMenu(1);
+  StartChapter("CHOICES");
+  ASSERT_TRUE(RunUntilMode(2, 1200));
+  BackToTitle();
+  ExpectTheTitleInPlay();
+}
+
+}  // namespace
