@@ -93,6 +93,25 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path,
 std::optional<std::vector<uint8_t>> ReadFileRange(const std::string& path, uint64_t offset,
                                                   size_t count);
 
+// A whole regular file mapped read-only into memory: pages are read from the disc as they are
+// touched and can be dropped again, so memory follows the parts used. Empty when the file
+// could not be opened or mapped, or is empty.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  explicit MappedFile(const std::string& path);
+  ~MappedFile();
+  MappedFile(MappedFile&& other) noexcept;
+  MappedFile& operator=(MappedFile&& other) noexcept;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  std::span<const uint8_t> Bytes() const { return {data_, size_}; }
+
+ private:
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
+
 // Writes a file safely: to a temporary file of its own beside it (so that writers never share
 // one), flushed, then renamed over the old one, and the folder flushed after the rename. A symbolic link is written through to its
 // target; a file that exists keeps its mode, a new one gets 0644 less the umask. Temporary

@@ -175,6 +175,13 @@ int SetBlendMode(int mode, int param);
 int GetBlendParam();
 // 0 nearest, 1 bilinear: used by the stretched draw.
 int SetDrawFilterMode(int mode);
+// A composed frame: the draws between these two are recorded and made at its end, unless
+// they are the very draws of the frame the back buffer holds (same graphs with the same
+// pixels, places and blend states, starting with a clear): that frame is not drawn again.
+// Reading the back buffer or changing a recorded graph in between draws the frame up to there.
+void BeginFrameDraws();
+// True when the frame was drawn; false when the back buffer already held it.
+bool EndFrameDraws();
 // Clears the back buffer to opaque black.
 int ClearDrawTarget();
 // trans 1: the graph's alpha channel is used; 0: the graph counts as opaque.

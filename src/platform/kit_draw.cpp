@@ -18,7 +18,9 @@
 namespace platform {
 
 using kit_internal::ColumnSpan;
+using kit_internal::DrawKind;
 using kit_internal::Graph;
+using kit_internal::KitState;
 using kit_internal::SoftFormat;
 using kit_internal::SoftImage;
 using kit_internal::State;
@@ -38,6 +40,13 @@ void ResizeBackBuffer(int width, int height) {
   s.display_width = width;
   s.display_height = height;
   s.back_buffer.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
+  s.frame_draws.last_valid = false;
+  ++s.frame_draws.writes;
+}
+
+uint64_t NextGraphVersion() {
+  static uint64_t last = 0;
+  return ++last;
 }
 
 }  // namespace kit_internal
@@ -436,9 +445,19 @@ int LoadGraphFromFile(const AnsiString& path, int /*not_used*/) {
   return result;
 }
 
-int FreeGraph(int graph) { return State().graphs.Free(graph) ? 0 : -1; }
+namespace {
+void FlushFrameDraws();
+bool Recorded(uint64_t version);
+}  // namespace
+
+int FreeGraph(int graph) {
+  const Graph* g = State().graphs.Get(graph);
+  if (g && Recorded(g->version)) FlushFrameDraws();
+  return State().graphs.Free(graph) ? 0 : -1;
+}
 
 int FreeAllGraphs() {
+  FlushFrameDraws();
   State().graphs.FreeAll();
   return 0;
 }
@@ -466,14 +485,14 @@ int SetDrawFilterMode(int mode) {
   return 0;
 }
 
-int ClearDrawTarget() {
+namespace {
+
+void ClearNow() {
   auto& b = State().back_buffer;
   px::FillRow(b.data(), b.size(), 0xFF000000u);
-  return 0;
 }
 
-int BlitGraphRect(int x, int y, int src_x, int src_y, int width, int height, int graph,
-                  int trans) {
+int BlitRectNow(int x, int y, int src_x, int src_y, int width, int height, int graph, int trans) {
   Graph* g = State().graphs.Get(graph);
   if (!g) return -1;
   // Cut the part to the graph first.
@@ -496,13 +515,7 @@ int BlitGraphRect(int x, int y, int src_x, int src_y, int width, int height, int
   return 0;
 }
 
-int BlitGraph(int x, int y, int graph, int trans) {
-  Graph* g = State().graphs.Get(graph);
-  if (!g) return -1;
-  return BlitGraphRect(x, y, 0, 0, g->width, g->height, graph, trans);
-}
-
-int BlitGraphStretched(int x1, int y1, int x2, int y2, int graph, int trans) {
+int BlitStretchedNow(int x1, int y1, int x2, int y2, int graph, int trans) {
   Graph* g = State().graphs.Get(graph);
   if (!g) return -1;
   const int dest_w = x2 - x1, dest_h = y2 - y1;
@@ -589,8 +602,7 @@ int BlitGraphStretched(int x1, int y1, int x2, int y2, int graph, int trans) {
   return 0;
 }
 
-int BlitGraphWithBlendMask(int x, int y, int graph, int trans, int mask_graph, int threshold,
-                           int edge) {
+int BlitMaskedNow(int x, int y, int graph, int trans, int mask_graph, int threshold, int edge) {
   Graph* g = State().graphs.Get(graph);
   Graph* m = State().graphs.Get(mask_graph);
   if (!g || !m || !m->is_mask) return -1;
@@ -615,7 +627,7 @@ int BlitGraphWithBlendMask(int x, int y, int graph, int trans, int mask_graph, i
   return 0;
 }
 
-int DrawRectangle(int x1, int y1, int x2, int y2, uint32_t color, int fill) {
+int RectangleNow(int x1, int y1, int x2, int y2, uint32_t color, int fill) {
   const uint32_t a = DrawParam();
   auto fill_rect = [&](int left, int top, int right, int bottom) {
     const auto& s = State();
@@ -638,9 +650,142 @@ int DrawRectangle(int x1, int y1, int x2, int y2, uint32_t color, int fill) {
   return 0;
 }
 
+// Draws one recorded draw under the blend state it was recorded with.
+int Execute(const kit_internal::DrawOp& op) {
+  KitState& s = State();
+  const int mode = s.blend_mode, param = s.blend_param, filter = s.filter_mode;
+  s.blend_mode = op.blend_mode;
+  s.blend_param = op.blend_param;
+  s.filter_mode = op.filter_mode;
+  ++s.frame_draws.writes;
+  const int* a = op.args;
+  int result = 0;
+  switch (op.kind) {
+    case DrawKind::kClear: ClearNow(); break;
+    case DrawKind::kRect: result = BlitRectNow(a[0], a[1], a[2], a[3], a[4], a[5], op.graph, op.trans); break;
+    case DrawKind::kStretched: result = BlitStretchedNow(a[0], a[1], a[2], a[3], op.graph, op.trans); break;
+    case DrawKind::kMasked:
+      result = BlitMaskedNow(a[0], a[1], op.graph, op.trans, op.mask, a[2], a[3]);
+      break;
+    case DrawKind::kRectangle: result = RectangleNow(a[0], a[1], a[2], a[3], op.color, op.trans); break;
+  }
+  s.blend_mode = mode;
+  s.blend_param = param;
+  s.filter_mode = filter;
+  return result;
+}
+
+// Draws what the frame recorded so far and draws the rest of it at once: the back buffer is
+// about to be read or written outside the record, or a recorded graph changes or goes.
+void FlushFrameDraws() {
+  kit_internal::FrameDraws& f = State().frame_draws;
+  if (!f.recording) return;
+  f.recording = false;
+  f.last_valid = false;
+  for (const kit_internal::DrawOp& op : f.ops) Execute(op);
+  f.ops.clear();
+}
+
+bool Recorded(uint64_t version) {
+  for (const kit_internal::DrawOp& op : State().frame_draws.ops)
+    if (op.version == version || op.mask_version == version) return true;
+  return false;
+}
+
+// A draw: recorded while a frame records (after the same refusals the draw itself makes),
+// else drawn at once, which leaves the back buffer holding no recorded frame.
+int Draw(kit_internal::DrawOp op) {
+  KitState& s = State();
+  op.blend_mode = s.blend_mode;
+  op.blend_param = s.blend_param;
+  op.filter_mode = s.filter_mode;
+  if (!s.frame_draws.recording) {
+    s.frame_draws.last_valid = false;
+    return Execute(op);
+  }
+  if (op.kind != DrawKind::kClear && op.kind != DrawKind::kRectangle) {
+    const Graph* g = s.graphs.Get(op.graph);
+    if (!g) return -1;
+    op.version = g->version;
+    if (op.kind == DrawKind::kMasked) {
+      const Graph* m = s.graphs.Get(op.mask);
+      if (!m || !m->is_mask) return -1;
+      op.mask_version = m->version;
+    }
+  }
+  s.frame_draws.ops.push_back(op);
+  return 0;
+}
+
+}  // namespace
+
+void kit_internal::WriteBackBufferDirectly() {
+  FlushFrameDraws();
+  State().frame_draws.last_valid = false;
+  ++State().frame_draws.writes;
+}
+
+void kit_internal::GraphPixelsChanging(Graph& graph) {
+  if (State().frame_draws.recording && Recorded(graph.version)) FlushFrameDraws();
+  graph.version = NextGraphVersion();
+}
+
+void BeginFrameDraws() {
+  kit_internal::FrameDraws& f = State().frame_draws;
+  FlushFrameDraws();  // a frame never ended
+  f.recording = true;
+  f.ops.clear();
+}
+
+bool EndFrameDraws() {
+  kit_internal::FrameDraws& f = State().frame_draws;
+  if (!f.recording) return true;  // drawn already, in part at once
+  f.recording = false;
+  // A frame that starts by clearing does not depend on what the back buffer held before.
+  const bool same = f.last_valid && f.ops == f.last && !f.ops.empty() && f.ops.front().kind == DrawKind::kClear;
+  if (same) {
+    f.ops.clear();
+    return false;
+  }
+  for (const kit_internal::DrawOp& op : f.ops) Execute(op);
+  f.last.swap(f.ops);
+  f.ops.clear();
+  f.last_valid = true;
+  return true;
+}
+
+int ClearDrawTarget() { return Draw({.kind = DrawKind::kClear}); }
+
+int BlitGraphRect(int x, int y, int src_x, int src_y, int width, int height, int graph,
+                  int trans) {
+  return Draw({.kind = DrawKind::kRect, .args = {x, y, src_x, src_y, width, height}, .trans = trans, .graph = graph});
+}
+
+int BlitGraph(int x, int y, int graph, int trans) {
+  Graph* g = State().graphs.Get(graph);
+  if (!g) return -1;
+  return BlitGraphRect(x, y, 0, 0, g->width, g->height, graph, trans);
+}
+
+int BlitGraphStretched(int x1, int y1, int x2, int y2, int graph, int trans) {
+  return Draw({.kind = DrawKind::kStretched, .args = {x1, y1, x2, y2}, .trans = trans, .graph = graph});
+}
+
+int BlitGraphWithBlendMask(int x, int y, int graph, int trans, int mask_graph, int threshold,
+                           int edge) {
+  return Draw({.kind = DrawKind::kMasked, .args = {x, y, threshold, edge}, .trans = trans, .graph = graph,
+               .mask = mask_graph});
+}
+
+int DrawRectangle(int x1, int y1, int x2, int y2, uint32_t color, int fill) {
+  return Draw({.kind = DrawKind::kRectangle, .args = {x1, y1, x2, y2}, .trans = fill, .color = color});
+}
+
 int CaptureScreenToGraph(int x1, int y1, int x2, int y2, int graph) {
   Graph* g = State().graphs.Get(graph);
   if (!g) return -1;
+  FlushFrameDraws();
+  kit_internal::GraphPixelsChanging(*g);
   const int width = x2 - x1, height = y2 - y1;
   if (width <= 0 || height <= 0 || width > g->width || height > g->height) return -1;
   const auto& s = State();
@@ -659,6 +804,7 @@ int CaptureScreenToGraph(int x1, int y1, int x2, int y2, int graph) {
 }
 
 BackBufferView GetBackBuffer() {
+  FlushFrameDraws();
   const auto& s = State();
   return {s.back_buffer.data(), s.display_width, s.display_height};
 }

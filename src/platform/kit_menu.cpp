@@ -364,6 +364,24 @@ ShownPicture ComposeShownPicture() {
   return {s.shown.data(), width, s.display_height + bar};
 }
 
+bool MenuBarLookChanged() {
+  struct Look {
+    std::vector<MenuItem> items;
+    MenuBarState bar;
+    int width = 0;
+    int height = 0;
+    int font_size = 0;
+    bool operator==(const Look&) const = default;
+  };
+  static std::optional<Look> last;
+  const KitState& s = State();
+  Look now{s.menu, Bar(), s.display_width, MenuBarHeightNow(), s.default_font_size};
+  now.bar.alt_alone = false;  // not drawn
+  if (last && *last == now) return false;
+  last = std::move(now);
+  return true;
+}
+
 bool MenuTakesMouse(int kind, int x, int y, int button_bits) {
   if (MenuBarHeightNow() == 0) return false;
   if (kind == 0) return MoveOverMenu(x, y);

@@ -102,7 +102,13 @@ struct ColumnSpan {
 };
 
 // A graph: pixels 0xAARRGGBB, pitch width; a blend mask keeps one level per pixel in `mask`.
+// A number no graph had before: graphs are told apart by it across frames, even when a freed
+// graph's handle is given again.
+uint64_t NextGraphVersion();
+
 struct Graph {
+  // Changes whenever the pixels change (see GraphPixelsChanging).
+  uint64_t version = NextGraphVersion();
   int width = 0;
   int height = 0;
   std::vector<uint32_t> pixels;
@@ -116,6 +122,40 @@ struct Graph {
 
 // Finds the graph's row spans from its pixels (kit_draw.cpp).
 void FindRowSpans(Graph& graph);
+// Whatever writes the pixels of a graph already handed out calls this first: a frame being
+// recorded that draws the graph is drawn up to here, and the graph gets a new version.
+void GraphPixelsChanging(Graph& graph);
+
+// Called before the back buffer is written other than by the draws (a text drawn straight
+// into it): a frame being recorded is drawn first, and the next frame is drawn whole.
+void WriteBackBufferDirectly();
+
+// One draw into the back buffer as recorded, with the blend state it was made under.
+enum class DrawKind : uint8_t { kClear, kRect, kStretched, kMasked, kRectangle };
+struct DrawOp {
+  DrawKind kind = DrawKind::kClear;
+  int args[6] = {};  // the call's positions and sizes, in its order
+  int trans = 0;     // also the rectangle's fill
+  uint32_t color = 0;
+  int graph = -1;
+  uint64_t version = 0;
+  int mask = -1;
+  uint64_t mask_version = 0;
+  int blend_mode = 0;
+  int blend_param = 0;
+  int filter_mode = 0;
+  bool operator==(const DrawOp&) const = default;
+};
+
+// The draws of the frame being composed, kept until its end, and those of the frame the back
+// buffer holds: a frame equal to it is not drawn again.
+struct FrameDraws {
+  bool recording = false;
+  std::vector<DrawOp> ops;
+  std::vector<DrawOp> last;
+  bool last_valid = false;  // the back buffer holds exactly what `last` drew
+  uint64_t writes = 0;      // counts every change of the back buffer's pixels
+};
 
 struct MenuItem {
   AnsiString parent;
@@ -123,6 +163,7 @@ struct MenuItem {
   char access_key = 0;  // upper-case letter chosen with Alt (or in an open list), 0 none
   bool enabled = true;
   bool selected = false;
+  bool operator==(const MenuItem&) const = default;
 };
 
 // The menu bar's pointer and keyboard state: which top-level item has its list open or has the
@@ -132,6 +173,7 @@ struct MenuBarState {
   bool list_open = false;  // the hot item's drop-down list is shown
   int hot_row = -1;       // row of the open list, -1 none
   bool alt_alone = false;  // Alt went down and nothing else since: its release takes the bar
+  bool operator==(const MenuBarState&) const = default;
 };
 
 struct TextInput {
@@ -172,6 +214,7 @@ struct KitState {
   bool rate_stale = true;        // decide the rate again (start, window mode change)
   bool force_present = true;     // the window needs the picture again (expose, resize, reset)
   std::vector<uint32_t> on_screen;  // the picture last presented, to skip unchanged frames
+  uint64_t on_screen_writes = ~0ull;  // FrameDraws::writes when it was composed
   int on_screen_width = 0;
   int on_screen_height = 0;
 
@@ -182,6 +225,7 @@ struct KitState {
   int blend_param = 255;
   int filter_mode = 0;
   int default_font_size = 16;
+  FrameDraws frame_draws;
 
   HandleTable<SoftImage> soft_images;
   HandleTable<Graph> graphs;
@@ -254,5 +298,13 @@ bool MenuTakesMouse(int kind, int x, int y, int button_bits);
 bool MenuTakesKey(int scan_code, bool down);
 // Closes the open list and drops the keyboard's focus (the menu changed, the window lost focus).
 void CloseMenuBar();
+// True when the bar would look different from the last time this was asked (its items, its
+// highlight, its open list, its width), or on the first asking.
+bool MenuBarLookChanged();
+
+// True when the device folder (normally /dev) holds a graphics processor's node: a DRM device
+// under dri/ or a node of the vendor driver that has none. Without one, any OpenGL is drawn by
+// the processor, and the window's framebuffer is cheaper than making a context to find out.
+bool GpuDeviceIn(const std::string& device_folder);
 
 }  // namespace platform::kit_internal

@@ -43,6 +43,7 @@ int DrawDefaultFontText(int x, int y, const AnsiString& text, uint32_t color, ui
   Font* font = GetDefaultFont();
   if (!font) return -1;
   auto& s = kit_internal::State();
+  kit_internal::WriteBackBufferDirectly();
   font->DrawText(s.back_buffer.data(), s.display_width, s.display_height, x, y, text,
                  color & 0xFFFFFFu, static_cast<uint32_t>(GetBlendParam()), (edge_color >> 24) != 0,
                  edge_color & 0xFFFFFFu);

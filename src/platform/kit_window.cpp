@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -225,6 +226,19 @@ bool RendererIsSoftwareGl() {
   return false;
 }
 
+}  // namespace
+
+bool kit_internal::GpuDeviceIn(const std::string& device_folder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(device_folder + "/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("card") || name.starts_with("renderD")) return true;
+  }
+  return std::filesystem::exists(device_folder + "/nvidia0", error);
+}
+
+namespace {
+
 // any: when no accelerated renderer with vsync exists, whatever SDL offers.
 bool MakeRenderer(bool any) {
   Sdl& sdl = S();
@@ -248,12 +262,13 @@ bool UseSurfacePath() {
 }
 
 // The renderer a real GPU draws with; else the window's framebuffer; else any renderer (a
-// window system that offers no framebuffer).
+// window system that offers no framebuffer). Without a GPU device no context is made at all.
 bool MakePresentation() {
   DestroyPresentation();
   const PathChoice choice = ChosenPath();
   const bool try_renderer = choice == PathChoice::kAccelerated ||
-                            (choice == PathChoice::kAutomatic && !State().headless);
+                            (choice == PathChoice::kAutomatic && !State().headless &&
+                             kit_internal::GpuDeviceIn("/dev"));
   if (try_renderer && MakeRenderer(choice == PathChoice::kAccelerated)) {
     if (choice == PathChoice::kAccelerated || !RendererIsSoftwareGl()) return MakeTexture();
     DestroyPresentation();
@@ -890,10 +905,17 @@ int PresentScreen() {
   kit_internal::ShownPictureSize(&shown_w, &shown_h);
   if (sdl.renderer && (!sdl.texture || sdl.texture_width != shown_w || sdl.texture_height != shown_h))
     MakeTexture();
-  // A still screen is composed every frame but not shown again: the upload and the present are
-  // most of a frame's cost while the story waits.
-  Composed() = kit_internal::ComposeShownPicture();
-  const bool shown = PictureChanged();
+  // A still screen is not shown again: the upload and the present are most of a frame's cost
+  // while the story waits. With the back buffer unwritten and the bar unchanged since the last
+  // frame, the picture is not even put together and compared.
+  const bool bar_changed = kit_internal::MenuBarLookChanged();
+  const bool unwritten = s.on_screen_writes == s.frame_draws.writes;
+  bool shown = false;
+  if (s.force_present || bar_changed || !unwritten) {
+    Composed() = kit_internal::ComposeShownPicture();
+    s.on_screen_writes = s.frame_draws.writes;
+    shown = PictureChanged();
+  }
   if (shown) {
     KeepOnScreenCopy();
     ShowPicture(true);

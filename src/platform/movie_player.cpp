@@ -214,6 +214,7 @@ void MoviePlayback::ShowDuePicture(Graph& graph, int64_t now) {
       frames.pop_front();
     }
     if (shown.empty()) return;
+    GraphPixelsChanging(graph);
     graph.pixels.swap(shown);
     FindRowSpans(graph);
     if (shown.size() == graph.pixels.size()) spare.push_back(std::move(shown));
@@ -222,7 +223,8 @@ void MoviePlayback::ShowDuePicture(Graph& graph, int64_t now) {
 }
 
 // The movie ends when the decoder is through, every picture was shown for its time and the
-// sound (when it keeps time) was heard to its end.
+// sound (when it keeps time) was heard to its end. The mixer stops a complete voice at its
+// end and puts its position back to 0, so a stopped voice counts as heard.
 bool MoviePlayback::Ended(int64_t now) {
   {
     std::lock_guard<std::mutex> hold(lock);
@@ -231,7 +233,7 @@ bool MoviePlayback::Ended(int64_t now) {
   if (now < shown_ms + frame_ms) return false;
   if (!UsesSoundClock()) return true;
   std::lock_guard<std::mutex> hold(audio::Audio().lock);
-  return voice.position >= voice.available_frames;
+  return !voice.playing || voice.position >= voice.available_frames;
 }
 
 int LoadMovieGraph(const char* path) {

@@ -184,6 +184,8 @@ void ShakeCommand(int kind, int amplitude, int duration) {
 
 void ComposeScreen() {
   if (core::g.SystemScreen == 3) Screens.RefreshPageGraph();
+  // A frame whose draws equal the last one's is not drawn again: a still page costs no pixels.
+  platform::BeginFrameDraws();
   platform::ClearDrawTarget();
   platform::SetBlendMode(1, 255);
   if (DrawMovie()) {
@@ -197,6 +199,7 @@ void ComposeScreen() {
     if (Scene.transition.type != 0) DrawTransitionStep();
     platform::SetBlendMode(1, 255);
   }
+  platform::EndFrameDraws();
   core::g.LagFrames = 0;
 }
 

@@ -1,4 +1,4 @@
-// The screen composer: every frame the whole picture is drawn again in a fixed order from the
+// The screen composer: every frame the whole picture is composed in a fixed order from the
 // layers' graphs, and the shake, the zoom glide and the lag frames advance here.
 #pragma once
 

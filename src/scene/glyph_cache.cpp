@@ -20,6 +20,39 @@ namespace scene {
 
 GlyphCacheState Glyphs;
 
+void GlyphCells::assign(size_t count, uint8_t value) {
+  clear();
+  owned_.assign(count, value);
+  cells_ = owned_;
+}
+
+bool GlyphCells::MapFile(const std::string& path, size_t offset, size_t count) {
+  clear();
+  platform::MappedFile file(path);
+  const std::span<const uint8_t> bytes = file.Bytes();
+  if (offset > bytes.size() || bytes.size() - offset != count) return false;
+  mapped_ = std::move(file);
+  cells_ = bytes.subspan(offset, count);
+  return true;
+}
+
+void GlyphCells::clear() {
+  cells_ = {};
+  owned_.clear();
+  owned_.shrink_to_fit();
+  mapped_ = platform::MappedFile();
+}
+
+uint8_t* GlyphCells::WritableData() {
+  if (cells_.data() != owned_.data()) {
+    std::vector<uint8_t> copy(cells_.begin(), cells_.end());
+    clear();
+    owned_ = std::move(copy);
+    cells_ = owned_;
+  }
+  return owned_.data();
+}
+
 namespace {
 
 using core::g;
@@ -38,13 +71,12 @@ size_t CacheFileBytes() { return kGlyphCacheHeaderSize + CacheBytes(); }
 
 // A cache of an absurd cell size from the game description that memory cannot hold stays
 // empty (text then draws nothing) instead of ending the program.
-bool AllocateZeroed(std::vector<uint8_t>& bytes, size_t size) {
+bool AllocateZeroed(GlyphCells& cells, size_t size) {
   try {
-    bytes.assign(size, 0);
+    cells.assign(size, 0);
     return true;
   } catch (const std::bad_alloc&) {
-    bytes.clear();
-    bytes.shrink_to_fit();
+    cells.clear();
     return false;
   }
 }
@@ -217,7 +249,7 @@ void RenderGlyph(uint32_t code, int size) {
   }
   const int index = GlyphCellIndex(code);
   if (index < 0 || Glyphs.GlyphCache.size() < CacheBytes() || CacheBytes() == 0) return;
-  uint8_t* cell = Glyphs.GlyphCache.data() + static_cast<size_t>(index) * static_cast<size_t>(g.GlyphCellBytes);
+  uint8_t* cell = Glyphs.GlyphCache.WritableData() + static_cast<size_t>(index) * static_cast<size_t>(g.GlyphCellBytes);
   RenderIntoCell(Glyphs.font.get(), code, cell, g.GlyphCellWidth, g.GlyphCellHeight, false);
 }
 
@@ -271,12 +303,11 @@ bool GlyphCacheFileMatches(std::span<const uint8_t> file) {
 int LoadGlyphCacheFile(const std::string& path) {
   const std::optional<uint64_t> size = platform::FileSize(path);
   if (!size || *size != CacheFileBytes() || CacheBytes() == 0) return 1;
-  // The header first: a file made for another font is not read whole.
+  // The header first: a file made for another font is not mapped.
   const auto header = platform::ReadFileRange(path, 0, kGlyphCacheHeaderSize);
   if (!header || !HeaderMatches(*header)) return 1;
-  auto cells = platform::ReadFileRange(path, kGlyphCacheHeaderSize, CacheBytes());
-  if (!cells) return 1;
-  Glyphs.GlyphCache = std::move(*cells);
+  // Mapped, not read: a page of text touches a few hundred of the thousands of cells.
+  if (!Glyphs.GlyphCache.MapFile(path, kGlyphCacheHeaderSize, CacheBytes())) return 1;
   Glyphs.filePath = path;
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ansi_string.h"
+#include "platform/file_system.h"
 #include "platform/fonts.h"
 
 namespace scene {
@@ -19,10 +20,35 @@ constexpr size_t kGlyphCacheHeaderSize = 128;
 constexpr size_t kGlyphCacheNameSize = 120;
 constexpr const char* kGlyphCacheFileName = "_FONTSET.KYV";
 
+// The cells: rendered here (bytes of our own) or read from the file (its read-only mapping,
+// never copied, so memory follows the cells a page shows). Reads go through the span of the
+// cells, so they stay within them.
+class GlyphCells {
+ public:
+  // Cells of our own, every byte `value`; throws std::bad_alloc as a vector does.
+  void assign(size_t count, uint8_t value);
+  // The `count` bytes at `offset` of the file, mapped; false (and empty) when the file cannot be
+  // mapped or is not exactly offset + count bytes long.
+  bool MapFile(const std::string& path, size_t offset, size_t count);
+  void clear();
+  size_t size() const { return cells_.size(); }
+  const uint8_t* data() const { return cells_.data(); }
+  // For rendering into the cells: mapped cells are copied into our own first.
+  uint8_t* WritableData();
+  uint8_t operator[](size_t i) const { return cells_[i]; }
+  std::span<const uint8_t>::iterator begin() const { return cells_.begin(); }
+  std::span<const uint8_t>::iterator end() const { return cells_.end(); }
+
+ private:
+  std::vector<uint8_t> owned_;
+  platform::MappedFile mapped_;
+  std::span<const uint8_t> cells_;
+};
+
 // The cache and its work buffers. The cell size (core::g.GlyphCellWidth, GlyphCellHeight,
 // GlyphCellBytes) is fixed by the start-up's font choice.
 struct GlyphCacheState {
-  std::vector<uint8_t> GlyphCache;          // kGlyphCellCount cells of GlyphCellBytes
+  GlyphCells GlyphCache;                    // kGlyphCellCount cells of GlyphCellBytes
   platform::GlyphImage GlyphOutlineBuffer;  // the rendered glyph box
   std::vector<uint8_t> BlurScratch;         // between the blur passes, one plane of a cell
   std::vector<uint8_t> LiveGlyphBuffer;     // the last live glyph: coverage then outline plane

@@ -26,11 +26,22 @@ uint8_t* SmallCell(uint32_t code) {
 
 void BuildSmallFont() {
   SmallFont.SmallFontCellSize = kSmallFontCell;
-  SmallFont.SmallFontAtlas.assign(kGlyphCellCount * kCellBytes, 0);
-  // Weight as the glyph cache renders: both share the one canvas font.
+  SmallFont.SmallFontAtlas = {};
+  SmallFont.SmallFontAtlas.resize(kGlyphCellCount * kCellBytes);  // zero, untouched
+  SmallFont.rendered.assign(kGlyphCellCount, false);
+  // Weight as the glyph cache renders: both share the one canvas font. The size and weight
+  // are fixed here, so a cell rendered later is the cell a full render at start would give.
   SmallFont.font = platform::Font::Open(kSmallFontFace, FontPixelsForPoints(kSmallFontPoints), GlyphFontBold());
-  if (SmallFont.font) ForEachCellCode(RenderSmallGlyph);
-  SmallFont.font.reset();
+}
+
+const uint8_t* SmallFontCell(uint32_t code) {
+  uint8_t* cell = SmallCell(code);
+  const auto index = static_cast<size_t>(GlyphCellIndex(code));
+  if (cell && SmallFont.font && index < SmallFont.rendered.size() && !SmallFont.rendered[index]) {
+    RenderSmallGlyph(code);
+    SmallFont.rendered[index] = true;
+  }
+  return cell;
 }
 
 void RenderSmallGlyph(uint32_t code) {
@@ -45,7 +56,7 @@ void RenderSmallGlyph(uint32_t code) {
 }
 
 void DrawSmallChar(uint32_t code, uint32_t colour, int32_t x, int32_t image, int32_t y) {
-  const uint8_t* cell = code < 0x20 ? nullptr : SmallCell(code);
+  const uint8_t* cell = code < 0x20 ? nullptr : SmallFontCell(code);
   uint8_t* pixels = platform::GetSoftImagePixels(image);
   int iw = 0, ih = 0;
   if (!cell || !pixels || platform::IsPalettedSoftImage(image) ||

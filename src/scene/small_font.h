@@ -1,11 +1,15 @@
-// The small font: a fixed 16-pixel system font rendered once at start-up into an atlas with the
-// glyph cache's cell numbering (one plane of coverage bytes per character, no outline), drawn
-// by copying cells into soft images (the font list, the right-click menu, the save slots).
+// The small font: a fixed 16-pixel system font rendered into an atlas with the glyph cache's
+// cell numbering (one plane of coverage bytes per character, no outline), each cell when it is
+// first drawn, and drawn by copying cells into soft images (the font list, the right-click
+// menu, the save slots).
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/fonts.h"
@@ -16,19 +20,48 @@ constexpr int kSmallFontCell = 16;
 constexpr int kSmallFontPoints = 12;
 constexpr const char* kSmallFontFace = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";  // "ＭＳ ゴシック"
 
+// Memory the system hands out zeroed (calloc), never written to zero again: the pages of a
+// large table stay untouched, and cost nothing, until a cell is written.
+template <typename T>
+struct ZeroedAllocator {
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <typename U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) {}
+  T* allocate(size_t n) {
+    void* p = std::calloc(n, sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) { std::free(p); }
+  template <typename U>
+  void construct(U*) noexcept {}  // zero already
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  bool operator==(const ZeroedAllocator&) const { return true; }
+};
+
 struct SmallFontState {
   int32_t SmallFontCellSize = kSmallFontCell;
-  std::vector<uint8_t> SmallFontAtlas;   // kGlyphCellCount cells of 16 × 16 coverage bytes
-  std::unique_ptr<platform::Font> font;  // only while the atlas is built
+  // kGlyphCellCount cells of 16 × 16 coverage bytes
+  std::vector<uint8_t, ZeroedAllocator<uint8_t>> SmallFontAtlas;
+  std::vector<bool> rendered;            // per cell: rendered from `font` already
+  std::unique_ptr<platform::Font> font;  // the face the cells not drawn yet come from
 };
 extern SmallFontState SmallFont;
 
-// Start-up, after the glyph cache: renders every cell of the atlas with the monospace system
-// face (an installed Japanese sans-serif face stands in for it). Without a face the atlas
-// stays blank and nothing is drawn.
+// Start-up, after the glyph cache: the blank atlas and the monospace system face its cells are
+// rendered with (an installed Japanese sans-serif face stands in for it), each when first
+// drawn: a start renders none of the thousands of cells. Without a face the atlas stays blank
+// and nothing is drawn.
 void BuildSmallFont();
 // Renders one character into its cell (cleared first; blank when the font has no glyph).
 void RenderSmallGlyph(uint32_t code);
+// The character's cell, rendered now if it was not yet; nullptr for a code without a cell or
+// without an atlas.
+const uint8_t* SmallFontCell(uint32_t code);
 // Writes one character into a soft image: every non-zero cell byte v replaces the pixel by
 // v ANDed with each byte of `colour` (0xAARRGGBB); zero bytes leave it. Codes below 0x20 and
 // codes without a cell draw nothing; the cell is cut to the image.

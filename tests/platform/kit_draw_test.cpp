@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <random>
@@ -499,6 +500,89 @@ TEST_F(KitDraw, DrawsFollowPixelsWrittenAfterTheFirstDraw) {
     EXPECT_EQ(At(0, 0), 0xFF00FF00u) << kind;
     EXPECT_EQ(At(3, 3), 0xFF00FF00u) << kind;
   }
+}
+
+// A recorded frame is drawn at its end unless it repeats the frame the back buffer holds; any
+// difference (a place, a blend, a graph's pixels, a graph freed and its handle given again, a
+// frame that does not start by clearing) draws it, and the result is always what drawing at
+// once gives.
+TEST_F(KitDraw, AFrameEqualToTheLastIsNotDrawnAgainAndAnyOtherIs) {
+  const int red = MakeGraph(2, 2, std::vector<uint32_t>(4, 0x80FF0000));
+  int green = MakeGraph(3, 1, std::vector<uint32_t>(3, 0xFF00FF00));
+  const int sheet = MakeGraph(kW, kH, std::vector<uint32_t>(kW * kH, 0xFF102030));
+  struct Frame {
+    int red_x = 1, alpha = 200;
+    bool clear = true;
+  };
+  auto draw = [&](const Frame& f) {
+    if (f.clear) ClearDrawTarget();
+    SetBlendMode(1, 255);
+    BlitGraphStretched(0, 0, kW, kH, sheet, 0);
+    SetBlendMode(1, f.alpha);
+    BlitGraph(f.red_x, 1, red, 1);
+    BlitGraphRect(4, 4, 0, 0, 2, 1, green, 0);
+    DrawRectangle(0, 6, 5, 8, 0xFF0000FF, 0);
+    SetBlendMode(1, 255);
+  };
+  auto recorded = [&](const Frame& f) {
+    BeginFrameDraws();
+    draw(f);
+    return EndFrameDraws();
+  };
+  // The same draws made at once over the given back buffer (which leaves no recorded frame).
+  auto drawn_at_once = [&](const std::vector<uint32_t>& start, const Frame& f) {
+    std::copy(start.begin(), start.end(), const_cast<uint32_t*>(GetBackBuffer().pixels));
+    draw(f);
+    return Snapshot();
+  };
+  const Frame still;
+  const std::vector<uint32_t> blank = Snapshot();
+  EXPECT_TRUE(recorded(still));
+  const std::vector<uint32_t> shown = Snapshot();
+  EXPECT_EQ(shown, drawn_at_once(blank, still));
+  EXPECT_TRUE(recorded(still));  // the back buffer was written outside a frame just now
+  EXPECT_FALSE(recorded(still));
+  EXPECT_FALSE(recorded(still));
+  EXPECT_EQ(Snapshot(), shown);
+  struct Change {
+    const char* name;
+    std::function<Frame()> make;
+  };
+  for (const Change& c : std::vector<Change>{
+           {"moved", [] { return Frame{.red_x = 2}; }},
+           {"blend", [] { return Frame{.alpha = 199}; }},
+           {"pixels", [&] {
+              CaptureScreenToGraph(0, 0, 3, 1, green);
+              return Frame{};
+            }},
+           {"handle given again", [&] {
+              FreeGraph(green);
+              green = MakeGraph(3, 1, std::vector<uint32_t>(3, 0xFFFFFFFF));
+              return Frame{};
+            }},
+           {"no clear", [] { return Frame{.clear = false}; }}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(recorded(still));
+    const std::vector<uint32_t> start = Snapshot();
+    const Frame f = c.make();
+    ASSERT_TRUE(recorded(f));
+    const std::vector<uint32_t> got = Snapshot();
+    EXPECT_EQ(got, drawn_at_once(start, f));
+    recorded(still);
+    recorded(still);
+  }
+  // A graph written in the middle of a frame that drew it: the draw before shows the old
+  // pixels, and reading the back buffer in the middle sees the frame so far.
+  BeginFrameDraws();
+  ClearDrawTarget();
+  BlitGraph(0, 0, sheet, 0);
+  EXPECT_EQ(At(0, 0), 0xFF102030u);
+  DrawRectangle(0, 0, kW, kH, 0xFFFFFFFF, 1);
+  CaptureScreenToGraph(0, 0, kW, kH, sheet);
+  BlitGraph(0, 0, red, 0);
+  EXPECT_TRUE(EndFrameDraws());
+  EXPECT_EQ(At(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(At(5, 5), 0xFFFFFFFFu);
 }
 
 TEST_F(KitDraw, SoftImageCopiesAndFormats) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/keyboard_map.h"
 #include "platform/kit.h"
+#include "platform/kit_state.h"
+#include "support/temp_folder.h"
 
 namespace platform {
 namespace {
@@ -364,6 +368,20 @@ TEST(KitPresentation, UnchangedFramesAreNotShownAgain) {
     ClearDrawTarget();
     PresentScreen();
     EXPECT_EQ(kt::ShownFrameCount(), shown + 4);
+    // Over a back buffer nobody wrote, the menu bar appearing or lighting an item is shown.
+    AddMenuItemByName("", "File", 'F');
+    PresentScreen();
+    PresentScreen();
+    EXPECT_EQ(kt::ShownFrameCount(), shown + 5);
+    constexpr int kAlt = 0x38;  // alone, it gives the bar the keyboard's focus
+    kt::InjectKey(kAlt, true);
+    kt::InjectKey(kAlt, false);
+    PumpWindowMessages();
+    ASSERT_EQ(kt::HotMenuLabel(), "File");
+    PresentScreen();
+    PresentScreen();
+    EXPECT_EQ(kt::ShownFrameCount(), shown + 6);
+    ResetWindowMenu();
     StopKit();
   }
 }
@@ -545,6 +563,28 @@ TEST(KitScreen, HeadlessDesktop) {
   EXPECT_EQ(ScreenWorkAreaHeightGet(), 728);
   kt::SetHeadlessDesktop(1920, 1080, 1040);
   EXPECT_FALSE(ListDisplayModes().empty());
+}
+
+// The automatic path makes an OpenGL context only where a graphics processor's device exists:
+// a machine without one never loads a software rasteriser to learn that it is one.
+TEST(KitWindow, AGpuIsKnownByItsDeviceNodeWithoutAContext) {
+  struct Case {
+    std::vector<const char*> files;
+    bool gpu;
+  };
+  for (const Case& c : {Case{{}, false}, Case{{"null", "dri/"}, false}, Case{{"dri/by-path/"}, false},
+                        Case{{"dri/card0"}, true}, Case{{"dri/renderD128"}, true}, Case{{"nvidia0"}, true}}) {
+    test_files::TempFolder dev;
+    std::string listed;
+    for (const char* file : c.files) {
+      const std::string path = dev.Sub(file);
+      listed += std::string(file) + " ";
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      if (path.back() != '/') std::ofstream(path).put('\n');
+    }
+    EXPECT_EQ(kit_internal::GpuDeviceIn(dev.path()), c.gpu) << listed;
+  }
+  EXPECT_FALSE(kit_internal::GpuDeviceIn("/no/such/folder"));
 }
 
 }  // namespace

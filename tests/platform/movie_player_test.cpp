@@ -3,6 +3,7 @@
 // end, stop, play their sound at the volume asked, and broken files are refused or end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "platform/kit.h"
 #include "platform/kit_audio.h"
+#include "platform/movie_player.h"
 #include "support/temp_folder.h"
 #include "writers/movie_writer.h"
 
@@ -138,6 +140,44 @@ TEST_F(MoviePlayer, PicturesReachTheGraphInOrderAndTheMovieEnds) {
     EXPECT_EQ(platform::PlayGraphMovie(graph, 1, 0), -1);  // a movie plays once
     EXPECT_EQ(platform::FreeGraph(graph), 0);
   }
+}
+
+// On a real device and the real clock the sound keeps the movie's time; the mixer stops the
+// voice at the sound's end, and the movie must still end then, heard or not.
+TEST_F(MoviePlayer, AMovieWithSoundEndsOnARealDeviceAndTheRealClock) {
+  platform::ShutdownAudio();  // the device of SDL's dummy driver, played by its own thread
+  platform::kit_testing::SetClockSource({});
+  for (bool sound : {true, false}) {
+    SCOPED_TRACE(sound ? "with sound" : "silent");
+    const int graph = platform::LoadGraphFromFile(Write("real.mpg", Movie({kRed, kGreen, kBlue, kWhite}, sound)), 0);
+    ASSERT_GT(graph, 0);
+    ASSERT_EQ(platform::PlayGraphMovie(graph, 1, 0), 0);
+    if (sound) {
+      EXPECT_EQ(platform::IsAudioDeviceOpen(), 1);
+    }
+    int state = 1;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+         state == 1 && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+      state = platform::GetGraphMovieState(graph);
+    EXPECT_EQ(state, 0);
+    EXPECT_TRUE(Near(Centre(graph), kWhite));
+    platform::FreeGraph(graph);
+  }
+}
+
+// FFmpeg comes with the movie module, loaded from the program's folder at the first movie: a
+// folder without it, or with something else under its name, means no movies and one line.
+TEST_F(MoviePlayer, AMissingOrForeignMovieModuleIsToldOnceAndRefused) {
+  namespace ki = platform::kit_internal;
+  std::ofstream(folder_.Sub(ki::kMovieModuleFile)) << "not a shared object";
+  for (const std::string& where : {folder_.Sub("empty"), folder_.path()}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ki::LoadMovieModule(where), nullptr) << where;
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told.rfind("kyve: movies cannot play (", 0), 0u) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+  }
+  EXPECT_TRUE(ki::MovieDecoder::ModuleAvailable());  // the one beside this program
 }
 
 TEST_F(MoviePlayer, StopLetsGoAtOnceAndTheGraphMayBeFreed) {

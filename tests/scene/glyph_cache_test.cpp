@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "core/game_config.h"
@@ -140,6 +141,10 @@ TEST_F(GlyphCacheFile, AValidFileIsReadAndAnyOtherIsRebuilt) {
   Rewrite(file);
   LoadOrBuildGlyphCache();
   EXPECT_EQ(Glyphs.GlyphCache[5], 0x5A) << "a matching file is read, not rebuilt";
+  // Read by mapping it, not by copying its 29 MB.
+  std::ifstream maps("/proc/self/maps");
+  const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+  EXPECT_NE(mapped.find(GameFile()), std::string::npos);
 
   file.pop_back();  // one byte short: rebuilt and written whole again
   Rewrite(file);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
+#include <vector>
 
 #include "platform/kit.h"
 #include "scene/glyph_cache.h"
@@ -19,7 +20,9 @@ constexpr size_t kCell = kSmallFontCell * kSmallFontCell;
 
 uint8_t* Cell(uint32_t code) { return SmallFont.SmallFontAtlas.data() + GlyphCellIndex(code) * kCell; }
 
-int CellSum(uint32_t code) { return std::accumulate(Cell(code), Cell(code) + kCell, 0); }
+int CellSum(const uint8_t* cell) { return std::accumulate(cell, cell + kCell, 0); }
+// The cell as drawing finds it (rendered when first asked for).
+int CellSum(uint32_t code) { return CellSum(SmallFontCell(code)); }
 
 uint32_t Pixel(int image, int x, int y) {
   const uint8_t* p = platform::GetSoftImagePixels(image);
@@ -30,6 +33,7 @@ class SmallFontTest : public testing::SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
+    SmallFont = SmallFontState{};  // hand-made cells, no face to render them from
     SmallFont.SmallFontAtlas.assign(kGlyphCellCount * kCell, 0);
     // 'A' and あ: one pixel at the cell's top-left; 'B' a full cell of 0x80.
     Cell('A')[0] = 0xFF;
@@ -54,9 +58,13 @@ TEST_F(SmallFontTest, TheAtlasHoldsEveryCellCodeOfAnInstalledFace) {
   EXPECT_EQ(SmallFont.SmallFontCellSize, 16);
   EXPECT_GT(CellSum(0xB1), 0);    // half-width katakana ｱ
   EXPECT_GT(CellSum(0x82A0), 0);  // あ
-  EXPECT_GT(CellSum(0x8C8E), 0);  // 月
+  EXPECT_EQ(CellSum(Cell(0x8C8E)), 0);  // 月: not rendered at start
+  EXPECT_GT(CellSum(0x8C8E), 0);        // but when first asked for
   EXPECT_EQ(CellSum(' '), 0);
-  EXPECT_EQ(SmallFont.font, nullptr);  // the face is let go once the atlas is built
+  // Drawn, it is the cell a render of its own gives.
+  const std::vector<uint8_t> drawn(Cell(0x8C8E), Cell(0x8C8E) + kCell);
+  RenderSmallGlyph(0x8C8E);
+  EXPECT_EQ(std::vector<uint8_t>(Cell(0x8C8E), Cell(0x8C8E) + kCell), drawn);
 }
 
 TEST_F(SmallFontTest, StringsStopAtTheWidthAndKeepDoubleByteCharactersWhole) {

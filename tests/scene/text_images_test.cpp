@@ -39,7 +39,7 @@ class TextImagesTest : public testing::SceneTest {
   void TearDown() override { FreeGlyphSprites(); }
 
   static void FillCell(uint32_t code, uint8_t coverage, uint8_t outline) {
-    uint8_t* cell = Glyphs.GlyphCache.data() + GlyphCellIndex(code) * core::g.GlyphCellBytes;
+    uint8_t* cell = Glyphs.GlyphCache.WritableData() + GlyphCellIndex(code) * core::g.GlyphCellBytes;
     std::fill(cell, cell + kCellW * kCellH, coverage);
     std::fill(cell + kCellW * kCellH, cell + 2 * kCellW * kCellH, outline);
   }

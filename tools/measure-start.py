@@ -1,0 +1,253 @@
+#!/usr/bin/env python3
+"""Measures kyve's start in a real window on a virtual display without a GPU: the time to the
+first picture (and the processor time spent to it), the peak memory, the threads, and the
+processor time while the story waits on a still page. With --peer, ONScripter (the Debian
+package `onscripter`, installed separately) runs the same kind of game beside it on the same
+display, so the figures compare side by side.
+
+    tools/measure-start.py [--peer] [--runs 3] [--still 10] [--display 85] build/kyve build/testgame
+
+The kyve game is the smallest comparable one: the test game's archives with a start script
+that shows one 800 x 600 background and waits; it is started once before the runs so that the
+glyph cache exists. The peer's game is an 800 x 600 bitmap background and a long wait.
+Every figure is the median of the runs. Needs Xvfb (package xvfb) and libX11.
+"""
+import argparse
+import ctypes
+import os
+import shutil
+import signal
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+SCREEN = (1280, 1024)
+# Points inside the game picture whether the window is centred (kyve) or at the top-left
+# corner (a window without a window manager's placement): both cover them.
+PROBES = ((400, 300), (640, 512))
+CLOCK_TICK = os.sysconf("SC_CLK_TCK")
+
+KYVE_START_SCRIPT = "; measurement: one background, then a long wait\r\n@BG BG_SKY,0\r\n" + \
+    "@SLEEP 30000\r\n" * 20
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p)]
+
+
+class Screen:
+    """Reads single pixels of the virtual display's root window."""
+
+    def __init__(self, display):
+        self.x = ctypes.cdll.LoadLibrary("libX11.so.6")
+        self.x.XOpenDisplay.restype = ctypes.c_void_p
+        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XGetImage.restype = ctypes.POINTER(XImage)
+        self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                     ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.x.XFree.argtypes = [ctypes.c_void_p]
+        self.display = self.x.XOpenDisplay(display.encode())
+        if not self.display:
+            raise RuntimeError(f"cannot open display {display}")
+        self.root = self.x.XDefaultRootWindow(self.display)
+
+    def pixel(self, x, y):
+        z_pixmap = 2
+        image = self.x.XGetImage(self.display, self.root, x, y, 1, 1, 0xFFFFFFFF, z_pixmap)
+        if not image:
+            return 0
+        value = struct.unpack("<I", ctypes.string_at(image.contents.data, 4))[0] & 0xFFFFFF
+        self.x.XFree(image.contents.data)
+        self.x.XFree(ctypes.cast(image, ctypes.c_void_p))
+        return value
+
+    def shows_picture(self):
+        return any(self.pixel(x, y) != 0 for x, y in PROBES)
+
+
+def cpu_ms(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000 / CLOCK_TICK
+
+
+def status(pid, key):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+def stop(process):
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def measure(command, cwd, env, screen, still_seconds):
+    """One run: the figures of one start, or None when no picture came."""
+    deadline = time.monotonic() + 5
+    while screen.shows_picture() and time.monotonic() < deadline:  # the last run's window going
+        time.sleep(0.01)
+    start = time.monotonic()
+    process = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        first_ms = None
+        while time.monotonic() - start < 20 and process.poll() is None:
+            if screen.shows_picture():
+                first_ms = (time.monotonic() - start) * 1000
+                break
+            time.sleep(0.001)
+        if first_ms is None:
+            return None
+        cpu_first = cpu_ms(process.pid)
+        time.sleep(2)  # settled on the still page
+        cpu_before, wall_before = cpu_ms(process.pid), time.monotonic()
+        time.sleep(still_seconds)
+        still = (cpu_ms(process.pid) - cpu_before) / ((time.monotonic() - wall_before) * 1000) * 100
+        return {"first": first_ms, "cpu_first": cpu_first, "rss": status(process.pid, "VmHWM") / 1024,
+                "threads": status(process.pid, "Threads"), "still": still}
+    finally:
+        stop(process)
+
+
+def write_bmp(path, width, height):
+    """A 24-bit bitmap: a bright vertical gradient, never black."""
+    row = bytearray()
+    rows = []
+    for y in range(height):
+        t = y / height
+        row = bytes((int(200 - 120 * t), int(80 + 90 * t), int(40 + 210 * t))) * width
+        rows.append(row + b"\0" * ((4 - len(row) % 4) % 4))
+    data = b"".join(reversed(rows))
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + data)
+
+
+def make_kyve_game(kyve, testgame, folder):
+    game = os.path.join(folder, "kyve-game")
+    shutil.copytree(testgame, game)
+    for name in os.listdir(game):
+        if name.upper().startswith("_FONTSET") or name == "save":
+            path = os.path.join(game, name)
+            shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
+    sources = []
+    for name, text in (("_DEF.S", "; no macros\r\n"), ("_start.S", KYVE_START_SCRIPT)):
+        sources.append(os.path.join(folder, name))
+        with open(sources[-1], "w", newline="") as f:
+            f.write(text)
+    maker = os.path.join(os.path.dirname(os.path.abspath(kyve)), "kyve-make")
+    subprocess.run([maker, game] + sources, check=True, stdout=subprocess.DEVNULL)
+    return game
+
+
+def find_font():
+    found = subprocess.run(["fc-match", "-f", "%{file}", "sans"], capture_output=True, text=True)
+    return found.stdout if found.returncode == 0 and found.stdout.endswith(".ttf") else None
+
+
+def make_peer_game(folder):
+    game = os.path.join(folder, "peer-game")
+    os.makedirs(game)
+    write_bmp(os.path.join(game, "bg.bmp"), 800, 600)
+    with open(os.path.join(game, "0.txt"), "w") as f:
+        f.write(';mode800\n*define\ngame\n*start\nbg "bg.bmp",1\nwait 600000\nend\n')
+    font = find_font()
+    if not font:
+        raise RuntimeError("the peer needs a TrueType font (fc-match sans found none)")
+    shutil.copy(font, os.path.join(game, "default.ttf"))
+    return game
+
+
+def medians(runs):
+    return {key: statistics.median(run[key] for run in runs) for key in runs[0]}
+
+
+def run_engine(name, command, cwd, env, screen, args):
+    runs = []
+    for _ in range(args.runs):
+        result = measure(command, cwd, env, screen, args.still)
+        if result is None:
+            print(f"{name}: no picture came within 20 s", file=sys.stderr)
+            return None
+        runs.append(result)
+    return medians(runs)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("kyve")
+    parser.add_argument("testgame")
+    parser.add_argument("--peer", action="store_true", help="measure ONScripter beside kyve")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--still", type=float, default=10, help="seconds of the still page measured")
+    parser.add_argument("--display", default=os.environ.get("KYVE_DISPLAY", "85"))
+    args = parser.parse_args()
+    if not shutil.which("Xvfb"):
+        sys.exit("measure-start: Xvfb is missing (apt-get install xvfb)")
+    peer = shutil.which("onscripter") or shutil.which("onscripter", path="/usr/games")
+    if args.peer and not peer:
+        sys.exit("measure-start: --peer needs onscripter (apt-get install onscripter)")
+
+    folder = tempfile.mkdtemp(prefix="kyve-measure-")
+    display = ":" + args.display
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-br",
+                             "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(0.2)
+        if xvfb.poll() is not None:
+            sys.exit(f"measure-start: Xvfb could not start on {display} (is the display taken?)")
+        screen = None
+        for _ in range(100):
+            try:
+                screen = Screen(display)
+                break
+            except RuntimeError:
+                time.sleep(0.05)
+        if screen is None:
+            sys.exit(f"measure-start: Xvfb did not start on {display}")
+        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy",
+                   XDG_CONFIG_HOME=os.path.join(folder, "config"), XDG_DATA_HOME=os.path.join(folder, "data"),
+                   XDG_CACHE_HOME=os.path.join(folder, "cache"))
+        env.pop("SDL_VIDEODRIVER", None)
+        game = make_kyve_game(args.kyve, args.testgame, folder)
+        kyve = [os.path.abspath(args.kyve), game]
+        measure(kyve, game, env, screen, 0)  # builds the glyph cache
+        results = {"kyve": run_engine("kyve", kyve, game, env, screen, args)}
+        if args.peer:
+            peer_game = make_peer_game(folder)
+            results["ONScripter"] = run_engine("ONScripter", [peer, "-r", peer_game], peer_game, env,
+                                               screen, args)
+    finally:
+        stop(xvfb)
+        shutil.rmtree(folder, ignore_errors=True)
+
+    rows = [("first picture in the window (ms)", "first", "{:.0f}"),
+            ("processor time to it (ms)", "cpu_first", "{:.0f}"),
+            ("peak memory, RSS (MB)", "rss", "{:.1f}"),
+            ("threads", "threads", "{:.0f}"),
+            ("processor on a still page (% of a core)", "still", "{:.1f}")]
+    names = [name for name, figures in results.items() if figures]
+    print(f"medians of {args.runs} runs, {SCREEN[0]}x{SCREEN[1]} Xvfb on {display}")
+    print("{:42}".format("") + "".join(f"{name:>12}" for name in names))
+    for label, key, form in rows:
+        print(f"{label:42}" + "".join(f"{form.format(results[name][key]):>12}" for name in names))
+    return 0 if all(results.values()) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
