@@ -123,8 +123,13 @@ void HoverContextMenu() {
   SetHover(inside ? y / kRowHeight + 1 : 0);
 }
 
+// The mouse's height below the game screen's top edge. A letterboxed display shows nothing
+// outside the game screen, so the top bar stands on the picture's top edge, and the band above
+// it (negative heights) opens the bar as the display's edge does.
+int TopBarMouseY() { return g.RawMouseY - platform::MouseOffset.y; }
+
 void HoverTopBar() {
-  if (g.RawMouseY >= kBarHeight) {
+  if (TopBarMouseY() >= kBarHeight) {
     ClosePopupMenu();
     return;
   }
@@ -238,7 +243,7 @@ void RecreatePopupTexture() {
 void DrawPopupMenu() {
   const platform::KitPoint o = platform::MouseOffset;
   if (Popup.PopupKind == kContextMenu) platform::BlitGraph(o.x + Popup.PopupX, o.y + Popup.PopupY, Popup.Graph, 0);
-  if (Popup.PopupKind == kTopBar) platform::BlitGraph(o.x, 0, Popup.Graph, 0);
+  if (Popup.PopupKind == kTopBar) platform::BlitGraph(o.x, o.y, Popup.Graph, 0);
 }
 
 void UpdatePopupMenuHover() {
@@ -247,7 +252,7 @@ void UpdatePopupMenuHover() {
     case kTopBar: HoverTopBar(); break;
     default:
       // No popup opens over a system screen or a panel.
-      if (g.RawMouseY < kBarHeight && g.ScreenMode != 0 && g.SystemScreen == 0 && g.ConfirmActive == 0) {
+      if (TopBarMouseY() < kBarHeight && g.ScreenMode != 0 && g.SystemScreen == 0 && g.ConfirmActive == 0) {
         OpenPopupMenu(kTopBar);
       }
       break;

@@ -174,5 +174,26 @@ TEST_F(PopupTest, TopBarFollowsTheMarginAndAsksToEndARecollection) {
   EXPECT_EQ(Popup.PopupKind, 0);  // the window has its menu bar
 }
 
+TEST_F(PopupTest, TopBarStandsOnThePictureOfALetterboxedDisplay) {
+  // A display taller than the game screen shows bands above and below it and nothing of them.
+  core::g.ScreenMode = 2;
+  platform::MouseOffset = {0, 40};
+  core::g.RawMouseX = 20;
+  core::g.RawMouseY = 0;  // the display's top edge, in the band
+  UpdatePopupMenuHover();
+  ASSERT_EQ(Popup.PopupKind, 2);
+  UpdatePopupMenuHover();
+  EXPECT_EQ(Popup.PopupHover, 1);
+  Draw();
+  EXPECT_EQ(ScreenPixel(20, 40 + 5), 0xFF3030C0u);
+  EXPECT_NE(ScreenPixel(20, 5), 0xFF3030C0u);
+  core::g.RawMouseY = 40 + 23;  // still on the bar
+  UpdatePopupMenuHover();
+  EXPECT_EQ(Popup.PopupKind, 2);
+  core::g.RawMouseY = 40 + 24;
+  UpdatePopupMenuHover();
+  EXPECT_EQ(Popup.PopupKind, 0);
+}
+
 }  // namespace
 }  // namespace screens
