@@ -6,7 +6,8 @@ package `onscripter`, installed separately) runs the same kind of game beside it
 display, so the figures compare side by side. With --play, kyve plays the test game itself
 instead: its story and the picture show by clicks, then the story chapter again from the
 chapter menu, twice; it reports the peak memory and the resident memory each time the chapter
-menu is reached, which stays flat when nothing is kept from one play to the next.
+menu is reached, which stays flat when nothing is kept from one play to the next. A first play
+of the story alone builds the glyph cache, and its peak is reported apart.
 
     tools/measure-start.py [--peer | --play] [--runs 3] [--still 10] [--display 85] build/kyve build/testgame
 
@@ -272,9 +273,14 @@ def run_engine(name, command, cwd, env, screen, args):
 def report_play(args, display, folder, env, screen):
     game = os.path.join(folder, "play-game")
     shutil.copytree(args.testgame, game, ignore=shutil.ignore_patterns("save"))
+    command = [os.path.abspath(args.kyve), game]
+    first = measure_play(command, game, env, screen, replays=0)  # builds the glyph cache
+    if first is None:
+        print("kyve: the chapter menu did not come", file=sys.stderr)
+        return 1
     runs = []
     for _ in range(args.runs):
-        result = measure_play([os.path.abspath(args.kyve), game], game, env, screen)
+        result = measure_play(command, game, env, screen)
         if result is None:
             print("kyve: the chapter menu did not come", file=sys.stderr)
             return 1
@@ -283,6 +289,7 @@ def report_play(args, display, folder, env, screen):
     menu = [statistics.median(run["menu"][i] for run in runs) for i in range(len(runs[0]["menu"]))]
     growth = menu[-1] - menu[0]
     print(f"medians of {args.runs} plays, {SCREEN[0]}x{SCREEN[1]} Xvfb on {display}")
+    print(f"{'peak memory, first play (MB)':42}{first['rss']:12.1f}  (the glyph cache built)")
     print(f"{'peak memory, RSS (MB)':42}{peak:12.1f}")
     print(f"{'RSS at the chapter menu, each play (MB)':42}" + "".join(f"{m:8.1f}" for m in menu))
     flat = growth <= 2
