@@ -160,6 +160,15 @@ bool WriteCacheFile(const std::string& path) {
   return platform::WriteFileAtomically(path, file);
 }
 
+// The cells just written are read back through a mapping of the file, as after a start that
+// found it: only the pages of the text drawn stay in memory, not every cell rendered. Cells
+// that cannot be mapped stay our own.
+void UseWrittenCacheFile(const std::string& path) {
+  Glyphs.filePath = path;
+  GlyphCells mapped;
+  if (mapped.MapFile(path, kGlyphCacheHeaderSize, CacheBytes())) Glyphs.GlyphCache = std::move(mapped);
+}
+
 std::string GameFolderCachePath() {
   return platform::ResolveNewPath(kGlyphCacheFileName, g.CurrentDir);
 }
@@ -265,12 +274,12 @@ void BuildGlyphCache() {
   Glyphs.filePath.clear();
   const std::string here = GameFolderCachePath();
   if (WriteCacheFile(here)) {
-    Glyphs.filePath = here;
+    UseWrittenCacheFile(here);
     return;
   }
   const std::string fallback = GlyphCacheFallbackPath();
   if (platform::CreateFolder(platform::UserCacheFolder()) && WriteCacheFile(fallback)) {
-    Glyphs.filePath = fallback;
+    UseWrittenCacheFile(fallback);
   }
 }
 

@@ -35,6 +35,8 @@ class GlyphCells {
   const uint8_t* data() const { return cells_.data(); }
   // For rendering into the cells: mapped cells are copied into our own first.
   uint8_t* WritableData();
+  // Whether the cells are read from a mapped file rather than held in memory of our own.
+  bool Mapped() const { return !cells_.empty() && cells_.data() != owned_.data(); }
   uint8_t operator[](size_t i) const { return cells_[i]; }
   std::span<const uint8_t>::iterator begin() const { return cells_.begin(); }
   std::span<const uint8_t>::iterator end() const { return cells_.end(); }
