@@ -36,8 +36,8 @@ void Put(uint8_t* p, double r, double g, double b, double a) {
 }
 
 // Evening sky: blue at the top to orange at the horizon, a darker band of hills below.
-Picture Sky() {
-  Picture p(kScreenWidth, kScreenHeight);
+Picture Sky(int width = kScreenWidth, int height = kScreenHeight) {
+  Picture p(width, height);
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
       const double t = static_cast<double>(y) / p.height;
@@ -250,14 +250,35 @@ bool WriteTestGame(const std::string& out, const testgame::TestGameData& data) {
   return true;
 }
 
+// The start measurement's game at the peer's 800 x 600: the game description and the picture
+// archive (the sky and the message window's pictures) written over a copy of the test game.
+bool WriteMeasurementGame(const std::string& out) {
+  writers::GameDescription description = writers::DefaultGameDescription();
+  description.config.GameTitle = "KYVE MEASUREMENT";
+  description.config.WindowCaption = "kyve measurement";
+  description.config.ScreenWidth = 800;
+  description.config.ScreenHeight = 600;
+  description.screen_preset = 4;
+  std::vector<writers::ArchiveEntry> pictures = {Entry("BG_SKY", Sky(800, 600))};
+  for (writers::ArchiveEntry& e : WindowPictures()) pictures.push_back(std::move(e));
+  return writers::WriteGameDescriptionFile(out, description) &&
+         writers::WriteEngineArchive(out + "/kv_gra.kyv", writers::kKindPicture, pictures);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: make-testgame OUT_DIR\n", stderr);
+  const bool measurement = argc == 3 && std::string(argv[1]) == "--measure";
+  if (argc != 2 && !measurement) {
+    std::fputs("usage: make-testgame [--measure] OUT_DIR\n", stderr);
     return 2;
   }
-  const std::string out = argv[1];
+  const std::string out = argv[argc - 1];
+  if (measurement) {
+    if (WriteMeasurementGame(out)) return 0;
+    std::fprintf(stderr, "make-testgame: cannot write the measurement game into %s\n", out.c_str());
+    return 1;
+  }
   if (!platform::FolderExists(out) && !platform::CreateFolder(out)) {
     std::fprintf(stderr, "make-testgame: cannot make %s\n", out.c_str());
     return 1;

@@ -3,14 +3,20 @@
 first picture (and the processor time spent to it), the peak memory, the threads, and the
 processor time while the story waits on a still page. With --peer, ONScripter (the Debian
 package `onscripter`, installed separately) runs the same kind of game beside it on the same
-display, so the figures compare side by side.
+display, so the figures compare side by side. With --play, kyve plays the test game itself
+instead: its story and the picture show by clicks, then the story chapter again from the
+chapter menu, twice; it reports the peak memory and the resident memory each time the chapter
+menu is reached, which stays flat when nothing is kept from one play to the next. A first play
+of the story alone builds the glyph cache, and its peak is reported apart.
 
-    tools/measure-start.py [--peer] [--runs 3] [--still 10] [--display 85] build/kyve build/testgame
+    tools/measure-start.py [--peer | --play] [--runs 3] [--still 10] [--display 85] build/kyve build/testgame
 
-The kyve game is the smallest comparable one: the test game's archives with a start script
-that shows one 800 x 600 background and waits; it is started once before the runs so that the
-glyph cache exists. The peer's game is an 800 x 600 bitmap background and a long wait.
-Every figure is the median of the runs. Needs Xvfb (package xvfb) and libX11.
+The start's kyve game is the smallest comparable one: a copy of the test game whose game
+description and picture archive make-testgame --measure writes again at the peer's 800 x 600,
+with a start script that shows one background and waits; it is started once before the runs so
+that the glyph cache exists. The peer's game is an 800 x 600 bitmap background and a long wait.
+The play runs the test game as built (1280 x 720). Every figure is the median of the runs.
+Needs Xvfb (package xvfb), libX11 and, for --play, xdotool.
 """
 import argparse
 import ctypes
@@ -150,8 +156,9 @@ def make_kyve_game(kyve, testgame, folder):
         sources.append(os.path.join(folder, name))
         with open(sources[-1], "w", newline="") as f:
             f.write(text)
-    maker = os.path.join(os.path.dirname(os.path.abspath(kyve)), "kyve-make")
-    subprocess.run([maker, game] + sources, check=True, stdout=subprocess.DEVNULL)
+    tools = os.path.dirname(os.path.abspath(kyve))
+    subprocess.run([os.path.join(tools, "make-testgame"), "--measure", game], check=True)
+    subprocess.run([os.path.join(tools, "kyve-make"), game] + sources, check=True, stdout=subprocess.DEVNULL)
     return game
 
 
@@ -173,6 +180,81 @@ def make_peer_game(folder):
     return game
 
 
+def grid_colour(x, y):
+    """The test game's grid background (make-testgame's Grid) at a pixel off its lines."""
+    t = (x + y) / (1280 + 720)
+    g = 120 + 60 * ((x // 50 + y // 50) % 2)
+    return (round(255 * t) << 16) | (g << 8) | round(255 * (1 - t))
+
+
+# The chapter menu shows the bare grid: at its top left, and where the picture show's last
+# page has the glass over it; clicks elsewhere at the top right advance the story's pages.
+MENU_PROBES = ((25, 25), (225, 175))
+PAGE_CLICK = (1250, 30)
+# The menu's first item (the story and the pictures), then that group's first (the story).
+STORY_ITEMS = ((640, 112), (640, 112))
+
+
+class Window:
+    """kyve's window on the virtual display, found by its process; clicks by xdotool."""
+
+    def __init__(self, pid, screen, env):
+        self.screen = screen
+        self.env = env
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(pid)],
+                               capture_output=True, text=True, timeout=20, env=env)
+        self.id = found.stdout.split()[0]
+        self.x = self.y = 0
+
+    def locate(self):
+        """The game picture's corner on the display: centred in the window, which without a
+        window manager fills the display (and may still be growing when first found)."""
+        shape = subprocess.run(["xdotool", "getwindowgeometry", "--shell", self.id], capture_output=True,
+                               text=True, env=self.env).stdout
+        fields = dict(line.split("=") for line in shape.split())
+        self.x = int(fields["X"]) + (int(fields["WIDTH"]) - 1280) // 2
+        self.y = int(fields["Y"]) + (int(fields["HEIGHT"]) - 720) // 2
+
+    def click(self, x, y):
+        subprocess.run(["xdotool", "mousemove", str(self.x + x), str(self.y + y), "click", "1"], check=True,
+                       env=self.env)
+
+    def at_menu(self):
+        self.locate()
+        return all(self.screen.pixel(self.x + x, self.y + y) == grid_colour(x, y) for x, y in MENU_PROBES)
+
+
+def play_to_menu(window, process, seconds=180):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and process.poll() is None:
+        if window.at_menu():
+            time.sleep(1)  # the menu's items fade in
+            return True
+        window.click(*PAGE_CLICK)
+        time.sleep(0.3)
+    return False
+
+
+def measure_play(command, cwd, env, screen, replays=2):
+    """One play: the peak memory and the resident memory at each arrival at the chapter menu."""
+    process = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        window = Window(process.pid, screen, env)
+        at_menu = []
+        for replay in range(replays + 1):
+            if replay > 0:
+                for x, y in STORY_ITEMS:
+                    window.click(x, y)
+                    time.sleep(1.5)
+            if not play_to_menu(window, process):
+                return None
+            at_menu.append(status(process.pid, "VmRSS") / 1024)
+        return {"rss": status(process.pid, "VmHWM") / 1024, "menu": at_menu}
+    finally:
+        stop(process)
+
+
 def medians(runs):
     return {key: statistics.median(run[key] for run in runs) for key in runs[0]}
 
@@ -188,11 +270,39 @@ def run_engine(name, command, cwd, env, screen, args):
     return medians(runs)
 
 
+def report_play(args, display, folder, env, screen):
+    game = os.path.join(folder, "play-game")
+    shutil.copytree(args.testgame, game, ignore=shutil.ignore_patterns("save"))
+    command = [os.path.abspath(args.kyve), game]
+    first = measure_play(command, game, env, screen, replays=0)  # builds the glyph cache
+    if first is None:
+        print("kyve: the chapter menu did not come", file=sys.stderr)
+        return 1
+    runs = []
+    for _ in range(args.runs):
+        result = measure_play(command, game, env, screen)
+        if result is None:
+            print("kyve: the chapter menu did not come", file=sys.stderr)
+            return 1
+        runs.append(result)
+    peak = statistics.median(run["rss"] for run in runs)
+    menu = [statistics.median(run["menu"][i] for run in runs) for i in range(len(runs[0]["menu"]))]
+    growth = menu[-1] - menu[0]
+    print(f"medians of {args.runs} plays, {SCREEN[0]}x{SCREEN[1]} Xvfb on {display}")
+    print(f"{'peak memory, first play (MB)':42}{first['rss']:12.1f}  (the glyph cache built)")
+    print(f"{'peak memory, RSS (MB)':42}{peak:12.1f}")
+    print(f"{'RSS at the chapter menu, each play (MB)':42}" + "".join(f"{m:8.1f}" for m in menu))
+    flat = growth <= 2
+    print(f"{'growth over the plays again (MB)':42}{growth:12.1f}  {'flat' if flat else 'GROWING'}")
+    return 0 if flat else 1
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("kyve")
     parser.add_argument("testgame")
     parser.add_argument("--peer", action="store_true", help="measure ONScripter beside kyve")
+    parser.add_argument("--play", action="store_true", help="play the test game's story and pictures")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--still", type=float, default=10, help="seconds of the still page measured")
     parser.add_argument("--display", default=os.environ.get("KYVE_DISPLAY", "85"))
@@ -202,6 +312,8 @@ def main():
     peer = shutil.which("onscripter") or shutil.which("onscripter", path="/usr/games")
     if args.peer and not peer:
         sys.exit("measure-start: --peer needs onscripter (apt-get install onscripter)")
+    if args.play and not shutil.which("xdotool"):
+        sys.exit("measure-start: --play needs xdotool (apt-get install xdotool)")
 
     folder = tempfile.mkdtemp(prefix="kyve-measure-")
     display = ":" + args.display
@@ -224,6 +336,8 @@ def main():
                    XDG_CONFIG_HOME=os.path.join(folder, "config"), XDG_DATA_HOME=os.path.join(folder, "data"),
                    XDG_CACHE_HOME=os.path.join(folder, "cache"))
         env.pop("SDL_VIDEODRIVER", None)
+        if args.play:
+            return report_play(args, display, folder, env, screen)
         game = make_kyve_game(args.kyve, args.testgame, folder)
         kyve = [os.path.abspath(args.kyve), game]
         measure(kyve, game, env, screen, 0)  # builds the glyph cache

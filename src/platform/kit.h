@@ -373,6 +373,8 @@ std::string PresentationPath();
 int ReadShownPicture(std::vector<uint32_t>* pixels, int* width, int* height);
 // As if the window system had lost the window's contents (an expose).
 void InjectExpose();
+// Bytes the kit holds beside the back buffer for the picture to show: its copies.
+size_t PresentationBytes();
 }  // namespace kit_testing
 
 }  // namespace platform

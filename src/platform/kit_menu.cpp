@@ -353,15 +353,22 @@ void ShownPictureSize(int* width, int* height) {
   *height = s.display_height + MenuBarHeightNow();
 }
 
-ShownPicture ComposeShownPicture() {
+bool ComposeOnScreen(bool must) {
   KitState& s = State();
   const int bar = MenuBarHeightNow();
-  if (bar == 0) return {s.back_buffer.data(), s.display_width, s.display_height};
   const int width = s.display_width;
-  s.shown.resize(static_cast<size_t>(width) * static_cast<size_t>(s.display_height + bar));
-  std::copy(s.back_buffer.begin(), s.back_buffer.end(), s.shown.begin() + static_cast<ptrdiff_t>(bar) * width);
-  DrawBar(s.shown, width);
-  return {s.shown.data(), width, s.display_height + bar};
+  const int height = s.display_height + bar;
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const ptrdiff_t game = static_cast<ptrdiff_t>(bar) * width;
+  const bool same_size = s.on_screen_width == width && s.on_screen_height == height && s.on_screen.size() == count;
+  if (!must && same_size && std::equal(s.back_buffer.begin(), s.back_buffer.end(), s.on_screen.begin() + game))
+    return false;
+  s.on_screen.resize(count);
+  std::copy(s.back_buffer.begin(), s.back_buffer.end(), s.on_screen.begin() + game);
+  DrawBar(s.on_screen, width);
+  s.on_screen_width = width;
+  s.on_screen_height = height;
+  return true;
 }
 
 bool MenuBarLookChanged() {

@@ -243,7 +243,6 @@ struct KitState {
   std::vector<AnsiString> dropped_files;
   std::vector<MenuItem> menu;
   MenuBarState menu_bar;
-  std::vector<uint32_t> shown;  // the menu bar over the back buffer, when the bar is shown
 
   // Time.
   std::function<uint32_t()> clock_source;
@@ -286,9 +285,11 @@ struct ShownPicture {
   int width = 0;
   int height = 0;
 };
-// Draws the menu bar and its open list over a copy of the back buffer (no copy without a bar).
-ShownPicture ComposeShownPicture();
-// The size ComposeShownPicture gives, without drawing.
+// With the menu bar shown, the picture is put together in the copy kept of the screen: the back
+// buffer under the bar and its open list. Without `must`, a back buffer that is as on screen
+// leaves it be (a list open over the picture counts as a change). True when it was written.
+bool ComposeOnScreen(bool must);
+// The size of the shown picture, the bar included.
 void ShownPictureSize(int* width, int* height);
 // Pointer events in shown-picture pixels: kind 0 move, 1 press, 2 release. True when the menu
 // takes the event (the game does not see it).

@@ -912,12 +912,18 @@ int PresentScreen() {
   const bool unwritten = s.on_screen_writes == s.frame_draws.writes;
   bool shown = false;
   if (s.force_present || bar_changed || !unwritten) {
-    Composed() = kit_internal::ComposeShownPicture();
     s.on_screen_writes = s.frame_draws.writes;
-    shown = PictureChanged();
+    if (kit_internal::MenuBarHeightNow() > 0) {
+      shown = kit_internal::ComposeOnScreen(s.force_present || bar_changed);
+      Composed() = {s.on_screen.data(), s.on_screen_width, s.on_screen_height};
+      if (shown) s.force_present = false;
+    } else {
+      Composed() = {s.back_buffer.data(), s.display_width, s.display_height};
+      shown = PictureChanged();
+      if (shown) KeepOnScreenCopy();
+    }
   }
   if (shown) {
-    KeepOnScreenCopy();
     ShowPicture(true);
     ++s.shown_frames;
   }
@@ -1311,6 +1317,11 @@ uint64_t SimulatedPresentationNs() { return State().simulated_ns; }
 std::string PresentationPath() {
   if (S().surface_path) return "software";
   return S().renderer ? "accelerated" : "";
+}
+
+size_t PresentationBytes() {
+  const KitState& s = State();
+  return s.on_screen.capacity() * 4;
 }
 
 int ReadShownPicture(std::vector<uint32_t>* pixels, int* width, int* height) {

@@ -20,10 +20,10 @@ namespace scene {
 
 GlyphCacheState Glyphs;
 
-void GlyphCells::assign(size_t count, uint8_t value) {
+void GlyphCells::assign(size_t count, uint8_t value, size_t room) {
   clear();
-  owned_.assign(count, value);
-  cells_ = owned_;
+  owned_.assign(room + count, value);
+  cells_ = std::span<const uint8_t>(owned_).subspan(room);
 }
 
 bool GlyphCells::MapFile(const std::string& path, size_t offset, size_t count) {
@@ -44,13 +44,13 @@ void GlyphCells::clear() {
 }
 
 uint8_t* GlyphCells::WritableData() {
-  if (cells_.data() != owned_.data()) {
+  if (Mapped()) {
     std::vector<uint8_t> copy(cells_.begin(), cells_.end());
     clear();
     owned_ = std::move(copy);
     cells_ = owned_;
   }
-  return owned_.data();
+  return owned_.data() + (owned_.size() - cells_.size());
 }
 
 namespace {
@@ -73,7 +73,7 @@ size_t CacheFileBytes() { return kGlyphCacheHeaderSize + CacheBytes(); }
 // empty (text then draws nothing) instead of ending the program.
 bool AllocateZeroed(GlyphCells& cells, size_t size) {
   try {
-    cells.assign(size, 0);
+    cells.assign(size, 0, kGlyphCacheHeaderSize);
     return true;
   } catch (const std::bad_alloc&) {
     cells.clear();
@@ -154,10 +154,26 @@ platform::Font* LiveFont(int size) {
   return Glyphs.liveFont.get();
 }
 
+// The cells are written with the header put in the room before them, not copied after it.
 bool WriteCacheFile(const std::string& path) {
+  const std::span<uint8_t> whole = Glyphs.GlyphCache.WithRoom();
+  if (whole.size() == CacheFileBytes()) {
+    const std::vector<uint8_t> header = GlyphCacheHeader();
+    std::copy(header.begin(), header.end(), whole.begin());
+    return platform::WriteFileAtomically(path, whole);
+  }
   std::vector<uint8_t> file = GlyphCacheHeader();
   file.insert(file.end(), Glyphs.GlyphCache.begin(), Glyphs.GlyphCache.end());
   return platform::WriteFileAtomically(path, file);
+}
+
+// The cells just written are read back through a mapping of the file, as after a start that
+// found it: only the pages of the text drawn stay in memory, not every cell rendered. Cells
+// that cannot be mapped stay our own.
+void UseWrittenCacheFile(const std::string& path) {
+  Glyphs.filePath = path;
+  GlyphCells mapped;
+  if (mapped.MapFile(path, kGlyphCacheHeaderSize, CacheBytes())) Glyphs.GlyphCache = std::move(mapped);
 }
 
 std::string GameFolderCachePath() {
@@ -265,12 +281,12 @@ void BuildGlyphCache() {
   Glyphs.filePath.clear();
   const std::string here = GameFolderCachePath();
   if (WriteCacheFile(here)) {
-    Glyphs.filePath = here;
+    UseWrittenCacheFile(here);
     return;
   }
   const std::string fallback = GlyphCacheFallbackPath();
   if (platform::CreateFolder(platform::UserCacheFolder()) && WriteCacheFile(fallback)) {
-    Glyphs.filePath = fallback;
+    UseWrittenCacheFile(fallback);
   }
 }
 

@@ -25,8 +25,12 @@ constexpr const char* kGlyphCacheFileName = "_FONTSET.KYV";
 // cells, so they stay within them.
 class GlyphCells {
  public:
-  // Cells of our own, every byte `value`; throws std::bad_alloc as a vector does.
-  void assign(size_t count, uint8_t value);
+  // Cells of our own, every byte `value`, after `room` bytes kept for the file's header;
+  // throws std::bad_alloc as a vector does.
+  void assign(size_t count, uint8_t value, size_t room = 0);
+  // Our own cells with the room before them, for writing the file without a copy; empty when
+  // the cells are mapped.
+  std::span<uint8_t> WithRoom() { return Mapped() ? std::span<uint8_t>() : std::span<uint8_t>(owned_); }
   // The `count` bytes at `offset` of the file, mapped; false (and empty) when the file cannot be
   // mapped or is not exactly offset + count bytes long.
   bool MapFile(const std::string& path, size_t offset, size_t count);
@@ -35,12 +39,14 @@ class GlyphCells {
   const uint8_t* data() const { return cells_.data(); }
   // For rendering into the cells: mapped cells are copied into our own first.
   uint8_t* WritableData();
+  // Whether the cells are read from a mapped file rather than held in memory of our own.
+  bool Mapped() const { return !cells_.empty() && owned_.empty(); }
   uint8_t operator[](size_t i) const { return cells_[i]; }
   std::span<const uint8_t>::iterator begin() const { return cells_.begin(); }
   std::span<const uint8_t>::iterator end() const { return cells_.end(); }
 
  private:
-  std::vector<uint8_t> owned_;
+  std::vector<uint8_t> owned_;  // the room, then the cells
   platform::MappedFile mapped_;
   std::span<const uint8_t> cells_;
 };

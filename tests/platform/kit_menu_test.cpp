@@ -86,6 +86,27 @@ TEST_F(KitMenu, StripSitsAboveTheGamePicture) {
   EXPECT_EQ(MenuBarHeight(), 0);
 }
 
+// The picture with the bar is put together in the copy kept of the screen: beside the back
+// buffer the kit holds that one picture, changed or still, with a list open or not.
+TEST_F(KitMenu, OnePictureWithTheBarBesideTheBackBuffer) {
+  const size_t shown = size_t{320} * 260 * 4;
+  const int64_t frames = kt::ShownFrameCount();
+  for (uint32_t colour : {0xFF0000u, 0xFF0000u, 0x00FF00u}) {
+    DrawRectangle(0, 0, 320, 240, colour, 1);
+    ASSERT_EQ(PresentScreen(), 0);
+    EXPECT_LE(kt::PresentationBytes(), shown);
+  }
+  EXPECT_EQ(kt::ShownFrameCount() - frames, 2);  // the repeated red frame is not shown again
+  ClickItem(kFile);
+  ASSERT_EQ(PresentScreen(), 0);
+  std::vector<uint32_t> pixels;
+  int w = 0, h = 0;
+  ASSERT_EQ(kt::ReadShownPicture(&pixels, &w, &h), 0);
+  EXPECT_EQ(pixels[static_cast<size_t>(20) * w + 318], 0xFF00FF00u);  // the picture, right of the list
+  EXPECT_EQ(kt::ShownFrameCount() - frames, 3);
+  EXPECT_LE(kt::PresentationBytes(), shown);
+}
+
 TEST_F(KitMenu, MouseOpensListsAndChoosesItems) {
   int x1, y1, x2, y2;
   EXPECT_FALSE(kt::MenuItemBox(kQuit, &x1, &y1, &x2, &y2));  // its list is closed

@@ -108,6 +108,7 @@ TEST_F(GlyphCacheFile, BuildRendersTheCellsAndWritesTheFile) {
   EXPECT_EQ(file[1], 44);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data() + 2)), kGothic);
   EXPECT_TRUE(std::equal(Glyphs.GlyphCache.begin(), Glyphs.GlyphCache.end(), file.begin() + 128));
+  EXPECT_TRUE(Glyphs.GlyphCache.Mapped());  // the rendered cells are not held beside the file
 
   for (uint32_t blank : {0x20u, 0x8140u, 0x7Fu, 0x80u, 0xA0u, 0x817Fu, 0x887Fu}) {
     EXPECT_TRUE(Empty(GlyphCell(blank))) << std::hex << blank;
