@@ -13,11 +13,13 @@ namespace platform::kit_internal {
 
 namespace {
 
-// The folder of the running program, where the build puts the module beside it.
+// The folder of the running program, where the build puts the module beside it; empty when it
+// cannot be known. Never the current folder: that is the game's, and a module found there would
+// run whatever code the game folder holds.
 std::string ProgramFolder() {
   std::string path(4096, '\0');
   const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (n <= 0 || static_cast<size_t>(n) >= path.size()) return ".";
+  if (n <= 0 || static_cast<size_t>(n) >= path.size()) return {};
   path.resize(static_cast<size_t>(n));
   const size_t slash = path.rfind('/');
   return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
@@ -32,6 +34,10 @@ const MovieModule* Module() {
 
 // The module stays loaded for the rest of the run: decoder threads may still be in it.
 const MovieModule* LoadMovieModule(const std::string& folder) {
+  if (folder.empty()) {
+    std::fprintf(stderr, "kyve: movies cannot play (the program's own folder is unknown)\n");
+    return nullptr;
+  }
   const std::string path = folder + "/" + kMovieModuleFile;
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   std::string why;

@@ -166,11 +166,12 @@ TEST_F(MoviePlayer, AMovieWithSoundEndsOnARealDeviceAndTheRealClock) {
 }
 
 // FFmpeg comes with the movie module, loaded from the program's folder at the first movie: a
-// folder without it, or with something else under its name, means no movies and one line.
+// folder without it, or with something else under its name, means no movies and one line; so
+// does a program folder that cannot be known (never the current folder, which is the game's).
 TEST_F(MoviePlayer, AMissingOrForeignMovieModuleIsToldOnceAndRefused) {
   namespace ki = platform::kit_internal;
   std::ofstream(folder_.Sub(ki::kMovieModuleFile)) << "not a shared object";
-  for (const std::string& where : {folder_.Sub("empty"), folder_.path()}) {
+  for (const std::string& where : {folder_.Sub("empty"), folder_.path(), std::string{}}) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(ki::LoadMovieModule(where), nullptr) << where;
     const std::string told = testing::internal::GetCapturedStderr();
