@@ -39,7 +39,10 @@ void ResizeBackBuffer(int width, int height) {
   KitState& s = State();
   s.display_width = width;
   s.display_height = height;
-  s.back_buffer.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  // A smaller display gives the larger buffer's memory back before the new one is made.
+  if (s.back_buffer.capacity() > count) std::vector<uint32_t>().swap(s.back_buffer);
+  s.back_buffer.assign(count, 0xFF000000u);
   s.frame_draws.last_valid = false;
   ++s.frame_draws.writes;
 }

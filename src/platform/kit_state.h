@@ -213,10 +213,14 @@ struct KitState {
   int presentation_rate = 60;    // frames a second really presented: what S16 must hold
   bool rate_stale = true;        // decide the rate again (start, window mode change)
   bool force_present = true;     // the window needs the picture again (expose, resize, reset)
-  std::vector<uint32_t> on_screen;  // the picture last presented, to skip unchanged frames
+  // The picture last presented, to skip unchanged frames: with the menu bar, the picture put
+  // together with it; without, only its fingerprint (the back buffer is shown as it is).
+  std::vector<uint32_t> on_screen;
   uint64_t on_screen_writes = ~0ull;  // FrameDraws::writes when it was composed
   int on_screen_width = 0;
   int on_screen_height = 0;
+  uint64_t shown_fingerprint = 0;  // of the back buffer last shown without the bar
+  bool fingerprint_valid = false;
 
   // Drawing.
   std::vector<uint32_t> back_buffer =

@@ -424,23 +424,50 @@ void DecidePresentationRate() {
 
 // ----- Frames --------------------------------------------------------------------------------
 
-bool PictureChanged() {
-  const KitState& s = State();
-  const kit_internal::ShownPicture& p = Composed();
-  const size_t count = static_cast<size_t>(p.width) * static_cast<size_t>(p.height);
-  if (s.force_present || s.on_screen_width != p.width || s.on_screen_height != p.height ||
-      s.on_screen.size() != count)
-    return true;
-  return std::memcmp(s.on_screen.data(), p.pixels, count * 4) != 0;
+// A fingerprint of a picture: four interleaved multiply-xor lanes over its 64-bit words.
+// Each step is a bijection of the lane, so a frame that differs from the last in one word
+// always differs in its fingerprint; unrelated frames collide with odds of 2^-64.
+uint64_t PictureFingerprint(const uint32_t* pixels, size_t count) {
+  constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
+  uint64_t lanes[4] = {1, 2, 3, 4};
+  const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
+  const size_t words = count / 2;
+  size_t i = 0;
+  for (; i + 4 <= words; i += 4) {
+    for (size_t k = 0; k < 4; ++k) {
+      uint64_t w;
+      std::memcpy(&w, bytes + (i + k) * 8, 8);
+      lanes[k] = (lanes[k] ^ w) * kOdd;
+    }
+  }
+  for (; i < words; ++i) {
+    uint64_t w;
+    std::memcpy(&w, bytes + i * 8, 8);
+    lanes[0] = (lanes[0] ^ w) * kOdd;
+  }
+  if (count % 2) lanes[1] = (lanes[1] ^ pixels[count - 1]) * kOdd;
+  uint64_t h = count;
+  for (uint64_t lane : lanes) h = (h ^ (lane >> 29) ^ lane) * kOdd;
+  return h;
 }
 
-void KeepOnScreenCopy() {
+// Without the menu bar the back buffer is shown as it is: a fingerprint of the last shown one
+// tells an unchanged frame, and no copy of the screen is kept.
+bool BackBufferChanged() {
   KitState& s = State();
   const kit_internal::ShownPicture& p = Composed();
-  s.on_screen.assign(p.pixels, p.pixels + static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
+  const uint64_t print =
+      PictureFingerprint(p.pixels, static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
+  const bool changed = s.force_present || !s.fingerprint_valid || s.on_screen_width != p.width ||
+                       s.on_screen_height != p.height || print != s.shown_fingerprint;
+  if (!changed) return false;
+  s.shown_fingerprint = print;
+  s.fingerprint_valid = true;
   s.on_screen_width = p.width;
   s.on_screen_height = p.height;
   s.force_present = false;
+  std::vector<uint32_t>().swap(s.on_screen);  // the bar's picture, not needed now
+  return true;
 }
 
 // Waits for the next frame. A shown frame under vsync has waited already; it also watches that
@@ -916,11 +943,11 @@ int PresentScreen() {
     if (kit_internal::MenuBarHeightNow() > 0) {
       shown = kit_internal::ComposeOnScreen(s.force_present || bar_changed);
       Composed() = {s.on_screen.data(), s.on_screen_width, s.on_screen_height};
+      s.fingerprint_valid = false;
       if (shown) s.force_present = false;
     } else {
       Composed() = {s.back_buffer.data(), s.display_width, s.display_height};
-      shown = PictureChanged();
-      if (shown) KeepOnScreenCopy();
+      shown = BackBufferChanged();
     }
   }
   if (shown) {

@@ -352,6 +352,7 @@ TEST(KitPresentation, UnchangedFramesAreNotShownAgain) {
       ASSERT_EQ(PresentScreen(), 0);
     }
     EXPECT_EQ(kt::ShownFrameCount(), shown);
+    EXPECT_EQ(kt::PresentationBytes(), 0u);  // without the menu bar no copy of the screen is kept
     DrawRectangle(319, 239, 320, 240, 0x010000, 1);  // one pixel, one step of red
     PresentScreen();
     EXPECT_EQ(kt::ShownFrameCount(), shown + 1);
