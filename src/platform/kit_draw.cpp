@@ -340,7 +340,7 @@ int CopySoftImageRect(int src_x, int src_y, int width, int height, int src, int 
       uint32_t v = SoftPixel(*from, src_x + i, src_y + j);
       if (index_copy && from->format == SoftFormat::kPaletted) {
         v = (*from->pixels)[static_cast<size_t>(src_y + j) * static_cast<size_t>(from->Pitch()) +
-                         static_cast<size_t>(src_x + i)];
+                            static_cast<size_t>(src_x + i)];
       }
       SetSoftPixel(*to, dest_x + i, dest_y + j, v);
     }
