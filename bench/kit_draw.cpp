@@ -33,7 +33,8 @@ struct Scene {
     platform::CopySoftImageRect(0, 0, kW / 2, kH / 2, soft, half, 0, 0);
     small = platform::GraphFromSoftImage(half);
     mask = platform::BlendGraphFromSoftImage(soft);
-    SpriteLike(p, rng);
+    // Taken again: the graphs made above hold the bytes `p` points to.
+    SpriteLike(reinterpret_cast<uint32_t*>(platform::GetSoftImagePixels(soft)), rng);
     sprite = platform::GraphFromSoftImage(soft);
     platform::FreeSoftImage(soft);
     platform::FreeSoftImage(half);

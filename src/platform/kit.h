@@ -107,14 +107,18 @@ int WaitForAnyKey();
 // Soft images: pixels in memory. ARGB and XRGB images are 4 bytes per pixel in the order blue,
 // green, red, alpha, pitch width × 4; an XRGB image has no alpha channel (its alpha reads as
 // 255 when it becomes a graph or is copied). A paletted image is 1 byte per pixel, pitch width,
-// with a 256-entry palette.
+// with a 256-entry palette. Graphs and copies made from an image hold its bytes with it until
+// one of them is written, which then takes its own copy: GetSoftImagePixels is for writing.
 // ---------------------------------------------------------------------------------------------
 int NewArgbSoftImage(int width, int height);   // cleared to 0 (transparent black)
 // Not cleared: for a decoder that writes every pixel before the image is used.
 int NewArgbSoftImageForOverwrite(int width, int height);
 int NewXrgbSoftImage(int width, int height);   // cleared to opaque black
 int NewPalettedSoftImage(int width, int height);  // indexes 0, palette all black
-uint8_t* GetSoftImagePixels(int soft);          // nullptr for a bad handle
+// The bytes to write; nullptr for a bad handle or when memory cannot hold the image's own copy.
+// A pointer taken before a graph or a copy is made from the image must not be written after.
+uint8_t* GetSoftImagePixels(int soft);
+const uint8_t* ReadSoftImagePixels(int soft);  // the bytes to read only; nullptr for a bad handle
 int GetSoftImagePitch(int soft);                // bytes per row, -1 for a bad handle
 // 0 and the size, or -1 (and 0 × 0) for a bad handle.
 int QuerySoftImageSize(int soft, int* width, int* height);
@@ -122,6 +126,8 @@ int GetSoftImageWidth(int soft);   // -1 for a bad handle
 int GetSoftImageHeight(int soft);  // -1 for a bad handle
 bool IsPalettedSoftImage(int soft);
 int SetSoftImagePaletteEntry(int soft, int index, int red, int green, int blue, int alpha);
+// An XRGB copy of any soft image, every alpha byte 255; -1 on failure.
+int NewXrgbSoftImageCopy(int soft);
 int FreeSoftImage(int soft);  // ignores -1 and freed handles
 int FreeAllSoftImages();
 // Fills the whole image (a paletted image with the palette index `red`).
@@ -135,7 +141,7 @@ int CopySoftImageRect(int src_x, int src_y, int width, int height, int src, int 
 // ---------------------------------------------------------------------------------------------
 // Graphs: images that the drawing operations draw into the back buffer (CPU images here).
 // ---------------------------------------------------------------------------------------------
-int GraphFromSoftImage(int soft);        // a copy of the soft image's pixels; -1 on failure
+int GraphFromSoftImage(int soft);        // the soft image's pixels as they are now; -1 on failure
 // A blend mask from a soft image: one grey level per pixel (a paletted image's index through
 // its palette's blue byte, else the pixel's blue byte).
 int BlendGraphFromSoftImage(int soft);

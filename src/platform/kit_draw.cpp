@@ -1,10 +1,12 @@
 // The kit's images and drawing: soft images, graphs, and every draw into the back buffer, all
-// on the processor through the formulas of pixel_ops.h.
+// on the processor through the formulas of pixel_ops.h. A graph or a copy made from a soft
+// image holds the image's bytes with it until one of them writes.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 #include "platform/byte_reader.h"
 #include "platform/file_system.h"
@@ -68,16 +70,17 @@ int NewSoftImage(int width, int height, SoftFormat format, bool cleared = true) 
   image->height = height;
   const size_t size = static_cast<size_t>(image->Pitch()) * static_cast<size_t>(height);
   try {
+    image->pixels = std::make_shared<kit_internal::PixelBytes>();
     if (cleared) {
-      image->pixels.assign(size, 0);
+      image->pixels->assign(size, 0);
     } else {
-      image->pixels.resize(size);
+      image->pixels->resize(size);
     }
   } catch (const std::bad_alloc&) {
     return -1;  // a size a picture's header may claim but memory cannot hold
   }
   if (format == SoftFormat::kXrgb) {
-    auto* p = reinterpret_cast<uint32_t*>(image->pixels.data());
+    auto* p = reinterpret_cast<uint32_t*>(image->pixels->data());
     std::fill(p, p + static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
   }
   if (format == SoftFormat::kPaletted) {
@@ -89,35 +92,38 @@ int NewSoftImage(int width, int height, SoftFormat format, bool cleared = true) 
 // The pixel (x, y) of a soft image as 0xAARRGGBB.
 uint32_t SoftPixel(const SoftImage& image, int x, int y) {
   size_t offset = static_cast<size_t>(y) * static_cast<size_t>(image.Pitch());
+  const uint8_t* bytes = image.pixels->data();
   switch (image.format) {
     case SoftFormat::kPaletted:
-      return image.palette[image.pixels[offset + static_cast<size_t>(x)]];
+      return image.palette[bytes[offset + static_cast<size_t>(x)]];
     case SoftFormat::kXrgb: {
       uint32_t v;
-      std::memcpy(&v, &image.pixels[offset + static_cast<size_t>(x) * 4], 4);
+      std::memcpy(&v, &bytes[offset + static_cast<size_t>(x) * 4], 4);
       return v | 0xFF000000u;
     }
     case SoftFormat::kArgb:
     default: {
       uint32_t v;
-      std::memcpy(&v, &image.pixels[offset + static_cast<size_t>(x) * 4], 4);
+      std::memcpy(&v, &bytes[offset + static_cast<size_t>(x) * 4], 4);
       return v;
     }
   }
 }
 
+// The image's bytes are its own (OwnSoftPixels).
 void SetSoftPixel(SoftImage& image, int x, int y, uint32_t value) {
   size_t offset = static_cast<size_t>(y) * static_cast<size_t>(image.Pitch());
+  uint8_t* bytes = image.pixels->data();
   switch (image.format) {
     case SoftFormat::kPaletted:
-      image.pixels[offset + static_cast<size_t>(x)] = static_cast<uint8_t>(value & 0xFF);
+      bytes[offset + static_cast<size_t>(x)] = static_cast<uint8_t>(value & 0xFF);
       return;
     case SoftFormat::kXrgb:
       value |= 0xFF000000u;
       [[fallthrough]];
     case SoftFormat::kArgb:
     default:
-      std::memcpy(&image.pixels[offset + static_cast<size_t>(x) * 4], &value, 4);
+      std::memcpy(&bytes[offset + static_cast<size_t>(x) * 4], &value, 4);
       return;
   }
 }
@@ -218,7 +224,7 @@ void kit_internal::FindRowSpans(Graph& graph) {
   graph.spans.resize(static_cast<size_t>(graph.height));
   for (int y = 0; y < graph.height; ++y) {
     graph.spans[static_cast<size_t>(y)] =
-        FindRowSpan(graph.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(graph.width), graph.width);
+        FindRowSpan(graph.Pixels() + static_cast<size_t>(y) * static_cast<size_t>(graph.width), graph.width);
   }
 }
 
@@ -235,7 +241,12 @@ int NewPalettedSoftImage(int width, int height) {
 
 uint8_t* GetSoftImagePixels(int soft) {
   SoftImage* image = State().soft_images.Get(soft);
-  return image ? image->pixels.data() : nullptr;
+  return image && kit_internal::OwnSoftPixels(*image) ? image->pixels->data() : nullptr;
+}
+
+const uint8_t* ReadSoftImagePixels(int soft) {
+  const SoftImage* image = State().soft_images.Get(soft);
+  return image ? image->pixels->data() : nullptr;
 }
 
 int GetSoftImagePitch(int soft) {
@@ -284,16 +295,16 @@ int FreeAllSoftImages() {
 
 int ClearSoftImageToColor(int soft, int red, int green, int blue, int alpha) {
   SoftImage* image = State().soft_images.Get(soft);
-  if (!image) return -1;
+  if (!image || !kit_internal::OwnSoftPixels(*image)) return -1;
   if (image->format == SoftFormat::kPaletted) {
-    std::fill(image->pixels.begin(), image->pixels.end(), static_cast<uint8_t>(red & 0xFF));
+    std::fill(image->pixels->begin(), image->pixels->end(), static_cast<uint8_t>(red & 0xFF));
     return 0;
   }
   uint32_t value = (static_cast<uint32_t>(alpha & 0xFF) << 24) |
                    (static_cast<uint32_t>(red & 0xFF) << 16) |
                    (static_cast<uint32_t>(green & 0xFF) << 8) | static_cast<uint32_t>(blue & 0xFF);
   if (image->format == SoftFormat::kXrgb) value |= 0xFF000000u;
-  auto* p = reinterpret_cast<uint32_t*>(image->pixels.data());
+  auto* p = reinterpret_cast<uint32_t*>(image->pixels->data());
   std::fill(p, p + static_cast<size_t>(image->width) * static_cast<size_t>(image->height), value);
   return 0;
 }
@@ -313,13 +324,15 @@ int CopySoftImageRect(int src_x, int src_y, int width, int height, int src, int 
   width = std::min(width, to->width - dest_x);
   height = std::min(height, to->height - dest_y);
   if (width <= 0 || height <= 0) return 0;
+  // Bytes shared with the source or a graph stay as they are.
+  if (!kit_internal::OwnSoftPixels(*to)) return -1;
   if (from->format == to->format && from->format != SoftFormat::kXrgb) {
     size_t bpp = from->format == SoftFormat::kPaletted ? 1 : 4;
     for (int j = 0; j < height; ++j) {
-      std::memmove(&to->pixels[static_cast<size_t>(dest_y + j) * static_cast<size_t>(to->Pitch()) +
-                               static_cast<size_t>(dest_x) * bpp],
-                   &from->pixels[static_cast<size_t>(src_y + j) * static_cast<size_t>(from->Pitch()) +
-                                 static_cast<size_t>(src_x) * bpp],
+      std::memmove(to->pixels->data() + static_cast<size_t>(dest_y + j) * static_cast<size_t>(to->Pitch()) +
+                       static_cast<size_t>(dest_x) * bpp,
+                   from->pixels->data() + static_cast<size_t>(src_y + j) * static_cast<size_t>(from->Pitch()) +
+                       static_cast<size_t>(src_x) * bpp,
                    static_cast<size_t>(width) * bpp);
     }
     return 0;
@@ -329,8 +342,8 @@ int CopySoftImageRect(int src_x, int src_y, int width, int height, int src, int 
     for (int i = 0; i < width; ++i) {
       uint32_t v = SoftPixel(*from, src_x + i, src_y + j);
       if (index_copy && from->format == SoftFormat::kPaletted) {
-        v = from->pixels[static_cast<size_t>(src_y + j) * static_cast<size_t>(from->Pitch()) +
-                         static_cast<size_t>(src_x + i)];
+        v = (*from->pixels)[static_cast<size_t>(src_y + j) * static_cast<size_t>(from->Pitch()) +
+                            static_cast<size_t>(src_x + i)];
       }
       SetSoftPixel(*to, dest_x + i, dest_y + j, v);
     }
@@ -361,6 +374,19 @@ int AddGraph(std::unique_ptr<Graph> graph) {
   return State().graphs.Add(std::move(graph));
 }
 
+// True when the image's bytes are, pixel for pixel, the 0xAARRGGBB values of its copy: always
+// for ARGB bytes read as they are; for a copy whose alpha is 255 (`opaque`), only when every
+// alpha byte is 255 already. A paletted image's bytes are indexes, never the values.
+bool BytesAreValues(const SoftImage& image, bool opaque) {
+  if (image.format == SoftFormat::kPaletted) return false;
+  if (!opaque && image.format == SoftFormat::kArgb) return true;
+  const uint8_t* bytes = image.pixels->data();
+  const size_t size = image.pixels->size();
+  uint8_t all = 0xFF;
+  for (size_t i = 3; i < size; i += 4) all &= bytes[i];
+  return all == 0xFF;
+}
+
 }  // namespace
 
 int GraphFromSoftImage(int soft) {
@@ -369,16 +395,33 @@ int GraphFromSoftImage(int soft) {
   auto graph = std::make_unique<Graph>();
   graph->width = image->width;
   graph->height = image->height;
-  if (!AllocateGraphPixels(*graph, false)) return -1;
-  if (image->format == SoftFormat::kArgb) {
-    std::memcpy(graph->pixels.data(), image->pixels.data(), graph->pixels.size() * 4);
+  if (BytesAreValues(*image, image->format == SoftFormat::kXrgb)) {
+    graph->shared = image->pixels;
   } else {
+    if (!AllocateGraphPixels(*graph, false)) return -1;
     for (int y = 0; y < image->height; ++y)
       for (int x = 0; x < image->width; ++x)
         graph->pixels[static_cast<size_t>(y) * static_cast<size_t>(image->width) + static_cast<size_t>(x)] =
             SoftPixel(*image, x, y);
   }
   return AddGraph(std::move(graph));
+}
+
+int NewXrgbSoftImageCopy(int soft) {
+  const SoftImage* from = State().soft_images.Get(soft);
+  if (!from) return -1;
+  if (BytesAreValues(*from, true)) {
+    auto image = std::make_unique<SoftImage>();
+    image->format = SoftFormat::kXrgb;
+    image->width = from->width;
+    image->height = from->height;
+    image->pixels = from->pixels;
+    return State().soft_images.Add(std::move(image));
+  }
+  const int copy = NewXrgbSoftImage(from->width, from->height);
+  if (copy == -1) return -1;
+  CopySoftImageRect(0, 0, from->width, from->height, soft, copy, 0, 0);
+  return copy;
 }
 
 int BlendGraphFromSoftImage(int soft) {
@@ -511,7 +554,7 @@ int BlitRectNow(int x, int y, int src_x, int src_y, int width, int height, int g
   for (int j = 0; j < height; ++j) {
     int from = 0, to = width;
     if (spans && !CutToSpan(spans[src_y + j], src_x, width, from, to)) continue;
-    const uint32_t* src = g->pixels.data() + static_cast<size_t>(src_y + j) * static_cast<size_t>(g->width) +
+    const uint32_t* src = g->Pixels() + static_cast<size_t>(src_y + j) * static_cast<size_t>(g->width) +
                           static_cast<size_t>(src_x + from);
     DrawRow(BackRow(y + j) + x + from, src, static_cast<size_t>(to - from), trans != 0, param);
   }
@@ -542,7 +585,7 @@ int BlitStretchedNow(int x1, int y1, int x2, int y2, int graph, int trans) {
       size_t from = 0, to = n;
       if (spans && !CutColumnsToSpan(columns, spans[source_row], from, to)) continue;
       if (source_row != gathered) {
-        const uint32_t* src = g->pixels.data() + static_cast<size_t>(source_row) * static_cast<size_t>(g->width);
+        const uint32_t* src = g->Pixels() + static_cast<size_t>(source_row) * static_cast<size_t>(g->width);
         for (size_t k = from; k < to; ++k) row[k] = src[columns[k]];
         gathered = source_row;
       }
@@ -588,8 +631,8 @@ int BlitStretchedNow(int x1, int y1, int x2, int y2, int graph, int trans) {
     if (spans && !CutTapsToSpan(left_taps, right_taps, spans[t.a], spans[t.b], from, to)) continue;
     const size_t s0 = static_cast<size_t>(left_taps[from] - first);
     const size_t count = static_cast<size_t>(right_taps[to - 1] - first) + 1 - s0;
-    const uint32_t* top = g->pixels.data() + static_cast<size_t>(t.a) * static_cast<size_t>(g->width) + first + s0;
-    const uint32_t* bottom = g->pixels.data() + static_cast<size_t>(t.b) * static_cast<size_t>(g->width) + first + s0;
+    const uint32_t* top = g->Pixels() + static_cast<size_t>(t.a) * static_cast<size_t>(g->width) + first + s0;
+    const uint32_t* bottom = g->Pixels() + static_cast<size_t>(t.b) * static_cast<size_t>(g->width) + first + s0;
     px::BilinearVerticalRow(mixed.data() + 4 * s0, top, bottom, count, t.f);
     px::BilinearPairRow(pairs.data() + 8 * s0, mixed.data() + 4 * s0, count);
     const int32_t* offsets_from = offsets.data() + from;
@@ -620,7 +663,7 @@ int BlitMaskedNow(int x, int y, int graph, int trans, int mask_graph, int thresh
   for (int j = 0; j < height; ++j) {
     int from = 0, to = width;
     if (spans && !CutToSpan(spans[sy + j], sx, width, from, to)) continue;
-    const uint32_t* src = g->pixels.data() + static_cast<size_t>(sy + j) * static_cast<size_t>(g->width) +
+    const uint32_t* src = g->Pixels() + static_cast<size_t>(sy + j) * static_cast<size_t>(g->width) +
                           static_cast<size_t>(sx + from);
     const uint8_t* mask = m->mask.data() + static_cast<size_t>(sy + j) * static_cast<size_t>(m->width) +
                           static_cast<size_t>(sx + from);
@@ -728,9 +771,43 @@ void kit_internal::WriteBackBufferDirectly() {
   ++State().frame_draws.writes;
 }
 
-void kit_internal::GraphPixelsChanging(Graph& graph) {
+bool kit_internal::GraphPixelsChanging(Graph& graph) {
   if (State().frame_draws.recording && Recorded(graph.version)) FlushFrameDraws();
+  if (graph.shared) {
+    const uint32_t* from = graph.Pixels();
+    try {
+      graph.pixels.assign(from, from + static_cast<size_t>(graph.width) * static_cast<size_t>(graph.height));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    graph.shared.reset();
+  }
   graph.version = NextGraphVersion();
+  return true;
+}
+
+bool kit_internal::OwnSoftPixels(SoftImage& image) {
+  if (image.pixels.use_count() == 1) return true;
+  try {
+    image.pixels = std::make_shared<PixelBytes>(*image.pixels);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+size_t kit_internal::PixelBufferBytes() {
+  std::unordered_set<const void*> counted;
+  size_t bytes = 0;
+  auto count = [&](const void* buffer, size_t size) {
+    if (size != 0 && counted.insert(buffer).second) bytes += size;
+  };
+  State().soft_images.ForEach([&](const SoftImage& image) { count(image.pixels->data(), image.pixels->size()); });
+  State().graphs.ForEach([&](const Graph& graph) {
+    count(graph.Pixels(), static_cast<size_t>(graph.width) * static_cast<size_t>(graph.height) * 4);
+    count(graph.mask.data(), graph.mask.size());
+  });
+  return bytes;
 }
 
 void BeginFrameDraws() {
@@ -788,7 +865,7 @@ int CaptureScreenToGraph(int x1, int y1, int x2, int y2, int graph) {
   Graph* g = State().graphs.Get(graph);
   if (!g) return -1;
   FlushFrameDraws();
-  kit_internal::GraphPixelsChanging(*g);
+  if (!kit_internal::GraphPixelsChanging(*g)) return -1;
   const int width = x2 - x1, height = y2 - y1;
   if (width <= 0 || height <= 0 || width > g->width || height > g->height) return -1;
   const auto& s = State();

@@ -71,6 +71,11 @@ class HandleTable {
     for (const Entry& e : entries_) n += e.object ? 1 : 0;
     return n;
   }
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (const Entry& e : entries_)
+      if (e.object) visit(*e.object);
+  }
 
  private:
   struct Entry {
@@ -83,11 +88,15 @@ class HandleTable {
 
 enum class SoftFormat { kArgb, kXrgb, kPaletted };
 
+// Pixel bytes held together by a soft image and the graphs and copies made from it, until one
+// of them writes: the writer then takes its own copy first (OwnSoftPixels, GraphPixelsChanging).
+using SharedPixelBytes = std::shared_ptr<PixelBytes>;
+
 struct SoftImage {
   SoftFormat format = SoftFormat::kArgb;
   int width = 0;
   int height = 0;
-  PixelBytes pixels;  // pitch width × 4, or width for paletted
+  SharedPixelBytes pixels;  // pitch width × 4, or width for paletted; never null
   uint32_t palette[256] = {};   // 0xAARRGGBB, paletted only
   int Pitch() const { return format == SoftFormat::kPaletted ? width : width * 4; }
 };
@@ -111,7 +120,14 @@ struct Graph {
   uint64_t version = NextGraphVersion();
   int width = 0;
   int height = 0;
+  // Its own pixels, empty while it shares the bytes of the soft image it was made from (whose
+  // B, G, R, A bytes are then its 0xAARRGGBB values). Read them through Pixels(); a writer
+  // calls GraphPixelsChanging first, which gives a sharing graph its own copy.
   std::vector<uint32_t> pixels;
+  std::shared_ptr<const PixelBytes> shared;
+  const uint32_t* Pixels() const {
+    return shared ? reinterpret_cast<const uint32_t*>(shared->data()) : pixels.data();
+  }
   // Per row, the span of pixels that are not clear: draws that weigh pixels by their alpha
   // blend only these. Whatever sets or writes the pixels calls FindRowSpans afterwards.
   std::vector<ColumnSpan> spans;
@@ -123,8 +139,15 @@ struct Graph {
 // Finds the graph's row spans from its pixels (kit_draw.cpp).
 void FindRowSpans(Graph& graph);
 // Whatever writes the pixels of a graph already handed out calls this first: a frame being
-// recorded that draws the graph is drawn up to here, and the graph gets a new version.
-void GraphPixelsChanging(Graph& graph);
+// recorded that draws the graph is drawn up to here, a graph sharing its soft image's bytes
+// takes its own copy, and the graph gets a new version. False, with the graph as it was, when
+// memory cannot hold the copy.
+[[nodiscard]] bool GraphPixelsChanging(Graph& graph);
+// A soft image's writers call this first: bytes it shares become its own copy. False, with the
+// image as it was, when memory cannot hold the copy.
+[[nodiscard]] bool OwnSoftPixels(SoftImage& image);
+// Tests: the bytes of the distinct pixel buffers that soft images and graphs hold.
+size_t PixelBufferBytes();
 
 // Called before the back buffer is written other than by the draws (a text drawn straight
 // into it): a frame being recorded is drawn first, and the next frame is drawn whole.

@@ -213,8 +213,8 @@ void MoviePlayback::ShowDuePicture(Graph& graph, int64_t now) {
       shown_ms = frames.front().ms;
       frames.pop_front();
     }
-    if (shown.empty()) return;
-    GraphPixelsChanging(graph);
+    // A movie graph's pixels are its own: nothing to copy, so the change cannot fail.
+    if (shown.empty() || !GraphPixelsChanging(graph)) return;
     graph.pixels.swap(shown);
     FindRowSpans(graph);
     if (shown.size() == graph.pixels.size()) spare.push_back(std::move(shown));

@@ -131,7 +131,7 @@ bool SaveSoftImageToBmp(const std::string& path, int soft_image) {
   int width = 0, height = 0;
   if (platform::QuerySoftImageSize(soft_image, &width, &height) != 0) return false;
   if (platform::IsPalettedSoftImage(soft_image)) return false;
-  return WriteBmp(path, platform::GetSoftImagePixels(soft_image), width, height,
+  return WriteBmp(path, platform::ReadSoftImagePixels(soft_image), width, height,
                   platform::GetSoftImagePitch(soft_image));
 }
 

@@ -3,6 +3,7 @@
 #include "scene/soft_image_ops.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -28,18 +29,28 @@ inline void BlendPixel(uint8_t* d, const uint8_t* s) {
   d[2] = static_cast<uint8_t>((ia * d[2] + a * s[2]) >> 8);
 }
 
-struct ImageView {
-  uint8_t* pixels = nullptr;
+// Bytes uint8_t to write, const uint8_t to read: reading leaves bytes the image shares with its
+// graphs shared.
+template <typename Byte>
+struct ImageViewOf {
+  Byte* pixels = nullptr;
   int width = 0;
   int height = 0;
   int pitch = 0;
 };
+using ImageView = ImageViewOf<uint8_t>;
+using SourceView = ImageViewOf<const uint8_t>;
 
 // The pixels of a soft image with its size and real row pitch; false for a bad handle.
-bool ViewOf(int image, ImageView* view) {
+template <typename Byte>
+bool ViewOf(int image, ImageViewOf<Byte>* view) {
   if (image == -1) return false;
   if (platform::QuerySoftImageSize(image, &view->width, &view->height) != 0) return false;
-  view->pixels = platform::GetSoftImagePixels(image);
+  if constexpr (std::is_const_v<Byte>) {
+    view->pixels = platform::ReadSoftImagePixels(image);
+  } else {
+    view->pixels = platform::GetSoftImagePixels(image);
+  }
   view->pitch = platform::GetSoftImagePitch(image);
   return view->pixels != nullptr && view->pitch > 0;
 }
@@ -47,7 +58,8 @@ bool ViewOf(int image, ImageView* view) {
 // Blends `src` onto `dst` at (x, y); the source is cut where it leaves the destination.
 bool BlendClipped(int dest, int x, int y, int source) {
   ImageView d;
-  ImageView s;
+  SourceView s;
+  // The destination first: an image blended onto itself then reads the bytes it writes.
   if (!ViewOf(dest, &d) || !ViewOf(source, &s)) return false;
   if (platform::IsPalettedSoftImage(dest) || platform::IsPalettedSoftImage(source)) return true;
   int skip_x = 0;
@@ -160,15 +172,7 @@ void BlendPixelRow(uint8_t* dest, const uint8_t* src, int count) {
   for (; i < count; ++i) BlendPixel(dest + i * 4, src + i * 4);
 }
 
-int DuplicateSoftImage(int source) {
-  int width = 0;
-  int height = 0;
-  if (platform::QuerySoftImageSize(source, &width, &height) != 0) return -1;
-  const int copy = platform::NewXrgbSoftImage(width, height);
-  if (copy == -1) return -1;
-  platform::CopySoftImageRect(0, 0, width, height, source, copy, 0, 0);
-  return copy;
-}
+int DuplicateSoftImage(int source) { return platform::NewXrgbSoftImageCopy(source); }
 
 void BlitSoftImage(int dest, int x, int y, int source) {
   if (dest == -1 || source == -1) return;

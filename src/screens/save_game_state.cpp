@@ -89,7 +89,7 @@ struct Sampling {
 void SampleImage(int image, const Sampling& s, int32_t width, int32_t height,
                  std::vector<uint8_t>& out) {
   int w = 0, h = 0;
-  const uint8_t* pixels = platform::GetSoftImagePixels(image);
+  const uint8_t* pixels = platform::ReadSoftImagePixels(image);
   const int pitch = platform::GetSoftImagePitch(image);
   if (!pixels || pitch < 0 || platform::QuerySoftImageSize(image, &w, &h) != 0) return;
   for (int32_t y = 0; y < height; ++y) {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/kit.h"
+#include "platform/kit_state.h"
 #include "platform/pixel_ops.h"
+#include "support/allocation_limit.h"
 
 namespace platform {
 namespace {
@@ -639,6 +641,186 @@ TEST_F(KitDraw, PictureFileAsGraph) {
   std::remove(path.c_str());
   EXPECT_EQ(LoadGraphFromFile(path, 0), -1);
   EXPECT_EQ(LoadGraphFromFile("", 0), -1);
+}
+
+// ----- Graphs and copies holding a soft image's bytes with it -----------------------------------
+
+class SharedPixels : public KitDraw {
+ protected:
+  static constexpr size_t kImageBytes = size_t{kW} * kH * 4;
+  // An image of distinct pixels; alpha 255 in an XRGB image, else varying.
+  static int Pattern(bool xrgb, int w = kW, int h = kH) {
+    const int soft = xrgb ? NewXrgbSoftImage(w, h) : NewArgbSoftImage(w, h);
+    auto* p = reinterpret_cast<uint32_t*>(GetSoftImagePixels(soft));
+    for (uint32_t i = 0; i < static_cast<uint32_t>(w * h); ++i)
+      p[i] = (xrgb ? 0xFF000000u : (0x40u + i) << 24) | (i * 0x030507u);
+    return soft;
+  }
+  static std::vector<uint32_t> Values(int soft) {
+    const auto* p = reinterpret_cast<const uint32_t*>(ReadSoftImagePixels(soft));
+    const size_t count = p ? static_cast<size_t>(GetSoftImageWidth(soft)) * GetSoftImageHeight(soft) : 0;
+    return std::vector<uint32_t>(p, p + count);
+  }
+  // The graph drawn as a copy, then through its alpha over grey.
+  static std::vector<uint32_t> Drawn(int graph) {
+    ClearDrawTarget();
+    BlitGraph(0, 0, graph, 0);
+    std::vector<uint32_t> shown = Snapshot();
+    Fill(0xFF808080u);
+    BlitGraph(0, 0, graph, 1);
+    const std::vector<uint32_t> blended = Snapshot();
+    shown.insert(shown.end(), blended.begin(), blended.end());
+    return shown;
+  }
+  // True when a frame drawing only the graph was drawn (the graph changed since the last).
+  static bool FrameDrawn(int graph) {
+    BeginFrameDraws();
+    ClearDrawTarget();
+    BlitGraph(0, 0, graph, 1);
+    return EndFrameDraws();
+  }
+  static size_t Bytes() { return kit_internal::PixelBufferBytes(); }
+};
+
+// Every kind of write into a soft image leaves the graph made from it as it was, and its
+// version too; the image takes its own bytes only then.
+TEST_F(SharedPixels, AGraphKeepsItsPixelsWhateverWritesItsSoftImage) {
+  const int argb_source = Pattern(false);
+  const int paletted = NewPalettedSoftImage(4, 4);
+  SetSoftImagePaletteEntry(paletted, 0, 9, 8, 7, 6);
+  struct Write {
+    const char* name;
+    std::function<int(int)> write;  // 0 when done
+  };
+  const Write writes[] = {
+      {"cleared", [](int soft) { return ClearSoftImageToColor(soft, 1, 2, 3, 4); }},
+      {"rect copied in", [&](int soft) { return CopySoftImageRect(0, 0, 4, 4, argb_source, soft, 2, 5); }},
+      {"paletted rect copied in", [&](int soft) { return CopySoftImageRect(0, 0, 4, 4, paletted, soft, 1, 1); }},
+      {"copied into itself", [](int soft) { return CopySoftImageRect(0, 0, 4, 4, soft, soft, 3, 1); }},
+      {"bytes written", [](int soft) {
+         uint8_t* p = GetSoftImagePixels(soft);
+         if (!p) return -1;
+         p[5] ^= 0xFF;
+         return 0;
+       }},
+  };
+  for (const bool xrgb : {false, true}) {
+    for (const Write& w : writes) {
+      SCOPED_TRACE(std::string(w.name) + (xrgb ? ", XRGB" : ", ARGB"));
+      const int soft = Pattern(xrgb);
+      const size_t alone = Bytes();
+      const int graph = GraphFromSoftImage(soft);
+      ASSERT_GE(graph, 0);
+      EXPECT_EQ(Bytes(), alone);  // the graph holds the image's bytes
+      const std::vector<uint32_t> values = Values(soft), shown = Drawn(graph);
+      EXPECT_TRUE(FrameDrawn(graph));
+      ASSERT_EQ(w.write(soft), 0);
+      EXPECT_NE(Values(soft), values);
+      EXPECT_EQ(Bytes(), alone + kImageBytes);
+      EXPECT_FALSE(FrameDrawn(graph));  // the same version: not drawn again
+      EXPECT_EQ(Drawn(graph), shown);
+      FreeGraph(graph);
+      FreeSoftImage(soft);
+    }
+  }
+}
+
+// A capture into a graph that holds its soft image's bytes leaves the image as it was.
+TEST_F(SharedPixels, TheSoftImageKeepsItsPixelsWhenTheGraphIsWritten) {
+  const int soft = Pattern(false);
+  const std::vector<uint32_t> values = Values(soft);
+  const int graph = GraphFromSoftImage(soft);
+  const int untouched = GraphFromSoftImage(soft);
+  EXPECT_TRUE(FrameDrawn(graph));
+  Fill(0xFF123456u);
+  ASSERT_EQ(CaptureScreenToGraph(0, 0, 4, 4, graph), 0);
+  EXPECT_EQ(Bytes(), 2 * kImageBytes);
+  EXPECT_TRUE(FrameDrawn(graph));
+  EXPECT_EQ(At(3, 3), 0xFF123456u);
+  const uint32_t beside = At(5, 0);
+  FrameDrawn(untouched);
+  EXPECT_EQ(At(5, 0), beside);
+  EXPECT_NE(At(3, 3), 0xFF123456u);
+  EXPECT_EQ(Values(soft), values);
+  // With the other graph gone the bytes are the image's own again: writing them copies nothing.
+  FreeGraph(untouched);
+  ASSERT_EQ(ClearSoftImageToColor(soft, 0, 0, 0, 0), 0);
+  EXPECT_EQ(Bytes(), 2 * kImageBytes);
+}
+
+// The graph of a freed soft image draws on from the bytes; they go when the graph goes.
+TEST_F(SharedPixels, AFreedSoftImagesGraphDrawsTheSame) {
+  const int soft = Pattern(false);
+  const int graph = GraphFromSoftImage(soft);
+  const std::vector<uint32_t> shown = Drawn(graph);
+  FreeSoftImage(soft);
+  const int next = NewArgbSoftImage(kW, kH);  // takes the freed slot
+  ClearSoftImageToColor(next, 255, 255, 255, 255);
+  EXPECT_EQ(Drawn(graph), shown);
+  EXPECT_EQ(Bytes(), 2 * kImageBytes);
+  FreeGraph(graph);
+  EXPECT_EQ(Bytes(), kImageBytes);
+}
+
+// An XRGB copy holds the bytes with its original where they read the same (every alpha 255);
+// otherwise, and for a paletted image, it is converted. A write to either leaves the other.
+TEST_F(SharedPixels, CopiesShareOnlyTheSameValuesAndAreWrittenApart) {
+  const int opaque = Pattern(true);
+  const std::vector<uint32_t> values = Values(opaque);
+  const int copy = NewXrgbSoftImageCopy(opaque);
+  EXPECT_EQ(Bytes(), kImageBytes);
+  EXPECT_EQ(Values(copy), values);
+  ASSERT_EQ(ClearSoftImageToColor(copy, 1, 2, 3, 4), 0);
+  EXPECT_EQ(Values(opaque), values);
+  EXPECT_EQ(Values(copy), std::vector<uint32_t>(kW * kH, 0xFF010203u));
+  const int again = NewXrgbSoftImageCopy(opaque);
+  GetSoftImagePixels(opaque)[0] = 0x77;
+  EXPECT_EQ(Values(again), values);
+
+  const int translucent = Pattern(false);
+  const int made_opaque = NewXrgbSoftImageCopy(translucent);
+  EXPECT_EQ(Bytes(), 5 * kImageBytes);
+  EXPECT_EQ(Values(made_opaque)[5], 0xFF000000u | (5u * 0x030507u));
+  // An XRGB image whose alpha bytes were written reads as opaque: its graph is converted.
+  GetSoftImagePixels(again)[3] = 0;
+  const size_t before = Bytes();
+  const int graph = GraphFromSoftImage(again);
+  EXPECT_EQ(Bytes(), before + kImageBytes);
+  Fill(0xFF808080u);
+  BlitGraph(0, 0, graph, 1);
+  EXPECT_EQ(At(0, 0), values[0]);
+
+  const int paletted = NewPalettedSoftImage(kW, kH);
+  SetSoftImagePaletteEntry(paletted, 0, 10, 20, 30, 40);
+  EXPECT_EQ(Values(NewXrgbSoftImageCopy(paletted))[9], 0xFF0A141Eu);
+  EXPECT_EQ(NewXrgbSoftImageCopy(-1), -1);
+}
+
+// Memory that cannot hold a copy of the bytes: a graph or a copy that shares them is still
+// made, and every write that would need its own bytes fails, leaving all as it was.
+TEST_F(SharedPixels, AWriteThatMemoryCannotHoldFailsAndChangesNothing) {
+  constexpr int kSide = 32;  // bytes well above those of the kit's own records
+  const int soft = Pattern(false, kSide, kSide);
+  const int opaque = Pattern(true, kSide, kSide);
+  const int graph = GraphFromSoftImage(soft);
+  const std::vector<uint32_t> values = Values(soft), shown = Drawn(graph);
+  const int paletted = NewPalettedSoftImage(kSide, kSide);
+  EXPECT_TRUE(FrameDrawn(graph));
+  {
+    test_support::AllocationLimit limit(size_t{kSide} * kSide * 4);
+    EXPECT_GE(GraphFromSoftImage(soft), 0);
+    EXPECT_GE(NewXrgbSoftImageCopy(opaque), 0);
+    EXPECT_EQ(GetSoftImagePixels(soft), nullptr);
+    EXPECT_EQ(ClearSoftImageToColor(soft, 1, 2, 3, 4), -1);
+    EXPECT_EQ(CopySoftImageRect(0, 0, 2, 2, paletted, soft, 0, 0), -1);
+    EXPECT_EQ(CaptureScreenToGraph(0, 0, 2, 2, graph), -1);
+    // Converted pictures need room of their own.
+    EXPECT_EQ(GraphFromSoftImage(paletted), -1);
+    EXPECT_EQ(NewXrgbSoftImageCopy(soft), -1);
+  }
+  EXPECT_FALSE(FrameDrawn(graph));  // the failed capture left the version as it was
+  EXPECT_EQ(Values(soft), values);
+  EXPECT_EQ(Drawn(graph), shown);
 }
 
 }  // namespace

@@ -276,7 +276,7 @@ TEST_F(LoadImageTest, RefusedPicturesAreToldOnStderr) {
   platform::FreeSoftImage(photo);
 }
 
-// Memory that cannot hold a picture, its graph or its blend mask makes them missing; nothing
+// Memory that cannot hold a picture or its blend mask makes them missing; nothing
 // is thrown at the frame loop.
 TEST_F(LoadImageTest, MemoryFailureIsAMissingPicture) {
   constexpr int kSide = 512;
@@ -299,7 +299,10 @@ TEST_F(LoadImageTest, MemoryFailureIsAMissingPicture) {
       EXPECT_EQ(LoadPicture(name, picture), 1) << name;
     }
     EXPECT_FALSE(DecodeEngineImage(engine, picture));
-    EXPECT_EQ(platform::GraphFromSoftImage(soft), -1);
+    // A graph holds the picture's own bytes; only a blend mask needs room of its own.
+    const int shared = platform::GraphFromSoftImage(soft);
+    EXPECT_GE(shared, 0);
+    platform::FreeGraph(shared);
     EXPECT_EQ(platform::BlendGraphFromSoftImage(soft), -1);
   }
   const int graph = platform::GraphFromSoftImage(soft);
