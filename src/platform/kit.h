@@ -128,6 +128,8 @@ bool IsPalettedSoftImage(int soft);
 int SetSoftImagePaletteEntry(int soft, int index, int red, int green, int blue, int alpha);
 // An XRGB copy of any soft image, every alpha byte 255; -1 on failure.
 int NewXrgbSoftImageCopy(int soft);
+// A copy as it is: the same format, size, palette and bytes; -1 for a bad handle.
+int NewSoftImageCopy(int soft);
 int FreeSoftImage(int soft);  // ignores -1 and freed handles
 int FreeAllSoftImages();
 // Fills the whole image (a paletted image with the palette index `red`).

@@ -424,6 +424,11 @@ int NewXrgbSoftImageCopy(int soft) {
   return copy;
 }
 
+int NewSoftImageCopy(int soft) {
+  const SoftImage* from = State().soft_images.Get(soft);
+  return from ? State().soft_images.Add(std::make_unique<SoftImage>(*from)) : -1;
+}
+
 int BlendGraphFromSoftImage(int soft) {
   SoftImage* image = State().soft_images.Get(soft);
   if (!image) return -1;

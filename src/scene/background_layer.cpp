@@ -217,8 +217,22 @@ void DrawZoomedBackground(int32_t x, int32_t y) {
 
 
 
-// Step 6 with S150 at 1: the zoom starts from the picture just shown and its listed parts.
-void StartZoom(const AnsiString& shown, int32_t width, int32_t height) {
+// The zoom picture: the picture just shown as read from its file. Untinted, the picture cache
+// holds exactly those pixels (`cached`), and a copy of it shares them instead of a second
+// decoding; tinted, or evicted by the parts loaded since, the file is read again.
+int ZoomPictureOf(const AnsiString& shown, int cached) {
+  // A solid colour has no picture to read again: its own image stands in for it.
+  if (Scene.background.solidImage != -1) return DuplicateSoftImage(Scene.background.solidImage);
+  if (cached != -1 && SVar(15) == 0) {
+    const int copy = platform::NewSoftImageCopy(cached);
+    if (copy != -1) return copy;
+  }
+  return resources::LoadImage(shown);
+}
+
+// Step 6 with S150 at 1: the zoom starts from the picture just shown (`cached`, its picture
+// cache entry, -1 none) and its listed parts.
+void StartZoom(const AnsiString& shown, int cached, int32_t width, int32_t height) {
   ZoomLayers& z = Scene.zoom;
   SetSVar(150, 2);
   if (SVar(153) == 0 && SVar(154) == 0) {
@@ -231,12 +245,7 @@ void StartZoom(const AnsiString& shown, int32_t width, int32_t height) {
   FreeZoomPicture(z);
   platform::FreeGraph(z.graph);
   z.graph = -1;
-  // A solid colour has no picture to read again: its own image stands in for it.
-  if (Scene.background.solidImage != -1) {
-    z.picture = DuplicateSoftImage(Scene.background.solidImage);
-  } else {
-    z.picture = resources::LoadImage(shown);
-  }
+  z.picture = ZoomPictureOf(shown, cached);
   z.position = 0;
   ZoomLayerEntry& first = z.ZoomLayerCache[0];
   platform::FreeSoftImage(first.soft);
@@ -275,6 +284,7 @@ void ShowBackground(std::string_view name, int effect) {
   if (SVar(150) == 2 && ShowZoomedBackground(n, effect)) return;
 
   AnsiString shown = n;
+  int shownSoft = -1;  // the picture cache's entry for `shown`
   int32_t width = 0;
   int32_t height = 0;
   if (IsSolidBackgroundName(n)) {
@@ -300,6 +310,7 @@ void ShowBackground(std::string_view name, int effect) {
       if (i == 0) {
         shown = lines[i];
         const int soft = LoadPicture(shown, &width, &height);
+        shownSoft = soft;
         if (soft != bg.soft || SVar(15) != 0) {
           ReplaceGraph(&bg.graph, soft);
           bg.soft = soft;
@@ -319,6 +330,7 @@ void ShowBackground(std::string_view name, int effect) {
   } else {
     bg.partCount = 0;
     const int soft = LoadPicture(n, &width, &height);
+    shownSoft = soft;
     if (soft != bg.soft) {
       FlushBackgroundParts();
       ReplaceGraph(&bg.graph, soft);
@@ -328,7 +340,7 @@ void ShowBackground(std::string_view name, int effect) {
 
   switch (SVar(150)) {
     case 1:
-      StartZoom(shown, width, height);
+      StartZoom(shown, shownSoft, width, height);
       break;
     case 3:
       ClearZoomLayers();

@@ -99,6 +99,11 @@ TEST_F(BackgroundTest, ZoomedCompositeIsPastedOnThePicture) {
   ClearZoomLayers();
   EXPECT_EQ(SVar(150), 0);
   EXPECT_EQ(Scene.zoom.picture, -1);
+  // The parts were pasted on the zoom picture only: the cached base is as its file holds it.
+  ShowBackground("BASE", -1);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(28, 20), kBase);
+  EXPECT_EQ(ScreenPixel(2, 3), kBase);
 }
 
 TEST_F(BackgroundTest, MalformedSetLinesStayInsideThePictures) {
