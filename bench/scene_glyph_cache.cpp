@@ -42,7 +42,7 @@ void BM_BuildGlyphCache(benchmark::State& state) {
   scene::LoadOrBuildGlyphCache();  // opens the font
   for (auto _ : state) {
     scene::BuildGlyphCache();
-    benchmark::DoNotOptimize(scene::Glyphs.GlyphCache.data());
+    benchmark::DoNotOptimize(scene::Glyphs.GlyphCache.size());
   }
 }
 BENCHMARK(BM_BuildGlyphCache)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -52,7 +52,7 @@ void BM_LoadValidGlyphCache(benchmark::State& state) {
   scene::LoadOrBuildGlyphCache();  // builds and writes the file once
   for (auto _ : state) {
     scene::LoadOrBuildGlyphCache();
-    benchmark::DoNotOptimize(scene::Glyphs.GlyphCache.data());
+    benchmark::DoNotOptimize(scene::Glyphs.GlyphCache.size());
   }
 }
 BENCHMARK(BM_LoadValidGlyphCache)->Unit(benchmark::kMillisecond);
