@@ -237,6 +237,18 @@ std::string GameFolderCachePath() {
   return platform::ResolveNewPath(kGlyphCacheFileName, g.CurrentDir);
 }
 
+// Renders the cells into the cache file and reads them back from it: in the game folder, or,
+// when that is read-only (an installed game), in the user's cache folder. A cache that cannot
+// be written anywhere is rendered into memory and used all the same.
+void RenderAndKeepCells() {
+  if (WriteAndUseCacheFile(GameFolderCachePath())) return;
+  if (platform::CreateFolder(platform::UserCacheFolder()) && WriteAndUseCacheFile(GlyphCacheFallbackPath())) {
+    return;
+  }
+  if (!AllocateZeroed(Glyphs.GlyphCache)) return;
+  ForEachCellCode([](uint32_t code) { RenderGlyph(code, 0); });
+}
+
 }  // namespace
 
 int ScaleFontSizeForDpi(int size, int dots_per_inch) {
@@ -333,15 +345,10 @@ void BuildGlyphCache() {
   // The face, size or weight may have changed since the last build (the settings screen).
   Glyphs.font = platform::Font::Open(g.FontName, CacheFontPixels(), Bold());
   Glyphs.liveFont.reset();
-  // The game folder may be read-only (an installed game): the user's cache folder then
-  // holds the file.
-  if (WriteAndUseCacheFile(GameFolderCachePath())) return;
-  if (platform::CreateFolder(platform::UserCacheFolder()) && WriteAndUseCacheFile(GlyphCacheFallbackPath())) {
-    return;
-  }
-  // A cache that cannot be written anywhere is rendered into memory and used all the same.
-  if (!AllocateZeroed(Glyphs.GlyphCache)) return;
-  ForEachCellCode([](uint32_t code) { RenderGlyph(code, 0); });
+  RenderAndKeepCells();
+  // The face is needed only while the cells are rendered: the pages of its file, which every
+  // glyph touched, go back to the system (a start that finds the file never opens it).
+  Glyphs.font.reset();
 }
 
 std::vector<uint8_t> GlyphCacheHeader() {

@@ -113,6 +113,7 @@ TEST_F(GlyphCacheFile, BuildRendersTheCellsAndWritesTheFile) {
   // The cells written are not held beside the file: they are read back as they are drawn.
   EXPECT_TRUE(Glyphs.GlyphCache.FromFile());
   EXPECT_EQ(Glyphs.GlyphCache.CellsRead(), 0u);
+  EXPECT_EQ(Glyphs.font, nullptr);  // nor the face they were rendered with
 
   for (uint32_t blank : {0x20u, 0x8140u, 0x7Fu, 0x80u, 0xA0u, 0x817Fu, 0x887Fu}) {
     EXPECT_TRUE(Empty(GlyphCell(blank))) << std::hex << blank;
