@@ -480,7 +480,8 @@ std::optional<uint64_t> ReadOnlyFile::Size() const {
 
 bool ReadOnlyFile::ReadAt(uint64_t offset, std::span<uint8_t> bytes) const {
   if (fd_ < 0 || offset > static_cast<uint64_t>(INT64_MAX) - bytes.size()) return false;
-  return platform::ReadAt(fd_, bytes.data(), bytes.size(), offset) == static_cast<ssize_t>(bytes.size());
+  const ssize_t got = platform::ReadAt(fd_, bytes.data(), bytes.size(), offset);
+  return got == static_cast<ssize_t>(bytes.size());
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path, bool through_links)

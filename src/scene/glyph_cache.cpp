@@ -91,7 +91,8 @@ size_t CacheBytes() {
 
 // Whether the cells in memory are of the current cell size.
 bool CacheFitsCellSize() {
-  return CacheBytes() != 0 && Glyphs.GlyphCache.CellBytes() == static_cast<size_t>(g.GlyphCellBytes);
+  return CacheBytes() != 0 &&
+         Glyphs.GlyphCache.CellBytes() == static_cast<size_t>(g.GlyphCellBytes);
 }
 
 // The file's full length for the current cell size.
@@ -242,7 +243,8 @@ std::string GameFolderCachePath() {
 // be written anywhere is rendered into memory and used all the same.
 void RenderAndKeepCells() {
   if (WriteAndUseCacheFile(GameFolderCachePath())) return;
-  if (platform::CreateFolder(platform::UserCacheFolder()) && WriteAndUseCacheFile(GlyphCacheFallbackPath())) {
+  if (platform::CreateFolder(platform::UserCacheFolder()) &&
+      WriteAndUseCacheFile(GlyphCacheFallbackPath())) {
     return;
   }
   if (!AllocateZeroed(Glyphs.GlyphCache)) return;

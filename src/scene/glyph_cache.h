@@ -49,7 +49,9 @@ class GlyphCells {
   size_t CellsRead() const { return cells_read_; }
 
  private:
-  bool Inside(size_t index) const { return cell_bytes_ != 0 && index < bytes_.size() / cell_bytes_; }
+  bool Inside(size_t index) const {
+    return cell_bytes_ != 0 && index < bytes_.size() / cell_bytes_;
+  }
   std::vector<uint8_t, ZeroedAllocator<uint8_t>> bytes_;
   size_t cell_bytes_ = 0;
   platform::ReadOnlyFile file_;
@@ -67,7 +69,7 @@ struct GlyphCacheState {
   std::vector<uint8_t> LiveGlyphBuffer;     // the last live glyph: coverage then outline plane
   int32_t liveWidth = 0;                    // cell size of the live glyph in LiveGlyphBuffer
   int32_t liveHeight = 0;
-  std::unique_ptr<platform::Font> font;     // the message font at the cache's size
+  std::unique_ptr<platform::Font> font;     // the message font at the cache's size, during a build
   std::unique_ptr<platform::Font> liveFont; // the message font at the last live size
   int32_t liveSize = 0;
   std::string filePath;                     // where the cache was read from or written to
@@ -83,8 +85,8 @@ int GlyphCellIndex(uint32_t code);
 int ScaleFontSizeForDpi(int size, int dots_per_inch);
 // The same for the screen in use.
 int ScaleFontSizeForDpi(int size);
-// The cell's coverage plane (its outline plane follows), or nullptr when the code has no cell
-// or no cache is loaded.
+// The cell's coverage plane (its outline plane follows), read from the cache file when it is
+// first asked for; nullptr when the code has no cell or no cache is loaded.
 const uint8_t* GlyphCell(uint32_t code);
 
 // Every code with a cell, in the order the cells are rendered: the single bytes 0x20-0x7E and

@@ -237,7 +237,8 @@ TEST_F(GlyphCacheFile, CellsAreReadWhenDrawnAndAShrunkFileClearsThem) {
   EXPECT_EQ(Glyphs.GlyphCache.CellsRead(), 1u);
 
   const uint32_t cut = 0x8ABF, before = 0x41, after = 0x9A40;
-  std::filesystem::resize_file(GameFile(), 128 + static_cast<size_t>(GlyphCellIndex(cut)) * bytes + 10);
+  const size_t cut_at = 128 + static_cast<size_t>(GlyphCellIndex(cut)) * bytes + 10;
+  std::filesystem::resize_file(GameFile(), cut_at);
   EXPECT_TRUE(same(before));
   EXPECT_TRUE(Empty(GlyphCell(cut)));
   EXPECT_TRUE(Empty(GlyphCell(after)));
