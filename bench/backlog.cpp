@@ -36,7 +36,7 @@ void SetUpBacklog() {
   core::g.GlyphCellWidth = 36;
   core::g.GlyphCellHeight = 44;
   core::g.GlyphCellBytes = 36 * 44 * 2;
-  scene::Glyphs.GlyphCache.assign(static_cast<size_t>(core::g.GlyphCellBytes) * scene::kGlyphCellCount, 0x9C);
+  scene::Glyphs.GlyphCache.Fill(static_cast<size_t>(core::g.GlyphCellBytes), 0x9C);
   auto& cfg = core::g.Config.Cfg;
   const int32_t values[][2] = {
       {17, 24}, {96, 1200}, {97, 60}, {98, 40}, {99, 560}, {101, 0}, {102, 600}, {104, 1000},

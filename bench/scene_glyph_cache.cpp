@@ -1,7 +1,9 @@
 // Building the glyph cache (9,264 cells at the default size 24 with an installed Japanese
-// face, four blur passes each), loading a valid cache file, and one blur pass.
+// face, four blur passes each, written as they are rendered), loading a valid cache file (its
+// cells read later, when drawn), and one blur pass.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,6 +30,9 @@ std::string BenchFolder() {
 }
 
 void SetUpFont(int size) {
+  // Large blocks come from mappings of their own, as the program sets it at its start: the
+  // cells' zeroed memory then costs nothing until a cell is read.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   core::g.CurrentDir = BenchFolder();
   core::g.FontName = kGothic;
   core::g.FontSizeBase = size;
@@ -42,7 +47,7 @@ void BM_BuildGlyphCache(benchmark::State& state) {
   scene::LoadOrBuildGlyphCache();  // opens the font
   for (auto _ : state) {
     scene::BuildGlyphCache();
-    benchmark::DoNotOptimize(scene::Glyphs.GlyphCache.data());
+    benchmark::DoNotOptimize(scene::Glyphs.GlyphCache.size());
   }
 }
 BENCHMARK(BM_BuildGlyphCache)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -52,7 +57,7 @@ void BM_LoadValidGlyphCache(benchmark::State& state) {
   scene::LoadOrBuildGlyphCache();  // builds and writes the file once
   for (auto _ : state) {
     scene::LoadOrBuildGlyphCache();
-    benchmark::DoNotOptimize(scene::Glyphs.GlyphCache.data());
+    benchmark::DoNotOptimize(scene::Glyphs.GlyphCache.size());
   }
 }
 BENCHMARK(BM_LoadValidGlyphCache)->Unit(benchmark::kMillisecond);

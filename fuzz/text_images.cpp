@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   core::g.GlyphCellHeight = 2;
   core::g.GlyphCellBytes = 12;
   if (scene::Glyphs.GlyphCache.size() != 12u * scene::kGlyphCellCount) {
-    scene::Glyphs.GlyphCache.assign(12u * scene::kGlyphCellCount, 0x81);
+    scene::Glyphs.GlyphCache.Fill(12u, 0x81);
   }
   script::SetS(1, 1);
   script::SetS(190, 4);

@@ -5,7 +5,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,13 +166,13 @@ std::string FinalTarget(std::string path) {
   return path;
 }
 
-// Temporary files of WriteFileAtomically: "<name>.tmp-" and mkstemp's six characters.
+// Temporary files of AtomicFileWriter: "<name>.tmp-" and mkstemp's six characters.
 constexpr std::string_view kTempMark = ".tmp-";
 constexpr size_t kTempRandom = 6;
 // A temporary file older than this was left by a writer that was killed.
 constexpr time_t kStaleTempSeconds = 15 * 60;
 
-// The name of the file a temporary of WriteFileAtomically was made for, or nothing when `name`
+// The name of the file a temporary of AtomicFileWriter was made for, or nothing when `name`
 // is no such temporary.
 std::optional<std::string_view> TemporaryOf(std::string_view name) {
   if (name.size() <= kTempMark.size() + kTempRandom) return std::nullopt;
@@ -457,65 +456,91 @@ std::optional<std::vector<uint8_t>> ReadFileRange(const std::string& path, uint6
   return out;
 }
 
-MappedFile::MappedFile(const std::string& path) {
-  const int fd = OpenRegularFile(path);
-  if (fd < 0) return;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0 && static_cast<uint64_t>(st.st_size) <= SIZE_MAX) {
-    const size_t size = static_cast<size_t>(st.st_size);
-    void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (at != MAP_FAILED) {
-      data_ = static_cast<const uint8_t*>(at);
-      size_ = size;
-    }
-  }
-  ::close(fd);  // the mapping keeps the file
+ReadOnlyFile::ReadOnlyFile(const std::string& real_path) : fd_(OpenRegularFile(real_path)) {}
+
+ReadOnlyFile::~ReadOnlyFile() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
-MappedFile::~MappedFile() {
-  if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
-}
+ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
-MappedFile::MappedFile(MappedFile&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
-
-MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
   if (this != &other) {
-    if (data_) ::munmap(const_cast<uint8_t*>(data_), size_);
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
   }
   return *this;
 }
 
-namespace {
+std::optional<uint64_t> ReadOnlyFile::Size() const {
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  return static_cast<uint64_t>(st.st_size);
+}
 
-// The atomic write of WriteFileAtomically to `target`, a path that names no link.
-bool WriteAtomicallyTo(const std::string& target, std::span<const uint8_t> bytes) {
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
-  const std::string leaf = slash == std::string::npos ? target : target.substr(slash + 1);
+bool ReadOnlyFile::ReadAt(uint64_t offset, std::span<uint8_t> bytes) const {
+  if (fd_ < 0 || offset > static_cast<uint64_t>(INT64_MAX) - bytes.size()) return false;
+  const ssize_t got = platform::ReadAt(fd_, bytes.data(), bytes.size(), offset);
+  return got == static_cast<ssize_t>(bytes.size());
+}
+
+AtomicFileWriter::AtomicFileWriter(const std::string& path, bool through_links)
+    : target_(through_links ? FinalTarget(path) : path) {
+  const size_t slash = target_.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target_.substr(0, slash);
+  const std::string leaf = slash == std::string::npos ? target_ : target_.substr(slash + 1);
   RemoveStaleTemporaries(folder, leaf);
-  std::string temp = JoinPath(folder, leaf + std::string(kTempMark) + "XXXXXX");
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  temp_ = JoinPath(folder, leaf + std::string(kTempMark) + "XXXXXX");
+  fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+  if (fd_ < 0) return;
   struct stat old;
-  const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) &&
-            ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
+  const mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+  ok_ = ::fchmod(fd_, mode) == 0;
+}
+
+AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
+
+void AtomicFileWriter::Abandon() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(temp_.c_str());
+  fd_ = -1;
+  ok_ = false;
+}
+
+bool AtomicFileWriter::Write(std::span<const uint8_t> bytes) {
+  ok_ = ok_ && WriteAll(fd_, bytes.data(), bytes.size());
+  return ok_;
+}
+
+bool AtomicFileWriter::Finish() {
+  if (!ok_ || ::fsync(fd_) != 0) {
+    Abandon();
     return false;
   }
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    ::unlink(temp_.c_str());
+    ok_ = false;
+    return false;
+  }
+  ok_ = false;  // finished: nothing more is written
   // The new name is kept only once the folder itself is on the disc.
-  return SyncFolder(folder);
+  const size_t slash = target_.rfind('/');
+  return SyncFolder(slash == std::string::npos ? "." : target_.substr(0, slash));
+}
+
+namespace {
+
+bool WriteWhole(AtomicFileWriter& file, std::span<const uint8_t> bytes) {
+  return file.Write(bytes) && file.Finish();
 }
 
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
-  return WriteAtomicallyTo(FinalTarget(path), bytes);
+  AtomicFileWriter file(path);
+  return WriteWhole(file, bytes);
 }
 
 EntryKind EntryAt(const std::string& path) {
@@ -552,7 +577,8 @@ bool ReplaceRegularFile(const std::string& path, std::span<const uint8_t> bytes)
     return false;
   }
   // The rename replaces whatever stands there then, never a link's target.
-  return WriteAtomicallyTo(path, bytes);
+  AtomicFileWriter file(path, false);
+  return WriteWhole(file, bytes);
 }
 
 bool RenameEntry(const std::string& from, const std::string& to) {

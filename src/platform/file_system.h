@@ -93,29 +93,57 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path,
 std::optional<std::vector<uint8_t>> ReadFileRange(const std::string& path, uint64_t offset,
                                                   size_t count);
 
-// A whole regular file mapped read-only into memory: pages are read from the disc as they are
-// touched and can be dropped again, so memory follows the parts used. Empty when the file
-// could not be opened or mapped, or is empty.
-class MappedFile {
+// A regular file kept open for reading parts of it when they are needed. The file may shrink
+// or change while it is open: a read says whether it got every byte it asked for.
+class ReadOnlyFile {
  public:
-  MappedFile() = default;
-  explicit MappedFile(const std::string& path);
-  ~MappedFile();
-  MappedFile(MappedFile&& other) noexcept;
-  MappedFile& operator=(MappedFile&& other) noexcept;
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
-  std::span<const uint8_t> Bytes() const { return {data_, size_}; }
+  ReadOnlyFile() = default;
+  // Opens the regular file at a real path (O_CLOEXEC); closed when it cannot be opened.
+  explicit ReadOnlyFile(const std::string& real_path);
+  ~ReadOnlyFile();
+  ReadOnlyFile(ReadOnlyFile&& other) noexcept;
+  ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  bool IsOpen() const { return fd_ >= 0; }
+  // The size the file has now, or nothing when it is closed or cannot be asked.
+  std::optional<uint64_t> Size() const;
+  // Reads bytes.size() bytes at `offset`; false when fewer could be read (the file ends
+  // before, a read error, a closed file).
+  bool ReadAt(uint64_t offset, std::span<uint8_t> bytes) const;
 
  private:
-  const uint8_t* data_ = nullptr;
-  size_t size_ = 0;
+  int fd_ = -1;
 };
 
-// Writes a file safely: to a temporary file of its own beside it (so that writers never share
-// one), flushed, then renamed over the old one, and the folder flushed after the rename. A symbolic link is written through to its
-// target; a file that exists keeps its mode, a new one gets 0644 less the umask. Temporary
-// files left by a writer that was killed are removed when old enough.
+// A file written safely, in as many pieces as the writer likes: into a temporary file of its
+// own beside the file (so that writers never share one), flushed, then renamed over the old
+// file, and the folder flushed after the rename. Until Finish succeeds the old file stays as
+// it was; a writer dropped unfinished, or one whose write failed, removes its temporary.
+class AtomicFileWriter {
+ public:
+  // A symbolic link at `path` is written through to its target unless `through_links` is
+  // false: the rename then replaces whatever stands at `path` itself. A file that exists keeps
+  // its mode, a new one gets 0644 less the umask. Temporary files left by a writer that was
+  // killed are removed when old enough.
+  explicit AtomicFileWriter(const std::string& path, bool through_links = true);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+  // Appends bytes; false when the temporary could not be made or any write so far failed.
+  bool Write(std::span<const uint8_t> bytes);
+  // Puts the file in place; true only when every step succeeded.
+  bool Finish();
+
+ private:
+  void Abandon();
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  bool ok_ = false;
+};
+
+// Writes a whole file safely, as one piece of an AtomicFileWriter (a link written through).
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 
 // ----- Files that are only ever regular files in their own folder (the saves) ---------------

@@ -20,37 +20,60 @@ namespace scene {
 
 GlyphCacheState Glyphs;
 
-void GlyphCells::assign(size_t count, uint8_t value, size_t room) {
+void GlyphCells::Fill(size_t cell_bytes, uint8_t value) {
   clear();
-  owned_.assign(room + count, value);
-  cells_ = std::span<const uint8_t>(owned_).subspan(room);
+  const size_t count = cell_bytes * kGlyphCellCount;
+  // Zero cells are left as the system hands them out, so their pages cost nothing until drawn.
+  if (value == 0) bytes_.resize(count);
+  else bytes_.assign(count, value);
+  cell_bytes_ = cell_bytes;
 }
 
-bool GlyphCells::MapFile(const std::string& path, size_t offset, size_t count) {
+bool GlyphCells::ReadFromFile(platform::ReadOnlyFile file, uint64_t offset, size_t cell_bytes) {
   clear();
-  platform::MappedFile file(path);
-  const std::span<const uint8_t> bytes = file.Bytes();
-  if (offset > bytes.size() || bytes.size() - offset != count) return false;
-  mapped_ = std::move(file);
-  cells_ = bytes.subspan(offset, count);
+  const uint64_t count = static_cast<uint64_t>(cell_bytes) * kGlyphCellCount;
+  const std::optional<uint64_t> size = file.Size();
+  if (cell_bytes == 0 || !size || *size < offset || *size - offset != count) return false;
+  try {
+    bytes_.resize(static_cast<size_t>(count));
+    loaded_.assign(kGlyphCellCount, false);
+  } catch (const std::bad_alloc&) {
+    clear();
+    return false;
+  }
+  cell_bytes_ = cell_bytes;
+  file_ = std::move(file);
+  offset_ = offset;
   return true;
 }
 
 void GlyphCells::clear() {
-  cells_ = {};
-  owned_.clear();
-  owned_.shrink_to_fit();
-  mapped_ = platform::MappedFile();
+  decltype(bytes_)().swap(bytes_);
+  cell_bytes_ = 0;
+  file_ = platform::ReadOnlyFile();
+  offset_ = 0;
+  std::vector<bool>().swap(loaded_);
+  cells_read_ = 0;
 }
 
-uint8_t* GlyphCells::WritableData() {
-  if (Mapped()) {
-    std::vector<uint8_t> copy(cells_.begin(), cells_.end());
-    clear();
-    owned_ = std::move(copy);
-    cells_ = owned_;
+const uint8_t* GlyphCells::Cell(size_t index) {
+  if (!Inside(index)) return nullptr;
+  uint8_t* cell = bytes_.data() + index * cell_bytes_;
+  if (FromFile() && !loaded_[index]) {
+    // Tried once: a cell that cannot be read is not asked of the disc again every frame.
+    loaded_[index] = true;
+    ++cells_read_;
+    if (!file_.ReadAt(offset_ + index * cell_bytes_, std::span<uint8_t>(cell, cell_bytes_))) {
+      std::memset(cell, 0, cell_bytes_);  // a short read may have filled part of it
+    }
   }
-  return owned_.data() + (owned_.size() - cells_.size());
+  return cell;
+}
+
+uint8_t* GlyphCells::WritableCell(size_t index) {
+  if (!Inside(index)) return nullptr;
+  if (FromFile()) loaded_[index] = true;
+  return bytes_.data() + index * cell_bytes_;
 }
 
 namespace {
@@ -66,14 +89,20 @@ size_t CacheBytes() {
   return g.GlyphCellBytes > 0 ? static_cast<size_t>(g.GlyphCellBytes) * kGlyphCellCount : 0;
 }
 
+// Whether the cells in memory are of the current cell size.
+bool CacheFitsCellSize() {
+  return CacheBytes() != 0 &&
+         Glyphs.GlyphCache.CellBytes() == static_cast<size_t>(g.GlyphCellBytes);
+}
+
 // The file's full length for the current cell size.
 size_t CacheFileBytes() { return kGlyphCacheHeaderSize + CacheBytes(); }
 
 // A cache of an absurd cell size from the game description that memory cannot hold stays
 // empty (text then draws nothing) instead of ending the program.
-bool AllocateZeroed(GlyphCells& cells, size_t size) {
+bool AllocateZeroed(GlyphCells& cells) {
   try {
-    cells.assign(size, 0, kGlyphCacheHeaderSize);
+    cells.Fill(static_cast<size_t>(g.GlyphCellBytes), 0);
     return true;
   } catch (const std::bad_alloc&) {
     cells.clear();
@@ -154,30 +183,72 @@ platform::Font* LiveFont(int size) {
   return Glyphs.liveFont.get();
 }
 
-// The cells are written with the header put in the room before them, not copied after it.
-bool WriteCacheFile(const std::string& path) {
-  const std::span<uint8_t> whole = Glyphs.GlyphCache.WithRoom();
-  if (whole.size() == CacheFileBytes()) {
-    const std::vector<uint8_t> header = GlyphCacheHeader();
-    std::copy(header.begin(), header.end(), whole.begin());
-    return platform::WriteFileAtomically(path, whole);
+// The cache file is written while the cells are rendered, this many at a time, so that the
+// cells of the whole cache are never held in memory together.
+constexpr size_t kCellsPerPiece = 256;
+
+// Renders every cell in index order into pieces of kCellsPerPiece cells (the last one
+// shorter) and hands each to `put`, which says whether it kept it; false once one was not
+// kept, or when memory cannot hold a piece.
+template <typename Put>
+bool RenderCellPieces(Put&& put) {
+  const size_t cell_bytes = static_cast<size_t>(g.GlyphCellBytes);
+  std::vector<uint8_t> piece;
+  try {
+    piece.resize(kCellsPerPiece * cell_bytes);
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  std::vector<uint8_t> file = GlyphCacheHeader();
-  file.insert(file.end(), Glyphs.GlyphCache.begin(), Glyphs.GlyphCache.end());
-  return platform::WriteFileAtomically(path, file);
+  size_t first = 0;  // the cell at the start of the piece
+  bool kept = true;
+  const auto hand_over = [&] {
+    const size_t count = std::min(kCellsPerPiece, kGlyphCellCount - first);
+    kept = put(std::span<const uint8_t>(piece.data(), count * cell_bytes));
+    std::fill(piece.begin(), piece.end(), 0);
+    first += count;
+  };
+  // The codes come in the order of their cells; cells without a code stay empty.
+  ForEachCellCode([&](uint32_t code) {
+    const size_t index = static_cast<size_t>(GlyphCellIndex(code));
+    while (kept && index >= first + kCellsPerPiece) hand_over();
+    if (!kept) return;
+    RenderIntoCell(Glyphs.font.get(), code, piece.data() + (index - first) * cell_bytes,
+                   g.GlyphCellWidth, g.GlyphCellHeight, false);
+  });
+  while (kept && first < kGlyphCellCount) hand_over();
+  return kept;
 }
 
-// The cells just written are read back through a mapping of the file, as after a start that
-// found it: only the pages of the text drawn stay in memory, not every cell rendered. Cells
-// that cannot be mapped stay our own.
-void UseWrittenCacheFile(const std::string& path) {
-  Glyphs.filePath = path;
-  GlyphCells mapped;
-  if (mapped.MapFile(path, kGlyphCacheHeaderSize, CacheBytes())) Glyphs.GlyphCache = std::move(mapped);
+// Writes the header, then the cells as they are rendered. A folder that cannot be written
+// fails before a cell is rendered; the old file stays whole until the new one is complete.
+bool WriteCacheFile(const std::string& path) {
+  platform::AtomicFileWriter file(path);
+  if (!file.Write(GlyphCacheHeader())) return false;
+  return RenderCellPieces([&](std::span<const uint8_t> piece) { return file.Write(piece); }) &&
+         file.Finish();
+}
+
+// The cells written are read back from the file as after a start that found it, each when
+// first drawn.
+bool WriteAndUseCacheFile(const std::string& path) {
+  return WriteCacheFile(path) && LoadGlyphCacheFile(path) == 0;
 }
 
 std::string GameFolderCachePath() {
   return platform::ResolveNewPath(kGlyphCacheFileName, g.CurrentDir);
+}
+
+// Renders the cells into the cache file and reads them back from it: in the game folder, or,
+// when that is read-only (an installed game), in the user's cache folder. A cache that cannot
+// be written anywhere is rendered into memory and used all the same.
+void RenderAndKeepCells() {
+  if (WriteAndUseCacheFile(GameFolderCachePath())) return;
+  if (platform::CreateFolder(platform::UserCacheFolder()) &&
+      WriteAndUseCacheFile(GlyphCacheFallbackPath())) {
+    return;
+  }
+  if (!AllocateZeroed(Glyphs.GlyphCache)) return;
+  ForEachCellCode([](uint32_t code) { RenderGlyph(code, 0); });
 }
 
 }  // namespace
@@ -200,8 +271,8 @@ int GlyphCellIndex(uint32_t code) {
 
 const uint8_t* GlyphCell(uint32_t code) {
   const int index = GlyphCellIndex(code);
-  if (index < 0 || Glyphs.GlyphCache.size() < CacheBytes() || CacheBytes() == 0) return nullptr;
-  return Glyphs.GlyphCache.data() + static_cast<size_t>(index) * static_cast<size_t>(g.GlyphCellBytes);
+  if (index < 0 || !CacheFitsCellSize()) return nullptr;
+  return Glyphs.GlyphCache.Cell(static_cast<size_t>(index));
 }
 
 void CreateGlyphBuffers() {
@@ -264,30 +335,22 @@ void RenderGlyph(uint32_t code, int size) {
     return;
   }
   const int index = GlyphCellIndex(code);
-  if (index < 0 || Glyphs.GlyphCache.size() < CacheBytes() || CacheBytes() == 0) return;
-  uint8_t* cell = Glyphs.GlyphCache.WritableData() + static_cast<size_t>(index) * static_cast<size_t>(g.GlyphCellBytes);
+  if (index < 0 || !CacheFitsCellSize()) return;
+  uint8_t* cell = Glyphs.GlyphCache.WritableCell(static_cast<size_t>(index));
   RenderIntoCell(Glyphs.font.get(), code, cell, g.GlyphCellWidth, g.GlyphCellHeight, false);
 }
 
 void BuildGlyphCache() {
-  if (!AllocateZeroed(Glyphs.GlyphCache, CacheBytes())) return;
+  Glyphs.GlyphCache.clear();
+  Glyphs.filePath.clear();
   if (CacheBytes() == 0) return;
   // The face, size or weight may have changed since the last build (the settings screen).
   Glyphs.font = platform::Font::Open(g.FontName, CacheFontPixels(), Bold());
   Glyphs.liveFont.reset();
-  ForEachCellCode([](uint32_t code) { RenderGlyph(code, 0); });
-  // The game folder may be read-only (an installed game): the user's cache folder then
-  // holds the file. A cache that cannot be written anywhere is used all the same.
-  Glyphs.filePath.clear();
-  const std::string here = GameFolderCachePath();
-  if (WriteCacheFile(here)) {
-    UseWrittenCacheFile(here);
-    return;
-  }
-  const std::string fallback = GlyphCacheFallbackPath();
-  if (platform::CreateFolder(platform::UserCacheFolder()) && WriteCacheFile(fallback)) {
-    UseWrittenCacheFile(fallback);
-  }
+  RenderAndKeepCells();
+  // The face is needed only while the cells are rendered: the pages of its file, which every
+  // glyph touched, go back to the system (a start that finds the file never opens it).
+  Glyphs.font.reset();
 }
 
 std::vector<uint8_t> GlyphCacheHeader() {
@@ -317,13 +380,19 @@ bool GlyphCacheFileMatches(std::span<const uint8_t> file) {
 }
 
 int LoadGlyphCacheFile(const std::string& path) {
-  const std::optional<uint64_t> size = platform::FileSize(path);
-  if (!size || *size != CacheFileBytes() || CacheBytes() == 0) return 1;
-  // The header first: a file made for another font is not mapped.
-  const auto header = platform::ReadFileRange(path, 0, kGlyphCacheHeaderSize);
-  if (!header || !HeaderMatches(*header)) return 1;
-  // Mapped, not read: a page of text touches a few hundred of the thousands of cells.
-  if (!Glyphs.GlyphCache.MapFile(path, kGlyphCacheHeaderSize, CacheBytes())) return 1;
+  if (CacheBytes() == 0) return 1;
+  platform::ReadOnlyFile file(path);
+  const std::optional<uint64_t> size = file.Size();
+  if (!size || *size != CacheFileBytes()) return 1;
+  // The header first: a file made for another font is not used.
+  std::array<uint8_t, kGlyphCacheHeaderSize> header{};
+  if (!file.ReadAt(0, header) || !HeaderMatches(header)) return 1;
+  // Kept open and read cell by cell as they are drawn: a page of text touches a few hundred
+  // of the thousands of cells.
+  if (!Glyphs.GlyphCache.ReadFromFile(std::move(file), kGlyphCacheHeaderSize,
+                                      static_cast<size_t>(g.GlyphCellBytes))) {
+    return 1;
+  }
   Glyphs.filePath = path;
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "platform/ansi_string.h"
 #include "platform/file_system.h"
 #include "platform/fonts.h"
+#include "scene/zeroed_allocator.h"
 
 namespace scene {
 
@@ -20,35 +21,43 @@ constexpr size_t kGlyphCacheHeaderSize = 128;
 constexpr size_t kGlyphCacheNameSize = 120;
 constexpr const char* kGlyphCacheFileName = "_FONTSET.KYV";
 
-// The cells: rendered here (bytes of our own) or read from the file (its read-only mapping,
-// never copied, so memory follows the cells a page shows). Reads go through the span of the
-// cells, so they stay within them.
+// The cells: read from the file, each the first time it is drawn, into memory the system
+// hands out zeroed, so that memory follows the cells a page shows (a mapping would bring in the
+// pages around every cell touched); or rendered here when no file could be written. A cell
+// that cannot be read whole (the file shrank since it was opened, a read error) stays cleared
+// and is not read again.
 class GlyphCells {
  public:
-  // Cells of our own, every byte `value`, after `room` bytes kept for the file's header;
-  // throws std::bad_alloc as a vector does.
-  void assign(size_t count, uint8_t value, size_t room = 0);
-  // Our own cells with the room before them, for writing the file without a copy; empty when
-  // the cells are mapped.
-  std::span<uint8_t> WithRoom() { return Mapped() ? std::span<uint8_t>() : std::span<uint8_t>(owned_); }
-  // The `count` bytes at `offset` of the file, mapped; false (and empty) when the file cannot be
-  // mapped or is not exactly offset + count bytes long.
-  bool MapFile(const std::string& path, size_t offset, size_t count);
+  // kGlyphCellCount cells of `cell_bytes` of our own, every byte `value`; throws
+  // std::bad_alloc when memory cannot hold them.
+  void Fill(size_t cell_bytes, uint8_t value);
+  // kGlyphCellCount cells of `cell_bytes` at `offset` of an open file, none read yet; false
+  // (and empty) when the file is not exactly offset + the cells long or memory cannot hold
+  // them.
+  bool ReadFromFile(platform::ReadOnlyFile file, uint64_t offset, size_t cell_bytes);
   void clear();
-  size_t size() const { return cells_.size(); }
-  const uint8_t* data() const { return cells_.data(); }
-  // For rendering into the cells: mapped cells are copied into our own first.
-  uint8_t* WritableData();
-  // Whether the cells are read from a mapped file rather than held in memory of our own.
-  bool Mapped() const { return !cells_.empty() && owned_.empty(); }
-  uint8_t operator[](size_t i) const { return cells_[i]; }
-  std::span<const uint8_t>::iterator begin() const { return cells_.begin(); }
-  std::span<const uint8_t>::iterator end() const { return cells_.end(); }
+  // Every cell's bytes together; 0 when empty.
+  size_t size() const { return bytes_.size(); }
+  size_t CellBytes() const { return cell_bytes_; }
+  // Cell `index`, read now when it comes from the file and was not read yet; nullptr outside.
+  const uint8_t* Cell(size_t index);
+  // Cell `index` for rendering into it: never read from the file afterwards.
+  uint8_t* WritableCell(size_t index);
+  // Whether the cells come from a file rather than being rendered here.
+  bool FromFile() const { return file_.IsOpen(); }
+  // How many cells were read from the file, or tried (for tests).
+  size_t CellsRead() const { return cells_read_; }
 
  private:
-  std::vector<uint8_t> owned_;  // the room, then the cells
-  platform::MappedFile mapped_;
-  std::span<const uint8_t> cells_;
+  bool Inside(size_t index) const {
+    return cell_bytes_ != 0 && index < bytes_.size() / cell_bytes_;
+  }
+  std::vector<uint8_t, ZeroedAllocator<uint8_t>> bytes_;
+  size_t cell_bytes_ = 0;
+  platform::ReadOnlyFile file_;
+  uint64_t offset_ = 0;          // of the first cell in the file
+  std::vector<bool> loaded_;     // per cell, with a file: read (or tried) already
+  size_t cells_read_ = 0;
 };
 
 // The cache and its work buffers. The cell size (core::g.GlyphCellWidth, GlyphCellHeight,
@@ -60,7 +69,7 @@ struct GlyphCacheState {
   std::vector<uint8_t> LiveGlyphBuffer;     // the last live glyph: coverage then outline plane
   int32_t liveWidth = 0;                    // cell size of the live glyph in LiveGlyphBuffer
   int32_t liveHeight = 0;
-  std::unique_ptr<platform::Font> font;     // the message font at the cache's size
+  std::unique_ptr<platform::Font> font;     // the message font at the cache's size, during a build
   std::unique_ptr<platform::Font> liveFont; // the message font at the last live size
   int32_t liveSize = 0;
   std::string filePath;                     // where the cache was read from or written to
@@ -76,8 +85,8 @@ int GlyphCellIndex(uint32_t code);
 int ScaleFontSizeForDpi(int size, int dots_per_inch);
 // The same for the screen in use.
 int ScaleFontSizeForDpi(int size);
-// The cell's coverage plane (its outline plane follows), or nullptr when the code has no cell
-// or no cache is loaded.
+// The cell's coverage plane (its outline plane follows), read from the cache file when it is
+// first asked for; nullptr when the code has no cell or no cache is loaded.
 const uint8_t* GlyphCell(uint32_t code);
 
 // Every code with a cell, in the order the cells are rendered: the single bytes 0x20-0x7E and

@@ -5,43 +5,18 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/fonts.h"
+#include "scene/zeroed_allocator.h"
 
 namespace scene {
 
 constexpr int kSmallFontCell = 16;
 constexpr int kSmallFontPoints = 12;
 constexpr const char* kSmallFontFace = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";  // "ＭＳ ゴシック"
-
-// Memory the system hands out zeroed (calloc), never written to zero again: the pages of a
-// large table stay untouched, and cost nothing, until a cell is written.
-template <typename T>
-struct ZeroedAllocator {
-  using value_type = T;
-  ZeroedAllocator() = default;
-  template <typename U>
-  ZeroedAllocator(const ZeroedAllocator<U>&) {}
-  T* allocate(size_t n) {
-    void* p = std::calloc(n, sizeof(T));
-    if (!p) throw std::bad_alloc();
-    return static_cast<T*>(p);
-  }
-  void deallocate(T* p, size_t) { std::free(p); }
-  template <typename U>
-  void construct(U*) noexcept {}  // zero already
-  template <typename U, typename... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-  bool operator==(const ZeroedAllocator&) const { return true; }
-};
 
 struct SmallFontState {
   int32_t SmallFontCellSize = kSmallFontCell;

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <ctime>
 
@@ -116,6 +119,72 @@ TEST_F(FileSystem, AtomicWritesKeepModeAndLinks) {
   // Only what was written is left: no temporary file stays behind.
   std::vector<FolderItem> items = ListFolder(root);
   EXPECT_EQ(items.size(), 3u);  // Game, link.ini, settings.ini
+}
+
+std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+TEST_F(FileSystem, AFileWrittenInPiecesReplacesTheOldOneOnlyWhenFinished) {
+  const std::string file = root + "/cache.bin";
+  ASSERT_TRUE(WriteFileAtomically(file, Bytes("old")));
+  {
+    AtomicFileWriter writer(file);
+    ASSERT_TRUE(writer.Write(Bytes("new ")));
+    EXPECT_EQ(ReadWholeFile(file), Bytes("old"));  // in place only once finished
+    ASSERT_TRUE(writer.Write(Bytes("pieces")));
+    ASSERT_TRUE(writer.Finish());
+    EXPECT_FALSE(writer.Write(Bytes("more")));  // a finished writer writes nothing more
+  }
+  EXPECT_EQ(ReadWholeFile(file), Bytes("new pieces"));
+  EXPECT_EQ(ListFolder(root).size(), 2u);  // Game, cache.bin: no temporary left
+}
+
+// A write that cannot be completed leaves the old file whole and no temporary beside it:
+// a writer dropped unfinished, a write the system refuses (the file size limit), a folder
+// that does not exist.
+TEST_F(FileSystem, AFailedPieceWriteLeavesTheOldFileWhole) {
+  const std::string file = root + "/cache.bin";
+  ASSERT_TRUE(WriteFileAtomically(file, Bytes("old")));
+  { AtomicFileWriter(file).Write(Bytes("dropped")); }
+  EXPECT_EQ(ReadWholeFile(file), Bytes("old"));
+
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+  {
+    AtomicFileWriter writer(file);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_TRUE(writer.Write(std::vector<uint8_t>(4000, 'a')));
+    EXPECT_FALSE(writer.Write(std::vector<uint8_t>(4000, 'b')));
+    EXPECT_FALSE(writer.Write(Bytes("c")));  // nothing after a failed piece
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(writer.Finish());
+  }
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(ReadWholeFile(file), Bytes("old"));
+
+  AtomicFileWriter nowhere(root + "/none/cache.bin");
+  EXPECT_FALSE(nowhere.Write(Bytes("x")));
+  EXPECT_FALSE(nowhere.Finish());
+  EXPECT_EQ(ListFolder(root).size(), 2u);  // Game, cache.bin
+}
+
+TEST_F(FileSystem, AnOpenFileIsReadInRangesThatMustBeWhole) {
+  const std::string data = root + "/Game/Save/Data.BIN";
+  ReadOnlyFile file(data);
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_EQ(file.Size(), 5u);
+  std::vector<uint8_t> two(2);
+  ASSERT_TRUE(file.ReadAt(3, two));
+  EXPECT_EQ(two, Bytes("45"));
+  EXPECT_FALSE(file.ReadAt(4, two));  // one byte short
+  EXPECT_FALSE(file.ReadAt(UINT64_MAX, two));
+  std::filesystem::resize_file(data, 2);  // shrunk while open
+  EXPECT_FALSE(file.ReadAt(1, two));
+  EXPECT_TRUE(file.ReadAt(0, two));
+  EXPECT_FALSE(ReadOnlyFile(root + "/Game").IsOpen());
+  EXPECT_FALSE(ReadOnlyFile().ReadAt(0, two));
 }
 
 // Stale temporary files of a killed writer are removed: only ones of our own pattern and old

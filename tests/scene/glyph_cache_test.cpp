@@ -44,6 +44,9 @@ bool Empty(const uint8_t* cell) {
   return std::all_of(cell, cell + core::g.GlyphCellBytes, [](uint8_t b) { return b == 0; });
 }
 
+// Byte 5 of the (empty) cell of 0x20: the tests' mark of a file that was read, not rebuilt.
+uint8_t Glyph5() { return GlyphCell(0x20)[5]; }
+
 TEST(GlyphCellIndex, CodesMapToTheirCells) {
   const struct { uint32_t code; int cell; } cases[] = {
       {0x20, 0}, {0xB1, 0x91}, {0xDF, 191}, {0x8140, 192}, {0x817F, 192 + 0x3F}, {0x81FC, 192 + 188},
@@ -107,8 +110,10 @@ TEST_F(GlyphCacheFile, BuildRendersTheCellsAndWritesTheFile) {
   EXPECT_EQ(file[0], 36);
   EXPECT_EQ(file[1], 44);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data() + 2)), kGothic);
-  EXPECT_TRUE(std::equal(Glyphs.GlyphCache.begin(), Glyphs.GlyphCache.end(), file.begin() + 128));
-  EXPECT_TRUE(Glyphs.GlyphCache.Mapped());  // the rendered cells are not held beside the file
+  // The cells written are not held beside the file: they are read back as they are drawn.
+  EXPECT_TRUE(Glyphs.GlyphCache.FromFile());
+  EXPECT_EQ(Glyphs.GlyphCache.CellsRead(), 0u);
+  EXPECT_EQ(Glyphs.font, nullptr);  // nor the face they were rendered with
 
   for (uint32_t blank : {0x20u, 0x8140u, 0x7Fu, 0x80u, 0xA0u, 0x817Fu, 0x887Fu}) {
     EXPECT_TRUE(Empty(GlyphCell(blank))) << std::hex << blank;
@@ -141,16 +146,12 @@ TEST_F(GlyphCacheFile, AValidFileIsReadAndAnyOtherIsRebuilt) {
   file[marker] = 0x5A;
   Rewrite(file);
   LoadOrBuildGlyphCache();
-  EXPECT_EQ(Glyphs.GlyphCache[5], 0x5A) << "a matching file is read, not rebuilt";
-  // Read by mapping it, not by copying its 29 MB.
-  std::ifstream maps("/proc/self/maps");
-  const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
-  EXPECT_NE(mapped.find(GameFile()), std::string::npos);
+  EXPECT_EQ(Glyph5(), 0x5A) << "a matching file is read, not rebuilt";
 
   file.pop_back();  // one byte short: rebuilt and written whole again
   Rewrite(file);
   LoadOrBuildGlyphCache();
-  EXPECT_EQ(Glyphs.GlyphCache[5], 0);
+  EXPECT_EQ(Glyph5(), 0);
   EXPECT_EQ(ReadAll(GameFile()).size(), 128u + 29348352u);
 
   file = ReadAll(GameFile());  // the right length, another cell size in the header
@@ -158,7 +159,7 @@ TEST_F(GlyphCacheFile, AValidFileIsReadAndAnyOtherIsRebuilt) {
   file[marker] = 0x5A;
   Rewrite(file);
   LoadOrBuildGlyphCache();
-  EXPECT_EQ(Glyphs.GlyphCache[5], 0);
+  EXPECT_EQ(Glyph5(), 0);
   EXPECT_EQ(ReadAll(GameFile())[0], 36);
 
   core::g.FontName = kMincho;  // another face: rebuilt for it
@@ -175,7 +176,7 @@ TEST_F(GlyphCacheFile, NamesCompareInTheirFirst120Bytes) {
   Rewrite(file);
   core::g.FontName = std::string(120, 'N') + "tail";
   LoadOrBuildGlyphCache();
-  EXPECT_EQ(Glyphs.GlyphCache[5], 0x5A);
+  EXPECT_EQ(Glyph5(), 0x5A);
   EXPECT_EQ(Glyphs.filePath, GameFile());
 }
 
@@ -192,7 +193,66 @@ TEST_F(GlyphCacheFile, AnUnwritableGameFolderUsesTheUserCacheFolder) {
   std::ofstream(expected, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   LoadOrBuildGlyphCache();
-  EXPECT_EQ(Glyphs.GlyphCache[5], 0x5A);
+  EXPECT_EQ(Glyph5(), 0x5A);
+}
+
+// A cache written nowhere (no game folder, a file where the cache folder would be made) is
+// rendered into memory glyph by glyph and used all the same; the file, written piece by piece
+// while the cells are rendered, holds exactly those cells.
+TEST_F(GlyphCacheFile, TheFileHoldsTheCellsAsACacheWrittenNowhere) {
+  LoadOrBuildGlyphCache();
+  const std::vector<uint8_t> file = ReadAll(GameFile());
+  ASSERT_EQ(file.size(), 128u + 29348352u);
+  core::g.CurrentDir = game_.Sub("missing/folder");
+  std::ofstream(cache_.Sub("kyve")) << "not a folder";
+  LoadOrBuildGlyphCache();
+  EXPECT_FALSE(Glyphs.GlyphCache.FromFile());
+  EXPECT_EQ(Glyphs.filePath, "");
+  const size_t bytes = static_cast<size_t>(core::g.GlyphCellBytes);
+  for (size_t i = 0; i < kGlyphCellCount; ++i) {
+    const uint8_t* cell = Glyphs.GlyphCache.Cell(i);
+    ASSERT_TRUE(std::equal(cell, cell + bytes, file.begin() + 128 + i * bytes)) << i;
+  }
+}
+
+// A start reads no cell until it is drawn, and each once. The file cut short after it was
+// opened gives cleared cells from the cut on, which are not asked of the disc again; a file
+// renamed over it leaves the open one read.
+TEST_F(GlyphCacheFile, CellsAreReadWhenDrawnAndAShrunkFileClearsThem) {
+  LoadOrBuildGlyphCache();
+  LoadOrBuildGlyphCache();  // a start that finds the file
+  ASSERT_TRUE(Glyphs.GlyphCache.FromFile());
+  EXPECT_EQ(Glyphs.GlyphCache.CellsRead(), 0u);
+  const std::vector<uint8_t> file = ReadAll(GameFile());
+  const size_t bytes = static_cast<size_t>(core::g.GlyphCellBytes);
+  const auto in_file = [&](uint32_t code) {
+    return file.begin() + 128 + static_cast<size_t>(GlyphCellIndex(code)) * bytes;
+  };
+  const auto same = [&](uint32_t code) {
+    const uint8_t* cell = GlyphCell(code);
+    return cell && !Empty(cell) && std::equal(cell, cell + bytes, in_file(code));
+  };
+  EXPECT_TRUE(same(0x82A0));  // あ
+  EXPECT_TRUE(same(0x82A0));
+  EXPECT_EQ(Glyphs.GlyphCache.CellsRead(), 1u);
+
+  const uint32_t cut = 0x8ABF, before = 0x41, after = 0x9A40;
+  const size_t cut_at = 128 + static_cast<size_t>(GlyphCellIndex(cut)) * bytes + 10;
+  std::filesystem::resize_file(GameFile(), cut_at);
+  EXPECT_TRUE(same(before));
+  EXPECT_TRUE(Empty(GlyphCell(cut)));
+  EXPECT_TRUE(Empty(GlyphCell(after)));
+  EXPECT_TRUE(same(0x82A0));  // read before the cut: kept
+  EXPECT_EQ(Glyphs.GlyphCache.CellsRead(), 4u);
+  Rewrite(file);  // whole again, in the same file
+  EXPECT_TRUE(Empty(GlyphCell(cut)));
+  EXPECT_TRUE(same(0x42));
+  EXPECT_EQ(Glyphs.GlyphCache.CellsRead(), 5u);
+
+  std::vector<uint8_t> other(file.begin(), file.begin() + 128);
+  other.resize(file.size(), 0x77);
+  ASSERT_TRUE(platform::WriteFileAtomically(GameFile(), other));
+  EXPECT_TRUE(same(0x43));
 }
 
 TEST_F(GlyphCacheFile, LiveGlyphsOfLargeSizesFitTheirBuffer) {

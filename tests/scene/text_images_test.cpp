@@ -29,7 +29,7 @@ class TextImagesTest : public testing::SceneTest {
     core::g.GlyphCellWidth = kCellW;
     core::g.GlyphCellHeight = kCellH;
     core::g.GlyphCellBytes = kCellW * kCellH * 2;
-    Glyphs.GlyphCache.assign(static_cast<size_t>(core::g.GlyphCellBytes) * kGlyphCellCount, 0);
+    Glyphs.GlyphCache.Fill(static_cast<size_t>(core::g.GlyphCellBytes), 0);
     FillCell(kA, 0xFF, 0xC0);
     FillCell(kHa, 0x80, 0x40);
     FillCell(kI, 0x0F, 0x10);
@@ -39,7 +39,7 @@ class TextImagesTest : public testing::SceneTest {
   void TearDown() override { FreeGlyphSprites(); }
 
   static void FillCell(uint32_t code, uint8_t coverage, uint8_t outline) {
-    uint8_t* cell = Glyphs.GlyphCache.WritableData() + GlyphCellIndex(code) * core::g.GlyphCellBytes;
+    uint8_t* cell = Glyphs.GlyphCache.WritableCell(static_cast<size_t>(GlyphCellIndex(code)));
     std::fill(cell, cell + kCellW * kCellH, coverage);
     std::fill(cell + kCellW * kCellH, cell + 2 * kCellW * kCellH, outline);
   }
