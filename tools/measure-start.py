@@ -4,10 +4,12 @@ first picture (and the processor time spent to it), the peak memory, the threads
 processor time while the story waits on a still page. With --peer, ONScripter (the Debian
 package `onscripter`, installed separately) runs the same kind of game beside it on the same
 display, so the figures compare side by side. With --play, kyve plays the test game itself
-instead: its story and the picture show by clicks, then the story chapter again from the
-chapter menu, twice; it reports the peak memory and the resident memory each time the chapter
-menu is reached, which stays flat when nothing is kept from one play to the next. A first play
-of the story alone builds the glyph cache, and its peak is reported apart.
+instead, by clicks: its story and the picture show up to the chapter menu, then two rounds of
+chapters from the menu (the stage group's characters, screen effects and objects, then the
+story and pictures again); it reports the peak memory of the story and pictures and of the
+whole play, and the resident memory at the menu after each round, which stays flat when
+nothing is kept from one round to the next. A first start builds the glyph cache; its peak
+over the story and pictures is reported apart.
 
     tools/measure-start.py [--peer | --play] [--runs 3] [--still 10] [--display 85] build/kyve build/testgame
 
@@ -187,12 +189,25 @@ def grid_colour(x, y):
     return (round(255 * t) << 16) | (g << 8) | round(255 * (1 - t))
 
 
-# The chapter menu shows the bare grid: at its top left, and where the picture show's last
-# page has the glass over it; clicks elsewhere at the top right advance the story's pages.
-MENU_PROBES = ((25, 25), (225, 175))
+def item(k, n):
+    """The middle of the k-th of n buttons: a list stands centred in one column, 56 apart."""
+    return (640, round(255.5 + (k - 1 - (n - 1) / 2) * 56))
+
+
+# The chapter menu: the bare grid at its top left, where the picture show's last page has the
+# glass over it, and between its six buttons, at a column off the grid's lines; its buttons and
+# its message window darken the grid. No other list of buttons, nor the picture show's grids,
+# has all of these. Clicks at the top right advance the pages.
+MENU_BARE = ((25, 25), (225, 175), (325, 144), (325, 256), (325, 312), (325, 368))
+MENU_MARKS = ((640, 600),) + tuple((325, item(k, 6)[1]) for k in range(1, 7))
 PAGE_CLICK = (1250, 30)
-# The menu's first item (the story and the pictures), then that group's first (the story).
-STORY_ITEMS = ((640, 112), (640, 112))
+
+
+# One round of play from the chapter menu (six groups): the stage group's (five buttons) first
+# three chapters: characters, screen effects, objects; then the story again from its group
+# (three buttons). Each chapter comes back to the menu.
+ROUND = ((item(2, 6), item(1, 5)), (item(2, 6), item(2, 5)), (item(2, 6), item(3, 5)),
+         (item(1, 6), item(1, 3)))
 
 
 class Window:
@@ -221,7 +236,9 @@ class Window:
 
     def at_menu(self):
         self.locate()
-        return all(self.screen.pixel(self.x + x, self.y + y) == grid_colour(x, y) for x, y in MENU_PROBES)
+        if any(self.screen.pixel(self.x + x, self.y + y) != grid_colour(x, y) for x, y in MENU_BARE):
+            return False
+        return all(self.screen.pixel(self.x + x, self.y + y) != grid_colour(x, y) for x, y in MENU_MARKS)
 
 
 def play_to_menu(window, process, seconds=180):
@@ -235,22 +252,27 @@ def play_to_menu(window, process, seconds=180):
     return False
 
 
-def measure_play(command, cwd, env, screen, replays=2):
-    """One play: the peak memory and the resident memory at each arrival at the chapter menu."""
+def measure_play(command, cwd, env, screen, rounds=2):
+    """One play: the story and the picture show, then `rounds` rounds of chapters from the menu.
+    The peak memory of the first play and of the whole, and the resident memory at the menu
+    after the first play and after each round."""
     process = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     try:
         window = Window(process.pid, screen, env)
-        at_menu = []
-        for replay in range(replays + 1):
-            if replay > 0:
-                for x, y in STORY_ITEMS:
+        if not play_to_menu(window, process):
+            return None
+        first = status(process.pid, "VmHWM") / 1024
+        at_menu = [status(process.pid, "VmRSS") / 1024]
+        for _ in range(rounds):
+            for chapter in ROUND:
+                for x, y in chapter:
                     window.click(x, y)
                     time.sleep(1.5)
-            if not play_to_menu(window, process):
-                return None
+                if not play_to_menu(window, process):
+                    return None
             at_menu.append(status(process.pid, "VmRSS") / 1024)
-        return {"rss": status(process.pid, "VmHWM") / 1024, "menu": at_menu}
+        return {"first": first, "rss": status(process.pid, "VmHWM") / 1024, "menu": at_menu}
     finally:
         stop(process)
 
@@ -274,7 +296,7 @@ def report_play(args, display, folder, env, screen):
     game = os.path.join(folder, "play-game")
     shutil.copytree(args.testgame, game, ignore=shutil.ignore_patterns("save"))
     command = [os.path.abspath(args.kyve), game]
-    first = measure_play(command, game, env, screen, replays=0)  # builds the glyph cache
+    first = measure_play(command, game, env, screen, rounds=0)  # builds the glyph cache
     if first is None:
         print("kyve: the chapter menu did not come", file=sys.stderr)
         return 1
@@ -285,15 +307,17 @@ def report_play(args, display, folder, env, screen):
             print("kyve: the chapter menu did not come", file=sys.stderr)
             return 1
         runs.append(result)
+    first_peak = statistics.median(run["first"] for run in runs)
     peak = statistics.median(run["rss"] for run in runs)
     menu = [statistics.median(run["menu"][i] for run in runs) for i in range(len(runs[0]["menu"]))]
-    growth = menu[-1] - menu[0]
+    growth = menu[-1] - menu[1]  # the same round played again
     print(f"medians of {args.runs} plays, {SCREEN[0]}x{SCREEN[1]} Xvfb on {display}")
-    print(f"{'peak memory, first play (MB)':42}{first['rss']:12.1f}  (the glyph cache built)")
-    print(f"{'peak memory, RSS (MB)':42}{peak:12.1f}")
-    print(f"{'RSS at the chapter menu, each play (MB)':42}" + "".join(f"{m:8.1f}" for m in menu))
+    print(f"{'peak memory, first start (MB)':42}{first['rss']:12.1f}  (story, pictures; glyph cache built)")
+    print(f"{'peak memory, story and pictures (MB)':42}{first_peak:12.1f}")
+    print(f"{'peak memory, with the rounds (MB)':42}{peak:12.1f}  (stage chapters, story again)")
+    print(f"{'RSS at the menu: first play, each round (MB)':42}" + "".join(f"{m:8.1f}" for m in menu))
     flat = growth <= 2
-    print(f"{'growth over the plays again (MB)':42}{growth:12.1f}  {'flat' if flat else 'GROWING'}")
+    print(f"{'growth over the round played again (MB)':42}{growth:12.1f}  {'flat' if flat else 'GROWING'}")
     return 0 if flat else 1
 
 
