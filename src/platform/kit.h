@@ -144,6 +144,9 @@ int CopySoftImageRect(int src_x, int src_y, int width, int height, int src, int 
 // Graphs: images that the drawing operations draw into the back buffer (CPU images here).
 // ---------------------------------------------------------------------------------------------
 int GraphFromSoftImage(int soft);        // the soft image's pixels as they are now; -1 on failure
+// Rows [first_row, first_row + rows) of the soft image at its whole width; -1 on failure or
+// when they are not all within it.
+int GraphFromSoftImageRows(int soft, int first_row, int rows);
 // A blend mask from a soft image: one grey level per pixel (a paletted image's index through
 // its palette's blue byte, else the pixel's blue byte).
 int BlendGraphFromSoftImage(int soft);

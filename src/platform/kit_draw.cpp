@@ -389,22 +389,28 @@ bool BytesAreValues(const SoftImage& image, bool opaque) {
 
 }  // namespace
 
-int GraphFromSoftImage(int soft) {
+int GraphFromSoftImageRows(int soft, int first_row, int rows) {
   SoftImage* image = State().soft_images.Get(soft);
-  if (!image) return -1;
+  if (!image || first_row < 0 || rows <= 0 || rows > image->height - first_row) return -1;
   auto graph = std::make_unique<Graph>();
   graph->width = image->width;
-  graph->height = image->height;
+  graph->height = rows;
   if (BytesAreValues(*image, image->format == SoftFormat::kXrgb)) {
     graph->shared = image->pixels;
+    graph->shared_first = static_cast<size_t>(first_row) * static_cast<size_t>(image->width);
   } else {
     if (!AllocateGraphPixels(*graph, false)) return -1;
-    for (int y = 0; y < image->height; ++y)
+    for (int y = 0; y < rows; ++y)
       for (int x = 0; x < image->width; ++x)
         graph->pixels[static_cast<size_t>(y) * static_cast<size_t>(image->width) + static_cast<size_t>(x)] =
-            SoftPixel(*image, x, y);
+            SoftPixel(*image, x, first_row + y);
   }
   return AddGraph(std::move(graph));
+}
+
+int GraphFromSoftImage(int soft) {
+  const SoftImage* image = State().soft_images.Get(soft);
+  return image ? GraphFromSoftImageRows(soft, 0, image->height) : -1;
 }
 
 int NewXrgbSoftImageCopy(int soft) {
@@ -809,7 +815,11 @@ size_t kit_internal::PixelBufferBytes() {
   };
   State().soft_images.ForEach([&](const SoftImage& image) { count(image.pixels->data(), image.pixels->size()); });
   State().graphs.ForEach([&](const Graph& graph) {
-    count(graph.Pixels(), static_cast<size_t>(graph.width) * static_cast<size_t>(graph.height) * 4);
+    if (graph.shared) {
+      count(graph.shared->data(), graph.shared->size());
+    } else {
+      count(graph.pixels.data(), graph.pixels.size() * 4);
+    }
     count(graph.mask.data(), graph.mask.size());
   });
   return bytes;

@@ -125,8 +125,9 @@ struct Graph {
   // calls GraphPixelsChanging first, which gives a sharing graph its own copy.
   std::vector<uint32_t> pixels;
   std::shared_ptr<const PixelBytes> shared;
+  size_t shared_first = 0;  // the shared bytes' pixel that is the graph's first (a row's start)
   const uint32_t* Pixels() const {
-    return shared ? reinterpret_cast<const uint32_t*>(shared->data()) : pixels.data();
+    return shared ? reinterpret_cast<const uint32_t*>(shared->data()) + shared_first : pixels.data();
   }
   // Per row, the span of pixels that are not clear: draws that weigh pixels by their alpha
   // blend only these. Whatever sets or writes the pixels calls FindRowSpans afterwards.

@@ -48,13 +48,26 @@ ScrollPlan PlanScroll(int direction, int w, int h, int screen_w, int screen_h) {
   }
 }
 
+// The end view as a graph: whole rows of a picture as wide as the screen are the picture's own
+// pixels (a vertical scroll); any other view is copied into a screen of its own, clear where
+// the picture does not reach.
+int EndViewGraph(const ScrollPlan& plan, int picture) {
+  const int screen_w = core::g.Config.ScreenWidth, screen_h = core::g.Config.ScreenHeight;
+  if (plan.view_x == 0 && platform::GetSoftImageWidth(picture) == screen_w) {
+    const int rows = platform::GraphFromSoftImageRows(picture, plan.view_y, screen_h);
+    if (rows != -1) return rows;
+  }
+  const int screen = platform::NewArgbSoftImage(screen_w, screen_h);
+  BlitSoftImageRect(screen, 0, 0, picture, plan.view_x, plan.view_y, plan.view_w, plan.view_h);
+  const int graph = platform::GraphFromSoftImage(screen);
+  platform::FreeSoftImage(screen);
+  return graph;
+}
+
 // The background graph becomes the end view; its name and parts stay as they are.
 void ShowEndView(const ScrollPlan& plan, int picture) {
-  const int screen = platform::NewArgbSoftImage(core::g.Config.ScreenWidth, core::g.Config.ScreenHeight);
-  BlitSoftImageRect(screen, 0, 0, picture, plan.view_x, plan.view_y, plan.view_w, plan.view_h);
   platform::FreeGraph(Scene.background.graph);
-  Scene.background.graph = platform::GraphFromSoftImage(screen);
-  platform::FreeSoftImage(screen);
+  Scene.background.graph = EndViewGraph(plan, picture);
   // The graph no longer shows the remembered picture: the next background makes its own even
   // when the cache answers the same picture.
   Scene.background.soft = -1;

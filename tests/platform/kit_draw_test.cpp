@@ -748,6 +748,45 @@ TEST_F(SharedPixels, TheSoftImageKeepsItsPixelsWhenTheGraphIsWritten) {
   EXPECT_EQ(Bytes(), 2 * kImageBytes);
 }
 
+// A graph of some whole rows holds the image's bytes as a whole graph does, and shows those
+// rows from its top; rows outside the image make no graph.
+TEST_F(SharedPixels, AGraphOfRowsShowsThoseRows) {
+  for (const bool xrgb : {false, true}) {
+    SCOPED_TRACE(xrgb ? "XRGB" : "ARGB");
+    const int soft = Pattern(xrgb);
+    const std::vector<uint32_t> values = Values(soft);
+    const size_t alone = Bytes();
+    const int graph = GraphFromSoftImageRows(soft, 3, 4);
+    ASSERT_GE(graph, 0);
+    int w = 0, h = 0;
+    GetGraphSize(graph, &w, &h);
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(kW, 4));
+    EXPECT_EQ(Bytes(), alone);
+    // The rows drawn at the top equal the whole picture drawn three rows higher, there.
+    const int whole = GraphFromSoftImage(soft);
+    ClearDrawTarget();
+    BlitGraph(0, -3, whole, 0);
+    const std::vector<uint32_t> expected = Snapshot();
+    ClearDrawTarget();
+    BlitGraph(0, 0, graph, 0);
+    const std::vector<uint32_t> rows = Snapshot();
+    const size_t row = static_cast<size_t>(GetBackBuffer().width);
+    EXPECT_TRUE(std::equal(rows.begin(), rows.begin() + 4 * row, expected.begin()));
+    EXPECT_EQ(rows[4 * row], 0xFF000000u);  // nothing below them
+    FreeGraph(whole);
+    // Written through the image, the rows stay as they were.
+    const std::vector<uint32_t> shown = Drawn(graph);
+    ASSERT_EQ(ClearSoftImageToColor(soft, 1, 2, 3, 4), 0);
+    EXPECT_EQ(Drawn(graph), shown);
+    FreeGraph(graph);
+    FreeSoftImage(soft);
+  }
+  const int soft = Pattern(false);
+  for (const auto& [first, rows] : {std::pair{-1, 2}, {0, 0}, {5, 4}, {kH, 1}, {0, kH + 1}})
+    EXPECT_EQ(GraphFromSoftImageRows(soft, first, rows), -1) << first << "+" << rows;
+  FreeSoftImage(soft);
+}
+
 // The graph of a freed soft image draws on from the bytes; they go when the graph goes.
 TEST_F(SharedPixels, AFreedSoftImagesGraphDrawsTheSame) {
   const int soft = Pattern(false);
