@@ -99,17 +99,21 @@ void PaintPattern(int pattern, int image, int w, int h) {
   }
 }
 
-void ReplaceRuleMaskImage(int image) {
+// The old image is freed before the new one is made, so the two screen-sized images are never
+// held together; `make` answers the new image or -1.
+template <typename Make>
+void ReplaceRuleMaskImage(Make make) {
   TransitionState& t = Scene.transition;
   platform::FreeSoftImage(t.RuleMaskImage);
-  t.RuleMaskImage = image;
+  t.RuleMaskImage = -1;
+  t.RuleMaskImage = make();
 }
 
 }  // namespace
 
 void MakeRuleMask(int pattern) {
   const int w = core::g.Config.ScreenWidth, h = core::g.Config.ScreenHeight;
-  ReplaceRuleMaskImage(platform::NewPalettedSoftImage(w, h));
+  ReplaceRuleMaskImage([w, h] { return platform::NewPalettedSoftImage(w, h); });
   const int image = Scene.transition.RuleMaskImage;
   if (image == -1) return;
   SetGreyRamp(image);
@@ -124,7 +128,7 @@ void RemakeRuleMaskGraph() {
 
 void LoadRulePicture(const platform::AnsiString& name) {
   Scene.transition.RulePictureName = name;
-  ReplaceRuleMaskImage(resources::LoadImage(name));
+  ReplaceRuleMaskImage([&name] { return resources::LoadImage(name); });
   RemakeRuleMaskGraph();
 }
 
@@ -134,7 +138,7 @@ void SetRuleMask(const platform::AnsiString& name, bool has_name) {
     return;
   }
   Scene.transition.RulePictureName.clear();
-  ReplaceRuleMaskImage(-1);
+  ReplaceRuleMaskImage([] { return -1; });
 }
 
 }  // namespace scene
