@@ -487,10 +487,10 @@ bool ReadOnlyFile::ReadAt(uint64_t offset, std::span<uint8_t> bytes) const {
 AtomicFileWriter::AtomicFileWriter(const std::string& path, bool through_links)
     : target_(through_links ? FinalTarget(path) : path) {
   const size_t slash = target_.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : target_.substr(0, slash);
+  folder_ = slash == std::string::npos ? "." : target_.substr(0, slash);
   const std::string leaf = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-  RemoveStaleTemporaries(folder, leaf);
-  temp_ = JoinPath(folder, leaf + std::string(kTempMark) + "XXXXXX");
+  RemoveStaleTemporaries(folder_, leaf);
+  temp_ = JoinPath(folder_, leaf + std::string(kTempMark) + "XXXXXX");
   fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
   if (fd_ < 0) return;
   struct stat old;
@@ -526,8 +526,7 @@ bool AtomicFileWriter::Finish() {
   }
   ok_ = false;  // finished: nothing more is written
   // The new name is kept only once the folder itself is on the disc.
-  const size_t slash = target_.rfind('/');
-  return SyncFolder(slash == std::string::npos ? "." : target_.substr(0, slash));
+  return SyncFolder(folder_);
 }
 
 namespace {

@@ -138,6 +138,7 @@ class AtomicFileWriter {
  private:
   void Abandon();
   std::string target_;
+  std::string folder_;  // the target's
   std::string temp_;
   int fd_ = -1;
   bool ok_ = false;
