@@ -15,15 +15,21 @@
 #include "core/game_config.h"
 #include "platform/file_system.h"
 #include "platform/kit.h"
+#include "resources/archives.h"
 #include "scene/scene_state.h"
 #include "scene/text_images.h"
 #include "screens/save_files.h"
 #include "screens/save_format.h"
 #include "screens/screens_state.h"
 #include "screens/system_dialog.h"
+#include "script/compiled_format.h"
+#include "script/interpreter.h"
+#include "script/script_slots.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 #include "support/temp_folder.h"
+#include "writers/engine_archive_writer.h"
+#include "writers/script_builder.h"
 
 namespace screens {
 namespace {
@@ -732,6 +738,74 @@ TEST_F(SaveFilesTest, AFailedRenameLeavesEverySaveWhereItWas) {
     EXPECT_EQ(ReadFile(SaveFilePath(2)), two) << fail;
     EXPECT_FALSE(SlotFileExists(3)) << fail;
   }
+}
+
+}  // namespace
+}  // namespace screens
+
+namespace screens {
+namespace {
+
+// Scripts C0 to C9: "IF V100 == 0 { CALL C<n+1>; V<n> = 1 }", then V20 = 1 in C0 and RETURN
+// in the others; C10 sets V21 and returns. Ten calls deep, ten blocks are open.
+std::vector<writers::ScriptArchiveEntry> NestedCalls() {
+  std::vector<writers::ScriptArchiveEntry> scripts;
+  const auto tokens = [](int v, int32_t value) {
+    return writers::Tokens({writers::VarToken(static_cast<uint16_t>(v)), writers::Tok(script::kTokEqual),
+                            writers::ConstToken(value), writers::Tok(script::kTokEnd)});
+  };
+  const auto assign = [&](writers::ScriptBuilder& b, int v, uint16_t line) {
+    b.Op(script::kOpExpressionStatement, tokens(v, 1), line);
+  };
+  for (int n = 0; n <= 10; ++n) {
+    writers::ScriptBuilder b;
+    if (n < 10) {
+      b.Op(script::kOpIf, tokens(100, 0), 1);
+      const int32_t open = b.Begin(script::kOpBlockOpen, 2).Byte(0).U16(0).End();
+      b.Begin(script::kOpCall, 3).Str("C" + std::to_string(n + 1)).End();
+      assign(b, n, 4);
+      b.Begin(script::kOpBlockClose, 5).Byte(0).U16(0).End();
+      b.PatchU16(writers::ScriptBuilder::OperandAt(open, 1), static_cast<uint16_t>(b.Here()));
+    }
+    if (n == 0) assign(b, 20, 6);
+    if (n == 10) assign(b, 21, 6);  // where the save is made
+    b.Op(script::kOpReturn, {}, 7);
+    scripts.emplace_back("C" + std::to_string(n), b.File(8));
+  }
+  return scripts;
+}
+
+// A game saved ten calls deep, loaded in a new run, returns all the way to the first script,
+// closing each caller's block on the way.
+TEST_F(SaveFilesTest, AGameSavedTenCallsDeepReturnsAllTheWayAfterALoad) {
+  const std::string game = dir_.Sub("game");
+  fs::create_directories(game);
+  ASSERT_TRUE(writers::WriteScriptArchive(game + "/kv_scr.kyv", NestedCalls()));
+  ASSERT_TRUE(writers::WriteEngineArchive(game + "/kv_gra.kyv", writers::kKindPicture, {}));
+  resources::OpenArchivesIn(game, "");
+  ASSERT_EQ(script::LoadScriptIntoSlot("C0", 0), 0);
+  for (int i = 0; i < 100 && script::GetVariable(21) == 0; ++i) script::ExecuteScriptStep(0);
+  ASSERT_EQ(script::Script.CallDepth, 10);
+  ASSERT_EQ(script::Script.BlockDepth, 10);
+  ASSERT_TRUE(WriteSave(1));
+  // S831-S839 keep the callers' block depths 1 to 9 where they always were; S830, which only
+  // ever held 0, keeps the tenth.
+  const SlotSave saved = Parse(1);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(saved.banks->S[static_cast<size_t>(830 + i)], i == 0 ? 10 : i) << i;
+
+  script::ResetScriptState();  // a new run
+  State = ScreensState{};
+  ASSERT_TRUE(LoadSave(1));
+  EXPECT_EQ(script::Script.CallDepth, 10);
+  core::g.EffectWait = 0;  // the load's transition has run its course
+  for (int i = 0; i < 200 && script::GetVariable(20) == 0 && core::g.GameMode == 1; ++i)
+    script::ExecuteScriptStep(0);
+  resources::CloseArchives();
+  EXPECT_EQ(core::g.GameMode, 1);
+  for (int n : {0, 9, 20}) EXPECT_EQ(script::GetVariable(n), 1) << n;
+  EXPECT_EQ(script::Script.Slots[0].name, "C0");
+  EXPECT_EQ(script::Script.CallDepth, 0);
+  EXPECT_EQ(script::Script.BlockDepth, 0);
 }
 
 }  // namespace
