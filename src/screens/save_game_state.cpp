@@ -319,7 +319,7 @@ SlotText CollectSlotText() {
 void FillEngineState() {
   const int mode = core::g.GameMode;
   // The choice or click map that opened the last block runs again after a load.
-  S(kSBlockDepth) = (mode == 2 || mode == 3) ? Script.BlockDepth - 1 : Script.BlockDepth;
+  S(kSBlockDepth) = (mode == core::kModeChoices || mode == core::kModeClickMap) ? Script.BlockDepth - 1 : Script.BlockDepth;
   S(kSCallDepth) = Script.CallDepth;
   S(kSNamePlate) = scene::Message.NamePlateState;
   S(kSGameMode) = mode;
