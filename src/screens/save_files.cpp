@@ -250,16 +250,28 @@ bool IsRotationStart(int slot) {
   return slot == FirstSlotOfPage(Cfg(179)) || slot == FirstSlotOfPage(Cfg(180));
 }
 
-// A rename done by a rotation, to be put back when a later one fails.
+// One rename of a rotation or a swap.
 struct SaveMove {
   std::string from, to;
 };
 
-// Puts back the renames done, the last first; false when one of them cannot be.
-bool UndoMoves(const std::vector<SaveMove>& done) {
-  bool undone = true;
-  for (auto m = done.rbegin(); m != done.rend(); ++m) undone = RenameSave(m->to, m->from) && undone;
-  return undone;
+// Runs the renames in order and flushes the folder. When one fails, the ones done are put
+// back, the last first, and the result is false; `restored` then says whether every one could
+// be put back.
+bool RunMoves(const std::vector<SaveMove>& plan, bool* restored = nullptr) {
+  std::vector<SaveMove> done;
+  bool whole = true;
+  for (const SaveMove& m : plan) {
+    whole = RenameSave(m.from, m.to);
+    if (!whole) break;
+    done.push_back(m);
+  }
+  bool back = true;
+  if (!whole)
+    for (auto m = done.rbegin(); m != done.rend(); ++m) back = RenameSave(m->to, m->from) && back;
+  if (restored) *restored = back;
+  platform::SyncFolder(core::g.SaveDir);  // the renames survive a power cut
+  return whole;
 }
 
 // No slot of a rotation may be anything but a regular file or nothing: its saves would not
@@ -294,17 +306,12 @@ bool ShiftRotation(int first, const std::string& staged) {
   }
   for (int k = hole; k > first; --k) plan.push_back({SaveFilePath(k - 1), SaveFilePath(k)});
   plan.push_back({staged, SaveFilePath(first)});
-  std::vector<SaveMove> done;
-  for (const SaveMove& m : plan) {
-    if (!RenameSave(m.from, m.to)) {
-      if (UndoMoves(done)) platform::DeleteFile(staged);
-      platform::SyncFolder(core::g.SaveDir);
-      return false;
-    }
-    done.push_back(m);
+  bool restored = true;
+  if (!RunMoves(plan, &restored)) {
+    if (restored) platform::DeleteFile(staged);
+    return false;
   }
-  platform::SyncFolder(core::g.SaveDir);  // the moves above survive a power cut
-  if (done.front().to == oldest) platform::DeleteFile(oldest);
+  if (plan.front().to == oldest) platform::DeleteFile(oldest);
   for (int k = first + 1; k <= last; ++k) MarkSlot(k, ReadSlotCaption(k), SlotFileExists(k));
   return true;
 }
@@ -629,17 +636,10 @@ bool SwapSlots(int a, int b) {
   // changed.
   const std::string parked = ParkedPath(b, a);
   const std::string path_a = SaveFilePath(a), path_b = SaveFilePath(b);
-  std::vector<SaveMove> done;
-  for (const SaveMove& m : {SaveMove{path_b, parked}, SaveMove{path_a, path_b}, SaveMove{parked, path_a}}) {
-    if (!RenameSave(m.from, m.to)) {
-      UndoMoves(done);
-      platform::SyncFolder(core::g.SaveDir);
-      TellPlayer(kSaveFailedText);
-      return false;
-    }
-    done.push_back(m);
+  if (!RunMoves({{path_b, parked}, {path_a, path_b}, {parked, path_a}})) {
+    TellPlayer(kSaveFailedText);
+    return false;
   }
-  platform::SyncFolder(core::g.SaveDir);
   MarkSlot(a, ReadSlotCaption(a), true);
   MarkSlot(b, ReadSlotCaption(b), true);
   // The mark stays with the file that was saved last.
