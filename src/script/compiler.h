@@ -119,6 +119,8 @@ void ResetCompiler();
 // Starts a run with the global macros of a _DEF source (the first call of CompileScript does
 // this from the listed _DEF file).
 void StartCompilerRun(std::string_view def_source);
+// Whether the source list holds _DEF, which every run starts from.
+bool DefinitionsListed();
 // Line compiler. 0 compiled, 1 not listed (or _DEF missing at the first call), 2 refused.
 int32_t CompileScript(std::string_view name);
 // The same for entry `index` of the script source list, without a search by name.

@@ -162,9 +162,12 @@ int32_t CompileScriptToCmp(std::string_view name, int32_t mode) {
 
 int32_t CompileAllScripts(int32_t tool_mode) {
   const auto& names = resources::Res.ScriptSourceNames.items;
+  // Without _DEF nothing can be compiled: every script is tried and reports it, the ones that
+  // look up to date too, as when all are compiled.
+  const int32_t mode = tool_mode == 2 && DefinitionsListed() ? 1 : 2;
   int32_t longest = 0;
   for (size_t i = 0; i < names.size(); ++i) {
-    CompileListedScriptToCmp(static_cast<int>(i), tool_mode == 2 ? 1 : 2);
+    CompileListedScriptToCmp(static_cast<int>(i), mode);
     longest = std::max(longest, static_cast<int32_t>(names[i].size()));
   }
   return longest;

@@ -105,6 +105,23 @@ TEST_F(KyveMake, NoOutputIsWrittenThroughALink) {
   }
 }
 
+// A list without _DEF fails the same way whether the other scripts are up to date or all are
+// compiled: each reports the missing _DEF, no archive is written and the old one stays.
+TEST_F(KyveMake, ARunWithoutDefFailsEvenWhenEverythingIsUpToDate) {
+  const std::string def = Write("_DEF.S", "defs\n");
+  const std::string source = Write("A.S", "=\n@STOP\n");
+  std::string output;
+  ASSERT_EQ(Run(Dir() + " '" + def + "' '" + source + "'", output), 0) << output;
+  const auto archive = platform::ReadWholeFile((dir_ / "kv_scr.kyv").string());
+  ASSERT_TRUE(archive);
+  for (const char* mode : {"", "--all "}) {
+    EXPECT_EQ(Run(std::string(mode) + Dir() + " '" + source + "'", output), 1) << mode << output;
+    EXPECT_NE(output.find(source + ": _DEF\xE3\x81\x8C\xE3\x81\xAA\xE3\x81\x84"), std::string::npos)
+        << mode << output;
+    EXPECT_EQ(platform::ReadWholeFile((dir_ / "kv_scr.kyv").string()), archive) << mode;
+  }
+}
+
 // The game folder may be spelled relative (with "..") or absolute, from any current folder:
 // the archive is written into that folder and nowhere else.
 TEST_F(KyveMake, EverySpellingOfTheGameFolderNamesTheSameFolder) {
