@@ -331,15 +331,23 @@ bool SyncFolder(std::string_view path) {
 bool CopyFile(std::string_view from, std::string_view to) {
   std::optional<std::string> src = ResolvePath(from);
   if (!src) return false;
-  int in = OpenRegularFile(*src);
+  const int in = OpenRegularFile(*src);
   if (in < 0) return false;
-  std::string target = ResolveNewPath(to);
-  int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool ok = out >= 0 && CopyBytes(in, 0, std::nullopt, out, size_t{1} << 20);
+  // As every other write: whole or not at all, and never through a link.
+  AtomicFileWriter out(ResolveNewPath(to));
+  std::vector<uint8_t> buffer(size_t{1} << 16);
+  bool ok = true;
+  for (uint64_t offset = 0; ok;) {
+    const ssize_t got = ReadAt(in, buffer.data(), buffer.size(), offset);
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    ok = out.Write(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(got)));
+    offset += static_cast<uint64_t>(got);
+  }
   ::close(in);
-  if (out >= 0 && ::close(out) != 0) ok = false;
-  if (!ok && out >= 0) ::unlink(target.c_str());
-  return ok;
+  return ok && out.Finish();
 }
 
 bool CreateFolder(std::string_view path) {

@@ -48,8 +48,8 @@ bool RenameFile(std::string_view from, std::string_view to);
 // Flushes a folder's list of names to the disc, so that a rename done in it survives a power
 // cut. True when the folder could be opened and flushed.
 bool SyncFolder(std::string_view path);
-// Copies a whole file; a copy that could not write every byte is a failure and leaves no
-// partial target behind.
+// Copies a whole file as one atomic write (so only over a regular file or nothing); a copy
+// that could not write every byte is a failure and leaves the old target as it was.
 bool CopyFile(std::string_view from, std::string_view to);
 // Creates a folder and any missing parents; true when it exists afterwards.
 bool CreateFolder(std::string_view path);

@@ -192,6 +192,7 @@ TEST_F(FileSystem, AnythingButARegularFileAtTheNameIsLeftAlone) {
     EXPECT_FALSE(WriteFileAtomically(at, Bytes("new"))) << c.what;
     EXPECT_EQ(errno, ELOOP) << c.what;
     EXPECT_FALSE(ReplaceRegularFile(at, Bytes("new"))) << c.what;
+    EXPECT_FALSE(CopyFile(root + "/Game/Save/Data.BIN", at)) << c.what;
     AtomicFileWriter writer(at);
     EXPECT_TRUE(writer.Refused()) << c.what;
     EXPECT_FALSE(writer.Write(Bytes("new"))) << c.what;
