@@ -248,8 +248,9 @@ std::string GameFolderCachePath() {
 }
 
 // Renders the cells into the cache file and reads them back from it: in the game folder, or,
-// when that is read-only (an installed game), in the user's cache folder. A cache that cannot
-// be written anywhere is rendered into memory and used all the same.
+// when that is read-only (an installed game) or holds a link or folder at the name, in the
+// user's cache folder. A cache that cannot be written anywhere is rendered into memory and
+// used all the same.
 void RenderAndKeepCells() {
   if (WriteAndUseCacheFile(GameFolderCachePath()) || platform::QuitSignalled()) return;
   if (platform::CreateFolder(platform::UserCacheFolder()) &&
