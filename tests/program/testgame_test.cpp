@@ -88,6 +88,30 @@ TEST_F(TestGame, StoryIsTypedPageByPageAndWaitsForClicks) {
   EXPECT_EQ(core::g.AutoMode, 0);
 }
 
+
+// Auto mode turned on during the click wait inside a line still ends the page that the line
+// waits on: the page wait after it counts down too, so the story goes on within seconds.
+TEST_F(TestGame, AutoTurnedOnInAMidLineWaitGoesOn) {
+  for (int page = 0; page < 4; ++page) {
+    ASSERT_TRUE(RunUntilClickWait(600));
+    Click();
+  }
+  ASSERT_TRUE(RunUntilClickWait(300));
+  ASSERT_EQ(core::g.InputWait, 2);  // the [=] inside the line
+  ASSERT_TRUE(RunFrames(120));      // the rest of the line is typed meanwhile
+  namespace kt = platform::kit_testing;
+  kt::InjectKey(0x1E, true);
+  ASSERT_TRUE(RunFrames(2));
+  kt::InjectKey(0x1E, false);
+  ASSERT_GT(core::g.AutoMode, 0);
+  const int page_lines = TextPage.PageLines.Count();
+  bool next_page = false;
+  for (int n = 0; n < 150 && !next_page; ++n) {
+    ASSERT_TRUE(program::RunFrameLoopOnce());
+    next_page = TextPage.PageLines.Count() != page_lines;
+  }
+  EXPECT_TRUE(next_page) << "the page still waits after two and a half seconds of auto mode";
+}
 TEST_F(TestGame, ComposedFramesMatchTheirPictures) {
   // The picture chapter, started on its own.
   ASSERT_EQ(script::LoadScriptIntoSlot("PICTURES", 0), 0);
