@@ -607,6 +607,18 @@ bool RenameEntry(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool RenameEntryNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  // The link fails with EEXIST when anything stands at `to`; a link to a link links the link.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  if (::unlink(from.c_str()) == 0) return true;
+  const int error = errno;
+  ::unlink(to.c_str());
+  errno = error;
+  return false;
+}
+
 int RemoveWriteTemporaries(const std::string& folder,
                            const std::function<bool(std::string_view name)>& owned) {
   return RemoveTemporaries(folder, owned, 0);

@@ -172,6 +172,10 @@ FileRead ReadFileHead(const std::string& path, size_t max_size, std::vector<uint
 bool ReplaceRegularFile(const std::string& path, std::span<const uint8_t> bytes);
 // Renames the entry `from` itself to `to` (a link is moved, never followed).
 bool RenameEntry(const std::string& from, const std::string& to);
+// As RenameEntry, but nothing that stands at `to` (a file, a link, an empty folder) is ever
+// replaced: the rename then fails with errno EEXIST. Where the file system cannot refuse in
+// the rename itself, a hard link is made at `to` and `from` removed.
+bool RenameEntryNoReplace(const std::string& from, const std::string& to);
 // Removes the temporary files that the atomic writes left in `folder` for the file names that
 // `owned` accepts, whatever their age (no writer may be running); the count removed. Only this
 // user's regular files of the writer's own naming are removed; a link is never followed.

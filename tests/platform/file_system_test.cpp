@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include <ctime>
@@ -243,6 +244,38 @@ TEST_F(FileSystem, StaleTemporaryFilesAreRemoved) {
   EXPECT_TRUE(std::filesystem::exists(root + "/a.ini.tmp-Ef34Gh"));
   EXPECT_TRUE(std::filesystem::exists(root + "/a.ini.tmp-toolong"));
   EXPECT_TRUE(std::filesystem::exists(root + "/b.ini.tmp-Ab12Cd"));
+}
+
+// A rename that may not replace: whatever stands at the new name (a file, a link, even a
+// dangling one, an empty folder) stays and the old name keeps its file; a link is moved
+// itself, never followed.
+TEST_F(FileSystem, ARenameWithoutReplacingNeverTakesAnExistingName) {
+  namespace fs = std::filesystem;
+  const std::string from = root + "/from", to = root + "/to";
+  for (const char* what : {"file", "link", "dangling link", "empty folder"}) {
+    fs::remove_all(to);
+    std::ofstream(from) << "moved";
+    const std::string kind = what;
+    if (kind == "file") std::ofstream(to) << "kept";
+    if (kind == "link") fs::create_symlink(root + "/Game/Save/Data.BIN", to);
+    if (kind == "dangling link") fs::create_symlink(root + "/absent", to);
+    if (kind == "empty folder") fs::create_directory(to);
+    errno = 0;
+    EXPECT_FALSE(RenameEntryNoReplace(from, to)) << what;
+    EXPECT_EQ(errno, EEXIST) << what;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(from))) << what;
+    EXPECT_EQ(fs::symlink_status(to).type(), kind == "file" ? fs::file_type::regular
+                                              : kind == "empty folder" ? fs::file_type::directory
+                                                                       : fs::file_type::symlink) << what;
+  }
+  EXPECT_EQ(ReadWholeFile(root + "/Game/Save/Data.BIN"), std::vector<uint8_t>({'1', '2', '3', '4', '5'}));
+  EXPECT_FALSE(fs::exists(root + "/absent"));
+  fs::remove_all(to);
+  ASSERT_TRUE(RenameEntryNoReplace(from, to));
+  EXPECT_FALSE(fs::exists(from));
+  fs::create_symlink(root + "/absent", from);
+  ASSERT_TRUE(RenameEntryNoReplace(from, root + "/moved-link"));
+  EXPECT_TRUE(fs::is_symlink(root + "/moved-link"));
 }
 
 }  // namespace
