@@ -87,17 +87,21 @@ void PrepareSaveFolder() {
   std::optional<std::string> save = platform::ResolvePath("save", g.CurrentDir);
   const std::string own = save && platform::FolderExists(*save) ? *save : platform::JoinPath(g.CurrentDir, "save");
   g.SaveDir = own;
+  // A game folder may come with a link in the save folder's place: saves are never written
+  // through it, wherever it points.
+  const bool link = platform::IsSymbolicLink(own);
   errno = 0;
-  const bool made = platform::CreateFolder(own);
+  const bool made = !link && platform::CreateFolder(own);
   if (made && platform::FolderWritable(own)) return;
   const int error = errno;
   // Saves then go elsewhere for the whole run: the player is told where, and why the saves
   // of the game's folder are missing from the save screen.
   const std::string cause =
-      made ? std::string("cannot be written: ") + std::strerror(error)
-           : std::string("cannot be made: ") + (platform::ResolvePath(own) ? "something else stands there" : std::strerror(error));
+      link   ? std::string("is a symbolic link; nothing is written through it")
+      : made ? std::string("cannot be written: ") + std::strerror(error)
+             : std::string("cannot be made: ") + (platform::ResolvePath(own) ? "something else stands there" : std::strerror(error));
   g.SaveDir = platform::JoinPath(platform::UserDataFolder(), core::GameFileName());
-  const std::string shown = made ? ", and the saves already in the game's save folder are not shown" : "";
+  const std::string shown = made || link ? ", and the saves already in the game's save folder are not shown" : "";
   if (platform::CreateFolder(g.SaveDir) && platform::FolderWritable(g.SaveDir)) {
     std::fprintf(stderr, "kyve: %s: the save folder %s; saves are read from and written to %s this run%s\n",
                  own.c_str(), cause.c_str(), g.SaveDir.c_str(), shown.c_str());
