@@ -35,6 +35,7 @@
 #include "screens/saveload_screen.h"
 #include "screens/screens_state.h"
 #include "screens/title_hooks.h"
+#include "screens/window_menu.h"
 #include "script/command_handlers.h"
 #include "script/game_reset.h"
 #include "script/script_slots.h"
@@ -85,14 +86,15 @@ void PrepareFolders() {
   platform::CreateFolder(g.SaveDir);
 }
 
+// The switch starts from the window the kit started in. That window has its menu bar, which
+// was built for the stored mode (none in full screen or maximised): it is built again, and
+// stays when Shift keeps the window or the switch is refused.
 void ApplyStoredScreenMode() {
-  if (platform::IsKeyDown(kScanLeftShiftKey)) g.ScreenMode = 0;
-  if (g.ScreenMode != 0) {
-    // The switch starts from the window the kit started in.
-    const int stored = g.ScreenMode;
-    g.ScreenMode = 0;
-    screens::SetScreenMode(stored);
-  }
+  if (g.ScreenMode == 0) return;
+  const int stored = platform::IsKeyDown(kScanLeftShiftKey) ? 0 : g.ScreenMode;
+  g.ScreenMode = 0;
+  screens::BuildWindowMenu(1);
+  if (stored != 0) screens::SetScreenMode(stored);
 }
 
 bool HasLeadByteBeforeLast(const AnsiString& name) {
