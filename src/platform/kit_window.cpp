@@ -786,6 +786,24 @@ int SetWindowScale(double x, double y) {
 
 double GetWindowScale() { return State().window_scale_x; }
 
+namespace {
+
+// Full screen covers the desktop in its own mode; the picture is scaled into it. Headless there
+// is no desktop but the one the run describes, and the window takes its size.
+bool CoverDesktop(bool cover) {
+  Sdl& sdl = S();
+  const KitState& s = State();
+  if (!s.headless) return SDL_SetWindowFullscreen(sdl.window, cover ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+  if (cover) {
+    sdl.expected_width = s.headless_desktop_width;
+    sdl.expected_height = s.headless_desktop_height;
+    SDL_SetWindowSize(sdl.window, sdl.expected_width, sdl.expected_height);
+  }
+  return true;
+}
+
+}  // namespace
+
 int ChangeWindowMode(int windowed) {
   KitState& s = State();
   if (s.refused_window_changes > 0) {
@@ -794,10 +812,10 @@ int ChangeWindowMode(int windowed) {
   }
   bool want = windowed != 0;
   if (S().window && want != s.windowed) {
-    if (SDL_SetWindowFullscreen(S().window, want ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return -1;
+    if (!CoverDesktop(!want)) return -1;
+    // A full screen may run at another rate: decided again when next asked or presented.
+    s.rate_stale = true;
   }
-  // A full screen may run at another rate: decided again when next asked or presented.
-  if (S().window && want != s.windowed) s.rate_stale = true;
   s.windowed = want;
   // The menu bar is shown in a window only.
   kit_internal::CloseMenuBar();
@@ -882,7 +900,7 @@ int LibraryInitialize() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  if (!s.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!s.windowed && !s.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (s.borderless) flags |= SDL_WINDOW_BORDERLESS;
   // The window opens at the size of what it shows: the game screen and the menu bar above it.
   const SDL_Point size = kit_internal::WindowSizeWanted();
@@ -897,6 +915,7 @@ int LibraryInitialize() {
     StopVideo();
     return -1;
   }
+  if (!s.windowed && s.headless) CoverDesktop(true);
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StopTextInput();
   SDL_ShowCursor(s.cursor_visible ? SDL_ENABLE : SDL_DISABLE);
