@@ -47,6 +47,11 @@ struct Sdl {
   // user's.
   int expected_width = 0;
   int expected_height = 0;
+  // Where the framed window stood before it went borderless (maximised), so that it comes back
+  // there; and the place last asked for, which the window's own corner takes once the frame is
+  // gone.
+  std::optional<SDL_Point> framed_place;
+  std::optional<SDL_Point> asked_place;
   uint8_t keys_pressed_since_read[256] = {};
   int injected_x = 0;  // the window position of the last injected mouse move
   int injected_y = 0;
@@ -706,6 +711,67 @@ void PushEvent(SDL_Event& e) {
 
 uint32_t WindowId() { return S().window ? SDL_GetWindowID(S().window) : 0; }
 
+// ----- The window's place ---------------------------------------------------------------------
+
+SDL_Point WindowPlace() {
+  SDL_Point place{};
+  SDL_GetWindowPosition(S().window, &place.x, &place.y);
+  return place;
+}
+
+// The window's place and the frame around it as SDL last heard of them.
+struct Placement {
+  SDL_Point place{};
+  int top = 0, left = 0;
+  bool operator==(const Placement& o) const {
+    return place.x == o.place.x && place.y == o.place.y && top == o.top && left == o.left;
+  }
+};
+
+Placement CurrentPlacement() {
+  Placement p{WindowPlace()};
+  if (SDL_GetWindowBordersSize(S().window, &p.top, &p.left, nullptr, nullptr) != 0) p.top = p.left = 0;
+  return p;
+}
+
+// Lets the window system finish what the kit asked of it (a new window, a border taken off or
+// put back, a move): SDL hears of the frame and of the place through events, which a window
+// manager sends in its own time. Waits until both stay the same a few checks running, at most a
+// third of a second. Headless nothing is pending.
+void SettleWindow() {
+  if (State().headless) return;
+  constexpr int kStepMs = 10, kSteadyChecks = 5, kMaxWaitMs = 300;
+  Placement last = CurrentPlacement();
+  int steady = 0;
+  for (int waited = 0; waited < kMaxWaitMs && steady < kSteadyChecks; waited += kStepMs) {
+    SDL_Delay(kStepMs);
+    SDL_PumpEvents();
+    const Placement now = CurrentPlacement();
+    steady = now == last ? steady + 1 : 0;
+    last = now;
+  }
+}
+
+// Puts the window's client area at `place`. SDL moves by the frame it last heard of, which lags
+// behind a border just taken off or put back: a move that lands elsewhere is corrected by what
+// it missed.
+void PlaceWindow(SDL_Point place) {
+  SDL_Point asked = place;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SDL_SetWindowPosition(S().window, asked.x, asked.y);
+    SettleWindow();
+    const SDL_Point landed = WindowPlace();
+    if (landed.x == place.x && landed.y == place.y) return;
+    asked = {asked.x + place.x - landed.x, asked.y + place.y - landed.y};
+  }
+}
+
+// The framed window's place is kept once, when it first leaves it for the maximised mode.
+void KeepFramedPlace() {
+  Sdl& sdl = S();
+  if (!State().borderless && State().windowed && !sdl.framed_place) sdl.framed_place = WindowPlace();
+}
+
 }  // namespace
 
 namespace kit_internal {
@@ -729,6 +795,9 @@ void ApplyWindowSize() {
   Sdl& sdl = S();
   if (!sdl.window || !State().windowed) return;
   const SDL_Point size = WindowSizeWanted();
+  // A framed window as large as the desktop (about to be maximised) does not fit on it, and a
+  // window manager may move it: its place is kept before.
+  if (size.x >= ScreenWidthGet() || size.y >= ScreenHeightGet()) KeepFramedPlace();
   sdl.expected_width = size.x;
   sdl.expected_height = size.y;
   SDL_SetWindowSize(sdl.window, size.x, size.y);
@@ -837,14 +906,41 @@ int SetMainWindowTitle(const AnsiString& caption) {
 int SetLogFileOutput(int) { return 0; }
 int SetAllowMultipleInstances(int) { return 0; }
 
+// A border taken off leaves the window at the place asked for (a window manager keeps the
+// frame's corner, which the client area then takes or not); a border put back returns the
+// window to where it stood framed.
 int SetWindowStyleIndex(int style) {
-  State().borderless = style == 4;
-  if (S().window) SDL_SetWindowBordered(S().window, style == 4 ? SDL_FALSE : SDL_TRUE);
+  KitState& s = State();
+  Sdl& sdl = S();
+  const bool borderless = style == 4;
+  if (!sdl.window || borderless == s.borderless) {
+    s.borderless = borderless;
+    return 0;
+  }
+  if (borderless) KeepFramedPlace();
+  SDL_SetWindowBordered(sdl.window, borderless ? SDL_FALSE : SDL_TRUE);
+  SettleWindow();
+  s.borderless = borderless;
+  const std::optional<SDL_Point> place = borderless ? sdl.asked_place : sdl.framed_place;
+  if (place) PlaceWindow(*place);
+  if (!borderless) {
+    sdl.framed_place.reset();
+    sdl.asked_place.reset();
+  }
   return 0;
 }
 
+// Like the system's own move, the window's outer corner goes to (x, y): a framed window's
+// client area stands below and right of it by the frame.
 int MoveMainWindow(int x, int y) {
-  if (S().window) SDL_SetWindowPosition(S().window, x, y);
+  Sdl& sdl = S();
+  if (!sdl.window) return 0;
+  SettleWindow();  // the frame of a window just made is known once the window manager took it
+  KeepFramedPlace();
+  sdl.asked_place = SDL_Point{x, y};
+  const Placement now = CurrentPlacement();
+  const bool framed = !State().borderless;
+  PlaceWindow({x + (framed ? now.left : 0), y + (framed ? now.top : 0)});
   return 0;
 }
 
@@ -1018,6 +1114,8 @@ int LibraryShutdown() {
   ResetKitState(s);
   std::memset(sdl.keys_pressed_since_read, 0, sizeof sdl.keys_pressed_since_read);
   sdl.buttons_pressed_since_read = 0;
+  sdl.framed_place.reset();
+  sdl.asked_place.reset();
   return 0;
 }
 
@@ -1359,6 +1457,12 @@ void SimulateVsync(double hz) {
   if (s.simulated_ns == 0) s.simulated_ns = 1000000000ull;
 }
 uint64_t SimulatedPresentationNs() { return State().simulated_ns; }
+
+void WindowPlace(int* x, int* y) {
+  const SDL_Point place = S().window ? platform::WindowPlace() : SDL_Point{};
+  *x = place.x;
+  *y = place.y;
+}
 
 std::string PresentationPath() {
   if (S().surface_path) return "software";

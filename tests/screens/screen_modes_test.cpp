@@ -255,6 +255,24 @@ TEST_F(ScreenModeTest, FullScreenShowsTheChosenDisplayScaledToTheDesktop) {
   }
 }
 
+// Maximised, the window goes borderless to the desktop's corner; back in the window it stands
+// where it stood before, each time.
+TEST_F(ScreenModeTest, BackFromMaximisedTheWindowStandsWhereItStood) {
+  Start(1280, 720, 1600, 1000);
+  int before_x = 0, before_y = 0, x = 0, y = 0;
+  kt::WindowPlace(&before_x, &before_y);
+  ASSERT_NE(std::make_pair(before_x, before_y), std::make_pair(0, 0));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(SetScreenMode(2), 0);
+    kt::WindowPlace(&x, &y);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(0, 0));
+    ASSERT_EQ(SetScreenMode(0), 0);
+    kt::WindowPlace(&x, &y);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(before_x, before_y));
+  }
+}
+
 TEST_F(ScreenModeTest, FixedFullScreenSizeAndTheEightHundredScreen) {
   g.Settings.FullScreenX = 1024;
   g.Settings.FullScreenY = 768;
