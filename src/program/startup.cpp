@@ -90,11 +90,11 @@ void PrepareFolders() {
 // was built for the stored mode (none in full screen or maximised): it is built again, and
 // stays when Shift keeps the window or the switch is refused.
 void ApplyStoredScreenMode() {
-  if (g.ScreenMode == 0) return;
-  const int stored = platform::IsKeyDown(kScanLeftShiftKey) ? 0 : g.ScreenMode;
-  g.ScreenMode = 0;
+  if (g.ScreenMode == kWindowed) return;
+  const int stored = platform::IsKeyDown(kScanLeftShiftKey) ? kWindowed : g.ScreenMode;
+  g.ScreenMode = kWindowed;
   screens::BuildWindowMenu(1);
-  if (stored != 0) screens::SetScreenMode(stored);
+  if (stored != kWindowed) screens::SetScreenMode(stored);
 }
 
 bool HasLeadByteBeforeLast(const AnsiString& name) {
@@ -255,7 +255,7 @@ int InitGame() {
   scene::LoadPicture("", nullptr, nullptr);
   script::Commands.RestoreGraphics(0);
 
-  g.GameMode = 1;
+  g.GameMode = kModeScript;
   script::ResetGameVariables();
   scene::BuildSmallFont();
   screens::TitleInitHook();

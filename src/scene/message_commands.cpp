@@ -17,7 +17,7 @@ constexpr int32_t kClickWaitLength = 20;
 // CHG_TW's ten words, in the order they are written.
 constexpr int kChangeWindowTargets[] = {184, 185, 186, 187, 188, 189, 194, 195, 182, 183};
 
-bool IsTypingLine() { return Message.TypingState != 0; }
+bool IsTypingLine() { return Message.TypingState != kTypingIdle; }
 bool IsWindowFading() { return Window.WindowFadeSteps != 0; }
 AnsiString Substitute(const AnsiString& text) { return SubstituteNameVariables(text); }
 
@@ -41,8 +41,8 @@ void SetSpeaker(const AnsiString& shown, const AnsiString& page_speaker) {
 }
 
 void DismissNamePlate() {
-  if (Message.NamePlateState != 2) return;
-  Message.NamePlateState = 0;
+  if (Message.NamePlateState != kPlateUntilNextLine) return;
+  Message.NamePlateState = kPlateNone;
   Message.Speaker.clear();
 }
 

@@ -517,7 +517,7 @@ void OpenViewer(int32_t page) {
   Viewer.pictures.caption = platform::NewArgbSoftImage(kCaptionW, kCaptionH);
   RemakeGraph(Viewer.pictures.captionGraph, Viewer.pictures.caption);
   CloseCgView();
-  g.GameMode = 5;
+  g.GameMode = core::kModeGallery;
   Viewer.lastHover = -1;
   UpdateViewerHover();
 }
@@ -536,7 +536,7 @@ void CloseViewer() {
   FreeSoftImage(p.plate2);
   script::SetS(0, 2);
   script::Commands.UpdateWindowMenuItems(2);
-  g.GameMode = 1;
+  g.GameMode = core::kModeScript;
   script::SetS(1, 0);
 }
 
@@ -703,7 +703,7 @@ void EndRecollection() {
     script::Script.Slots[0].pc = Viewer.recollection.pc;
   }
   OpenViewer(Viewer.ViewerPage);
-  g.InputWait = 0;
+  g.InputWait = core::kWaitNone;
   script::SetS(14, 0);
 }
 

@@ -439,7 +439,7 @@ std::vector<AnsiString> SplitSlotTitle(std::string_view caption, int32_t wrap) {
 }
 
 void OpenSaveLoadScreen(int is_save) {
-  if (g.SystemScreen != 0 || (is_save == 1 && script::GetS(0) != 0)) return;
+  if (g.SystemScreen != core::kScreenNone || (is_save == 1 && script::GetS(0) != 0)) return;
   sound::PlaySystemSe(kSeOpen);
   ComputeScreenLayout();
   Slots().LatestSlot = core::ReadGameSettingNumber("LATEST_SAVE", 0, 0, kScreenSlots);
@@ -449,7 +449,7 @@ void OpenSaveLoadScreen(int is_save) {
     S().LoadPageMemory = page;
   }
   scene::StartTransition(2);
-  g.SystemScreen = 5;
+  g.SystemScreen = core::kScreenSaveLoad;
   scene::FlushMessageText();
   g.SkipHeld = 0;
   UpdateWindowMenuItems(3);
@@ -471,7 +471,7 @@ void CloseSaveLoadScreen() {
   S().Panels.clear();
   S().SaveHover = 0;
   S().SaveSubMode = kSubNormal;
-  g.SystemScreen = 0;
+  g.SystemScreen = core::kScreenNone;
   UpdateWindowMenuItems(0);
 }
 
@@ -560,7 +560,7 @@ void ConfirmSaveLoadAction() {
   const int kind = S().PanelKind;
   S().PanelKind = 0;
   S().SaveSubMode = kSubNormal;
-  if (g.SystemScreen != 5 || i < 0 || i >= S().PanelCount) return;
+  if (g.SystemScreen != core::kScreenSaveLoad || i < 0 || i >= S().PanelCount) return;
   switch (kind) {
     case kDialogOverwriteSave: SaveIntoPanel(n, i); break;
     case kDialogDelete:
@@ -569,7 +569,7 @@ void ConfirmSaveLoadAction() {
       break;
     case kDialogLoad:
       // A load that was refused leaves the screen open: the game in play is untouched.
-      if (LoadSave(n) && g.SystemScreen == 5) CloseSaveLoadScreen();
+      if (LoadSave(n) && g.SystemScreen == core::kScreenSaveLoad) CloseSaveLoadScreen();
       break;
     case kDialogOverwriteCopy:
       CopySlot(S().CopySource, n);
