@@ -47,7 +47,13 @@ void DismissNamePlate() {
 }
 
 void StartPageWaitAuto() {
-  if (core::g.Config.Cfg[kCfgMessageWaitMode] != 0) SetAutoWaitFromLength(Message.AutoTextLength);
+  if (core::g.Config.Cfg[kCfgMessageWaitMode] != 0) {
+    SetAutoWaitFromLength(Message.AutoTextLength);
+  } else if (core::g.AutoMode != 0 && core::g.AutoCount == 0) {
+    // The line ended before auto mode was on (or its count went to a wait inside the line):
+    // the page gets the count its line's end gives, or auto mode would wait on it for ever.
+    SetAutoWaitFromLength(Message.TypePos);
+  }
   Message.AutoTextLength = 0;
 }
 

@@ -256,18 +256,15 @@ void ShowPanel(int message, int kind) {
   ShowSystemDialog(Dialog.SystemMessages[static_cast<size_t>(message)], kind);
 }
 
-// A save into slot n of panel i; the saved notice only when the file was written.
+// A save into slot n of panel i: the panel shows it, and the saved notice is the quick save's
+// alone.
 void SaveIntoPanel(int32_t n, int32_t i) {
-  const bool written = WriteSave(n);
+  WriteSave(n);
   RenderSaveSlot(i);
-  if (written) ShowPanel(kMessageSaved, kDialogSaved);
 }
 
 void RememberPage(int32_t page, bool for_saving) {
-  if (for_saving) {
-    S().SavePageMemory = page;
-    Slots().ScreenPage = page;
-  }
+  if (for_saving) S().SavePageMemory = page;
   S().LoadPageMemory = page;
 }
 
@@ -477,6 +474,8 @@ void CloseSaveLoadScreen() {
 
 void LoadSavePage(int32_t page) {
   S().SavePage = PageInRange(page);
+  // A save records the page shown, which the arrows may take past the remembered one.
+  Slots().ScreenPage = S().SavePage;
   RefreshSlotCache();
   for (int32_t i = 0; i < S().PanelCount; ++i) RenderSaveSlot(i);
 }
@@ -518,7 +517,7 @@ void DrawSaveLoadScreen() {
   if (hover >= 1 && hover <= kMaxSavePages) {
     const Point at = TabPosition(hover - 1);
     platform::SetBlendMode(1, kTabHoverOpacity);
-    BlitCut(at.x, at.y, at.x + Cfg(119), at.y + Cfg(120), pic[kSaveHoverLook].graph);
+    BlitCut(at.x, at.y, at.x + Cfg(119), at.y + Cfg(120), HoverLookGraph());
     platform::SetBlendMode(1, 255);
   }
   DrawSubModeButton();

@@ -148,6 +148,12 @@ int RunChoiceHeader(Step& st, uint8_t opcode) {
   const int32_t block_end = st.in.U16();
   st.next = st.end;
 
+  // A SELECT or CLICKMAP without items (a header without its block) would wait for ever on
+  // nothing to pick: it is reported and the script goes on after it, no block opened.
+  if (count == 0 && opcode != kOpSwitch) {
+    ReportScriptError(kRunTimeError, kErrNoChoiceItems);
+    return 0;
+  }
   Script.CancelTarget = 0;
   if (Script.BlockDepth + 1 >= kChoiceDepths || Script.BlockDepth < 0 || count > kMaxChoiceItems ||
       (opcode != kOpSwitch && preselect != 0 && (preselect < 1 || preselect > count))) {
