@@ -38,6 +38,7 @@
 #include "screens/saveload_screen.h"
 #include "screens/screens_state.h"
 #include "screens/title_hooks.h"
+#include "screens/window_menu.h"
 #include "script/command_handlers.h"
 #include "script/game_reset.h"
 #include "script/script_slots.h"
@@ -113,14 +114,15 @@ void PrepareSaveFolder() {
 
 namespace {
 
+// The switch starts from the window the kit started in. That window has its menu bar, which
+// was built for the stored mode (none in full screen or maximised): it is built again, and
+// stays when Shift keeps the window or the switch is refused.
 void ApplyStoredScreenMode() {
-  if (platform::IsKeyDown(kScanLeftShiftKey)) g.ScreenMode = kWindowed;
-  if (g.ScreenMode != kWindowed) {
-    // The switch starts from the window the kit started in.
-    const int stored = g.ScreenMode;
-    g.ScreenMode = kWindowed;
-    screens::SetScreenMode(stored);
-  }
+  if (g.ScreenMode == kWindowed) return;
+  const int stored = platform::IsKeyDown(kScanLeftShiftKey) ? kWindowed : g.ScreenMode;
+  g.ScreenMode = kWindowed;
+  screens::BuildWindowMenu(1);
+  if (stored != kWindowed) screens::SetScreenMode(stored);
 }
 
 bool HasLeadByteBeforeLast(const AnsiString& name) {
