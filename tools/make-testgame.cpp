@@ -165,18 +165,26 @@ Picture ClickIcon() {
 }
 
 // A quick button in one of its three states (normal, hovered, pressed): a bar in its colour,
-// brighter when hovered, with its label.
+// brighter when hovered, with its label. The pressed state is also the state of a mode that is
+// on (skip, auto): the bar in its full colour with a white frame and dark text.
 constexpr int kQuickButtonW = 56, kQuickButtonH = 20;
 Picture QuickButtonPicture(int state, double r, double g, double b, const char* label) {
   Picture p(kQuickButtonW, kQuickButtonH);
-  const double light = state == 0 ? 0.45 : state == 1 ? 0.8 : 0.65;
+  const bool on = state == 2;
+  const double light = state == 0 ? 0.45 : state == 1 ? 0.8 : 1.0;
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
-      const bool frame = x == 0 || y == 0 || x == p.width - 1 || y == p.height - 1;
-      Put(p.At(x, y), frame ? r : r * light, frame ? g : g * light, frame ? b : b * light, frame ? 255 : 220);
+      const int edge = std::min(std::min(x, p.width - 1 - x), std::min(y, p.height - 1 - y));
+      if (on && edge < 2) {
+        Put(p.At(x, y), 255, 255, 255, 255);
+      } else if (edge == 0) {
+        Put(p.At(x, y), r, g, b, 255);
+      } else {
+        Put(p.At(x, y), r * light, g * light, b * light, on ? 255 : 220);
+      }
     }
   }
-  testgame::DrawLabel(p, {0, 0, p.width, p.height, label, 12});
+  testgame::DrawLabel(p, {0, 0, p.width, p.height, label, 12, testgame::Align::kCentre, on ? 0x202020u : 0xFFFFFFu});
   return p;
 }
 
