@@ -275,10 +275,23 @@ bool WriteMeasurementGame(const std::string& out) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: make-testgame [--measure] OUT_DIR\n"
+    "Writes the test game's data (game description, picture, JPEG, sound and movie archives)\n"
+    "into OUT_DIR, made when missing; its scripts are compiled by kyve-make.\n"
+    "  --measure  write the start measurement's 800 x 600 game over a copy of the test game\n"
+    "  --help     show this text\n";
+
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   const bool measurement = argc == 3 && std::string(argv[1]) == "--measure";
-  if (argc != 2 && !measurement) {
-    std::fputs("usage: make-testgame [--measure] OUT_DIR\n", stderr);
+  const bool option = argc >= 2 && argv[1][0] == '-' && !measurement;
+  if ((argc != 2 && !measurement) || option) {
+    if (option) std::fprintf(stderr, "make-testgame: unknown option %s\n", argv[1]);
+    std::fputs(kUsage, stderr);
     return 2;
   }
   const std::string out = argv[argc - 1];
