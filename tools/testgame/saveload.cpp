@@ -79,11 +79,11 @@ void AddSaveLoadAssets(TestGameData& data) {
       "スロットを選ぶとセーブします。削除・コピー・移動は、ボタンを押してからスロットを選びます（右クリックで取り消し）";
   const char* load_hint =
       "データを選ぶとロードします。削除・コピー・移動は、ボタンを押してからスロットを選びます（右クリックで取り消し）";
-  // The backgrounds are all but opaque: the game behind them is only a shade.
-  data.pictures.push_back(Entry("SYS_SV1", Look(0xF0283850u, "セーブ", save_hint)));
+  // The backgrounds are opaque: the message window of the game behind would show between the panels.
+  data.pictures.push_back(Entry("SYS_SV1", Look(0xFF283850u, "セーブ", save_hint)));
   data.pictures.push_back(Entry("SYS_SV2", Look(0xFF4070B0u, nullptr)));
   data.pictures.push_back(Entry("SYS_SV_ON", Look(0xFF60A0E0u, nullptr)));
-  data.pictures.push_back(Entry("SYS_LD1", Look(0xF0502838u, "ロード", load_hint)));
+  data.pictures.push_back(Entry("SYS_LD1", Look(0xFF502838u, "ロード", load_hint)));
   data.pictures.push_back(Entry("SYS_LD2", Look(0xFFB07040u, nullptr)));
   data.pictures.push_back(Entry("SYS_LD_ON", Look(0xFFE09060u, nullptr)));
   data.pictures.push_back(Entry("SYS_SV3", SlotFrame(0x80202020u, 0xFF8090B0u, "空き")));

@@ -26,7 +26,7 @@ constexpr Region kRegions[] = {
     {26, 560, 270, 816, 286, "効果音", true, "小", "大"},
     {27, 560, 320, 816, 336, "環境音", true, "小", "大"},
     {71, 560, 370, 816, 386, "オートの速さ", true, "遅い", "速い"},
-    {81, 560, 420, 816, 436, "文字の速さ", true, "遅い", "速い（一度に）"},
+    {81, 560, 420, 816, 436, "文字の速さ", true, "遅い", "速い（右端は一度に）"},
     {0, 560, 500, 670, 528, "ウィンドウ", false},   {1, 684, 500, 794, 528, "全画面", false},
     {2, 808, 500, 918, 528, "最大化", false},
     {30, 560, 550, 718, 578, "フォントを選ぶ", false},
@@ -51,7 +51,7 @@ void DrawRegionLabels(Picture& p) {
                  {380, 550, 160, 28, "文字", 16, Align::kRight}});
   for (const Region& r : kRegions) {
     if (r.slider) {
-      DrawLabel(p, {380, r.top - 4, 160, 24, r.label, 16, Align::kRight});
+      DrawLabel(p, {370, r.top - 4, 160, 24, r.label, 16, Align::kRight});  // left of the arrow
       DrawSliderScale(p, r);
     } else {
       DrawLabel(p, {r.left, r.top, r.right - r.left, r.bottom - r.top, r.label, 16});
