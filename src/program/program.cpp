@@ -54,10 +54,10 @@ void GuardedFrameLoop() {
 }
 
 void LeaveFullScreen() {
-  if (g.ScreenMode != 1) return;
-  screens::SetScreenMode(0);
+  if (g.ScreenMode != kFullScreen) return;
+  screens::SetScreenMode(kWindowed);
   // Leaving full screen stored 0: store 1 again so that the next start is full screen.
-  WriteGameSettingNumber("CFG_SCR", 1);
+  WriteGameSettingNumber("CFG_SCR", kFullScreen);
 }
 
 }  // namespace
@@ -187,7 +187,7 @@ ProgramOutcome ProgramMain(const ProgramOptions& options) {
     } else {
       ApplySettingsToVariables();
       if (g.DesktopWidth == g.Config.ScreenWidth || g.DesktopHeight == g.Config.ScreenHeight) {
-        g.ScreenMode = 2;
+        g.ScreenMode = kMaximised;
       }
       SetUpKit();
       screens::BuildWindowMenu(1);

@@ -86,11 +86,11 @@ void PrepareFolders() {
 }
 
 void ApplyStoredScreenMode() {
-  if (platform::IsKeyDown(kScanLeftShiftKey)) g.ScreenMode = 0;
-  if (g.ScreenMode != 0) {
+  if (platform::IsKeyDown(kScanLeftShiftKey)) g.ScreenMode = kWindowed;
+  if (g.ScreenMode != kWindowed) {
     // The switch starts from the window the kit started in.
     const int stored = g.ScreenMode;
-    g.ScreenMode = 0;
+    g.ScreenMode = kWindowed;
     screens::SetScreenMode(stored);
   }
 }
@@ -253,7 +253,7 @@ int InitGame() {
   scene::LoadPicture("", nullptr, nullptr);
   script::Commands.RestoreGraphics(0);
 
-  g.GameMode = 1;
+  g.GameMode = kModeScript;
   script::ResetGameVariables();
   scene::BuildSmallFont();
   screens::TitleInitHook();

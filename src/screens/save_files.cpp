@@ -405,7 +405,7 @@ bool LoadSave(int slot) {
     if (platform::EntryAt(path) == platform::EntryKind::kMissing) {
       scene::DeleteScriptObject(-1);
       scene::DeleteCharacter(-1);
-      if (core::g.GameMode == 5) CloseViewer();
+      if (core::g.GameMode == core::kModeGallery) CloseViewer();
       return false;
     }
     Report(path, "cannot read the save; left as it is");

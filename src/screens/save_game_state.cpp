@@ -250,11 +250,11 @@ void RestorePage() {
 void RestorePlayState(const SlotText& t) {
   core::CoreState& g = core::g;
   scene::Message.NamePlateState = S(kSNamePlate);
-  g.InputWait = 0;
-  g.GameMode = 1;
+  g.InputWait = core::kWaitNone;
+  g.GameMode = core::kModeScript;
   scene::SetShownCharacterCount(S(kSShownCount));
   g.AutoMode = 0;
-  scene::SetTypingState(0);
+  scene::SetTypingState(scene::kTypingIdle);
   RestoreArrays();
   TitleRestoreHook();
   sound::PlayBgm(0);
@@ -319,7 +319,7 @@ SlotText CollectSlotText() {
 void FillEngineState() {
   const int mode = core::g.GameMode;
   // The choice or click map that opened the last block runs again after a load.
-  S(kSBlockDepth) = (mode == 2 || mode == 3) ? Script.BlockDepth - 1 : Script.BlockDepth;
+  S(kSBlockDepth) = (mode == core::kModeChoices || mode == core::kModeClickMap) ? Script.BlockDepth - 1 : Script.BlockDepth;
   S(kSCallDepth) = Script.CallDepth;
   S(kSNamePlate) = scene::Message.NamePlateState;
   S(kSGameMode) = mode;
@@ -374,7 +374,7 @@ bool SlotSaveResumable(const SlotSave& save) {
 void RestoreGame(const SlotSave& save) {
   scene::DeleteScriptObject(-1);
   scene::DeleteCharacter(-1);
-  if (core::g.GameMode == 5) CloseViewer();
+  if (core::g.GameMode == core::kModeGallery) CloseViewer();
   script::Commands.ReloadSystemGraphics(0);
   script::Commands.RestoreGraphics(0);
   script::Commands.CloseSystemScreens();

@@ -29,7 +29,7 @@ struct SaveSlots {
   int32_t SlotsPerPage = 0;   // columns x rows of the save screen; 0 until first computed
   int32_t TotalSlots = 0;
   int32_t LatestSlot = 0;     // the slot last written outside the automatic and quick pages
-  int32_t ScreenPage = 0;     // the save/load screen's page, stored as LATEST_SAVE_PAGE
+  int32_t ScreenPage = 0;     // the page the save/load screen shows, stored as LATEST_SAVE_PAGE
   std::array<platform::AnsiString, kSlotCacheSize> SlotCaptions{};
   std::array<int32_t, kSlotCacheSize> SlotExists{};
   SaveFileWriter writer = WriteSaveFileAtomically;

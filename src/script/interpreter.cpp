@@ -40,8 +40,8 @@ constexpr int kGEffectsOff = 62;
 constexpr int kGSkipMode = 65;
 constexpr int kEClear = 999;
 
-constexpr int kModeStopped = 0;
-constexpr int kModeCredits = 7;
+using core::kModeCredits;
+using core::kModeStopped;
 
 // Operands of one record; a read past the record's end gives 0 (a string gives -1, a
 // variable the empty code) and never moves past it.
@@ -76,8 +76,8 @@ void NestingError() {
 bool EffectGateHolds() {
   const int32_t wait = Core().EffectWait;
   switch (S(kSEffectGate)) {
-    case 0: return wait != 0;
-    case 1: return wait == 1 || wait == 2;
+    case 0: return wait != core::kEffectNone;
+    case 1: return wait == core::kEffectUntilDone || wait == core::kEffectClickEnds;
     default: return false;
   }
 }
@@ -148,6 +148,12 @@ int RunChoiceHeader(Step& st, uint8_t opcode) {
   const int32_t block_end = st.in.U16();
   st.next = st.end;
 
+  // A SELECT or CLICKMAP without items (a header without its block) would wait for ever on
+  // nothing to pick: it is reported and the script goes on after it, no block opened.
+  if (count == 0 && opcode != kOpSwitch) {
+    ReportScriptError(kRunTimeError, kErrNoChoiceItems);
+    return 0;
+  }
   Script.CancelTarget = 0;
   if (Script.BlockDepth + 1 >= kChoiceDepths || Script.BlockDepth < 0 || count > kMaxChoiceItems ||
       (opcode != kOpSwitch && preselect != 0 && (preselect < 1 || preselect > count))) {
@@ -520,10 +526,10 @@ int RunRecord(Step& st, uint8_t opcode) {
       return Continue(st);
     case kOpPageWait:
       Commands.StartPageWaitAuto();
-      core.InputWait = 1;
+      core.InputWait = core::kWaitLineClick;
       return 1;
     case kOpClickWait:
-      core.InputWait = 2;
+      core.InputWait = core::kWaitClick;
       Commands.StartClickWaitAuto(true);
       return 1;
     case kOpExpressionStatement:
@@ -628,9 +634,9 @@ int RunRecord(Step& st, uint8_t opcode) {
     case kOpUntil: {
       const uint8_t k = in.Byte();
       if (core.SkipHeld != 0) return Continue(st);
-      if (k == 0 && (Commands.IsVoicePlaying() || Commands.IsSePlaying())) core.InputWait = 5;
-      if (k == 1 && Commands.IsVoicePlaying()) core.InputWait = 3;
-      if (k == 2 && Commands.IsSePlaying()) core.InputWait = 4;
+      if (k == 0 && (Commands.IsVoicePlaying() || Commands.IsSePlaying())) core.InputWait = core::kWaitVoiceAndSound;
+      if (k == 1 && Commands.IsVoicePlaying()) core.InputWait = core::kWaitVoice;
+      if (k == 2 && Commands.IsSePlaying()) core.InputWait = core::kWaitSound;
       return 1;
     }
     case kOpGameInit:
@@ -683,7 +689,7 @@ int RunRecord(Step& st, uint8_t opcode) {
       core.RunAgain = 0;
       return 1;
     case kOpClick:
-      core.InputWait = 2;
+      core.InputWait = core::kWaitClick;
       Commands.StartClickWaitAuto(false);
       return 1;
     case kOpSaveThmb:

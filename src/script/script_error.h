@@ -27,5 +27,7 @@ inline constexpr std::string_view kErrVariableRange =  // "変数範囲外エラ
     "\x95\xCF\x90\x94\x94\xCD\x88\xCD\x8A\x4F\x83\x47\x83\x89\x81\x5B";
 inline constexpr std::string_view kErrBadExpression =  // "式がおかしい"
     "\x8E\xAE\x82\xAA\x82\xA8\x82\xA9\x82\xB5\x82\xA2";
+inline constexpr std::string_view kErrNoChoiceItems =  // "選択肢がない"
+    "\x91\x49\x91\xF0\x8E\x88\x82\xAA\x82\xC8\x82\xA2";
 
 }  // namespace script

@@ -29,7 +29,6 @@ namespace {
 using script::GetG;
 using script::GetS;
 
-constexpr int kPanicScreen = 7;
 constexpr int kLoopStartTracks = 32;
 constexpr int32_t kRampSteps = 255;  // the focus ramp never runs past the highest level
 
@@ -120,7 +119,7 @@ void StepLoopFades() {
 }  // namespace
 
 int32_t Volume(int64_t level) {
-  if (Channels.SoundActive == 0 || core::g.SystemScreen == kPanicScreen) return 0;
+  if (Channels.SoundActive == 0 || core::g.SystemScreen == core::kScreenPanic) return 0;
   // Odd settings (a ducking above 10, negative levels) stay on the curve.
   const int64_t index = level * GetG(90) / 256 / 8;
   return VolumeCurve[static_cast<size_t>(std::clamp<int64_t>(index, 0, 31))];

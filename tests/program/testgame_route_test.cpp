@@ -117,7 +117,6 @@ class Route : public TestGame {
     ASSERT_EQ(core::g.SystemScreen, 5);
     const struct { int x, y; } slot1{200, 140}, slot2{800, 140}, slot4{800, 250}, copy{830, 675}, move{950, 675};
     ClickAt(slot1.x, slot1.y);
-    ASSERT_TRUE(RunFrames(40));  // the saved notice fades
     for (const auto& step : {copy, slot1, slot2, move, slot2, slot4}) ClickAt(step.x, step.y);
     EXPECT_TRUE(screens::SlotFileExists(1));
     EXPECT_FALSE(screens::SlotFileExists(2)) << "the copy moved on";

@@ -44,6 +44,18 @@ TEST_F(KyveMake, AFailedScriptIsReportedByEveryRun) {
   EXPECT_TRUE(fs::exists(dir_ / "kv_scr.kyv"));
 }
 
+// A SELECT without its { } block would hang the game on a page with no choices: the run names
+// the header's line and writes nothing.
+TEST_F(KyveMake, ASelectWithoutItsBlockIsAnError) {
+  Write("_DEF.S", "defs\n");
+  // A page line, then the header, and two items (はい, いいえ) with tab-indented lines.
+  Write("A.S", "\x82\xA0\x82\xA2\n@SELECT\n<\x82\xCD\x82\xA2\n\tA\n<\x82\xA2\x82\xA2\x82\xA6\n\tB\n");
+  std::string output;
+  EXPECT_EQ(Run(Dir(), output), 1) << output;
+  EXPECT_NE(output.find("A.S:2: "), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(dir_ / "kv_scr.kyv"));
+}
+
 TEST_F(KyveMake, TextThatIsNotShiftJisIsWarnedAbout) {
   const std::string def = Write("_DEF.S", "defs\n");
   const std::string source = Write("B.S", "=\n\xE3\x81\x93\xE3\x82\x93\n\x82\xA0\x82\n");
