@@ -156,7 +156,6 @@ bool RunFrameLoopOnce() {
 }
 
 void RunFrameLoop() {
-  platform::InstallQuitSignals();
   while (g.QuitRequested == 0) {
     // A quit signal ends the loop as closing the window does: the shutdown follows.
     if (platform::QuitSignalled() || !RunFrameLoopOnce()) break;

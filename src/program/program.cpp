@@ -13,6 +13,7 @@
 #include "platform/file_system.h"
 #include "platform/instance_lock.h"
 #include "platform/kit.h"
+#include "platform/quit_signals.h"
 #include "program/frame_loop.h"
 #include "program/startup.h"
 #include "resources/archives.h"
@@ -168,6 +169,8 @@ int OutcomeExitStatus(ProgramOutcome outcome) {
 }
 
 ProgramOutcome ProgramMain(const ProgramOptions& options) {
+  // A quit signal from here on ends the program cleanly, the start-up included.
+  platform::InstallQuitSignals();
   ResetUnitStates();
   g.DesktopWidth = platform::ScreenWidthGet();
   g.DesktopHeight = platform::ScreenHeightGet();

@@ -3,6 +3,9 @@
 
 #include <sys/vfs.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "core/configuration.h"
@@ -72,18 +75,43 @@ constexpr int kScanLeftShiftKey = 42;
 constexpr long kIso9660Magic = 0x9660;
 constexpr long kUdfMagic = 0x15013346;
 
-// The save folder of the game folder when it can be written there, else the game's own folder
-// under the user's data folder (an installed game may be read-only). A folder that cannot be
-// made anywhere leaves the save files unwritable; nothing is reported.
 void PrepareFolders() {
   g.CurrentDir = platform::CurrentFolder();
+  PrepareSaveFolder();
+}
+
+}  // namespace
+
+void PrepareSaveFolder() {
   // The save folder is matched without regard to letter case, as any other name.
   std::optional<std::string> save = platform::ResolvePath("save", g.CurrentDir);
-  g.SaveDir = save && platform::FolderExists(*save) ? *save : platform::JoinPath(g.CurrentDir, "save");
-  if (platform::CreateFolder(g.SaveDir) && platform::FolderWritable(g.SaveDir)) return;
+  const std::string own = save && platform::FolderExists(*save) ? *save : platform::JoinPath(g.CurrentDir, "save");
+  g.SaveDir = own;
+  // A game folder may come with a link in the save folder's place: saves are never written
+  // through it, wherever it points.
+  const bool link = platform::IsSymbolicLink(own);
+  errno = 0;
+  const bool made = !link && platform::CreateFolder(own);
+  if (made && platform::FolderWritable(own)) return;
+  const int error = errno;
+  // Saves then go elsewhere for the whole run: the player is told where, and why the saves
+  // of the game's folder are missing from the save screen.
+  const std::string cause =
+      link   ? std::string("is a symbolic link; nothing is written through it")
+      : made ? std::string("cannot be written: ") + std::strerror(error)
+             : std::string("cannot be made: ") + (platform::ResolvePath(own) ? "something else stands there" : std::strerror(error));
   g.SaveDir = platform::JoinPath(platform::UserDataFolder(), core::GameFileName());
-  platform::CreateFolder(g.SaveDir);
+  const std::string shown = made || link ? ", and the saves already in the game's save folder are not shown" : "";
+  if (platform::CreateFolder(g.SaveDir) && platform::FolderWritable(g.SaveDir)) {
+    std::fprintf(stderr, "kyve: %s: the save folder %s; saves are read from and written to %s this run%s\n",
+                 own.c_str(), cause.c_str(), g.SaveDir.c_str(), shown.c_str());
+  } else {
+    std::fprintf(stderr, "kyve: %s: the save folder %s, nor can %s be used: no save can be written this run\n",
+                 own.c_str(), cause.c_str(), g.SaveDir.c_str());
+  }
 }
+
+namespace {
 
 void ApplyStoredScreenMode() {
   if (platform::IsKeyDown(kScanLeftShiftKey)) g.ScreenMode = kWindowed;

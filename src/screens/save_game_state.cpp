@@ -233,10 +233,16 @@ void RestoreScriptPosition(const AnsiString& script) {
   script::ResumeAt(S(kSResume), S(kSSourceLine));
 }
 
+// The saved block depths are entries 1 to 10 (a call at depth d keeps its caller's blocks in
+// entry d; at depth 0 there is none). S831-S839 hold entries 1 to 9 and S830 entry 10: the
+// first place of the ten held entry 0, which no call writes, so older saves carry 0 there.
+size_t BlockDepthEntryOf(size_t place) { return place == 0 ? script::kCallStackSize : place; }
+
 void RestoreArrays() {
+  Script.SavedBlockDepths[0] = 0;
   for (size_t i = 0; i < 10; ++i) {
     Script.ReturnPcs[i] = S(kSReturnPcs + static_cast<int>(i));
-    Script.SavedBlockDepths[i] = S(kSBlockDepths + static_cast<int>(i));
+    Script.SavedBlockDepths[BlockDepthEntryOf(i)] = S(kSBlockDepths + static_cast<int>(i));
     Script.ChoiceBlockEnds[i] = S(kSChoiceEnds + static_cast<int>(i));
   }
 }
@@ -327,7 +333,7 @@ void FillEngineState() {
   S(kSShownCount) = scene::Scene.characters.shownCount;
   for (size_t i = 0; i < 10; ++i) {
     S(kSReturnPcs + static_cast<int>(i)) = Script.ReturnPcs[i];
-    S(kSBlockDepths + static_cast<int>(i)) = Script.SavedBlockDepths[i];
+    S(kSBlockDepths + static_cast<int>(i)) = Script.SavedBlockDepths[BlockDepthEntryOf(i)];
     S(kSChoiceEnds + static_cast<int>(i)) = Script.ChoiceBlockEnds[i];
   }
   S(kSSourceLine) = Script.Slots[0].CurrentLine;

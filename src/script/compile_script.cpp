@@ -531,11 +531,18 @@ void ResetForScript(std::string_view name, std::string_view path) {
   c.refused = false;
 }
 
+// The entry of _DEF in the source list, or -1.
+int DefinitionsIndex() {
+  const auto& res = resources::Res;
+  const int def = res.ScriptSourceNames.IndexOf("_DEF");
+  return def < res.ScriptSourcePaths.Count() ? def : -1;
+}
+
 // The first call of a run reads the global macros from _DEF. False when _DEF is not listed.
 bool StartRun() {
   const auto& res = resources::Res;
-  int def = res.ScriptSourceNames.IndexOf("_DEF");
-  if (def < 0 || def >= res.ScriptSourcePaths.Count()) {
+  const int def = DefinitionsIndex();
+  if (def < 0) {
     StartCompilerRun({});
     return false;
   }
@@ -741,6 +748,8 @@ AnsiString RemoveTabs(std::string_view text) {
   }
   return out;
 }
+
+bool DefinitionsListed() { return DefinitionsIndex() >= 0; }
 
 void StartCompilerRun(std::string_view def_source) {
   CompilerState& c = Compiler;

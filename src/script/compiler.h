@@ -119,6 +119,8 @@ void ResetCompiler();
 // Starts a run with the global macros of a _DEF source (the first call of CompileScript does
 // this from the listed _DEF file).
 void StartCompilerRun(std::string_view def_source);
+// Whether the source list holds _DEF, which every run starts from.
+bool DefinitionsListed();
 // Line compiler. 0 compiled, 1 not listed (or _DEF missing at the first call), 2 refused.
 int32_t CompileScript(std::string_view name);
 // The same for entry `index` of the script source list, without a search by name.
@@ -199,6 +201,8 @@ inline constexpr std::string_view kErrNoDefinitions =  // "_DEFがない"
     "\x5F\x44\x45\x46\x82\xAA\x82\xC8\x82\xA2";
 inline constexpr std::string_view kErrUnreadableSource =  // "ファイルが読めない"
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x93\xC7\x82\xDF\x82\xC8\x82\xA2";
+// An output's name holds a link, a folder or a device, which the tool never writes through.
+inline constexpr std::string_view kErrNotRegularFile = "not a regular file; left alone";
 inline constexpr std::string_view kErrMacroTooLong =  // "マクロの展開が長すぎる"
     "\x83\x7D\x83\x4E\x83\x8D\x82\xCC\x93\x57\x8A\x4A\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xE9";
 inline constexpr std::string_view kWarnUtf8Text =  // "Shift-JISではない (UTF-8で保存された?)"

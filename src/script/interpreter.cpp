@@ -67,9 +67,11 @@ core::CoreState& Core() { return core::g; }
 int32_t& S(int n) { return Script.Vars.S[static_cast<size_t>(n)]; }
 int32_t G(int n) { return Script.Vars.G[static_cast<size_t>(n)]; }
 
-// Stops the interpreter after a nesting fault: nothing is shown, the game mode becomes 0.
-void NestingError() {
+// Stops the interpreter after a nesting fault: nothing is shown in the game, the game mode
+// becomes 0, and stderr says why.
+void NestingError(std::string_view why) {
   ReportScriptError(kRunTimeError, kErrBlockNesting);
+  TellScriptStopped(why);
   Core().GameMode = kModeStopped;
 }
 
@@ -152,12 +154,13 @@ int RunChoiceHeader(Step& st, uint8_t opcode) {
   // nothing to pick: it is reported and the script goes on after it, no block opened.
   if (count == 0 && opcode != kOpSwitch) {
     ReportScriptError(kRunTimeError, kErrNoChoiceItems);
+    TellRecordSkipped("a choice with no items (its { } block is missing)");
     return 0;
   }
   Script.CancelTarget = 0;
   if (Script.BlockDepth + 1 >= kChoiceDepths || Script.BlockDepth < 0 || count > kMaxChoiceItems ||
       (opcode != kOpSwitch && preselect != 0 && (preselect < 1 || preselect > count))) {
-    NestingError();
+    NestingError("a choice nested too deep, with too many items or a preselect out of range");
     return 1;
   }
   const int depth = ++Script.BlockDepth;
@@ -280,6 +283,7 @@ int RunReturn(Step& st) {
   Script.ThumbnailSource.clear();
   if (Script.CallDepth <= 0 || Script.CallDepth > kCallStackSize) {
     ReportScriptError(kRunTimeError, kErrReturnNesting);
+    TellScriptStopped("RETURN or END with no CALL to return to");
     core.GameMode = kModeStopped;
     return 1;  // nothing after the END runs
   }
@@ -287,7 +291,7 @@ int RunReturn(Step& st) {
   --Script.CallDepth;
   const size_t d = static_cast<size_t>(Script.CallDepth);
   if (LoadScriptIntoSlot(Script.CallerNames[d], 0) != 0) {
-    NestingError();  // the caller's script is gone: nothing sensible to return to
+    NestingError("RETURN to a caller whose script is gone");  // nothing sensible to return to
     return 1;
   }
   st.next = Script.ReturnPcs[d];
@@ -562,7 +566,7 @@ int RunRecord(Step& st, uint8_t opcode) {
         // A close without an open block stays at depth 0 and stops the script at once.
         Script.BlockDepth = 0;
         S(kSBlockDepth) = 0;
-        NestingError();
+        NestingError("a block closes where none is open");
         return 1;
       }
       --Script.BlockDepth;
@@ -575,7 +579,7 @@ int RunRecord(Step& st, uint8_t opcode) {
       // The end of the choice body that is running: on to the block's close.
       const int32_t block_end = ChoiceBlockEnd();
       if (block_end < 0) {
-        NestingError();
+        NestingError("a choice item's end or BREAK outside a choice");
         return 1;
       }
       st.next = block_end;
@@ -602,6 +606,7 @@ int RunRecord(Step& st, uint8_t opcode) {
         platform::AnsiString report(kErrLabelPrefix);
         report += label;
         ReportScriptError(kRunTimeError, report);
+        TellMissingName("label", label);
         return Continue(st);
       }
       st.next = s.ScriptLabelOffsets[static_cast<size_t>(index)];
@@ -703,6 +708,7 @@ int RunRecord(Step& st, uint8_t opcode) {
 // instead of executing whatever bytes lie there.
 int StopAtBadCode() {
   ReportScriptError(kRunTimeError, kErrBlockNesting);
+  TellScriptStopped("the script runs off the end of its code");
   Core().GameMode = kModeStopped;
   return 1;
 }

@@ -92,6 +92,7 @@ int LoadScript(std::string_view text, int is_call) {
     report += "(" + name + ")";
     report.append(kErrMissingSuffix);
     ReportScriptError(kRunTimeError, report);
+    TellMissingName("script", name);
     return 1;
   }
 

@@ -13,6 +13,7 @@
 #include "resources/archives.h"
 #include "resources/media_extraction.h"
 #include "resources/resources_state.h"
+#include "script/script_error.h"
 #include "script/variables.h"
 #include "sound/music_stream.h"
 
@@ -50,8 +51,12 @@ void StopMusic() {
 }
 
 void StartOggTrack(int n) {
-  const std::string path = resources::ExtractMediaFile(platform::Format("BGM%02d", n), 1);
-  if (path.empty()) return;
+  const platform::AnsiString name = platform::Format("BGM%02d", n);
+  const std::string path = resources::ExtractMediaFile(name, 1);
+  if (path.empty()) {
+    script::TellMissingName("music track", name);
+    return;
+  }
   const int32_t handle = platform::LoadSoundFromFile(path, 3, -1);
   if (handle < 0) return;
   Channels.BgmHandle = handle;
@@ -63,7 +68,11 @@ void StartOggTrack(int n) {
 void StartWadyTrack(int n) {
   std::string path;
   uint32_t offset = 0;
-  if (resources::FindBgmTrack(n, path, offset)) PlayWady(path, offset);
+  if (resources::FindBgmTrack(n, path, offset)) {
+    PlayWady(path, offset);
+  } else {
+    script::TellMissingName("music track", platform::Format("M%02d", n));
+  }
 }
 
 // Leaving the window silences everything; coming back ramps the master volume up.

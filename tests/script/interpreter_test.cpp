@@ -234,10 +234,13 @@ TEST_F(InterpreterTest, ChoiceHeadersWithoutItemsGoOn) {
     b.Op(kOpStop);
     End(b);
     Install(b);
+    ::testing::internal::CaptureStderr();
     RunToYield();
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(V(50), 1) << c.what;
     EXPECT_EQ(core::g.GameMode, 1) << c.what;
     EXPECT_EQ(Script.BlockDepth, 0) << c.what;
+    EXPECT_NE(said.find("a choice with no items"), std::string::npos) << c.what << ": " << said;
   }
 }
 
