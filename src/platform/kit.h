@@ -283,7 +283,8 @@ int FreeAllTextInputs();
 // What the input method is composing (CP932), empty when nothing: shown after the typed text
 // of the active field, not part of it until the input method hands it over.
 int GetTextInputComposition(AnsiString* text);
-// The typed text, the composition and a caret at (x, y) in the default font.
+// The field's box with the typed text, the composition and a caret at (x, y), in the fields'
+// own font size.
 int DrawTextInput(int x, int y, int input);
 int DrawImeInputModeName(int x, int y);
 
