@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <unordered_set>
 
 #include "platform/byte_reader.h"
-#include "platform/file_system.h"
 #include "platform/jpeg.h"
 #include "platform/kit.h"
+#include "platform/kit_audio.h"
 #include "platform/kit_state.h"
 #include "platform/movie_player.h"
 #include "platform/pixel_ops.h"
-#include "platform/text_encoding.h"
 
 namespace platform {
 
@@ -463,18 +463,43 @@ int NewBlankGraph(int width, int height) {
   return AddGraph(std::move(graph));
 }
 
-// A bitmap file begins with "BM"; any other file is tried as a movie through the file opener.
-bool IsBitmapFile(const std::optional<std::string>& real) {
-  if (!real) return false;
-  auto mark = ReadFileRange(*real, 0, 2);
-  return mark && (*mark)[0] == 'B' && (*mark)[1] == 'M';
+// Whether the file opens and begins with the bitmap mark "BM"; read through the kit's file
+// opener, so that an archive standing in for the file's folder serves it.
+bool IsBitmapFile(const KitFileOps& ops, uint32_t file) {
+  uint8_t mark[2] = {};
+  return ops.read(file, mark, 2) == 2 && mark[0] == 'B' && mark[1] == 'M';
 }
 
+// The whole of an open file of at most `max_size` bytes, or nothing.
+std::optional<std::vector<uint8_t>> ReadOpenFile(const KitFileOps& ops, uint32_t file,
+                                                 int64_t max_size) {
+  if (ops.seek(file, 0, 2) != 0) return std::nullopt;
+  const int64_t size = ops.tell(file);
+  if (size < 0 || size > max_size || ops.seek(file, 0, 0) != 0) return std::nullopt;
+  try {
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+      const int64_t n = ops.read(file, bytes.data() + got, bytes.size() - got);
+      if (n <= 0) return std::nullopt;
+      got += static_cast<size_t>(n);
+    }
+    return bytes;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+// A bitmap file begins with "BM"; any other file is tried as a movie through the file opener.
 int LoadGraphFromFile(const AnsiString& path, int /*not_used*/) {
-  auto real = ResolvePath(Cp932ToUtf8(path));
-  if (!IsBitmapFile(real)) return kit_internal::LoadMovieGraph(path.c_str());
-  auto bytes = ReadWholeFile(*real, size_t{256} << 20);
-  if (!bytes || bytes->size() < 2 || (*bytes)[0] != 'B' || (*bytes)[1] != 'M') return -1;
+  const KitFileOps ops = GetKitFileOps();
+  const uint32_t file = ops.open(path.c_str());
+  const bool bitmap = file != 0 && IsBitmapFile(ops, file);
+  std::optional<std::vector<uint8_t>> bytes;
+  if (bitmap) bytes = ReadOpenFile(ops, file, int64_t{256} << 20);
+  if (file != 0) ops.close(file);
+  if (!bitmap) return kit_internal::LoadMovieGraph(path.c_str());
+  if (!bytes) return -1;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
   if (!rw) return -1;
   SDL_Surface* loaded = SDL_LoadBMP_RW(rw, 1);
