@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <span>
 #include <unordered_set>
 
 #include "platform/byte_reader.h"
@@ -490,6 +491,39 @@ std::optional<std::vector<uint8_t>> ReadOpenFile(const KitFileOps& ops, uint32_t
   }
 }
 
+// Whether a bitmap's header describes a picture of an allowed size whose rows all lie in the
+// file: uncompressed or with colour masks (compressions 0, 3 and 6), the 24- and 32-bit
+// pictures the kit reads. A header claiming a huge picture over a few bytes is refused before
+// the decoder takes memory for it.
+bool BitmapFits(std::span<const uint8_t> bytes) {
+  ByteReader r(bytes);
+  r.Seek(10);
+  const uint32_t data_offset = r.U32();
+  const uint32_t info_size = r.U32();
+  int64_t width = 0;
+  int64_t height = 0;
+  uint32_t compression = 0;
+  if (info_size == 12) {  // the old core header
+    width = r.U16();
+    height = r.U16();
+  } else if (info_size >= 40) {
+    width = r.I32();
+    height = r.I32();
+  } else {
+    return false;
+  }
+  r.U16();  // planes
+  const uint32_t bits = r.U16();
+  if (info_size >= 40) compression = r.U32();
+  if (r.Failed() || bits == 0 || bits > 32) return false;
+  if (compression != 0 && compression != 3 && compression != 6) return false;
+  height = height < 0 ? -height : height;
+  if (!PictureSizeAllowed(width, height)) return false;
+  const uint64_t row_bytes = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+  return data_offset <= bytes.size() &&
+         row_bytes * static_cast<uint64_t>(height) <= bytes.size() - data_offset;
+}
+
 // A bitmap file begins with "BM"; any other file is tried as a movie through the file opener.
 int LoadGraphFromFile(const AnsiString& path, int /*not_used*/) {
   const KitFileOps ops = GetKitFileOps();
@@ -499,7 +533,7 @@ int LoadGraphFromFile(const AnsiString& path, int /*not_used*/) {
   if (bitmap) bytes = ReadOpenFile(ops, file, int64_t{256} << 20);
   if (file != 0) ops.close(file);
   if (!bitmap) return kit_internal::LoadMovieGraph(path.c_str());
-  if (!bytes) return -1;
+  if (!bytes || !BitmapFits(*bytes)) return -1;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
   if (!rw) return -1;
   SDL_Surface* loaded = SDL_LoadBMP_RW(rw, 1);

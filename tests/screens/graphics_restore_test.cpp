@@ -15,17 +15,12 @@ using scene::testing::ScreenPixel;
 constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kBlack = 0xFF000000u;
 
-class GraphicsRestore : public scene::testing::PictureArchiveTest {
- protected:
-  void SetUp() override {
-    PictureArchiveTest::SetUp();
-    OpenPictures({scene::testing::Solid("PA", 8, 8, kRed)});
-  }
-};
+using GraphicsRestore = scene::testing::PictureArchiveTest;
 
 // An object hidden through its layer variable keeps its name, and a restore makes its graph
 // again: shown later, it is drawn. A deleted object has no name and stays without a graph.
 TEST_F(GraphicsRestore, EveryNamedObjectGetsItsGraphAgain) {
+  OpenPictures({scene::testing::Solid("PA", 8, 8, kRed)});
   scene::SetObject(0, "PA", 0, 0);
   scene::SetSVar(200, 0);
   scene::SetObject(1, "PA", 16, 0);
