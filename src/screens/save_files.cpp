@@ -246,8 +246,9 @@ bool IsSaveFileName(std::string_view name) {
 // page when it holds fewer.
 int RotationLast(int first) { return first + std::min(kRotationSlots, Slots().SlotsPerPage) - 1; }
 
+// A page of 0 (none) names no first slot: slot 0 never begins a rotation.
 bool IsRotationStart(int slot) {
-  return slot == FirstSlotOfPage(Cfg(179)) || slot == FirstSlotOfPage(Cfg(180));
+  return slot != 0 && (slot == FirstSlotOfPage(Cfg(179)) || slot == FirstSlotOfPage(Cfg(180)));
 }
 
 // One rename of a rotation or a swap.

@@ -688,6 +688,32 @@ TEST_F(SaveFilesTest, ARotationKilledBetweenItsRenamesIsFinishedAtStartUp) {
   }
 }
 
+// A staged name of slot 0 is never a rotation's, though a page of 0 (a game without automatic
+// or quick saves) names no first slot: such a file is dropped beside the global save, and no
+// slot save moves or is lost.
+TEST_F(SaveFilesTest, AStagedGlobalNameStartsNoRotationWhenAPageIsNone) {
+  for (const int page : {179, 180}) {
+    fs::remove_all(dir_.path());
+    fs::create_directories(dir_.path());
+    State = ScreensState{};
+    for (int slot = 1; slot <= 6; ++slot) {
+      script::Script.Vars.V[0] = static_cast<int16_t>(slot);
+      ASSERT_TRUE(WriteSave(slot));
+    }
+    ASSERT_TRUE(WriteSave(0));
+    const std::vector<uint8_t> global = ReadFile(SaveFilePath(0));
+    std::ofstream(SaveFilePath(0) + ".new") << "stray";
+    core::g.Config.Cfg[page] = 0;
+    State = ScreensState{};
+    LoadSave(0);
+    core::g.Config.Cfg[page] = page == 179 ? 9 : 10;
+    EXPECT_EQ(ReadFile(SaveFilePath(0)), global) << page;
+    for (int slot = 1; slot <= 6; ++slot) EXPECT_EQ(Parse(slot).banks->V[0], slot) << page << " " << slot;
+    EXPECT_FALSE(fs::exists(SaveFilePath(7))) << page;
+    EXPECT_TRUE(NoRotationLeftovers(dir_.path())) << page;
+  }
+}
+
 // A renamer that fails at its `g_fail_at`-th call (counted from 0), as a full or read-only
 // file system would.
 int g_fail_at = 0;
