@@ -16,12 +16,15 @@
 #include "platform/file_system.h"
 #include "platform/kit.h"
 #include "resources/archives.h"
+#include "scene/choices.h"
 #include "scene/scene_state.h"
+#include "scene/screen_hooks.h"
 #include "scene/text_images.h"
 #include "screens/save_files.h"
 #include "screens/save_format.h"
 #include "screens/screens_state.h"
 #include "screens/system_dialog.h"
+#include "script/command_handlers.h"
 #include "script/compiled_format.h"
 #include "script/interpreter.h"
 #include "script/script_slots.h"
@@ -832,6 +835,81 @@ TEST_F(SaveFilesTest, AGameSavedTenCallsDeepReturnsAllTheWayAfterALoad) {
   EXPECT_EQ(script::Script.Slots[0].name, "C0");
   EXPECT_EQ(script::Script.CallDepth, 0);
   EXPECT_EQ(script::Script.BlockDepth, 0);
+}
+
+}  // namespace
+}  // namespace screens
+
+namespace screens {
+namespace {
+
+// Script CH: "IF V100 == 0 { SELECT { <A V1 = 1 <B V2 = 1 } }": the choice is offered two
+// blocks deep.
+std::vector<writers::ScriptArchiveEntry> ChoiceInABlock() {
+  const auto tokens = [](int v, int32_t value) {
+    return writers::Tokens({writers::VarToken(static_cast<uint16_t>(v)), writers::Tok(script::kTokEqual),
+                            writers::ConstToken(value), writers::Tok(script::kTokEnd)});
+  };
+  writers::ScriptBuilder b;
+  b.Op(script::kOpIf, tokens(100, 0), 1);
+  const int32_t outer = b.Begin(script::kOpBlockOpen, 2).Byte(script::kBlockPlain).U16(0).End();
+  b.Begin(script::kOpSelect, 3).Byte(0xFF).Byte(0xFF).Byte(2);
+  const int32_t fields = b.Here();
+  b.U16(0).U16(0).U16(0).End();
+  const int32_t inner = b.Begin(script::kOpBlockOpen, 4).Byte(script::kBlockPlain).U16(0).End();
+  for (int item = 0; item < 2; ++item) {
+    const int32_t end = b.Begin(script::kOpChoiceItem, static_cast<uint16_t>(5 + 2 * item))
+                            .Str(item == 0 ? "A" : "B").Byte(script::kTokEnd).End();
+    b.PatchU16(fields + 2 * item, static_cast<uint16_t>(end));
+    b.Op(script::kOpExpressionStatement, tokens(1 + item, 1), static_cast<uint16_t>(6 + 2 * item));
+  }
+  b.PatchU16(fields + 4, static_cast<uint16_t>(b.Here()));
+  b.Begin(script::kOpBlockClose, 9).Byte(script::kBlockPlain).U16(0).End();
+  b.PatchU16(writers::ScriptBuilder::OperandAt(inner, 1), static_cast<uint16_t>(b.Here()));
+  b.Begin(script::kOpBlockClose, 10).Byte(script::kBlockPlain).U16(0).End();
+  b.PatchU16(writers::ScriptBuilder::OperandAt(outer, 1), static_cast<uint16_t>(b.Here()));
+  b.Op(script::kOpStop, {}, 11);
+  return {{"CH", b.File(12)}};
+}
+
+// Steps slot 0 until a choice is offered (or the story stops).
+void RunToChoice() {
+  for (int i = 0; i < 50 && core::g.GameMode == core::kModeScript; ++i) script::ExecuteScriptStep(0);
+}
+
+// The automatic save a choice makes as it is offered, and a quick save while it is shown,
+// load back at the choice with the blocks open that were open when it was first offered.
+TEST_F(SaveFilesTest, ASaveAtAChoiceLoadsBackAtItsBlockDepth) {
+  const std::string game = dir_.Sub("game");
+  fs::create_directories(game);
+  ASSERT_TRUE(writers::WriteScriptArchive(game + "/kv_scr.kyv", ChoiceInABlock()));
+  ASSERT_TRUE(writers::WriteEngineArchive(game + "/kv_gra.kyv", writers::kKindPicture, {}));
+  resources::OpenArchivesIn(game, "");
+  const script::CommandTable commands = script::Commands;
+  const scene::ScreenHooks hooks = scene::Screens;
+  scene::RegisterChoiceCommands(script::Commands);
+  RegisterSaveHooks();
+  ASSERT_EQ(script::LoadScriptIntoSlot("CH", 0), 0);
+  RunToChoice();
+  ASSERT_EQ(core::g.GameMode, core::kModeChoices);
+  ASSERT_EQ(script::Script.BlockDepth, 2);
+  ASSERT_TRUE(QuickSave());
+  const int auto_slot = FirstSlotOfPage(core::g.Config.Cfg[179]);
+  const int quick_slot = FirstSlotOfPage(core::g.Config.Cfg[180]);
+  for (const int slot : {auto_slot, quick_slot}) {
+    script::ResetScriptState();  // a new run
+    core::g.GameMode = core::kModeScript;
+    State = ScreensState{};
+    ASSERT_TRUE(LoadSave(slot)) << slot;
+    core::g.EffectWait = 0;  // the load's transition has run its course
+    RunToChoice();
+    EXPECT_EQ(core::g.GameMode, core::kModeChoices) << slot;
+    EXPECT_EQ(script::Script.BlockDepth, 2) << slot;
+  }
+  scene::EndChoices();
+  script::Commands = commands;
+  scene::Screens = hooks;
+  resources::CloseArchives();
 }
 
 }  // namespace
