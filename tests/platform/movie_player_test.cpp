@@ -26,6 +26,8 @@ constexpr int kFrameMs = 40;  // 25 pictures a second
 class MoviePlayer : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Pixel() reads the middle of a 160 × 120 movie from the back buffer.
+    ASSERT_EQ(platform::SetDisplayMode(160, 120, 32, 60), 0);
     platform::kit_testing::UseManualAudio();
     platform::kit_testing::UseManualClock(1000);
   }

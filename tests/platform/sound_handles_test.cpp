@@ -165,6 +165,9 @@ struct CountingOpener {
 
 TEST_F(SoundHandles, EveryFileGoesThroughTheInstalledOpener) {
   std::string path = WriteTone("d.ogg", 2000, 1, 44100);
+  const platform::KitFileOps before = platform::GetKitFileOps();
+  platform::SetKitFileOps({});
+  CountingOpener::opens = 0;
   CountingOpener::plain = platform::GetKitFileOps();
   platform::KitFileOps counting = CountingOpener::plain;
   counting.open = CountingOpener::Open;
@@ -177,6 +180,7 @@ TEST_F(SoundHandles, EveryFileGoesThroughTheInstalledOpener) {
   platform::SetKitFileOps(partial);
   EXPECT_GT(platform::LoadSoundFromFile(AnsiString(path)), 0);
   EXPECT_EQ(CountingOpener::opens, 1);
+  platform::SetKitFileOps(before);
 }
 
 // Chooses SDL's audio driver for one test and restores the environment afterwards.
@@ -201,6 +205,7 @@ class AudioDriverGuard {
 
 TEST(AudioDevice, WithoutADeviceTheKitPlaysOnSilentlyAndSaysSoOnce) {
   AudioDriverGuard driver("no-such-driver");
+  platform::kit_testing::ForgetSilenceNotice();
   test_files::TempFolder folder;
   std::string path = folder.Sub("e.ogg");
   std::vector<uint8_t> bytes =
