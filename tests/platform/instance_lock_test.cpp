@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 
 class InstanceLock : public ::testing::Test {
  protected:
-  void SetUp() override { ::setenv("XDG_CONFIG_HOME", home.path().c_str(), 1); }
-  void TearDown() override { ::unsetenv("XDG_CONFIG_HOME"); }
+  void SetUp() override { config_home.Set(home.path()); }
   test_files::TempFolder home;
+  test_files::EnvironmentVariable config_home{"XDG_CONFIG_HOME"};
 };
 
 TEST_F(InstanceLock, OneHolderAtATime) {

@@ -186,21 +186,11 @@ TEST_F(SoundHandles, EveryFileGoesThroughTheInstalledOpener) {
 // Chooses SDL's audio driver for one test and restores the environment afterwards.
 class AudioDriverGuard {
  public:
-  explicit AudioDriverGuard(const char* driver) {
-    const char* saved = std::getenv("SDL_AUDIODRIVER");
-    had_ = saved != nullptr;
-    if (had_) saved_ = saved;
-    setenv("SDL_AUDIODRIVER", driver, 1);
-    platform::ShutdownAudio();
-  }
-  ~AudioDriverGuard() {
-    platform::ShutdownAudio();
-    if (had_) setenv("SDL_AUDIODRIVER", saved_.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
-  }
+  explicit AudioDriverGuard(const char* driver) : driver_("SDL_AUDIODRIVER", driver) { platform::ShutdownAudio(); }
+  ~AudioDriverGuard() { platform::ShutdownAudio(); }
 
  private:
-  bool had_ = false;
-  std::string saved_;
+  test_files::EnvironmentVariable driver_;
 };
 
 TEST(AudioDevice, WithoutADeviceTheKitPlaysOnSilentlyAndSaysSoOnce) {
