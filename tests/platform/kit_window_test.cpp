@@ -503,6 +503,7 @@ TEST(KitPresentation, OnlyTheGameScreenShowsInALetterboxedDisplay) {
 
 // Without a display the start fails with a reason instead of running unseen and unpaced.
 TEST(KitStart, FailsWithAReasonWithoutADisplay) {
+  LibraryShutdown();  // a kit still running from before would not start again
   const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
   std::vector<std::pair<std::string, bool>> saved;
   for (const char* name : names) {
