@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/compiled_format.h"
@@ -25,7 +26,15 @@ std::string ToHex(const std::vector<uint8_t>& bytes) {
 
 class CompileTest : public ::testing::Test {
  protected:
-  void SetUp() override { Restart(""); }
+  void SetUp() override {
+    saved_modes_ = {Compiler.MessageWaitMode, Compiler.SpeakerBracketMode};
+    Restart("");
+  }
+  // The modes outlive ResetCompiler, as the game description's do: the next test gets its own.
+  void TearDown() override {
+    Compiler.MessageWaitMode = saved_modes_.first;
+    Compiler.SpeakerBracketMode = saved_modes_.second;
+  }
 
   void Restart(std::string_view def_source, int wait_mode = 0, int bracket_mode = 0) {
     ResetCompiler();
@@ -56,6 +65,7 @@ class CompileTest : public ::testing::Test {
     }
     return false;
   }
+  std::pair<int32_t, int32_t> saved_modes_;
 };
 
 TEST_F(CompileTest, EmptyScriptsEndWithTheAppendedEnd) {
