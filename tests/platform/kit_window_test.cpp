@@ -32,6 +32,7 @@ void StartHeadless(const char* renderer) {
   SetWindowScale(1.0);
   ChangeWindowMode(1);
   ASSERT_EQ(LibraryInitialize(), 0) << KitErrorText();
+  SetBlendMode(0, 255);  // the tests' rectangles are drawn as they are
 }
 
 void StopKit() {
@@ -449,6 +450,7 @@ TEST(KitPresentation, TheFirstWindowHoldsTheScreenAndTheMenuBar) {
     ASSERT_EQ(LibraryInitialize(), 0) << KitErrorText();
     const int bar = MenuBarHeight();
     ASSERT_GT(bar, 0);
+    SetBlendMode(0, 255);
     for (int y = 0; y < 240; ++y) DrawRectangle(0, y, 320, y + 1, static_cast<uint32_t>(y * 0x10101), 1);
     PresentScreen();
     std::vector<uint32_t> shown;
