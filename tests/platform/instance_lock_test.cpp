@@ -62,7 +62,7 @@ TEST_F(InstanceLock, UnusableLockFilesAreNotASecondInstance) {
     EXPECT_EQ(platform::AcquireInstanceLock("FOREIGN"), platform::kInstanceLockUnavailable);
   }
   // A settings folder that cannot be made.
-  ::setenv("XDG_CONFIG_HOME", home.Sub("victim").c_str(), 1);
+  config_home.Set(home.Sub("victim"));
   EXPECT_EQ(platform::AcquireInstanceLock("ANY"), platform::kInstanceLockUnavailable);
 }
 
