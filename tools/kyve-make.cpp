@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/configuration.h"
@@ -52,8 +54,11 @@ constexpr const char* kUsage =
     "Errors go to stderr as FILE:LINE: message, warnings (such as text that is not Shift-JIS)\n"
     "as FILE:LINE: warning: message. A script with errors gets no .CMP file, so every run\n"
     "compiles and reports it again, and the archive is not written while any script has one.\n"
-    "The exit status is 1 when any script had an error or the archive could not be written,\n"
-    "2 for a bad command line.\n";
+    "Each file is written whole under a temporary name and renamed into place, and only over\n"
+    "a regular file: a link, folder or device at a .CMP, archive or bitmap name (or a link at\n"
+    "GAME_DIR/BMP) is reported and left alone.\n"
+    "The exit status is 1 when any script had an error or a file could not be written, 2 for\n"
+    "a bad command line.\n";
 
 // The tool's export modes: 1 the character groups, 0 the background composites.
 constexpr int kNoExport = -1;
@@ -136,6 +141,12 @@ int ExportSets(const Options& options) {
   }
   const std::string folder =
       options.bmp_dir.empty() ? platform::JoinPath(game, "BMP") : options.bmp_dir;
+  // The game's own bitmap folder: a link there would lead the bitmaps out of the game.
+  std::error_code error;
+  if (options.bmp_dir.empty() && std::filesystem::is_symlink(platform::ResolveNewPath(folder), error)) {
+    std::fprintf(stderr, "kyve-make: %s: a link, not a folder; left alone\n", folder.c_str());
+    return 1;
+  }
   const std::vector<std::string> problems = program::ExportSetBitmaps(options.export_mode, folder);
   for (const std::string& problem : problems) std::fprintf(stderr, "kyve-make: %s\n", problem.c_str());
   return problems.empty() ? 0 : 1;

@@ -68,6 +68,61 @@ struct UserSettings {
   int32_t FontAdjust = 0;     // FONT_ADJ, for G53
 };
 
+// Values of ScreenMode. A request for full screen or maximised becomes kFullScreenDesktop
+// while the desktop has exactly the game screen's size; it behaves as kFullScreen.
+constexpr int32_t kWindowed = 0;
+constexpr int32_t kFullScreen = 1;
+constexpr int32_t kMaximised = 2;
+constexpr int32_t kFullScreenDesktop = 3;
+
+// Values of GameMode.
+constexpr int32_t kModeStopped = 0;  // a block-nesting fault or a return with nothing to return to
+constexpr int32_t kModeScript = 1;
+constexpr int32_t kModeChoices = 2;
+constexpr int32_t kModeClickMap = 3;
+constexpr int32_t kModeTitleScreen = 4;
+constexpr int32_t kModeGallery = 5;
+constexpr int32_t kModeCredits = 7;
+
+// Values of SystemScreen.
+constexpr int32_t kScreenNone = 0;
+constexpr int32_t kScreenWindowHidden = 1;
+constexpr int32_t kScreenBacklog = 2;
+constexpr int32_t kScreenBacklogReplay = 3;
+constexpr int32_t kScreenSettings = 4;
+constexpr int32_t kScreenSaveLoad = 5;
+constexpr int32_t kScreenDictionary = 6;
+constexpr int32_t kScreenPanic = 7;  // all sound muted
+
+// Values of InputWait.
+constexpr int32_t kWaitNone = 0;          // the interpreter runs
+constexpr int32_t kWaitLineClick = 1;     // a click after a message line, which also ends the page
+constexpr int32_t kWaitClick = 2;         // the CLICK command or a '=' line
+constexpr int32_t kWaitVoice = 3;
+constexpr int32_t kWaitSound = 4;         // the sound effect
+constexpr int32_t kWaitVoiceAndSound = 5;
+
+// Values of EffectWait.
+constexpr int32_t kEffectNone = 0;
+constexpr int32_t kEffectUntilDone = 1;        // a shake, a movie, or a transition a click does not end
+constexpr int32_t kEffectClickEnds = 2;        // a transition that a click ends
+constexpr int32_t kEffectCharacterChange = 3;  // a transition started by a change of the characters
+
+// Values of ConfirmActive: the kind of the open confirmation panel.
+enum SystemDialogKind : int32_t {
+  kDialogNone = 0,
+  kDialogNameEntry = 1,  // the keyboard is ignored while it is open
+  kDialogExit = 2,
+  kDialogTitle = 3,
+  kDialogOverwriteSave = 4,
+  kDialogDelete = 5,
+  kDialogSaved = 6,
+  kDialogLoad = 7,
+  kDialogEndRecollection = 8,
+  kDialogOverwriteCopy = 9,
+  kDialogCannotSave = 10,
+};
+
 // Engine-wide state words of the core unit.
 struct CoreState {
   GameConfig Config;
@@ -91,11 +146,11 @@ struct CoreState {
   int32_t FrameCounter = 0;
   int32_t LagFrames = 0;       // whole 16 ms periods the last frame took, 0 to 8
   int32_t QuitRequested = 0;
-  int32_t ScreenMode = 0;      // 0 window, 1 full screen, 2 maximised, 3 full screen at desktop size
+  int32_t ScreenMode = kWindowed;  // kWindowed, kFullScreen, kMaximised, kFullScreenDesktop
   double WindowScale = 1.0;
   int32_t DesktopWidth = 0;
   int32_t DesktopHeight = 0;
-  int32_t PrevSystemScreen = 0;
+  int32_t PrevSystemScreen = kScreenNone;
   int32_t RefreshRate = 60;    // display refresh in Hz (S16); never below 1
 
   // Input state, filled by the input poll.
@@ -114,11 +169,11 @@ struct CoreState {
   int32_t StandardSizeItemShown = 0;
 
   // Play state shared by the interpreter, the scene and the system screens.
-  int32_t GameMode = 0;       // 1 script, 2 choices, 3 click map, 4 title screen, 5 gallery, 7 credits
-  int32_t SystemScreen = 0;   // 0 none, 1 window hidden, 2 backlog, 3 replay, 4 settings, 5 save/load, 6 dictionary, 7 panic
-  int32_t InputWait = 0;      // 0 none, 1 click after a line, 2 click, 3 voice, 4 effect sound, 5 both
-  int32_t EffectWait = 0;     // 0 none, 1 no click end, 2 a click ends it, 3 character change
-  int32_t ConfirmActive = 0;  // kind of the open confirmation panel, 0 none
+  int32_t GameMode = kModeStopped;      // a kMode value
+  int32_t SystemScreen = kScreenNone;   // a kScreen value
+  int32_t InputWait = kWaitNone;        // a kWait value
+  int32_t EffectWait = kEffectNone;     // a kEffect value
+  int32_t ConfirmActive = kDialogNone;  // a SystemDialogKind
   int32_t WaitTimer = 0;      // ms left of a script wait
   int32_t RunAgain = 0;       // one more interpreter step in this frame
   int32_t AutoMode = 0;

@@ -173,18 +173,23 @@ constexpr size_t kTempRandom = 6;
 constexpr time_t kStaleTempSeconds = 15 * 60;
 
 // The name of the file a temporary of AtomicFileWriter was made for, or nothing when `name`
-// is no such temporary.
+// is no such temporary (mkstemp's characters are letters and digits).
 std::optional<std::string_view> TemporaryOf(std::string_view name) {
   if (name.size() <= kTempMark.size() + kTempRandom) return std::nullopt;
   const size_t mark = name.size() - kTempRandom - kTempMark.size();
   if (name.substr(mark, kTempMark.size()) != kTempMark) return std::nullopt;
+  const std::string_view random = name.substr(name.size() - kTempRandom);
+  const auto alphanumeric = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  };
+  if (!std::all_of(random.begin(), random.end(), alphanumeric)) return std::nullopt;
   return name.substr(0, mark);
 }
 
 // Removes this user's regular temporary files in `folder` whose file `owned` accepts and that
 // are older than `min_age` seconds.
-template <typename Owned>
-int RemoveTemporaries(const std::string& folder, Owned owned, time_t min_age) {
+int RemoveTemporaries(const std::string& folder,
+                      const std::function<bool(std::string_view)>& owned, time_t min_age) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return 0;
   const time_t now = ::time(nullptr);
@@ -326,15 +331,23 @@ bool SyncFolder(std::string_view path) {
 bool CopyFile(std::string_view from, std::string_view to) {
   std::optional<std::string> src = ResolvePath(from);
   if (!src) return false;
-  int in = OpenRegularFile(*src);
+  const int in = OpenRegularFile(*src);
   if (in < 0) return false;
-  std::string target = ResolveNewPath(to);
-  int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool ok = out >= 0 && CopyBytes(in, 0, std::nullopt, out, size_t{1} << 20);
+  // As every other write: whole or not at all, and never through a link.
+  AtomicFileWriter out(ResolveNewPath(to));
+  std::vector<uint8_t> buffer(size_t{1} << 16);
+  bool ok = true;
+  for (uint64_t offset = 0; ok;) {
+    const ssize_t got = ReadAt(in, buffer.data(), buffer.size(), offset);
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    ok = out.Write(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(got)));
+    offset += static_cast<uint64_t>(got);
+  }
   ::close(in);
-  if (out >= 0 && ::close(out) != 0) ok = false;
-  if (!ok && out >= 0) ::unlink(target.c_str());
-  return ok;
+  return ok && out.Finish();
 }
 
 bool CreateFolder(std::string_view path) {
@@ -486,16 +499,22 @@ bool ReadOnlyFile::ReadAt(uint64_t offset, std::span<uint8_t> bytes) const {
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path, bool through_links)
     : target_(through_links ? FinalTarget(path) : path) {
+  // Whatever stands at the path itself: a link is not looked through.
+  struct stat old;
+  const bool exists = ::lstat(target_.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    refused_ = true;
+    return;
+  }
   const size_t slash = target_.rfind('/');
   folder_ = slash == std::string::npos ? "." : target_.substr(0, slash);
   const std::string leaf = slash == std::string::npos ? target_ : target_.substr(slash + 1);
   RemoveStaleTemporaries(folder_, leaf);
+  // mkostemp creates the name exclusively: a link or file planted at it is never opened.
   temp_ = JoinPath(folder_, leaf + std::string(kTempMark) + "XXXXXX");
   fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
   if (fd_ < 0) return;
-  struct stat old;
-  const mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
-  ok_ = ::fchmod(fd_, mode) == 0;
+  ok_ = ::fchmod(fd_, exists ? (old.st_mode & 07777) : NewFileMode()) == 0;
 }
 
 AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
@@ -509,11 +528,16 @@ void AtomicFileWriter::Abandon() {
 }
 
 bool AtomicFileWriter::Write(std::span<const uint8_t> bytes) {
+  if (refused_) errno = ELOOP;
   ok_ = ok_ && WriteAll(fd_, bytes.data(), bytes.size());
   return ok_;
 }
 
 bool AtomicFileWriter::Finish() {
+  if (refused_) {
+    errno = ELOOP;
+    return false;
+  }
   if (!ok_ || ::fsync(fd_) != 0) {
     Abandon();
     return false;
@@ -539,6 +563,11 @@ bool WriteWhole(AtomicFileWriter& file, std::span<const uint8_t> bytes) {
 
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
   AtomicFileWriter file(path);
+  return WriteWhole(file, bytes);
+}
+
+bool WriteFileThroughLinks(const std::string& path, std::span<const uint8_t> bytes) {
+  AtomicFileWriter file(path, true);
   return WriteWhole(file, bytes);
 }
 
@@ -571,20 +600,27 @@ FileRead ReadFileHead(const std::string& path, size_t max_size, std::vector<uint
 }
 
 bool ReplaceRegularFile(const std::string& path, std::span<const uint8_t> bytes) {
-  if (EntryAt(path) == EntryKind::kOther) {
-    errno = ELOOP;
-    return false;
-  }
-  // The rename replaces whatever stands there then, never a link's target.
-  AtomicFileWriter file(path, false);
-  return WriteWhole(file, bytes);
+  return WriteFileAtomically(path, bytes);
 }
 
 bool RenameEntry(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-int RemoveWriteTemporaries(const std::string& folder, bool (*owned)(std::string_view name)) {
+bool RenameEntryNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  // The link fails with EEXIST when anything stands at `to`; a link to a link links the link.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  if (::unlink(from.c_str()) == 0) return true;
+  const int error = errno;
+  ::unlink(to.c_str());
+  errno = error;
+  return false;
+}
+
+int RemoveWriteTemporaries(const std::string& folder,
+                           const std::function<bool(std::string_view name)>& owned) {
   return RemoveTemporaries(folder, owned, 0);
 }
 

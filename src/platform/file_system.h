@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,8 +48,8 @@ bool RenameFile(std::string_view from, std::string_view to);
 // Flushes a folder's list of names to the disc, so that a rename done in it survives a power
 // cut. True when the folder could be opened and flushed.
 bool SyncFolder(std::string_view path);
-// Copies a whole file; a copy that could not write every byte is a failure and leaves no
-// partial target behind.
+// Copies a whole file as one atomic write (so only over a regular file or nothing); a copy
+// that could not write every byte is a failure and leaves the old target as it was.
 bool CopyFile(std::string_view from, std::string_view to);
 // Creates a folder and any missing parents; true when it exists afterwards.
 bool CreateFolder(std::string_view path);
@@ -117,16 +118,19 @@ class ReadOnlyFile {
 };
 
 // A file written safely, in as many pieces as the writer likes: into a temporary file of its
-// own beside the file (so that writers never share one), flushed, then renamed over the old
-// file, and the folder flushed after the rename. Until Finish succeeds the old file stays as
-// it was; a writer dropped unfinished, or one whose write failed, removes its temporary.
+// own beside the file (made new under a name no other writer uses), flushed, then renamed over
+// the old file, and the folder flushed after the rename. Until Finish succeeds the old file
+// stays as it was; a writer dropped unfinished, or one whose write failed, removes its
+// temporary.
 class AtomicFileWriter {
  public:
-  // A symbolic link at `path` is written through to its target unless `through_links` is
-  // false: the rename then replaces whatever stands at `path` itself. A file that exists keeps
-  // its mode, a new one gets 0644 less the umask. Temporary files left by a writer that was
-  // killed are removed when old enough.
-  explicit AtomicFileWriter(const std::string& path, bool through_links = true);
+  // Only a regular file or nothing may stand at `path`: a symbolic link, a folder, a FIFO or a
+  // device there is refused (Refused(); nothing is made) and left as it is, and the rename
+  // replaces the entry at `path` itself, never what a link names. `through_links` is for the
+  // player's own folders, where a link may keep a file elsewhere: a link at `path` is then
+  // written through to its target. A file that exists keeps its mode, a new one gets 0644 less
+  // the umask. Temporary files left by a writer that was killed are removed when old enough.
+  explicit AtomicFileWriter(const std::string& path, bool through_links = false);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -134,6 +138,9 @@ class AtomicFileWriter {
   bool Write(std::span<const uint8_t> bytes);
   // Puts the file in place; true only when every step succeeded.
   bool Finish();
+  // (Write and Finish leave errno ELOOP for a refused entry.)
+  // Whether something other than a regular file stood at the path.
+  bool Refused() const { return refused_; }
 
  private:
   void Abandon();
@@ -142,10 +149,14 @@ class AtomicFileWriter {
   std::string temp_;
   int fd_ = -1;
   bool ok_ = false;
+  bool refused_ = false;
 };
 
-// Writes a whole file safely, as one piece of an AtomicFileWriter (a link written through).
+// Writes a whole file safely, as one piece of an AtomicFileWriter: anything but a regular file
+// at `path` is refused (errno ELOOP) and left as it is.
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+// The same for a file of the player's own folders: a link at `path` is written through.
+bool WriteFileThroughLinks(const std::string& path, std::span<const uint8_t> bytes);
 
 // ----- Files that are only ever regular files in their own folder (the saves) ---------------
 // Exact paths: no letter-case matching, and a symbolic link is never followed.
@@ -156,14 +167,20 @@ EntryKind EntryAt(const std::string& path);
 // Reads at most `max_size` bytes from the start of the regular file at `path`. kMissing when
 // nothing is there; kFailed for anything but a regular file, or when it cannot be read.
 FileRead ReadFileHead(const std::string& path, size_t max_size, std::vector<uint8_t>& bytes);
-// As WriteFileAtomically, but only a regular file or nothing may stand at `path`: anything
-// else there is refused (errno ELOOP) and left as it is.
+// WriteFileAtomically by the saves' name for it: only a regular file or nothing may stand at
+// `path`; anything else there is refused (errno ELOOP) and left as it is.
 bool ReplaceRegularFile(const std::string& path, std::span<const uint8_t> bytes);
 // Renames the entry `from` itself to `to` (a link is moved, never followed).
 bool RenameEntry(const std::string& from, const std::string& to);
+// As RenameEntry, but nothing that stands at `to` (a file, a link, an empty folder) is ever
+// replaced: the rename then fails with errno EEXIST. Where the file system cannot refuse in
+// the rename itself, a hard link is made at `to` and `from` removed.
+bool RenameEntryNoReplace(const std::string& from, const std::string& to);
 // Removes the temporary files that the atomic writes left in `folder` for the file names that
-// `owned` accepts, whatever their age (no writer may be running); the count removed.
-int RemoveWriteTemporaries(const std::string& folder, bool (*owned)(std::string_view name));
+// `owned` accepts, whatever their age (no writer may be running); the count removed. Only this
+// user's regular files of the writer's own naming are removed; a link is never followed.
+int RemoveWriteTemporaries(const std::string& folder,
+                           const std::function<bool(std::string_view name)>& owned);
 
 // ----- Private files ---------------------------------------------------------------------------
 // A folder only this user can enter (mode 0700), made new under `parent` with the name

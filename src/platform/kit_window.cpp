@@ -20,6 +20,7 @@
 #include "platform/kit_audio.h"
 #include "platform/kit_state.h"
 #include "platform/keyboard_map.h"
+#include "platform/quit_signals.h"
 #include "platform/text_encoding.h"
 
 namespace platform {
@@ -1012,7 +1013,8 @@ int WaitForAnyKey() {
     SDL_Event e;
     bool got = s.headless ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, 100) != 0;
     if (!got) {
-      if (s.headless || s.window_closed) return 0;
+      // A quit signal ends the wait as closing the window does.
+      if (s.headless || s.window_closed || QuitSignalled()) return 0;
       continue;
     }
     HandleEvent(e);

@@ -223,7 +223,8 @@ bool RegIniFile::WriteString(const AnsiString& section, const AnsiString& name, 
   document_.Set(Cp932ToUtf8(section), Cp932ToUtf8(name), Cp932ToUtf8(value));
   if (!MakeSettingsFolder()) return false;
   std::string text = document_.Serialize();
-  return WriteFileAtomically(path_, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  // The player may keep the settings elsewhere through a link: it is written through.
+  return WriteFileThroughLinks(path_, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 bool RegIniFile::WriteInteger(const AnsiString& section, const AnsiString& name, int32_t value) {

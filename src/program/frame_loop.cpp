@@ -51,7 +51,7 @@ void RunInterpreter() {
       g.RunAgain = 0;
       result |= script::ExecuteScriptStep(0);
     }
-    if (g.EffectWait != 0 || result == 1) return;
+    if (g.EffectWait != kEffectNone || result == 1) return;
     if (BudgetUsed()) return;
   }
 }
@@ -62,24 +62,24 @@ void RunClickWait() {
   // The wait never ends while the voice plays.
   if (g.AutoCount == 0 && VoicePlaying()) g.AutoCount = 1;
   if (g.AutoCount == 0) {
-    if (g.InputWait == 1) scene::EndMessagePage();
-    g.InputWait = 0;
+    if (g.InputWait == kWaitLineClick) scene::EndMessagePage();
+    g.InputWait = kWaitNone;
   }
 }
 
 void RunScriptMode() {
-  if (g.SkipHeld != 0 && g.InputWait == 1) {
+  if (g.SkipHeld != 0 && g.InputWait == kWaitLineClick) {
     scene::EndMessagePage();
-    g.InputWait = 0;
+    g.InputWait = kWaitNone;
   }
-  if (g.SkipHeld != 0 && g.InputWait == 2) g.InputWait = 0;
+  if (g.SkipHeld != 0 && g.InputWait == kWaitClick) g.InputWait = kWaitNone;
   switch (g.InputWait) {
-    case 0: RunInterpreter(); break;
-    case 1:
-    case 2: RunClickWait(); break;
-    case 3: if (!VoicePlaying()) g.InputWait = 0; break;
-    case 4: if (!EffectSoundPlaying()) g.InputWait = 0; break;
-    case 5: if (!VoicePlaying() && !EffectSoundPlaying()) g.InputWait = 0; break;
+    case kWaitNone: RunInterpreter(); break;
+    case kWaitLineClick:
+    case kWaitClick: RunClickWait(); break;
+    case kWaitVoice: if (!VoicePlaying()) g.InputWait = kWaitNone; break;
+    case kWaitSound: if (!EffectSoundPlaying()) g.InputWait = kWaitNone; break;
+    case kWaitVoiceAndSound: if (!VoicePlaying() && !EffectSoundPlaying()) g.InputWait = kWaitNone; break;
     default: break;
   }
   // Message typing advances by one frame, in every case.
@@ -88,9 +88,9 @@ void RunScriptMode() {
 
 void RunGameMode() {
   switch (g.GameMode) {
-    case 1: RunScriptMode(); break;
-    case 4: screens::TitleFrameHook(); break;
-    case 7:
+    case kModeScript: RunScriptMode(); break;
+    case kModeTitleScreen: screens::TitleFrameHook(); break;
+    case kModeCredits:
       if (g.StaffRollReady != 0) script::ExecuteScriptStep(0);
       screens::TickStaffRoll();
       break;
@@ -107,16 +107,16 @@ void RunFrameLogic() {
     if (g.WaitTimer < 0) g.WaitTimer = 0;
     return;
   }
-  if (g.EffectWait != 0 || g.ConfirmActive != 0) return;
+  if (g.EffectWait != kEffectNone || g.ConfirmActive != kDialogNone) return;
   // The quick buttons follow the state a system screen left behind.
-  if (g.SystemScreen == 0 && g.PrevSystemScreen != 0) script::Commands.UpdateQuickButtonStates();
+  if (g.SystemScreen == kScreenNone && g.PrevSystemScreen != kScreenNone) script::Commands.UpdateQuickButtonStates();
   g.PrevSystemScreen = g.SystemScreen;
   switch (g.SystemScreen) {
-    case 0:
-    case 7: RunGameMode(); break;
-    case 2: screens::TickBacklogScreen(); break;
-    case 4: screens::TickConfigScreen(); break;
-    case 6: screens::DictionaryScrollStep(); break;
+    case kScreenNone:
+    case kScreenPanic: RunGameMode(); break;
+    case kScreenBacklog: screens::TickBacklogScreen(); break;
+    case kScreenSettings: screens::TickConfigScreen(); break;
+    case kScreenDictionary: screens::DictionaryScrollStep(); break;
     default: break;  // window hidden, backlog replay, save/load: input only
   }
 }
@@ -156,7 +156,6 @@ bool RunFrameLoopOnce() {
 }
 
 void RunFrameLoop() {
-  platform::InstallQuitSignals();
   while (g.QuitRequested == 0) {
     // A quit signal ends the loop as closing the window does: the shutdown follows.
     if (platform::QuitSignalled() || !RunFrameLoopOnce()) break;

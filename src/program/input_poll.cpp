@@ -31,9 +31,6 @@ using screens::kMenuSave;
 using screens::kMenuStandardSize;
 
 // Confirmation panels the menu opens: the index of the text and the panel's kind.
-constexpr int kExitMessage = 1, kExitDialog = 2;
-constexpr int kRecollectionMessage = 2, kRecollectionDialog = 8;
-constexpr int kTitleMessage = 3, kTitleDialog = 3;
 
 // The most recently dropped file starts the script of its name in slot 0, as a fresh start of
 // script play; the other dropped files are discarded.
@@ -42,7 +39,7 @@ bool TakeDroppedFiles() {
   AnsiString path;
   if (platform::PopDroppedFilePath(&path) == 0) {
     CloseSystemScreens();
-    g.GameMode = 1;
+    g.GameMode = kModeScript;
     script::Script.BlockDepth = 0;
     script::Script.CallDepth = 0;
     Targets.LoadScript(ScriptNameOfDroppedPath(path), 0);
@@ -66,7 +63,7 @@ void TakeStandardSize() {
 
 // The window menu exists only in window mode; the first chosen item acts.
 bool TakeMenuItem() {
-  if (g.ScreenMode != 0) return false;
+  if (g.ScreenMode != kWindowed) return false;
   if (Selected(kMenuSave)) {
     Targets.OpenSaveLoadScreen(1);
     return true;
@@ -82,21 +79,21 @@ bool TakeMenuItem() {
     return true;
   }
   if (Selected(kMenuExit) || Selected(kMenuExitGame)) {
-    ShowDialog(kExitMessage, kExitDialog);
+    ShowDialog(screens::kMessageExit, kDialogExit);
     return true;
   }
   if (Selected(kMenuEndRecollection)) {
-    ShowDialog(kRecollectionMessage, kRecollectionDialog);
+    ShowDialog(screens::kMessageEndRecollection, kDialogEndRecollection);
     return true;
   }
   if (Selected(kMenuBackToTitle)) {
-    ShowDialog(kTitleMessage, kTitleDialog);
+    ShowDialog(screens::kMessageTitle, kDialogTitle);
     return true;
   }
   // Back to the standard size does not end the poll.
   if (Selected(kMenuStandardSize)) TakeStandardSize();
   if (Selected(kMenuMaximise)) {
-    Targets.SetScreenMode(2);
+    Targets.SetScreenMode(kMaximised);
     return true;
   }
   return false;

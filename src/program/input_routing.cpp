@@ -35,35 +35,35 @@ bool OutsideGameScreen() {
   return g.MouseX >= g.Config.ScreenWidth || g.MouseY >= g.Config.ScreenHeight;
 }
 
-bool InScriptOrChoiceMode() { return g.GameMode >= 1 && g.GameMode <= 3; }
+bool InScriptOrChoiceMode() { return g.GameMode >= kModeScript && g.GameMode <= kModeClickMap; }
 
 void RefreshQuickButtons() { script::Commands.UpdateQuickButtonStates(); }
 
 void ShowHiddenWindow() {
   Targets.ShowWindowFade(kWindowShowFadeMs);
-  g.SystemScreen = 0;
+  g.SystemScreen = kScreenNone;
 }
 
 // A click wait ends (a kind-1 wait also ends the page); false when none is pending.
 bool EndClickWait() {
-  if (g.InputWait == 1) Targets.EndMessagePage();
-  if (g.InputWait != 1 && g.InputWait != 2) return false;
-  g.InputWait = 0;
+  if (g.InputWait == kWaitLineClick) Targets.EndMessagePage();
+  if (g.InputWait != kWaitLineClick && g.InputWait != kWaitClick) return false;
+  g.InputWait = kWaitNone;
   return true;
 }
 
 // A press while a system screen is open goes to that screen; false when none is open.
 bool PressOnSystemScreen(int pressed) {
   switch (g.SystemScreen) {
-    case 1: ShowHiddenWindow(); return true;
-    case 2: Targets.ClickBacklogScreen(pressed); return true;
-    case 3: Targets.ClickBacklogReplay(pressed); return true;
-    case 4: Targets.ClickConfigScreen(pressed); return true;
-    case 5: Targets.ClickSaveLoadScreen(pressed); return true;
-    case 6: Targets.DictionaryInput(pressed); return true;
-    case 7:
+    case kScreenWindowHidden: ShowHiddenWindow(); return true;
+    case kScreenBacklog: Targets.ClickBacklogScreen(pressed); return true;
+    case kScreenBacklogReplay: Targets.ClickBacklogReplay(pressed); return true;
+    case kScreenSettings: Targets.ClickConfigScreen(pressed); return true;
+    case kScreenSaveLoad: Targets.ClickSaveLoadScreen(pressed); return true;
+    case kScreenDictionary: Targets.DictionaryInput(pressed); return true;
+    case kScreenPanic:
       // The panic screen goes and the sound comes back.
-      g.SystemScreen = 0;
+      g.SystemScreen = kScreenNone;
       Targets.ApplyVolumes();
       platform::FreeGraph(scene::Window.PanicGraph);
       scene::Window.PanicGraph = -1;
@@ -93,14 +93,14 @@ std::optional<bool> PressInScriptMode() {
 // The game mode's own screen takes the press; no value: the press goes on to the message.
 std::optional<bool> PressByGameMode(int pressed) {
   switch (g.GameMode) {
-    case 1: return PressInScriptMode();
-    case 2:
+    case kModeScript: return PressInScriptMode();
+    case kModeChoices:
       if (!Targets.ClickQuickButton()) Targets.PickChoice(pressed);
       return true;
-    case 3: Targets.PickChoice(pressed); return true;
-    case 4: Targets.PickMapArea(pressed); return true;
-    case 5: Targets.ClickViewer(pressed); return true;
-    case 7: Targets.ClickStaffRoll(pressed); return true;
+    case kModeClickMap: Targets.PickChoice(pressed); return true;
+    case kModeTitleScreen: Targets.PickMapArea(pressed); return true;
+    case kModeGallery: Targets.ClickViewer(pressed); return true;
+    case kModeCredits: Targets.ClickStaffRoll(pressed); return true;
     default: return std::nullopt;
   }
 }
@@ -108,7 +108,7 @@ std::optional<bool> PressByGameMode(int pressed) {
 // A left press advances the message: the rest of the line, or the end of a click wait.
 bool AdvanceMessage(int pressed) {
   if ((pressed & kLeftButton) == 0) return false;
-  if (g.InputWait == 0) {
+  if (g.InputWait == kWaitNone) {
     Targets.FlushMessageText();
     return true;
   }
@@ -118,16 +118,16 @@ bool AdvanceMessage(int pressed) {
 // A wheel notch towards the player (or Down) advances like a click.
 void WheelTowardsPlayer() {
   if (G(63) == 0) Targets.StopVoice();
-  if (g.InputWait != 0) {
+  if (g.InputWait != kWaitNone) {
     EndClickWait();
     return;
   }
-  if (scene::Message.TypingState == 1) scene::Message.TypingState = 2;
+  if (scene::Message.TypingState == scene::kTypingPaced) scene::Message.TypingState = scene::kTypingAtOnce;
 }
 
 // A wheel notch away (or Up) opens the backlog once the line on screen is complete.
 bool WheelAwayFromPlayer() {
-  if (scene::Message.TypingState != 0) return false;
+  if (scene::Message.TypingState != scene::kTypingIdle) return false;
   Targets.FlushMessageText();
   if (G(56) == 0) {
     Targets.EnterBacklogReplay();
@@ -182,7 +182,7 @@ bool ArrowKeyDown(int delta) {
 
 bool SpaceKeyDown() {
   if (!KeyAllowed(-1, Needs::kPlay)) return false;
-  if (g.SystemScreen == 1) {
+  if (g.SystemScreen == kScreenWindowHidden) {
     ShowHiddenWindow();
   } else if (S(14) != 0) {
     Targets.QuickButtonAction(2);  // hide the message window
@@ -193,7 +193,7 @@ bool SpaceKeyDown() {
 // Page Up steps back inside the backlog replay or opens it; Page Down steps forward inside it.
 bool PageKeyDown(int delta) {
   if (!KeyAllowed(5, Needs::kNothing)) return false;
-  if (g.SystemScreen == 3) {
+  if (g.SystemScreen == kScreenBacklogReplay) {
     g.WheelDelta = delta;
     Targets.WheelBacklogReplay();
   } else if (delta > 0 && InScriptOrChoiceMode()) {
@@ -208,7 +208,7 @@ bool IsCtrl(int code) { return code == dik::kLeftControl || code == dik::kRightC
 
 bool OnKeyDown(int code) {
   // The name entry takes the keyboard itself.
-  if (g.ConfirmActive == 1) return true;
+  if (g.ConfirmActive == kDialogNameEntry) return true;
   if (IsCtrl(code)) {
     // Ctrl skips a line read before, or any line when the skip setting says so.
     if (S(809) != 0 || G(65) == 2) g.SkipHeld = 1;
@@ -221,7 +221,7 @@ bool OnKeyDown(int code) {
     case dik::kNumpadEnter: OnMouseDown(kLeftButton); return true;
     case dik::kW:
       if (!KeyAllowed(0, Needs::kNothing)) return false;
-      Targets.SetScreenMode(g.ScreenMode == 2 ? 0 : 2);
+      Targets.SetScreenMode(g.ScreenMode == kMaximised ? kWindowed : kMaximised);
       return true;
     case dik::kUp: return ArrowKeyDown(2);
     case dik::kDown: return ArrowKeyDown(-2);
@@ -239,22 +239,22 @@ bool OnKeyUp(int code) {
 }
 
 bool OnMouseDown(int pressed) {
-  const bool menu_modes = g.GameMode >= 1 && g.GameMode <= 5;
+  const bool menu_modes = g.GameMode >= kModeScript && g.GameMode <= kModeGallery;
   if (menu_modes && script::Script.CancelTarget == 0 && Targets.HandleRightClickMenu(pressed)) {
     return true;
   }
   // Above the game screen (the full-screen top bar's strip).
   if (g.MouseY < 0) return false;
-  if (g.ConfirmActive != 0) {
+  if (g.ConfirmActive != kDialogNone) {
     Targets.ClickSystemDialog(pressed);
     return true;
   }
-  if (g.EffectWait == 1) {
+  if (g.EffectWait == kEffectUntilDone) {
     // A click during a movie stops it; the kit's stop returns once the decoder let go.
     scene::EndMovie();
     return false;
   }
-  if (g.EffectWait == 2) {
+  if (g.EffectWait == kEffectClickEnds) {
     scene::EndTransitionByClick();
     return true;
   }
@@ -268,66 +268,66 @@ bool OnMouseDown(int pressed) {
 }
 
 bool OnMouseUp(int released) {
-  if (g.SystemScreen == 2) {
+  if (g.SystemScreen == kScreenBacklog) {
     Targets.ReleaseBacklogScreen();
     return true;
   }
-  if (g.SystemScreen == 6) {
+  if (g.SystemScreen == kScreenDictionary) {
     Targets.DictionaryRelease();
     return true;
   }
   switch (g.GameMode) {
-    case 1: Targets.QuickButtonReleaseHook(); break;
-    case 4: Targets.TitleReleaseHook(); break;
-    case 5: Targets.ReleaseViewer(); break;
+    case kModeScript: Targets.QuickButtonReleaseHook(); break;
+    case kModeTitleScreen: Targets.TitleReleaseHook(); break;
+    case kModeGallery: Targets.ReleaseViewer(); break;
     default: break;
   }
   return false;
 }
 
 void OnMouseMove() {
-  if (g.ConfirmActive != 0) {
+  if (g.ConfirmActive != kDialogNone) {
     Targets.UpdateSystemDialogHover();
     return;
   }
   switch (g.SystemScreen) {
-    case 2: Targets.UpdateBacklogHover(); return;
-    case 4: Targets.UpdateConfigHover(); return;
-    case 5: Targets.UpdateSaveLoadHover(); return;
-    case 6: Targets.DictionaryHover(); return;
+    case kScreenBacklog: Targets.UpdateBacklogHover(); return;
+    case kScreenSettings: Targets.UpdateConfigHover(); return;
+    case kScreenSaveLoad: Targets.UpdateSaveLoadHover(); return;
+    case kScreenDictionary: Targets.DictionaryHover(); return;
     default: break;
   }
-  if (g.GameMode < 1 || g.GameMode > 5) return;
+  if (g.GameMode < kModeScript || g.GameMode > kModeGallery) return;
   Targets.UpdatePopupMenuHover();
   switch (g.GameMode) {
-    case 1: RefreshQuickButtons(); break;
-    case 2:
+    case kModeScript: RefreshQuickButtons(); break;
+    case kModeChoices:
       RefreshQuickButtons();
       Targets.HoverChoices();
       break;
-    case 3: Targets.HoverChoices(); break;
-    case 4: Targets.HoverMapSelect(); break;
-    case 5: Targets.UpdateViewerHover(); break;
+    case kModeClickMap: Targets.HoverChoices(); break;
+    case kModeTitleScreen: Targets.HoverMapSelect(); break;
+    case kModeGallery: Targets.UpdateViewerHover(); break;
     default: break;
   }
 }
 
 bool OnMouseWheel() {
-  if (g.ConfirmActive != 0) return true;
-  if (g.GameMode == 5) {
+  if (g.ConfirmActive != kDialogNone) return true;
+  if (g.GameMode == kModeGallery) {
     Targets.ViewerWheel();
     return true;
   }
   if (S(1) == 0) return false;  // the title
   switch (g.SystemScreen) {
-    case 0:
-    case 7: break;
-    case 2: Targets.WheelBacklogScreen(); return true;
-    case 3: Targets.WheelBacklogReplay(); return true;
-    case 6: Targets.DictionaryWheel(); return true;
+    case kScreenNone:
+    case kScreenPanic: break;
+    case kScreenBacklog: Targets.WheelBacklogScreen(); return true;
+    case kScreenBacklogReplay: Targets.WheelBacklogReplay(); return true;
+    case kScreenDictionary: Targets.DictionaryWheel(); return true;
     default: return false;
   }
-  if (g.GameMode == 4) {
+  if (g.GameMode == kModeTitleScreen) {
     Targets.TitleWheelHook();
     return true;
   }

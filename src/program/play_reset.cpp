@@ -19,12 +19,12 @@ namespace {
 
 void CloseOpenSystemScreen() {
   switch (g.SystemScreen) {
-    case 1: g.SystemScreen = 0; break;
-    case 2: Targets.CloseBacklogScreen(); break;
-    case 3: Targets.LeaveBacklogReplay(); break;
-    case 4: Targets.CloseConfigScreen(1); break;  // as cancelled
-    case 5: Targets.CloseSaveLoadScreen(); break;
-    case 6: Targets.CloseDictionaryScreen(); break;
+    case kScreenWindowHidden: g.SystemScreen = kScreenNone; break;
+    case kScreenBacklog: Targets.CloseBacklogScreen(); break;
+    case kScreenBacklogReplay: Targets.LeaveBacklogReplay(); break;
+    case kScreenSettings: Targets.CloseConfigScreen(1); break;  // as cancelled
+    case kScreenSaveLoad: Targets.CloseSaveLoadScreen(); break;
+    case kScreenDictionary: Targets.CloseDictionaryScreen(); break;
     default: break;
   }
 }
@@ -58,13 +58,13 @@ void ResetPlayState() {
 
 void EndModeScreen() {
   switch (g.GameMode) {
-    case 2: Targets.EndChoices(); break;
-    case 3: Targets.EndClickMap(); break;
-    case 4: Targets.EndMapSelect(); break;
-    case 5: Targets.CloseViewer(); break;
+    case kModeChoices: Targets.EndChoices(); break;
+    case kModeClickMap: Targets.EndClickMap(); break;
+    case kModeTitleScreen: Targets.EndMapSelect(); break;
+    case kModeGallery: Targets.CloseViewer(); break;
     default: return;  // script, credits and a stopped interpreter stay
   }
-  g.GameMode = 1;
+  g.GameMode = kModeScript;
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ void CloseSystemScreens() {
     script::SetS(1, 0);
   }
   EndModeScreen();
-  g.InputWait = 0;
+  g.InputWait = kWaitNone;
   Targets.EndMessagePage();
 }
 

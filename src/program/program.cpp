@@ -13,6 +13,7 @@
 #include "platform/file_system.h"
 #include "platform/instance_lock.h"
 #include "platform/kit.h"
+#include "platform/quit_signals.h"
 #include "program/frame_loop.h"
 #include "program/startup.h"
 #include "resources/archives.h"
@@ -54,10 +55,10 @@ void GuardedFrameLoop() {
 }
 
 void LeaveFullScreen() {
-  if (g.ScreenMode != 1) return;
-  screens::SetScreenMode(0);
+  if (g.ScreenMode != kFullScreen) return;
+  screens::SetScreenMode(kWindowed);
   // Leaving full screen stored 0: store 1 again so that the next start is full screen.
-  WriteGameSettingNumber("CFG_SCR", 1);
+  WriteGameSettingNumber("CFG_SCR", kFullScreen);
 }
 
 }  // namespace
@@ -168,6 +169,8 @@ int OutcomeExitStatus(ProgramOutcome outcome) {
 }
 
 ProgramOutcome ProgramMain(const ProgramOptions& options) {
+  // A quit signal from here on ends the program cleanly, the start-up included.
+  platform::InstallQuitSignals();
   ResetUnitStates();
   g.DesktopWidth = platform::ScreenWidthGet();
   g.DesktopHeight = platform::ScreenHeightGet();
@@ -187,7 +190,7 @@ ProgramOutcome ProgramMain(const ProgramOptions& options) {
     } else {
       ApplySettingsToVariables();
       if (g.DesktopWidth == g.Config.ScreenWidth || g.DesktopHeight == g.Config.ScreenHeight) {
-        g.ScreenMode = 2;
+        g.ScreenMode = kMaximised;
       }
       SetUpKit();
       screens::BuildWindowMenu(1);

@@ -71,7 +71,11 @@ std::vector<std::string> ExportSetBitmaps(int mode, const std::string& folder) {
       problems.push_back(path + ": the composite is not listed");
       continue;
     }
-    if (!resources::SaveSoftImageToBmp(path, image)) problems.push_back(path + ": cannot be written");
+    if (!resources::SaveSoftImageToBmp(path, image)) {
+      // A link, folder or device at the bitmap's name is never written through.
+      const bool odd = platform::EntryAt(platform::ResolveNewPath(path)) == platform::EntryKind::kOther;
+      problems.push_back(path + (odd ? ": not a regular file; left alone" : ": cannot be written"));
+    }
     platform::FreeSoftImage(image);
   }
   return problems;

@@ -3,6 +3,9 @@
 
 #include <sys/vfs.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "core/configuration.h"
@@ -72,25 +75,46 @@ constexpr int kScanLeftShiftKey = 42;
 constexpr long kIso9660Magic = 0x9660;
 constexpr long kUdfMagic = 0x15013346;
 
-// The save folder of the game folder when it can be written there, else the game's own folder
-// under the user's data folder (an installed game may be read-only). A folder that cannot be
-// made anywhere leaves the save files unwritable; nothing is reported.
 void PrepareFolders() {
   g.CurrentDir = platform::CurrentFolder();
-  // The save folder is matched without regard to letter case, as any other name.
-  std::optional<std::string> save = platform::ResolvePath("save", g.CurrentDir);
-  g.SaveDir = save && platform::FolderExists(*save) ? *save : platform::JoinPath(g.CurrentDir, "save");
-  if (platform::CreateFolder(g.SaveDir) && platform::FolderWritable(g.SaveDir)) return;
-  g.SaveDir = platform::JoinPath(platform::UserDataFolder(), core::GameFileName());
-  platform::CreateFolder(g.SaveDir);
+  PrepareSaveFolder();
 }
 
+}  // namespace
+
+void PrepareSaveFolder() {
+  // The save folder is matched without regard to letter case, as any other name.
+  std::optional<std::string> save = platform::ResolvePath("save", g.CurrentDir);
+  const std::string own = save && platform::FolderExists(*save) ? *save : platform::JoinPath(g.CurrentDir, "save");
+  g.SaveDir = own;
+  errno = 0;
+  const bool made = platform::CreateFolder(own);
+  if (made && platform::FolderWritable(own)) return;
+  const int error = errno;
+  // Saves then go elsewhere for the whole run: the player is told where, and why the saves
+  // of the game's folder are missing from the save screen.
+  const std::string cause =
+      made ? std::string("cannot be written: ") + std::strerror(error)
+           : std::string("cannot be made: ") + (platform::ResolvePath(own) ? "something else stands there" : std::strerror(error));
+  g.SaveDir = platform::JoinPath(platform::UserDataFolder(), core::GameFileName());
+  const std::string shown = made ? ", and the saves already in the game's save folder are not shown" : "";
+  if (platform::CreateFolder(g.SaveDir) && platform::FolderWritable(g.SaveDir)) {
+    std::fprintf(stderr, "kyve: %s: the save folder %s; saves are read from and written to %s this run%s\n",
+                 own.c_str(), cause.c_str(), g.SaveDir.c_str(), shown.c_str());
+  } else {
+    std::fprintf(stderr, "kyve: %s: the save folder %s, nor can %s be used: no save can be written this run\n",
+                 own.c_str(), cause.c_str(), g.SaveDir.c_str());
+  }
+}
+
+namespace {
+
 void ApplyStoredScreenMode() {
-  if (platform::IsKeyDown(kScanLeftShiftKey)) g.ScreenMode = 0;
-  if (g.ScreenMode != 0) {
+  if (platform::IsKeyDown(kScanLeftShiftKey)) g.ScreenMode = kWindowed;
+  if (g.ScreenMode != kWindowed) {
     // The switch starts from the window the kit started in.
     const int stored = g.ScreenMode;
-    g.ScreenMode = 0;
+    g.ScreenMode = kWindowed;
     screens::SetScreenMode(stored);
   }
 }
@@ -253,7 +277,7 @@ int InitGame() {
   scene::LoadPicture("", nullptr, nullptr);
   script::Commands.RestoreGraphics(0);
 
-  g.GameMode = 1;
+  g.GameMode = kModeScript;
   script::ResetGameVariables();
   scene::BuildSmallFont();
   screens::TitleInitHook();

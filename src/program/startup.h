@@ -39,6 +39,10 @@ platform::StringList CollectJapaneseFonts(const std::vector<platform::AnsiString
 // installed fonts and the stored font name.
 void ChooseMessageFont();
 
+// The save folder: the game folder's "save" when it can be written there, else the game's own
+// folder under the user's data folder (an installed game may be read-only), said on stderr.
+void PrepareSaveFolder();
+
 // The disc folder is kept only when it lies on a mounted optical disc.
 void ValidateDiscFolder();
 

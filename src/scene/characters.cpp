@@ -294,7 +294,7 @@ void ShowCharacters(int effect) {
   for (int i = 0; i < c.shownCount && i < kLayoutSlots; ++i) ShowLayoutSlot(i, c.shownCount);
   if (effect >= 0) {
     StartTransition(effect);
-    if (core::g.EffectWait != 0) core::g.EffectWait = 3;
+    if (core::g.EffectWait != core::kEffectNone) core::g.EffectWait = core::kEffectCharacterChange;
   }
 }
 

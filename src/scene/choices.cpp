@@ -85,7 +85,7 @@ void ShowChoices() {
   const auto depth = static_cast<size_t>(CurrentDepth());
   c.ShownChoiceCount = std::clamp(script::Script.ChoiceCounts[depth], 0, kChoiceSlots);
   c.HoveredChoice = 0;
-  if (Message.NamePlateState != 1) Message.Speaker.clear();
+  if (Message.NamePlateState != kPlateShown) Message.Speaker.clear();
   Screens.AutoSave();
   StartTransition(2);
 
@@ -106,7 +106,7 @@ void ShowChoices() {
     r.left = CfgVar(190);
     r.right = ClampPosition(static_cast<int64_t>(r.left) + w);
   }
-  core::g.GameMode = 2;
+  core::g.GameMode = core::kModeChoices;
 }
 
 void HoverChoices() {
@@ -136,9 +136,9 @@ void PickChoice(int buttons) {
   } else {
     return;
   }
-  if (core::g.GameMode == 2) EndChoices();
-  if (core::g.GameMode == 3) EndClickMap();
-  core::g.GameMode = 1;
+  if (core::g.GameMode == core::kModeChoices) EndChoices();
+  if (core::g.GameMode == core::kModeClickMap) EndClickMap();
+  core::g.GameMode = core::kModeScript;
 }
 
 void EndChoices() {
@@ -181,11 +181,11 @@ void ForgetChoiceGraphs() {
 }
 
 void RemakeChoiceGraphs() {
-  if (core::g.GameMode == 2) {
+  if (core::g.GameMode == core::kModeChoices) {
     MakeFrameGraphs();
     for (int i = 0; i < std::min(Choices.ShownChoiceCount, kChoiceSlots); ++i)
       MakeButtonGraphs(Choices.buttons[static_cast<size_t>(i)]);
-  } else if (core::g.GameMode == 3) {
+  } else if (core::g.GameMode == core::kModeClickMap) {
     MakeClickMapGraphs();
   }
 }

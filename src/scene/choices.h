@@ -12,6 +12,10 @@ namespace scene {
 constexpr int kChoiceSlots = 20;     // buttons or map areas at most
 constexpr int32_t kHighlightFull = 16;
 
+// How fast a click-map area's highlight fades once the mouse leaves it.
+constexpr int32_t kFadeFast = 0;
+constexpr int32_t kFadeSlow = 1;
+
 // Half-open: a point is inside when left <= x < right and top <= y < bottom.
 struct ChoiceRect {
   int32_t left = 0;
@@ -29,11 +33,11 @@ struct ChoiceButton {
 };
 
 // One click-map area's highlight: where its part of the hover picture starts, how fast the
-// highlight fades (0 fast, 1 slow; kept from map to map) and its level (0 to 16).
+// highlight fades (kept from map to map) and its level (0 to 16).
 struct MapArea {
   int32_t sourceX = 0;
   int32_t sourceY = 0;
-  int32_t mode = 0;
+  int32_t mode = kFadeFast;
   int32_t level = 0;
 };
 

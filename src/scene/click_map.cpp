@@ -31,10 +31,10 @@ bool StartsWith(std::string_view text, std::string_view head) { return text.subs
 
 // The area line's marker: '*' fades slowly, '0' fast, anything else keeps the area's mode.
 int32_t MarkerMode(std::string_view marker) {
-  if (marker.empty()) return -1;
-  if (marker[0] == '*') return 1;
-  if (marker[0] == '0') return 0;
-  return -1;
+  if (marker.empty()) return kFadeKept;
+  if (marker[0] == '*') return kFadeSlow;
+  if (marker[0] == '0') return kFadeFast;
+  return kFadeKept;
 }
 
 MapAreaLine ReadAreaLine(std::string_view line) {
@@ -67,7 +67,7 @@ bool StepHighlight(MapArea& area, bool hovered, int32_t* blend) {
   }
   if (area.level <= 0) return false;
   *blend = std::min(area.level * 16, 255);
-  area.level = std::max(0, area.level - (area.mode == 1 ? kSlowFade : kFastFade));
+  area.level = std::max(0, area.level - (area.mode == kFadeSlow ? kSlowFade : kFastFade));
   return true;
 }
 
@@ -122,12 +122,12 @@ void ShowClickMap(const AnsiString& name) {
   for (size_t k = 0; k < section.areas.size(); ++k) {
     const MapAreaLine& line = section.areas[k];
     MapArea& area = c.areas[k];
-    if (line.mode >= 0) area.mode = line.mode;
+    if (line.mode != kFadeKept) area.mode = line.mode;
     area.sourceX = line.sourceX;
     area.sourceY = line.sourceY;
     c.ChoiceRects[k] = line.rect;
   }
-  core::g.GameMode = 3;
+  core::g.GameMode = core::kModeClickMap;
   MakeClickMapGraphs();
 }
 

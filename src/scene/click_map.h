@@ -12,9 +12,12 @@
 
 namespace scene {
 
-// One area line of a map section as read (mode -1: the marker keeps the area's mode).
+// A marker that keeps the area's fade mode.
+constexpr int32_t kFadeKept = -1;
+
+// One area line of a map section as read.
 struct MapAreaLine {
-  int32_t mode = -1;
+  int32_t mode = kFadeKept;
   ChoiceRect rect;
   int32_t sourceX = 0;
   int32_t sourceY = 0;

@@ -71,7 +71,7 @@ void StepShake() {
     if (--s.stepsLeft <= 0) {
       s.stepsLeft = 0;
       s.kind = 0;
-      core::g.EffectWait = 0;
+      core::g.EffectWait = core::kEffectNone;
     }
   } else {
     ++s.frameCounter;
@@ -93,33 +93,33 @@ bool DrawScene() {
   DrawCharacterLayer();
   DrawOverlayAt(0, o);
   DrawObjectLayer(2);
-  if (core::g.SystemScreen == 2) return true;
+  if (core::g.SystemScreen == core::kScreenBacklog) return true;
   DrawMessageWindow();
   platform::SetBlendMode(1, 255);
-  if (core::g.SystemScreen == 0 && core::g.GameMode == 1 && core::g.InputWait != 0 &&
-      core::g.SkipHeld == 0) {
+  if (core::g.SystemScreen == core::kScreenNone && core::g.GameMode == core::kModeScript &&
+      core::g.InputWait != core::kWaitNone && core::g.SkipHeld == 0) {
     DrawClickWaitIcon();
   }
   DrawObjectLayer(3);
   DrawOverlayAt(2, o);
-  if (core::g.SystemScreen == 3) return false;
-  if (core::g.GameMode == 2) DrawChoices();
+  if (core::g.SystemScreen == core::kScreenBacklogReplay) return false;
+  if (core::g.GameMode == core::kModeChoices) DrawChoices();
   return true;
 }
 
 // Everything from the game mode's own screen up to the transition; false when the frame ends.
 bool DrawByGameMode() {
   switch (core::g.GameMode) {
-    case 3:
+    case core::kModeClickMap:
       DrawClickMap();
       return true;
-    case 4:
+    case core::kModeTitleScreen:
       Screens.DrawMapSelect();
       return true;
-    case 5:
+    case core::kModeGallery:
       Screens.DrawViewer();
       return true;
-    case 7:
+    case core::kModeCredits:
       Screens.DrawStaffRoll();
       return false;
     case 8:
@@ -131,16 +131,16 @@ bool DrawByGameMode() {
 
 void DrawOpenSystemScreen() {
   switch (core::g.SystemScreen) {
-    case 2:
+    case core::kScreenBacklog:
       Screens.DrawBacklogScreen();
       break;
-    case 4:
+    case core::kScreenSettings:
       Screens.DrawConfigScreen();
       break;
-    case 5:
+    case core::kScreenSaveLoad:
       Screens.DrawSaveLoadScreen();
       break;
-    case 6:
+    case core::kScreenDictionary:
       Screens.DrawDictionaryScreen();
       break;
     default:
@@ -179,22 +179,22 @@ void ShakeCommand(int kind, int amplitude, int duration) {
   if (core::g.SkipHeld != 0) steps /= 2;
   if (steps <= 0) steps = kShortestShake;
   StartShake(kind + 1, amplitude, steps);
-  core::g.EffectWait = 1;
+  core::g.EffectWait = core::kEffectUntilDone;
 }
 
 void ComposeScreen() {
-  if (core::g.SystemScreen == 3) Screens.RefreshPageGraph();
+  if (core::g.SystemScreen == core::kScreenBacklogReplay) Screens.RefreshPageGraph();
   // A frame whose draws equal the last one's is not drawn again: a still page costs no pixels.
   platform::BeginFrameDraws();
   platform::ClearDrawTarget();
   platform::SetBlendMode(1, 255);
   if (DrawMovie()) {
     // Nothing else is drawn while a movie plays.
-  } else if (core::g.SystemScreen == 7) {
+  } else if (core::g.SystemScreen == core::kScreenPanic) {
     DrawPanicScreen();
   } else if (DrawByGameMode()) {
     DrawOpenSystemScreen();
-    if (core::g.ConfirmActive != 0) Screens.DrawSystemDialog();
+    if (core::g.ConfirmActive != core::kDialogNone) Screens.DrawSystemDialog();
     Screens.DrawPopupMenu();
     if (Scene.transition.type != 0) DrawTransitionStep();
     platform::SetBlendMode(1, 255);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/game_config.h"
+#include "platform/quit_signals.h"
 #include "scene/composer.h"
 
 namespace scene {
@@ -18,7 +19,8 @@ int32_t (*FramePump)() = ComposeOnlyFrame;
 
 void RunAnimationSteps(int64_t steps, const std::function<void(int64_t n)>& show_step) {
   core::g.LagFrames = 0;
-  for (int64_t n = 0; n < steps;) {
+  // A quit signal ends the animation where it stands: the frame loop then ends the program.
+  for (int64_t n = 0; n < steps && !platform::QuitSignalled();) {
     show_step(n);
     n += 1 + std::max<int32_t>(FramePump(), 0);
   }

@@ -16,7 +16,7 @@ extern int32_t (*FramePump)();
 
 // Runs a blocking animation of `steps` steps: `show_step(n)` sets what step n shows, then one
 // nested frame runs; the lag frames a slow frame answers skip as many steps, so the animation
-// keeps its length in time. LagFrames starts at 0.
+// keeps its length in time. LagFrames starts at 0. A quit signal ends it after the frame.
 void RunAnimationSteps(int64_t steps, const std::function<void(int64_t n)>& show_step);
 
 // The alpha (0-255) of step n of `steps` of an animation: mode 0 fades in, 1 fades out, any

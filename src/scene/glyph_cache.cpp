@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -13,6 +14,7 @@
 #include "platform/user_folders.h"
 #include "platform/file_system.h"
 #include "platform/kit.h"
+#include "platform/quit_signals.h"
 #include "script/variables.h"
 #include "scene/text_images.h"
 
@@ -189,7 +191,8 @@ constexpr size_t kCellsPerPiece = 256;
 
 // Renders every cell in index order into pieces of kCellsPerPiece cells (the last one
 // shorter) and hands each to `put`, which says whether it kept it; false once one was not
-// kept, or when memory cannot hold a piece.
+// kept, when memory cannot hold a piece, or when a quit signal arrived (a build takes
+// seconds, and the program is to end now).
 template <typename Put>
 bool RenderCellPieces(Put&& put) {
   const size_t cell_bytes = static_cast<size_t>(g.GlyphCellBytes);
@@ -203,7 +206,7 @@ bool RenderCellPieces(Put&& put) {
   bool kept = true;
   const auto hand_over = [&] {
     const size_t count = std::min(kCellsPerPiece, kGlyphCellCount - first);
-    kept = put(std::span<const uint8_t>(piece.data(), count * cell_bytes));
+    kept = !platform::QuitSignalled() && put(std::span<const uint8_t>(piece.data(), count * cell_bytes));
     std::fill(piece.begin(), piece.end(), 0);
     first += count;
   };
@@ -221,8 +224,14 @@ bool RenderCellPieces(Put&& put) {
 
 // Writes the header, then the cells as they are rendered. A folder that cannot be written
 // fails before a cell is rendered; the old file stays whole until the new one is complete.
+// Anything but a regular file at the path (a link a game folder brought along) is left alone.
 bool WriteCacheFile(const std::string& path) {
   platform::AtomicFileWriter file(path);
+  if (file.Refused()) {
+    std::fprintf(stderr, "kyve: %s: not a regular file; left alone, the glyph cache is not "
+                 "written there\n", path.c_str());
+    return false;
+  }
   if (!file.Write(GlyphCacheHeader())) return false;
   return RenderCellPieces([&](std::span<const uint8_t> piece) { return file.Write(piece); }) &&
          file.Finish();
@@ -239,15 +248,16 @@ std::string GameFolderCachePath() {
 }
 
 // Renders the cells into the cache file and reads them back from it: in the game folder, or,
-// when that is read-only (an installed game), in the user's cache folder. A cache that cannot
-// be written anywhere is rendered into memory and used all the same.
+// when that is read-only (an installed game) or holds a link or folder at the name, in the
+// user's cache folder. A cache that cannot be written anywhere is rendered into memory and
+// used all the same.
 void RenderAndKeepCells() {
-  if (WriteAndUseCacheFile(GameFolderCachePath())) return;
+  if (WriteAndUseCacheFile(GameFolderCachePath()) || platform::QuitSignalled()) return;
   if (platform::CreateFolder(platform::UserCacheFolder()) &&
       WriteAndUseCacheFile(GlyphCacheFallbackPath())) {
     return;
   }
-  if (!AllocateZeroed(Glyphs.GlyphCache)) return;
+  if (platform::QuitSignalled() || !AllocateZeroed(Glyphs.GlyphCache)) return;
   ForEachCellCode([](uint32_t code) { RenderGlyph(code, 0); });
 }
 
@@ -401,8 +411,19 @@ std::string GlyphCacheFallbackPath() {
   return platform::JoinPath(platform::UserCacheFolder(), core::GameFileName() + kGlyphCacheFileName);
 }
 
+void RemoveGlyphCacheTemporaries() {
+  // A build cut short by a kill leaves its temporary: no other build can be running now.
+  platform::RemoveWriteTemporaries(g.CurrentDir, [](std::string_view name) {
+    return platform::SameText(name, kGlyphCacheFileName);
+  });
+  const std::string fallback = core::GameFileName() + kGlyphCacheFileName;
+  platform::RemoveWriteTemporaries(platform::UserCacheFolder(),
+                                   [&](std::string_view name) { return name == fallback; });
+}
+
 void LoadOrBuildGlyphCache() {
   Glyphs.liveFont.reset();
+  RemoveGlyphCacheTemporaries();
   if (const auto here = platform::ResolvePath(kGlyphCacheFileName, g.CurrentDir)) {
     if (LoadGlyphCacheFile(*here) == 0) return;
   }

@@ -117,12 +117,18 @@ void CopyGlyphBox(const platform::GlyphImage& box, uint8_t* plane, int w, int h,
 
 // Start-up: the glyph work buffers (sized from the cell size) and a clean text-image state.
 void CreateGlyphBuffers();
-// Start-up: reads "_FONTSET.KYV" when it was made for this font and cell size (the game
-// folder first, then the user's cache folder), else builds the cache and writes it.
+// Start-up: removes the temporaries of a build that was killed (beside the cache in the game
+// folder and in the user's cache folder, whatever their age), then reads "_FONTSET.KYV" when
+// it was made for this font and cell size (the game folder first, then the user's cache
+// folder), else builds the cache and writes it.
 void LoadOrBuildGlyphCache();
+// The first step of LoadOrBuildGlyphCache.
+void RemoveGlyphCacheTemporaries();
 // Renders every cell with the current font settings (FontName, FontSizeBase, bold G52,
 // FONT_PRIMITIVE) and writes the cache file: into the game folder, or into the user's cache
-// folder when the game folder cannot be written. Does not recompute the cell size.
+// folder when the game folder cannot be written or holds something other than a regular file
+// at its name (reported on stderr and left alone). Does not recompute the cell size. A quit
+// signal stops the build: no cells, no file, no temporary.
 void BuildGlyphCache();
 // Renders one character: size 0 into its cache cell (nothing for a code without a cell),
 // size > 0 into LiveGlyphBuffer as a cell of (size + 12) × (size + 20) per plane.

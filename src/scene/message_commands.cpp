@@ -17,7 +17,7 @@ constexpr int32_t kClickWaitLength = 20;
 // CHG_TW's ten words, in the order they are written.
 constexpr int kChangeWindowTargets[] = {184, 185, 186, 187, 188, 189, 194, 195, 182, 183};
 
-bool IsTypingLine() { return Message.TypingState != 0; }
+bool IsTypingLine() { return Message.TypingState != kTypingIdle; }
 bool IsWindowFading() { return Window.WindowFadeSteps != 0; }
 AnsiString Substitute(const AnsiString& text) { return SubstituteNameVariables(text); }
 
@@ -41,13 +41,19 @@ void SetSpeaker(const AnsiString& shown, const AnsiString& page_speaker) {
 }
 
 void DismissNamePlate() {
-  if (Message.NamePlateState != 2) return;
-  Message.NamePlateState = 0;
+  if (Message.NamePlateState != kPlateUntilNextLine) return;
+  Message.NamePlateState = kPlateNone;
   Message.Speaker.clear();
 }
 
 void StartPageWaitAuto() {
-  if (core::g.Config.Cfg[kCfgMessageWaitMode] != 0) SetAutoWaitFromLength(Message.AutoTextLength);
+  if (core::g.Config.Cfg[kCfgMessageWaitMode] != 0) {
+    SetAutoWaitFromLength(Message.AutoTextLength);
+  } else if (core::g.AutoMode != 0 && core::g.AutoCount == 0) {
+    // The line ended before auto mode was on (or its count went to a wait inside the line):
+    // the page gets the count its line's end gives, or auto mode would wait on it for ever.
+    SetAutoWaitFromLength(Message.TypePos);
+  }
   Message.AutoTextLength = 0;
 }
 

@@ -67,13 +67,13 @@ void TakePendingLine() {
   TextPage.PageLines.Add(std::move(Message.PendingLine));
   Message.PendingLine.clear();
   Message.TypePos = 1;
-  Message.TypingState = 1;
-  if (Message.NamePlateState == 2) {
-    Message.NamePlateState = 0;
+  Message.TypingState = kTypingPaced;
+  if (Message.NamePlateState == kPlateUntilNextLine) {
+    Message.NamePlateState = kPlateNone;
     Message.Speaker.clear();
   }
   if (Message.TypingDelay == 0) {
-    Message.TypingState = 2;
+    Message.TypingState = kTypingAtOnce;
     SetSVar(kSWindowShown, 1);
   }
   if (SVar(kSWindowShown) == 0) ShowWindowFade(0);
@@ -133,7 +133,7 @@ After TakeSingleByte(std::string_view line) {
   }
   Message.TypePos = static_cast<int32_t>(close) + 2;
   if (!ControlWord(line.substr(from, close - from))) return After::kGoOn;
-  if (Message.TypePos > static_cast<int32_t>(line.size())) Message.TypingState = 0;
+  if (Message.TypePos > static_cast<int32_t>(line.size())) Message.TypingState = kTypingIdle;
   return After::kEndStep;
 }
 
@@ -147,13 +147,13 @@ void EndTypedLine() {
   Message.TextLine += 1;
   SetSVar(kSIconX, 0);
   SetSVar(kSIconY, Clamp32(static_cast<int64_t>(Message.TextLine) * SVar(kSPitchY) + kRowTop));
-  Message.TypingState = 0;
+  Message.TypingState = kTypingIdle;
 }
 
 // Whether the step types on after a character (`typed` half-width units so far).
 bool PaceAllowsMore(int32_t typed) {
   if (g.AutoMode != 0 && Message.AtOnce == 0) return GVar(kGAutoSpeed) == 255;
-  return g.SkipHeld != 0 || Message.TypingState != 1 || typed < Message.TypingDelay || Message.AtOnce == 1;
+  return g.SkipHeld != 0 || Message.TypingState != kTypingPaced || typed < Message.TypingDelay || Message.AtOnce == 1;
 }
 
 After TypeDoubleByte(std::string_view line, int32_t& typed) {
@@ -176,7 +176,7 @@ After TypeDoubleByte(std::string_view line, int32_t& typed) {
 
 void TypeLastLine() {
   if (TextPage.PageLines.Count() == 0) {
-    Message.TypingState = 0;
+    Message.TypingState = kTypingIdle;
     return;
   }
   const std::string_view line = TextPage.PageLines.items.back();
@@ -188,7 +188,7 @@ void TypeLastLine() {
     if (after == After::kEndStep) return;
   }
   // The line ran out after a single byte or a control word: no auto wait, same row.
-  Message.TypingState = 0;
+  Message.TypingState = kTypingIdle;
 }
 
 // One of the waits of [U]: set while the sound plays; true when typing stops.
@@ -200,9 +200,9 @@ bool WaitForSound(bool playing, int32_t wait) {
 }
 
 bool UntilWord(std::string_view parameter) {
-  if (parameter.empty()) return WaitForSound(sound::IsVoicePlaying() || sound::IsSePlaying(), 5);
-  if (parameter == "CV") return WaitForSound(sound::IsVoicePlaying(), 3);
-  if (parameter == "SE") return WaitForSound(sound::IsSePlaying(), 4);
+  if (parameter.empty()) return WaitForSound(sound::IsVoicePlaying() || sound::IsSePlaying(), core::kWaitVoiceAndSound);
+  if (parameter == "CV") return WaitForSound(sound::IsVoicePlaying(), core::kWaitVoice);
+  if (parameter == "SE") return WaitForSound(sound::IsSePlaying(), core::kWaitSound);
   return true;
 }
 
@@ -260,16 +260,16 @@ AnsiString ReplaceMarker(std::string_view text, std::string_view marker, std::st
 }  // namespace
 
 void TypeMessageStep() {
-  if (g.SystemScreen != 0) return;
+  if (g.SystemScreen != core::kScreenNone) return;
   TakePendingLine();
-  if (Message.TypingState == 0 || PaceHolds()) return;
+  if (Message.TypingState == kTypingIdle || PaceHolds()) return;
   TypeLastLine();
 }
 
 void FlushMessageText() {
   Message.AtOnce = 1;
-  if (Message.TypingState != 1) return;
-  Message.TypingState = 2;
+  if (Message.TypingState != kTypingPaced) return;
+  Message.TypingState = kTypingAtOnce;
   TypeMessageStep();
 }
 
@@ -280,7 +280,7 @@ bool ControlWord(std::string_view text) {
     return false;
   }
   if (text[0] == '=') {
-    g.InputWait = 2;
+    g.InputWait = core::kWaitClick;
     SetAutoWaitFromLength(kClickWaitLength);
     return true;
   }
@@ -327,7 +327,7 @@ AnsiString SubstituteNameVariables(std::string_view text) {
 
 void SetSpeakerName(const AnsiString& name, int32_t colour) {
   if (name.empty()) {
-    Message.NamePlateState = 0;
+    Message.NamePlateState = kPlateNone;
     return;
   }
   platform::ClearSoftImageToColor(Message.NameImage, 0, 0, 0, 0);
@@ -337,7 +337,7 @@ void SetSpeakerName(const AnsiString& name, int32_t colour) {
     x = Cfg(kCfgNameWidth) / 2 - static_cast<int64_t>(name.size()) * pitch / 4 - pitch / 2;
   }
   DrawStringToImageColoured(name, Clamp32(x), 0, static_cast<uint32_t>(colour), Message.NameImage, Cfg(kCfgPitch));
-  Message.NamePlateState = 1;
+  Message.NamePlateState = kPlateShown;
   Message.Speaker = name;
   platform::FreeGraph(Message.NameGraph);
   Message.NameGraph = platform::GraphFromSoftImage(Message.NameImage);
@@ -362,17 +362,17 @@ void ResetTypingAtPageEnd() {
 }
 
 void EndPageNamePlate() {
-  if (Message.NamePlateState != 1) return;
+  if (Message.NamePlateState != kPlateShown) return;
   if (Cfg(41) != 0) {
-    Message.NamePlateState = 0;
+    Message.NamePlateState = kPlateNone;
     Message.Speaker.clear();
   } else {
-    Message.NamePlateState = 2;
+    Message.NamePlateState = kPlateUntilNextLine;
   }
 }
 
 void ClearSpeaker() {
-  Message.NamePlateState = 0;
+  Message.NamePlateState = kPlateNone;
   Message.Speaker.clear();
 }
 

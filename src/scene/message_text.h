@@ -12,12 +12,22 @@ namespace scene {
 
 using platform::AnsiString;
 
+// Values of TypingState. The interpreter does not run while a line is being typed.
+constexpr int32_t kTypingIdle = 0;    // the last line is complete
+constexpr int32_t kTypingPaced = 1;   // typing at the set pace
+constexpr int32_t kTypingAtOnce = 2;  // typing the rest of the line at once
+
+// Values of NamePlateState.
+constexpr int32_t kPlateNone = 0;
+constexpr int32_t kPlateShown = 1;
+constexpr int32_t kPlateUntilNextLine = 2;  // shown until the next message line starts
+
 // The page being typed (one instance); its lines are TextPage.PageLines (text_images.h).
 // AutoMode, AutoCount, SkipHeld and SkipUnread are shared with the frame loop (core::g).
 struct MessageTextState {
   AnsiString PendingLine;          // handed over by the interpreter, not yet in the page
   int32_t TypePos = 1;             // 1-based byte position of the next character, last line
-  int32_t TypingState = 0;         // 0 idle, 1 typing at the set pace, 2 the rest at once
+  int32_t TypingState = kTypingIdle;  // a kTyping value
   int32_t TextColumn = 0;          // half-width units
   int32_t TextLine = 0;
   int32_t TextColor = 0;           // ARGB of the characters typed next
@@ -26,7 +36,7 @@ struct MessageTextState {
   int32_t CharDelayReload = 0;
   int32_t AutoTextLength = 0;      // summed line lengths when MessageWaitMode is set
   int32_t TypingDelay = 0;         // half-width units per step, 0 the whole line at once
-  int32_t NamePlateState = 0;      // 0 none, 1 shown, 2 shown until the next line starts
+  int32_t NamePlateState = kPlateNone;  // a kPlate value
   AnsiString Speaker;
   int32_t NameImage = -1;          // Cfg[47] x Cfg[48], made with the window parts
   int32_t NameGraph = -1;

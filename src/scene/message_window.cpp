@@ -169,7 +169,7 @@ WindowAlphas StepWindowFade() {
 }
 
 void DrawNamePlate(int32_t ox, int32_t oy, const WindowAlphas& alpha) {
-  if (Message.NamePlateState == 0) return;
+  if (Message.NamePlateState == kPlateNone) return;
   const int64_t wx = static_cast<int64_t>(ox) + SVar(184);
   const int64_t wy = static_cast<int64_t>(oy) + SVar(185);
   if (Cfg(41) == 0) {

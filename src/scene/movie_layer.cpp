@@ -27,7 +27,7 @@ int MovieVolume() {
 
 void FreeMovieGraph() {
   core::g.MovieGraph = -1;
-  core::g.EffectWait = 0;
+  core::g.EffectWait = core::kEffectNone;
   resources::DeleteExtractedMediaFiles();
 }
 
@@ -53,7 +53,7 @@ void PlayMovieCommand(const platform::AnsiString& name) {
   core::g.MovieGraph = graph;
   platform::SetGraphMovieVolume(MovieVolume(), graph);
   platform::PlayGraphMovie(graph, 1, 0);
-  if (graph != -1) core::g.EffectWait = 1;
+  if (graph != -1) core::g.EffectWait = core::kEffectUntilDone;
 }
 
 bool DrawMovie() {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/kit.h"
+#include "resources/archives.h"
 #include "resources/picture_loader.h"
 #include "scene/characters.h"
 #include "scene/engine_vars.h"
@@ -216,7 +217,11 @@ int LoadPicture(std::string_view name, int32_t* width, int32_t* height) {
   }
   EvictForBudget(cache, GVar(64) != 0 ? kPictureBudgetLowKb : kPictureBudgetKb);
   const int image = resources::LoadImage(AnsiString(name));
-  if (image == -1) return -1;
+  if (image == -1) {
+    // A picture that is there but cannot be decoded was reported by the loader.
+    if (resources::ImageExists(name) == 0) script::TellMissingName("picture", name);
+    return -1;
+  }
   if (tint != 0) ApplySceneTint(image, tint);
   int w = 0;
   int h = 0;

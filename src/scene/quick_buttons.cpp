@@ -106,28 +106,28 @@ void ToggleAuto() {
   g.SkipHeld = 0;
   if (g.AutoMode == 0) {
     g.AutoMode = (255 - std::clamp(GVar(kGAutoSpeed), 0, 255)) / 16 + 1;
-    if (g.InputWait != 0) SetAutoWaitFromLength(10);
+    if (g.InputWait != core::kWaitNone) SetAutoWaitFromLength(10);
     return;
   }
   g.AutoCount = 0;
   g.AutoMode = 0;
-  if (Message.TypingState == 1) Message.TypingState = 2;
+  if (Message.TypingState == kTypingPaced) Message.TypingState = kTypingAtOnce;
 }
 
 void Panic() {
   FlushMessageText();
-  g.SystemScreen = 7;
+  g.SystemScreen = core::kScreenPanic;
   sound::ApplyVolumes();
   platform::FreeGraph(Window.PanicGraph);
   Window.PanicGraph = platform::LoadGraphFromFile("PANIC.BMP", 0);
-  if (Window.PanicGraph == -1) g.SystemScreen = 0;
+  if (Window.PanicGraph == -1) g.SystemScreen = core::kScreenNone;
 }
 
 void EndGame() {
   if (S(kSPlayState) == 2) {
-    Screens.ShowSystemDialog(Screens.SystemMessage(2), 8);
+    Screens.ShowSystemDialog(Screens.SystemMessage(2), core::kDialogEndRecollection);
   } else {
-    Screens.ShowSystemDialog(Screens.SystemMessage(1), 2);
+    Screens.ShowSystemDialog(Screens.SystemMessage(1), core::kDialogExit);
   }
 }
 
@@ -137,7 +137,7 @@ void RunAction(int32_t n) {
     case 2:
       if (S(kSWindowShown) == 0) break;
       HideWindowFade(1000);
-      g.SystemScreen = 1;
+      g.SystemScreen = core::kScreenWindowHidden;
       break;
     case 3:
       FlushMessageText();
@@ -148,7 +148,7 @@ void RunAction(int32_t n) {
       if (S(kSSaveRestriction) != 0 || S(kSPlayState) != 1) break;
       FlushMessageText();
       // The notice says "saved" only when the save was written.
-      if (Screens.QuickSave()) Screens.ShowSystemDialog(Screens.SystemMessage(0), 6);
+      if (Screens.QuickSave()) Screens.ShowSystemDialog(Screens.SystemMessage(0), core::kDialogSaved);
       break;
     case 6:
       if (S(kSSaveRestriction) > 1) break;
@@ -237,7 +237,7 @@ void DrawQuickButtons(int32_t dy) {
 }
 
 void UpdateQuickButtonStates() {
-  if (g.SystemScreen >= 3) return;
+  if (g.SystemScreen >= core::kScreenBacklogReplay) return;
   for (QuickButton& b : Window.QuickButtons) {
     if (b.state == kHover || b.state == kPressed) b.state = 0;
   }
@@ -245,7 +245,7 @@ void UpdateQuickButtonStates() {
   if (skip.state != -1 && (g.SkipHeld != 0 || g.SkipUnread != 0)) skip.state = kPressed;
   QuickButton& autob = Window.QuickButtons[3];
   if (autob.state != -1 && g.AutoMode != 0) autob.state = kPressed;
-  if ((g.GameMode == 1 || g.GameMode == 2) && g.EffectWait == 0) {
+  if ((g.GameMode == core::kModeScript || g.GameMode == core::kModeChoices) && g.EffectWait == core::kEffectNone) {
     const platform::KitPoint base = ButtonOrigin();
     Window.HoveredQuickButton =
         HitButton(static_cast<int32_t>(static_cast<int64_t>(g.MouseX) - base.x),
@@ -258,8 +258,8 @@ void UpdateQuickButtonStates() {
 }
 
 bool ClickQuickButton() {
-  if (g.GameMode != 1 && g.GameMode != 2) return false;
-  if (g.EffectWait == 1 || S(kSWindowShown) == 0 || Window.HoveredQuickButton == 0) return false;
+  if (g.GameMode != core::kModeScript && g.GameMode != core::kModeChoices) return false;
+  if (g.EffectWait == core::kEffectUntilDone || S(kSWindowShown) == 0 || Window.HoveredQuickButton == 0) return false;
   const int32_t n = Window.HoveredQuickButton;
   QuickButton& b = Window.QuickButtons[static_cast<size_t>(n - 1)];
   if (b.images[kPressed] != -1) b.state = kPressed;
@@ -268,7 +268,9 @@ bool ClickQuickButton() {
 }
 
 void QuickButtonAction(int32_t n) {
-  if (g.SystemScreen == 0 && g.GameMode >= 1 && g.GameMode <= 4) RunAction(n);
+  if (g.SystemScreen == core::kScreenNone && g.GameMode >= core::kModeScript && g.GameMode <= core::kModeTitleScreen) {
+    RunAction(n);
+  }
   Window.HoveredQuickButton = 0;
   UpdateQuickButtonStates();
 }

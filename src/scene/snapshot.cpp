@@ -99,7 +99,7 @@ void SnapshotWindow() {
     BlendSoftImage(Snapshot(), wx, wy, Window.WindowImage);
     BlendSoftImage(Snapshot(), wx + SVar(186), wy + SVar(187), TextPage.PageImage);
   }
-  if (Message.NamePlateState == 0) return;
+  if (Message.NamePlateState == kPlateNone) return;
   if (CfgVar(41) == 0) {
     BlendSoftImage(Snapshot(), wx + SVar(194), wy + SVar(195), Window.NamePlateImage);
     BlendSoftImage(Snapshot(), wx + SVar(194) + CfgVar(49), wy + SVar(195) + CfgVar(50), Message.NameImage);
@@ -142,13 +142,13 @@ int CaptureSceneSnapshot() {
   FreeSceneSnapshot();
   Scene.snapshot = NewScreenImage();
   const int mode = core::g.GameMode;
-  if (mode == 3) {
+  if (mode == core::kModeClickMap) {
     BlendSoftImage(Snapshot(), 0, 0, Choices.MapBaseImage);
     BlendObjectLayerToSnapshot(1);
     BlendObjectLayerToSnapshot(2);
     return Snapshot();
   }
-  if (mode == 4) {  // the map select draws its own
+  if (mode == core::kModeTitleScreen) {  // the map select draws its own
     Screens.MapSelectSnapshot(Snapshot());
     return Snapshot();
   }
@@ -158,7 +158,7 @@ int CaptureSceneSnapshot() {
   SnapshotCharacters();
   SnapshotWindow();
   SnapshotFace();
-  if (mode == 2) BlendChoicesToSnapshot(Snapshot());
+  if (mode == core::kModeChoices) BlendChoicesToSnapshot(Snapshot());
   BlendObjectLayerToSnapshot(2);
   return Snapshot();
 }

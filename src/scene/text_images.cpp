@@ -387,7 +387,7 @@ void RetypesetPage(uint32_t colour, const StringList& lines) {
           pos = end;
           stop = ControlWord(word);
         }
-        if (pos >= text.size()) SetTypingState(0);
+        if (pos >= text.size()) SetTypingState(kTypingIdle);
         if (stop) break;
         continue;
       }

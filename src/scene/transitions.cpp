@@ -41,7 +41,7 @@ int32_t EffectWaitFromS3() { return WrapInt32(2 - static_cast<int64_t>(SVar(3)))
 void EndTransition() {
   TransitionState& t = Scene.transition;
   t.type = 0;
-  core::g.EffectWait = 0;
+  core::g.EffectWait = core::kEffectNone;
   platform::FreeGraph(t.TransitionGraph);
   t.TransitionGraph = -1;
   SetSVar(11, 0);
@@ -351,7 +351,7 @@ void EndTransitionByClick() {
 
 // No input is read meanwhile: the wait ends only by the effect's own end.
 void WaitEffects() {
-  while (core::g.EffectWait != 0) {
+  while (core::g.EffectWait != core::kEffectNone) {
     sound::UpdateSound();
     ComposeScreen();
     platform::PresentScreen();

@@ -206,7 +206,7 @@ StringList BuildBacklogLines(int32_t wrap) {
 void OpenBacklogScreen() {
   script::Commands.UpdateWindowMenuItems(3);
   sound::PlaySystemSe(kSeOpen);
-  g.SystemScreen = 2;
+  g.SystemScreen = core::kScreenBacklog;
   Backlog.BacklogPosition = 1;
   Backlog.BacklogHover = 0;
   Backlog.BacklogDragging = 0;
@@ -232,7 +232,7 @@ void CloseBacklogScreen() {
   FreeGraph(Backlog.textGraph);
   for (int32_t& graph : Backlog.partGraphs) FreeGraph(graph);
   g.SkipHeld = 0;
-  g.SystemScreen = 0;
+  g.SystemScreen = core::kScreenNone;
   script::Commands.UpdateWindowMenuItems(0);
   Backlog.BacklogLines.Clear();
   Backlog.BacklogDragging = 0;

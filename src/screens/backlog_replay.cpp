@@ -128,11 +128,11 @@ void StepNewer() {
 }  // namespace
 
 void EnterBacklogReplay() {
-  if (g.GameMode < 1 || g.GameMode > 3) return;
+  if (g.GameMode < core::kModeScript || g.GameMode > core::kModeClickMap) return;
   Backlog.saved.CharacterLine = scene::Scene.characters.CharacterLine;
   script::Commands.UpdateWindowMenuItems(3);
   scene::FlushMessageText();
-  g.SystemScreen = 3;
+  g.SystemScreen = core::kScreenBacklogReplay;
   SaveScene();
   scene::HideFaceForReplay();
   Backlog.BacklogPosition = 1;
@@ -164,7 +164,7 @@ void LeaveBacklogReplay() {
   scene::Scene.background.BackgroundName = Backlog.saved.background;
   if (!Backlog.saved.face.empty()) scene::ShowFace(Backlog.saved.face, 0);
   ShowBacklogEntry(1);
-  g.SystemScreen = 0;
+  g.SystemScreen = core::kScreenNone;
   g.SkipHeld = 0;
   script::Commands.UpdateWindowMenuItems(0);
   scene::Scene.characters.CharacterLine = Backlog.saved.CharacterLine;

@@ -361,11 +361,11 @@ int32_t SliderValueFromMouse(int slot, int32_t value) {
 }
 
 void OpenConfigScreen() {
-  if (g.SystemScreen == 1) {
+  if (g.SystemScreen == core::kScreenWindowHidden) {
     scene::ShowWindowFade(0);
-    g.SystemScreen = 0;
+    g.SystemScreen = core::kScreenNone;
   }
-  if (g.SystemScreen != 0) return;
+  if (g.SystemScreen != core::kScreenNone) return;
   script::Commands.UpdateWindowMenuItems(3);
   scene::FlushMessageText();
   scene::StartTransition(1);
@@ -383,13 +383,13 @@ void OpenConfigScreen() {
   ConfigScreen.ConfigHover = 0;
   ConfigScreen.ConfigArrow = 0;
   ConfigScreen.ConfigLock = 0;
-  g.SystemScreen = 4;
+  g.SystemScreen = core::kScreenSettings;
 }
 
 void CloseConfigScreen(int cancel) {
   CloseFontChooser();
   FreePictures();
-  g.SystemScreen = 0;
+  g.SystemScreen = core::kScreenNone;
   script::Commands.UpdateWindowMenuItems(0);
   core::WriteGameSettingNumber("SOUND_GLOBAL", G(57));
   if (cancel != 0) {

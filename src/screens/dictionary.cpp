@@ -211,7 +211,7 @@ void OpenDictionaryScreen() {
   Dictionary.DictionaryScrollMode = 0;
   BuildDictionaryPage(false);
   RecreateDictionaryGraphs();
-  core::g.SystemScreen = 6;
+  core::g.SystemScreen = core::kScreenDictionary;
 }
 
 void BuildDictionaryPage(bool remake_graphs) {
@@ -245,7 +245,7 @@ void CloseDictionaryScreen() {
   Dictionary.DictionaryTextOffset = 0;
   Dictionary.DictionaryHoverItem = 0;
   Dictionary.DictionaryScrollMode = 0;
-  core::g.SystemScreen = 0;
+  core::g.SystemScreen = core::kScreenNone;
   Dictionary.list.Clear();
 }
 

@@ -204,13 +204,19 @@ size_t ReadHeader(const Lines& lines, size_t i) {
 // The bits of a CG page's pictures count on from the page's first picture in the registry,
 // entry by entry as the registry counted them (a page without GRA after one with it was read
 // from field 1 there), and stop at the page's last picture: a bit past it is another page's.
-void ReadCgEntry(ViewerEntry& e, int32_t& picture) {
-  e.thumbnail = platform::UpperCase(RemoveCgMarks(core::GetParameter(e.value, 0)));
+// Returns the first bit of the entry's pictures; `picture` moves past them.
+int32_t TakePictureBits(std::string_view value, int32_t& picture) {
   const size_t page = static_cast<size_t>(Viewer.ViewerPage);
-  const auto names = EntryPictures(e.value, GalleryIndex.PageFieldStart[page]);
+  const auto names = EntryPictures(value, GalleryIndex.PageFieldStart[page]);
   const int32_t page_end = GalleryIndex.PageRegistryEnd[page];
   const int32_t first = std::min(picture, page_end);
   picture = std::min(first + static_cast<int32_t>(names.size()), page_end);
+  return first;
+}
+
+void ReadCgEntry(ViewerEntry& e, int32_t& picture) {
+  e.thumbnail = platform::UpperCase(RemoveCgMarks(core::GetParameter(e.value, 0)));
+  const int32_t first = TakePictureBits(e.value, picture);
   const int32_t pictures = picture - first;
   int32_t seen = 0;
   for (int32_t bit = first; bit < picture; ++bit) seen += script::TestSeenFlag(bit) != 0 ? 1 : 0;
@@ -244,7 +250,13 @@ void ReadSetLine(ViewerSetData& set, const ViewLine& line, int32_t& picture) {
     return;
   }
   auto k = IsDigit(line.key[0]) ? WholeNumber(line.key) : std::nullopt;
-  if (!k || *k < 1 || *k > kViewerEntries) return;
+  if (!k) return;
+  if (*k < 1 || *k > kViewerEntries) {
+    // No entry of the page, but the registry holds its pictures: the later entries' bits
+    // come after them.
+    if (Viewer.type == kTypeCg) TakePictureBits(line.value, picture);
+    return;
+  }
   ViewerEntry& e = set.entries[static_cast<size_t>(*k - 1)];
   e.value = line.value;
   if (Viewer.type == kTypeCg) ReadCgEntry(e, picture);
@@ -517,7 +529,7 @@ void OpenViewer(int32_t page) {
   Viewer.pictures.caption = platform::NewArgbSoftImage(kCaptionW, kCaptionH);
   RemakeGraph(Viewer.pictures.captionGraph, Viewer.pictures.caption);
   CloseCgView();
-  g.GameMode = 5;
+  g.GameMode = core::kModeGallery;
   Viewer.lastHover = -1;
   UpdateViewerHover();
 }
@@ -536,7 +548,7 @@ void CloseViewer() {
   FreeSoftImage(p.plate2);
   script::SetS(0, 2);
   script::Commands.UpdateWindowMenuItems(2);
-  g.GameMode = 1;
+  g.GameMode = core::kModeScript;
   script::SetS(1, 0);
 }
 
@@ -703,7 +715,7 @@ void EndRecollection() {
     script::Script.Slots[0].pc = Viewer.recollection.pc;
   }
   OpenViewer(Viewer.ViewerPage);
-  g.InputWait = 0;
+  g.InputWait = core::kWaitNone;
   script::SetS(14, 0);
 }
 

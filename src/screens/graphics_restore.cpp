@@ -67,10 +67,10 @@ void ForgetSceneGraphs() {
 
 void RestoreOpenScreen() {
   switch (core::g.SystemScreen) {
-    case 2: RecreateBacklogTextures(); break;
-    case 4: RecreateConfigTextures(); break;
-    case 5: RecreateSaveScreenTextures(); break;
-    case 6: RecreateDictionaryGraphs(); break;
+    case core::kScreenBacklog: RecreateBacklogTextures(); break;
+    case core::kScreenSettings: RecreateConfigTextures(); break;
+    case core::kScreenSaveLoad: RecreateSaveScreenTextures(); break;
+    case core::kScreenDictionary: RecreateDictionaryGraphs(); break;
     default: break;
   }
 }
@@ -85,15 +85,15 @@ void ShowSceneAgain() {
 
 void RestoreGameMode() {
   switch (core::g.GameMode) {
-    case 1: ShowSceneAgain(); break;
-    case 2:
+    case core::kModeScript: ShowSceneAgain(); break;
+    case core::kModeChoices:
       ShowSceneAgain();
       scene::RemakeChoiceGraphs();
       break;
-    case 3: scene::RemakeChoiceGraphs(); break;
-    case 4: RecreateMapSelectGraphs(); break;
-    case 5: RecreateViewerTextures(); break;
-    case 7: RecreateStaffRollTextures(); break;
+    case core::kModeClickMap: scene::RemakeChoiceGraphs(); break;
+    case core::kModeTitleScreen: RecreateMapSelectGraphs(); break;
+    case core::kModeGallery: RecreateViewerTextures(); break;
+    case core::kModeCredits: RecreateStaffRollTextures(); break;
     default: break;
   }
 }
@@ -104,7 +104,7 @@ void RestoreGraphics(int flag) {
   platform::FreeAllGraphs();
   RestoreWindowGraphs();
   ForgetSceneGraphs();
-  if (core::g.ConfirmActive != 0) RecreateDialogTextures();
+  if (core::g.ConfirmActive != kDialogNone) RecreateDialogTextures();
   scene::RebuildObjects();
   TitleRestoreHook();
   if (flag == 0) return;

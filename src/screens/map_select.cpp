@@ -139,7 +139,7 @@ void ShowMapSelect(const platform::AnsiString& /*text*/) {
   FreeMapSelectPictures();
   BuildBase();
   RecreateMapSelectGraphs();
-  core::g.GameMode = 4;
+  core::g.GameMode = core::kModeTitleScreen;
   MapSelect.MapSelectHover = 0;
   MapSelect.MapSelectFade = 0;
 }
@@ -187,7 +187,7 @@ void EndMapSelect() {
   }
   MapSelect.MapSelectHover = 0;
   MapSelect.MapSelectFade = 0;
-  core::g.GameMode = 1;
+  core::g.GameMode = core::kModeScript;
 }
 
 void MapSelectSnapshot(int image) { scene::BlendSoftImage(image, 0, 0, MapSelect.baseImage); }

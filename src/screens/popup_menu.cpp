@@ -166,7 +166,7 @@ void RunItem(int label) {
     case 8: OpenSaveLoadScreen(1); break;
     case 9: OpenSaveLoadScreen(0); break;
     case 10: OpenConfigScreen(); break;
-    case 11: SetScreenMode(0); break;
+    case 11: SetScreenMode(core::kWindowed); break;
     default: break;
   }
 }
@@ -252,7 +252,8 @@ void UpdatePopupMenuHover() {
     case kTopBar: HoverTopBar(); break;
     default:
       // No popup opens over a system screen or a panel.
-      if (TopBarMouseY() < kBarHeight && g.ScreenMode != 0 && g.SystemScreen == 0 && g.ConfirmActive == 0) {
+      if (TopBarMouseY() < kBarHeight && g.ScreenMode != core::kWindowed && g.SystemScreen == core::kScreenNone &&
+          g.ConfirmActive == kDialogNone) {
         OpenPopupMenu(kTopBar);
       }
       break;
@@ -260,12 +261,12 @@ void UpdatePopupMenuHover() {
 }
 
 bool HandleRightClickMenu(int buttons) {
-  if (g.MovieGraph != -1 || g.ConfirmActive != 0) return false;
+  if (g.MovieGraph != -1 || g.ConfirmActive != kDialogNone) return false;
   switch (Popup.PopupKind) {
     case kContextMenu: return PressOnContextMenu(buttons);
     case kTopBar: return PressOnTopBar(buttons);
     default:
-      if (S(1) == 0 || (buttons & 2) == 0 || g.SystemScreen != 0) return false;
+      if (S(1) == 0 || (buttons & 2) == 0 || g.SystemScreen != core::kScreenNone) return false;
       return RightClickAction();
   }
 }

@@ -40,6 +40,12 @@ constexpr int kSPlayState = 1;
 constexpr int kSSaveRestriction = 0;
 constexpr const char* kStagedSuffix = ".new";
 constexpr const char* kDamagedSuffix = ".bad";
+// A global file kept aside takes the first free name of "save00.sav.bad", "save00.sav.bad.1",
+// and so on up to this many.
+constexpr int kAsideNames = 100;
+// While a full rotation runs, its oldest save waits as "saveNN.sav.old" until the new one is
+// in place.
+constexpr const char* kOldestSuffix = ".old";
 // A swap parks the file of one slot as "saveNN.sav.swapMM" on its way to slot MM.
 constexpr const char* kParkedMark = ".swap";
 // What the player is told when a save could not be written or a slot cannot be loaded.
@@ -62,8 +68,18 @@ bool RegularFileAt(const std::string& path) {
   return platform::EntryAt(path) == platform::EntryKind::kRegular;
 }
 
-void Report(const std::string& path, const char* what) {
-  std::fprintf(stderr, "kyve: %s: %s\n", path.c_str(), what);
+void Report(const std::string& path, const std::string& what) {
+  std::fprintf(stderr, "kyve: %s: %s\n", path.c_str(), what.c_str());
+}
+
+std::string Cause(int error) { return error != 0 ? std::strerror(error) : "failed"; }
+
+// One rename of the save folder; a failure is reported with its cause.
+bool RenameSave(const std::string& from, const std::string& to) {
+  errno = 0;
+  if (Slots().renamer(from, to)) return true;
+  Report(from, "cannot rename it to " + to + ": " + Cause(errno));
+  return false;
 }
 
 // The whole slot file when it is at most `max` bytes long.
@@ -83,9 +99,7 @@ bool WriteSaveFile(const std::string& path, std::span<const uint8_t> bytes) {
   }
   errno = 0;
   if (Slots().writer(path, bytes)) return true;
-  const int error = errno;
-  const std::string what = std::string("cannot write the save: ") + (error != 0 ? std::strerror(error) : "write failed");
-  Report(path, what.c_str());
+  Report(path, "cannot write the save: " + Cause(errno));
   return false;
 }
 
@@ -109,16 +123,28 @@ void RecordLatest(int slot) {
   core::WriteGameSettingNumber("LATEST_SAVE_PAGE", Slots().ScreenPage);
 }
 
-// A global file that cannot be used is moved aside whole, for a look later: the next write
-// then starts a new one instead of replacing it. When it cannot be moved it is held: left in
-// place and not rewritten this run. True when it was moved.
+std::string AsideName(const std::string& path, int n) {
+  return path + kDamagedSuffix + (n == 0 ? std::string() : "." + std::to_string(n));
+}
+
+// A global file that cannot be used is moved aside whole, for a look later, to the first
+// aside name where nothing stands (nothing is ever replaced): the next write then starts a
+// new one. When it cannot be moved it is held: left in place and not rewritten this run.
+// True when it was moved.
 bool KeepGlobalAside(const std::string& path, const char* why) {
-  const std::string aside = path + kDamagedSuffix;
-  const bool kept = Slots().renamer(path, aside);
-  const std::string what = std::string(why) + (kept ? "; kept as " : "; cannot keep it as ") + aside +
-                           (kept ? "" : std::string(": ") + std::strerror(errno) +
-                                            "; it is left as it is and not rewritten this run");
-  Report(path, what.c_str());
+  std::string aside;
+  bool kept = false;
+  int error = EEXIST;
+  for (int n = 0; n < kAsideNames && !kept && error == EEXIST; ++n) {
+    aside = AsideName(path, n);
+    errno = 0;
+    kept = Slots().renamer(path, aside);
+    error = errno;
+  }
+  const std::string cause = error == EEXIST ? "every name for it is taken" : Cause(error);
+  Report(path, std::string(why) + (kept ? "; kept as " + aside
+                                        : "; cannot keep it aside (" + cause +
+                                              "); it is left as it is and not rewritten this run"));
   Slots().GlobalSaveHeld = !kept;
   return kept;
 }
@@ -137,7 +163,9 @@ bool WriteGlobalSave() {
   // Before a game folder is prepared there is no save folder: nothing is written anywhere.
   if (core::g.SaveDir.empty()) return false;
   if (Slots().GlobalSaveHeld) {
-    Report(SaveFilePath(0), "cannot write the save: it was unusable at start-up and could not be kept aside, so it is left as it was");
+    // What is not a regular file was reported once, at start-up.
+    if (platform::EntryAt(SaveFilePath(0)) != platform::EntryKind::kOther)
+      Report(SaveFilePath(0), "cannot write the save: it was unusable at start-up and could not be kept aside, so it is left as it was");
     return false;
   }
   const std::vector<uint8_t> old = SoundGlobalFile();
@@ -189,21 +217,134 @@ bool TakePrefix(std::string_view& name, std::string_view prefix) {
   return true;
 }
 
-// "saveNN.sav" and the names the engine writes beside it: the staged ".new" of a rotation
-// and the ".bad" of a global file kept aside.
-bool IsSaveFileName(std::string_view name) {
-  int slot = 0;
-  if (!TakePrefix(name, "save") || !TakeSlotNumber(name, slot) || !TakePrefix(name, ".sav")) return false;
-  return name.empty() || name == kStagedSuffix || name == kDamagedSuffix;
+// ".bad", ".bad.1", ".bad.2", ...: the names of a global file kept aside.
+bool IsAsideSuffix(std::string_view suffix) {
+  if (!TakePrefix(suffix, kDamagedSuffix)) return false;
+  if (suffix.empty()) return true;
+  for (int n = 1; n < kAsideNames; ++n)
+    if (suffix == "." + std::to_string(n)) return true;
+  return false;
 }
 
-// A staged "saveNN.sav.new" left by a rotation that was cut off: when all the older saves
-// had moved on, it takes the first slot as the rotation would have; else it is removed and
-// the rotation is as if never begun (the saves moved keep their files).
-void FinishStagedSave(const std::string& staged) {
-  const std::string first = staged.substr(0, staged.size() - std::strlen(kStagedSuffix));
-  if (platform::EntryAt(first) == platform::EntryKind::kMissing && Slots().renamer(staged, first)) return;
+// "saveNN.sav" and what follows it: the slot and the rest of the name.
+bool ParseSaveFileName(std::string_view name, int& slot, std::string_view& suffix) {
+  if (!TakePrefix(name, "save") || !TakeSlotNumber(name, slot) || !TakePrefix(name, ".sav")) return false;
+  suffix = name;
+  return true;
+}
+
+// "saveNN.sav" and the names the engine writes beside it: the staged ".new" and the parked
+// ".old" of a rotation, and the aside names of a global file kept aside.
+bool IsSaveFileName(std::string_view name) {
+  int slot = 0;
+  std::string_view suffix;
+  return ParseSaveFileName(name, slot, suffix) &&
+         (suffix.empty() || suffix == kStagedSuffix || suffix == kOldestSuffix || IsAsideSuffix(suffix));
+}
+
+// A rotation is the ten slots from the first of the automatic or quick page, or the whole
+// page when it holds fewer.
+int RotationLast(int first) { return first + std::min(kRotationSlots, Slots().SlotsPerPage) - 1; }
+
+bool IsRotationStart(int slot) {
+  return slot == FirstSlotOfPage(Cfg(179)) || slot == FirstSlotOfPage(Cfg(180));
+}
+
+// One rename of a rotation or a swap.
+struct SaveMove {
+  std::string from, to;
+};
+
+// Runs the renames in order and flushes the folder. When one fails, the ones done are put
+// back, the last first, and the result is false; `restored` then says whether every one could
+// be put back.
+bool RunMoves(const std::vector<SaveMove>& plan, bool* restored = nullptr) {
+  std::vector<SaveMove> done;
+  bool whole = true;
+  for (const SaveMove& m : plan) {
+    whole = RenameSave(m.from, m.to);
+    if (!whole) break;
+    done.push_back(m);
+  }
+  bool back = true;
+  if (!whole)
+    for (auto m = done.rbegin(); m != done.rend(); ++m) back = RenameSave(m->to, m->from) && back;
+  if (restored) *restored = back;
+  platform::SyncFolder(core::g.SaveDir);  // the renames survive a power cut
+  return whole;
+}
+
+// No slot of a rotation may be anything but a regular file or nothing: its saves would not
+// move on.
+bool RotationSlotsUsable(int first, int last) {
+  for (int k = first; k <= last; ++k) {
+    if (platform::EntryAt(SaveFilePath(k)) == platform::EntryKind::kOther) {
+      Report(SaveFilePath(k), "cannot write the save: not a regular file (left as it is)");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Moves the saves of a rotation one slot on, up to its first empty slot, and the staged save
+// into the first slot. When no slot is empty the oldest is parked first and removed only once
+// the new save is in place. Each rename goes to a name where nothing stands, so the same steps
+// finish a rotation that was cut off at any point: the saves already moved left a hole where
+// the moving stopped. When a rename fails the ones done are put back: every save is where it
+// was and the staged one is removed; when even that fails the staged save stays, and the next
+// start finishes the rotation.
+bool ShiftRotation(int first, const std::string& staged) {
+  const int last = RotationLast(first);
+  if (!RotationSlotsUsable(first, last)) return false;
+  int hole = first;
+  while (hole <= last && SlotFileExists(hole)) ++hole;
+  const std::string oldest = SaveFilePath(last) + kOldestSuffix;
+  std::vector<SaveMove> plan;
+  if (hole > last) {
+    plan.push_back({SaveFilePath(last), oldest});
+    hole = last;
+  }
+  for (int k = hole; k > first; --k) plan.push_back({SaveFilePath(k - 1), SaveFilePath(k)});
+  plan.push_back({staged, SaveFilePath(first)});
+  bool restored = true;
+  if (!RunMoves(plan, &restored)) {
+    if (restored) platform::DeleteFile(staged);
+    return false;
+  }
+  if (plan.front().to == oldest) platform::DeleteFile(oldest);
+  for (int k = first + 1; k <= last; ++k) MarkSlot(k, ReadSlotCaption(k), SlotFileExists(k));
+  return true;
+}
+
+// A staged "saveNN.sav.new" is a whole save whose rotation was cut off: the rotation is
+// finished from where it stopped, so the newest save is never dropped. One that begins no
+// rotation takes its slot when that is empty, else it is removed.
+void FinishStagedSave(const std::string& staged, int slot) {
+  if (IsRotationStart(slot)) {
+    if (!ShiftRotation(slot, staged)) Report(staged, "a save whose rotation was cut off; cannot finish it, left as it is");
+    return;
+  }
+  const std::string own = SaveFilePath(slot);
+  if (platform::EntryAt(own) == platform::EntryKind::kMissing && Slots().renamer(staged, own)) return;
   platform::DeleteFile(staged);
+}
+
+// The oldest save that a finished rotation parked; while any rotation is unfinished they all
+// stay.
+void RemoveParkedOldest(const std::string& folder) {
+  const std::vector<platform::FolderItem> items = platform::ListFolder(folder);
+  const auto has = [&](const char* end) {
+    return std::any_of(items.begin(), items.end(), [&](const platform::FolderItem& item) {
+      return item.name.ends_with(end) && IsSaveFileName(item.name) &&
+             RegularFileAt(platform::JoinPath(folder, item.name));
+    });
+  };
+  if (has(kStagedSuffix)) return;
+  for (const platform::FolderItem& item : items) {
+    const std::string path = platform::JoinPath(folder, item.name);
+    if (item.name.ends_with(kOldestSuffix) && IsSaveFileName(item.name) && RegularFileAt(path))
+      platform::DeleteFile(path);
+  }
 }
 
 // A parked file "saveBB.sav.swapAA": the file of slot b on its way to slot a.
@@ -229,7 +370,7 @@ void RestoreParkedFile(const std::string& parked, int from, int to) {
     Report(parked, "a save parked by a swap, whose slots are both taken; left as it is");
     return;
   }
-  if (!Slots().renamer(parked, home)) Report(parked, "a save parked by a swap; cannot put it back");
+  if (!RenameSave(parked, home)) Report(parked, "a save parked by a swap; cannot put it back");
 }
 
 // At start-up, before anything is read: parked files go back, the temporaries of writes that
@@ -239,18 +380,21 @@ void TidySaveFolder() {
   const std::string& folder = core::g.SaveDir;
   if (folder.empty()) return;
   platform::RemoveWriteTemporaries(folder, IsSaveFileName);
+  ComputeSlotLayout();
   for (const platform::FolderItem& item : platform::ListFolder(folder)) {
     const std::string path = platform::JoinPath(folder, item.name);
     const bool regular = RegularFileAt(path);
-    int from = 0, to = 0;
+    int from = 0, to = 0, slot = 0;
+    std::string_view suffix;
     if (regular && ParseParkedName(item.name, from, to)) {
       RestoreParkedFile(path, from, to);
-    } else if (regular && item.name.ends_with(kStagedSuffix) && IsSaveFileName(item.name)) {
-      FinishStagedSave(path);
+    } else if (regular && ParseSaveFileName(item.name, slot, suffix) && suffix == kStagedSuffix) {
+      FinishStagedSave(path, slot);
     } else if (!regular && IsSaveFileName(item.name)) {
       Report(path, "not a regular file; no save is read from it or written to it");
     }
   }
+  RemoveParkedOldest(folder);
   platform::SyncFolder(folder);
 }
 
@@ -261,6 +405,12 @@ void LoadGlobalSave() {
   TidySaveFolder();
   ApplyGlobalDefaults();
   const std::string path = SaveFilePath(0);
+  // What is not a regular file was reported by the tidy-up and is left alone: it is neither
+  // read, moved nor written over this run.
+  if (platform::EntryAt(path) == platform::EntryKind::kOther) {
+    Slots().GlobalSaveHeld = true;
+    return;
+  }
   std::vector<uint8_t> head;
   // One byte more than a global file shows a longer one, whose first bytes are the save.
   const platform::FileRead read = Slots().reader(path, kGlobalSaveSize + 1, head);
@@ -301,41 +451,15 @@ std::vector<uint8_t> MakeSlotFile(AnsiString& caption) {
   return BuildSlotFile(text);
 }
 
-// The rotation of a page (ten slots, or the whole page when it holds fewer): the new save is written whole beside the slots first, then the
-// older saves move one slot on (the last one replaced), then the new one takes the first.
-bool RotateInto(int32_t page) {
-  const int32_t first = FirstSlotOfPage(page);
-  if (first == 0 || script::GetS(kSPlayState) != 1) return false;
-  if (!WriteGlobalBeforeSlot()) return false;
+// The rotation of a page: the new save is written whole beside the slots first, then the
+// older saves move one slot on and the new one takes the first.
+bool RotateInto(int32_t first) {
+  if (!RotationSlotsUsable(first, RotationLast(first)) || !WriteGlobalBeforeSlot()) return false;
   AnsiString caption;
   const std::vector<uint8_t> file = MakeSlotFile(caption);
   const std::string staged = SaveFilePath(first) + kStagedSuffix;
-  if (file.empty() || !WriteSaveFile(staged, file)) return false;
-  const int last = first + std::min(kRotationSlots, Slots().SlotsPerPage) - 1;
-  int i = first;
-  while (i < last && SlotFileExists(i)) ++i;
-  for (int k = i; k > first; --k) {
-    if (!SlotFileExists(k - 1)) continue;
-    Slots().renamer(SaveFilePath(k - 1), SaveFilePath(k));
-    MarkSlot(k, ReadSlotCaption(k), true);
-  }
-  const bool placed = Slots().renamer(staged, SaveFilePath(first));
-  if (!placed) platform::DeleteFile(staged);
-  platform::SyncFolder(core::g.SaveDir);  // the moves above survive a power cut
-  if (!placed) return false;
+  if (file.empty() || !WriteSaveFile(staged, file) || !ShiftRotation(first, staged)) return false;
   MarkSlot(first, caption, true);
-  return true;
-}
-
-// No slot of a rotation may be anything but a regular file or nothing: the moves would
-// replace it.
-bool RotationSlotsUsable(int32_t first) {
-  for (int k = first; k < first + kRotationSlots; ++k) {
-    if (platform::EntryAt(SaveFilePath(k)) == platform::EntryKind::kOther) {
-      Report(SaveFilePath(k), "cannot write the save: not a regular file (left as it is)");
-      return false;
-    }
-  }
   return true;
 }
 
@@ -343,7 +467,7 @@ bool RotationSlotsUsable(int32_t first) {
 bool SaveIntoRotation(int32_t page) {
   const int32_t first = FirstSlotOfPage(page);
   if (first == 0 || script::GetS(kSPlayState) != 1) return false;
-  if (RotationSlotsUsable(first) && RotateInto(page)) return true;
+  if (RotateInto(first)) return true;
   TellPlayer(kSaveFailedText);
   return false;
 }
@@ -405,7 +529,7 @@ bool LoadSave(int slot) {
     if (platform::EntryAt(path) == platform::EntryKind::kMissing) {
       scene::DeleteScriptObject(-1);
       scene::DeleteCharacter(-1);
-      if (core::g.GameMode == 5) CloseViewer();
+      if (core::g.GameMode == core::kModeGallery) CloseViewer();
       return false;
     }
     Report(path, "cannot read the save; left as it is");
@@ -480,8 +604,8 @@ bool DeleteSlot(int slot) {
 bool CopySlot(int from, int to) {
   if (!ValidSlot(from) || !ValidSlot(to) || from == to) return false;
   const auto bytes = ReadSaveFile(from, SlotFileSize(ThumbnailWidth(), ThumbnailHeight()) + 1);
-  if (!bytes) return false;
-  if (!WriteSaveFile(SaveFilePath(to), *bytes)) {
+  if (!bytes) Report(SaveFilePath(from), "cannot read the save to copy it; nothing is copied");
+  if (!bytes || !WriteSaveFile(SaveFilePath(to), *bytes)) {
     TellPlayer(kSaveFailedText);
     return false;
   }
@@ -493,8 +617,11 @@ bool MoveSlot(int from, int to) {
   if (!ValidSlot(from) || !ValidSlot(to) || from == to || !SlotFileExists(from) ||
       platform::EntryAt(SaveFilePath(to)) == platform::EntryKind::kOther)
     return false;
-  // One rename: the target is the old file or the moved one, never nothing.
-  if (!Slots().renamer(SaveFilePath(from), SaveFilePath(to))) return false;
+  // One rename, onto no other save: the save is in one slot or the other, never lost.
+  if (!RenameSave(SaveFilePath(from), SaveFilePath(to))) {
+    TellPlayer(kSaveFailedText);
+    return false;
+  }
   platform::SyncFolder(core::g.SaveDir);
   MarkSlot(to, ReadSlotCaption(to), true);
   MarkSlot(from, {}, false);
@@ -509,19 +636,10 @@ bool SwapSlots(int a, int b) {
   // changed.
   const std::string parked = ParkedPath(b, a);
   const std::string path_a = SaveFilePath(a), path_b = SaveFilePath(b);
-  if (platform::EntryAt(parked) != platform::EntryKind::kMissing) return false;
-  const SaveFileRenamer rename = Slots().renamer;
-  if (!rename(path_b, parked)) return false;
-  if (!rename(path_a, path_b)) {
-    rename(parked, path_b);
+  if (!RunMoves({{path_b, parked}, {path_a, path_b}, {parked, path_a}})) {
+    TellPlayer(kSaveFailedText);
     return false;
   }
-  if (!rename(parked, path_a)) {
-    rename(path_b, path_a);
-    rename(parked, path_b);
-    return false;
-  }
-  platform::SyncFolder(core::g.SaveDir);
   MarkSlot(a, ReadSlotCaption(a), true);
   MarkSlot(b, ReadSlotCaption(b), true);
   // The mark stays with the file that was saved last.

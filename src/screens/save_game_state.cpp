@@ -233,10 +233,16 @@ void RestoreScriptPosition(const AnsiString& script) {
   script::ResumeAt(S(kSResume), S(kSSourceLine));
 }
 
+// The saved block depths are entries 1 to 10 (a call at depth d keeps its caller's blocks in
+// entry d; at depth 0 there is none). S831-S839 hold entries 1 to 9 and S830 entry 10: the
+// first place of the ten held entry 0, which no call writes, so older saves carry 0 there.
+size_t BlockDepthEntryOf(size_t place) { return place == 0 ? script::kCallStackSize : place; }
+
 void RestoreArrays() {
+  Script.SavedBlockDepths[0] = 0;
   for (size_t i = 0; i < 10; ++i) {
     Script.ReturnPcs[i] = S(kSReturnPcs + static_cast<int>(i));
-    Script.SavedBlockDepths[i] = S(kSBlockDepths + static_cast<int>(i));
+    Script.SavedBlockDepths[BlockDepthEntryOf(i)] = S(kSBlockDepths + static_cast<int>(i));
     Script.ChoiceBlockEnds[i] = S(kSChoiceEnds + static_cast<int>(i));
   }
 }
@@ -250,11 +256,11 @@ void RestorePage() {
 void RestorePlayState(const SlotText& t) {
   core::CoreState& g = core::g;
   scene::Message.NamePlateState = S(kSNamePlate);
-  g.InputWait = 0;
-  g.GameMode = 1;
+  g.InputWait = core::kWaitNone;
+  g.GameMode = core::kModeScript;
   scene::SetShownCharacterCount(S(kSShownCount));
   g.AutoMode = 0;
-  scene::SetTypingState(0);
+  scene::SetTypingState(scene::kTypingIdle);
   RestoreArrays();
   TitleRestoreHook();
   sound::PlayBgm(0);
@@ -319,7 +325,7 @@ SlotText CollectSlotText() {
 void FillEngineState() {
   const int mode = core::g.GameMode;
   // The choice or click map that opened the last block runs again after a load.
-  S(kSBlockDepth) = (mode == 2 || mode == 3) ? Script.BlockDepth - 1 : Script.BlockDepth;
+  S(kSBlockDepth) = (mode == core::kModeChoices || mode == core::kModeClickMap) ? Script.BlockDepth - 1 : Script.BlockDepth;
   S(kSCallDepth) = Script.CallDepth;
   S(kSNamePlate) = scene::Message.NamePlateState;
   S(kSGameMode) = mode;
@@ -327,7 +333,7 @@ void FillEngineState() {
   S(kSShownCount) = scene::Scene.characters.shownCount;
   for (size_t i = 0; i < 10; ++i) {
     S(kSReturnPcs + static_cast<int>(i)) = Script.ReturnPcs[i];
-    S(kSBlockDepths + static_cast<int>(i)) = Script.SavedBlockDepths[i];
+    S(kSBlockDepths + static_cast<int>(i)) = Script.SavedBlockDepths[BlockDepthEntryOf(i)];
     S(kSChoiceEnds + static_cast<int>(i)) = Script.ChoiceBlockEnds[i];
   }
   S(kSSourceLine) = Script.Slots[0].CurrentLine;
@@ -374,7 +380,7 @@ bool SlotSaveResumable(const SlotSave& save) {
 void RestoreGame(const SlotSave& save) {
   scene::DeleteScriptObject(-1);
   scene::DeleteCharacter(-1);
-  if (core::g.GameMode == 5) CloseViewer();
+  if (core::g.GameMode == core::kModeGallery) CloseViewer();
   script::Commands.ReloadSystemGraphics(0);
   script::Commands.RestoreGraphics(0);
   script::Commands.CloseSystemScreens();

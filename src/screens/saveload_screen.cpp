@@ -256,18 +256,15 @@ void ShowPanel(int message, int kind) {
   ShowSystemDialog(Dialog.SystemMessages[static_cast<size_t>(message)], kind);
 }
 
-// A save into slot n of panel i; the saved notice only when the file was written.
+// A save into slot n of panel i: the panel shows it, and the saved notice is the quick save's
+// alone.
 void SaveIntoPanel(int32_t n, int32_t i) {
-  const bool written = WriteSave(n);
+  WriteSave(n);
   RenderSaveSlot(i);
-  if (written) ShowPanel(kMessageSaved, kDialogSaved);
 }
 
 void RememberPage(int32_t page, bool for_saving) {
-  if (for_saving) {
-    S().SavePageMemory = page;
-    Slots().ScreenPage = page;
-  }
+  if (for_saving) S().SavePageMemory = page;
   S().LoadPageMemory = page;
 }
 
@@ -439,7 +436,7 @@ std::vector<AnsiString> SplitSlotTitle(std::string_view caption, int32_t wrap) {
 }
 
 void OpenSaveLoadScreen(int is_save) {
-  if (g.SystemScreen != 0 || (is_save == 1 && script::GetS(0) != 0)) return;
+  if (g.SystemScreen != core::kScreenNone || (is_save == 1 && script::GetS(0) != 0)) return;
   sound::PlaySystemSe(kSeOpen);
   ComputeScreenLayout();
   Slots().LatestSlot = core::ReadGameSettingNumber("LATEST_SAVE", 0, 0, kScreenSlots);
@@ -449,7 +446,7 @@ void OpenSaveLoadScreen(int is_save) {
     S().LoadPageMemory = page;
   }
   scene::StartTransition(2);
-  g.SystemScreen = 5;
+  g.SystemScreen = core::kScreenSaveLoad;
   scene::FlushMessageText();
   g.SkipHeld = 0;
   UpdateWindowMenuItems(3);
@@ -471,12 +468,14 @@ void CloseSaveLoadScreen() {
   S().Panels.clear();
   S().SaveHover = 0;
   S().SaveSubMode = kSubNormal;
-  g.SystemScreen = 0;
+  g.SystemScreen = core::kScreenNone;
   UpdateWindowMenuItems(0);
 }
 
 void LoadSavePage(int32_t page) {
   S().SavePage = PageInRange(page);
+  // A save records the page shown, which the arrows may take past the remembered one.
+  Slots().ScreenPage = S().SavePage;
   RefreshSlotCache();
   for (int32_t i = 0; i < S().PanelCount; ++i) RenderSaveSlot(i);
 }
@@ -518,7 +517,7 @@ void DrawSaveLoadScreen() {
   if (hover >= 1 && hover <= kMaxSavePages) {
     const Point at = TabPosition(hover - 1);
     platform::SetBlendMode(1, kTabHoverOpacity);
-    BlitCut(at.x, at.y, at.x + Cfg(119), at.y + Cfg(120), pic[kSaveHoverLook].graph);
+    BlitCut(at.x, at.y, at.x + Cfg(119), at.y + Cfg(120), HoverLookGraph());
     platform::SetBlendMode(1, 255);
   }
   DrawSubModeButton();
@@ -560,7 +559,7 @@ void ConfirmSaveLoadAction() {
   const int kind = S().PanelKind;
   S().PanelKind = 0;
   S().SaveSubMode = kSubNormal;
-  if (g.SystemScreen != 5 || i < 0 || i >= S().PanelCount) return;
+  if (g.SystemScreen != core::kScreenSaveLoad || i < 0 || i >= S().PanelCount) return;
   switch (kind) {
     case kDialogOverwriteSave: SaveIntoPanel(n, i); break;
     case kDialogDelete:
@@ -569,7 +568,7 @@ void ConfirmSaveLoadAction() {
       break;
     case kDialogLoad:
       // A load that was refused leaves the screen open: the game in play is untouched.
-      if (LoadSave(n) && g.SystemScreen == 5) CloseSaveLoadScreen();
+      if (LoadSave(n) && g.SystemScreen == core::kScreenSaveLoad) CloseSaveLoadScreen();
       break;
     case kDialogOverwriteCopy:
       CopySlot(S().CopySource, n);

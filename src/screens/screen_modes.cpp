@@ -92,8 +92,8 @@ void Finish(int mode) {
 
 int ToWindow() {
   platform::SetWindowStyleIndex(0);
-  if (g.ScreenMode == 1 || g.ScreenMode == 3) LeaveFullScreen();
-  if (g.ScreenMode == 2) {
+  if (g.ScreenMode == core::kFullScreen || g.ScreenMode == core::kFullScreenDesktop) LeaveFullScreen();
+  if (g.ScreenMode == core::kMaximised) {
     if (CurrentDisplay() != ScreenSize()) {
       SetDisplay(ScreenSize());
       SetCurrentDisplay(ScreenSize());
@@ -101,15 +101,15 @@ int ToWindow() {
     platform::MouseOffset = {0, 0};
     ApplyWindowScale(WindowModeScale());
   }
-  g.ScreenMode = 0;
+  g.ScreenMode = core::kWindowed;
   BuildWindowMenu(1);
   script::Commands.RestoreGraphics(1);
-  Finish(0);
+  Finish(core::kWindowed);
   return 0;
 }
 
 int ToMaximised() {
-  if (g.ScreenMode == 1 || g.ScreenMode == 3) LeaveFullScreen();
+  if (g.ScreenMode == core::kFullScreen || g.ScreenMode == core::kFullScreenDesktop) LeaveFullScreen();
   const DisplaySize screen = ScreenSize();
   const DisplaySize desktop = DesktopNow();
   const DisplaySize size = LetterboxSize(desktop.width, desktop.height);
@@ -120,7 +120,7 @@ int ToMaximised() {
                            size.height > screen.height ? (size.height - screen.height) / 2 : 0};
   BuildWindowMenu(0);
   platform::SetMouseCursorVisible(1);
-  g.ScreenMode = 2;
+  g.ScreenMode = core::kMaximised;
   script::Commands.RestoreGraphics(1);
   const bool letterboxed = size.height > screen.height;
   const double scale = letterboxed ? static_cast<double>(desktop.height) / size.height
@@ -128,7 +128,7 @@ int ToMaximised() {
   ApplyWindowScale(scale > 0.0 ? scale : 1.0);
   platform::MoveMainWindow(0, 0);
   platform::SetWindowStyleIndex(4);
-  Finish(2);
+  Finish(core::kMaximised);
   return 0;
 }
 
@@ -147,10 +147,10 @@ int FullScreenFallback() {
   platform::MouseOffset = {0, 0};
   platform::ChangeWindowMode(1);
   platform::SetWindowStyleIndex(0);
-  g.ScreenMode = 0;
+  g.ScreenMode = core::kWindowed;
   script::Commands.RestoreGraphics(1);
   BuildWindowMenu(1);
-  Finish(0);
+  Finish(core::kWindowed);
   return 1;
 }
 
@@ -158,7 +158,7 @@ int ToFullScreen(int mode) {
   DisplaySize size;
   // Chosen first: when no display mode fits, nothing changes.
   if (!ChooseFullScreenSize(&size)) return 1;
-  if (g.ScreenMode == 2) {
+  if (g.ScreenMode == core::kMaximised) {
     if (CurrentDisplay() != ScreenSize()) {
       SetDisplay(ScreenSize());
       SetCurrentDisplay(ScreenSize());
@@ -182,7 +182,7 @@ int ToFullScreen(int mode) {
 // WEB: a window first, so that the browser is seen; then the page, when the text is a web
 // address (the script's text never reaches a shell or names a program).
 void CommandWeb(const platform::AnsiString& address) {
-  if (g.ScreenMode != 0) SetScreenMode(0);
+  if (g.ScreenMode != core::kWindowed) SetScreenMode(core::kWindowed);
   if (!address.empty()) platform::OpenWebAddress(address);
 }
 
@@ -238,11 +238,11 @@ bool ChooseFullScreenSize(DisplaySize* size) {
 
 int SetScreenMode(int mode) {
   if (mode == g.ScreenMode) return 0;
-  if (mode < 0 || mode > 3) return 1;
+  if (mode < core::kWindowed || mode > core::kFullScreenDesktop) return 1;
   const DisplaySize screen = ScreenSize();
-  if (DesktopNow() == screen && (mode == 1 || mode == 2)) mode = 3;
-  if (mode == 0) return ToWindow();
-  if (mode == 2) return ToMaximised();
+  if (DesktopNow() == screen && (mode == core::kFullScreen || mode == core::kMaximised)) mode = core::kFullScreenDesktop;
+  if (mode == core::kWindowed) return ToWindow();
+  if (mode == core::kMaximised) return ToMaximised();
   return ToFullScreen(mode);
 }
 

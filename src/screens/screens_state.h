@@ -22,19 +22,20 @@ bool WriteSaveFileAtomically(const std::string& path, std::span<const uint8_t> b
 // Reads at most `max_size` bytes from the start of a save file (platform::ReadFileHead).
 using SaveFileReader = platform::FileRead (*)(const std::string& path, size_t max_size,
                                               std::vector<uint8_t>& bytes);
-// Renames a save file within the save folder (platform::RenameEntry).
+// Renames a save file within the save folder, never replacing what stands at the new name
+// (platform::RenameEntryNoReplace): no save is lost to a rename.
 using SaveFileRenamer = bool (*)(const std::string& from, const std::string& to);
 
 struct SaveSlots {
   int32_t SlotsPerPage = 0;   // columns x rows of the save screen; 0 until first computed
   int32_t TotalSlots = 0;
   int32_t LatestSlot = 0;     // the slot last written outside the automatic and quick pages
-  int32_t ScreenPage = 0;     // the save/load screen's page, stored as LATEST_SAVE_PAGE
+  int32_t ScreenPage = 0;     // the page the save/load screen shows, stored as LATEST_SAVE_PAGE
   std::array<platform::AnsiString, kSlotCacheSize> SlotCaptions{};
   std::array<int32_t, kSlotCacheSize> SlotExists{};
   SaveFileWriter writer = WriteSaveFileAtomically;
   SaveFileReader reader = platform::ReadFileHead;
-  SaveFileRenamer renamer = platform::RenameEntry;
+  SaveFileRenamer renamer = platform::RenameEntryNoReplace;
   // The global file could not be used at start-up nor moved aside: it stays as it is and
   // is not rewritten this run, so that nothing of it is lost.
   bool GlobalSaveHeld = false;

@@ -96,10 +96,10 @@ void FinishStaffRoll() {
   EmptyAllSlots();
   script::Commands.ReloadSystemGraphics(0);
   RestoreGraphics(0);
-  g.GameMode = 1;
+  g.GameMode = core::kModeScript;
   script::SetS(17, 0);
   Roll.ending = 0;
-  g.InputWait = 0;
+  g.InputWait = core::kWaitNone;
 }
 
 void CommandRollMode(uint8_t on, int16_t a, int16_t b, uint8_t c) {
@@ -132,7 +132,7 @@ void StartStaffRoll(int32_t x, int32_t speed, int32_t line_height) {
     FreeGraph(picture.graph);
     picture.image = -1;
   }
-  g.GameMode = 7;
+  g.GameMode = core::kModeCredits;
   script::SetS(17, 1);
   Roll.fast = 0;
   Roll.ending = 0;

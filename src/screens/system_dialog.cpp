@@ -225,7 +225,7 @@ void LoadSystemMessages() {
 }
 
 void ShowSystemDialog(const AnsiString& text, int kind) {
-  if (g.ConfirmActive != 0) return;
+  if (g.ConfirmActive != kDialogNone) return;
   sound::PlaySystemSe(5);
   scene::FlushMessageText();
   g.SkipHeld = 0;
@@ -289,7 +289,7 @@ void ClickSystemDialog(int buttons) {
 void CloseSystemDialog() {
   FreePanelPictures();
   if (g.ConfirmActive == kDialogNameEntry) FreeNameField();
-  g.ConfirmActive = 0;
+  g.ConfirmActive = kDialogNone;
   Dialog.DialogHover = 0;
 }
 

@@ -4,25 +4,15 @@
 
 #include <string_view>
 
+#include "core/game_config.h"
 #include "platform/ansi_string.h"
 #include "screens/dialog_state.h"
 #include "script/command_handlers.h"
 
 namespace screens {
 
-// Panel kinds (SystemDialogKind).
-enum SystemDialogKind {
-  kDialogNameEntry = 1,
-  kDialogExit = 2,
-  kDialogTitle = 3,
-  kDialogOverwriteSave = 4,
-  kDialogDelete = 5,
-  kDialogSaved = 6,
-  kDialogLoad = 7,
-  kDialogEndRecollection = 8,
-  kDialogOverwriteCopy = 9,
-  kDialogCannotSave = 10,
-};
+// Panel kinds: the values of ConfirmActive.
+using enum core::SystemDialogKind;
 
 // Indexes of SystemMessages.
 enum SystemMessageIndex {

@@ -30,7 +30,7 @@ void BuildWindowMenu(int with_items) {
   platform::ResetWindowMenu();
   // The bar was emptied: the follow-up of the window scale may add its item again.
   g.StandardSizeItemShown = 0;
-  if (g.ScreenMode != 0) return;  // full screen and maximised have no menu bar
+  if (g.ScreenMode != core::kWindowed) return;  // full screen and maximised have no menu bar
   if (with_items != 0) {
     platform::AddMenuItemByName("", kMenuExit, 'Q');
     platform::AddMenuItemByName("", kMenuSave, 'S');
@@ -57,7 +57,7 @@ void UpdateWindowMenuItems(int level) {
   bool save = level < 1 && restriction < 1;
   bool load = level < 2 && restriction < 2;
   bool others = level < 3 && restriction < 3;
-  if (g.SystemScreen != 0) save = load = others = false;
+  if (g.SystemScreen != core::kScreenNone) save = load = others = false;
   EnableItems(save, load, others);
   scene::Window.HoveredQuickButton = 0;
 }

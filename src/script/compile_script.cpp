@@ -362,6 +362,7 @@ void ScanChoiceItems() {
   int depth = base;
   int count = 0;
   int stop = static_cast<int>(c.lines.size());
+  bool opened = false;  // the first line after the header opens the block
   // Every code line takes a record of at least four bytes, so no line further on than the
   // code buffer has room for is ever reached: such a target stays open and refuses the script
   // all the same. Not scanning past it keeps unclosed choice blocks from costing the square
@@ -374,6 +375,7 @@ void ScanChoiceItems() {
     std::string_view t = StripIndent(c.lines[j]);
     if (t.empty()) continue;
     char head = StartsWith(t, kSjisBullet) ? '<' : t[0];
+    if (depth == base && head == '{') opened = true;
     if (head == '{') {
       ++depth;
     } else if (head == '}') {
@@ -391,6 +393,9 @@ void ScanChoiceItems() {
     c.CodeBuffer[count_position] = static_cast<uint8_t>(count);
   }
   AddPendingTarget(stop);
+  // Without its block a header has no items: its '<' lines would run as stray items and a
+  // SELECT would wait on no buttons.
+  if (!opened) CompileError(kErrChoiceWithoutBlock);
 }
 
 // True when the line is a SELECT, CLICKMAP or SWITCH header, which it then compiles.
@@ -526,11 +531,18 @@ void ResetForScript(std::string_view name, std::string_view path) {
   c.refused = false;
 }
 
+// The entry of _DEF in the source list, or -1.
+int DefinitionsIndex() {
+  const auto& res = resources::Res;
+  const int def = res.ScriptSourceNames.IndexOf("_DEF");
+  return def < res.ScriptSourcePaths.Count() ? def : -1;
+}
+
 // The first call of a run reads the global macros from _DEF. False when _DEF is not listed.
 bool StartRun() {
   const auto& res = resources::Res;
-  int def = res.ScriptSourceNames.IndexOf("_DEF");
-  if (def < 0 || def >= res.ScriptSourcePaths.Count()) {
+  const int def = DefinitionsIndex();
+  if (def < 0) {
     StartCompilerRun({});
     return false;
   }
@@ -736,6 +748,8 @@ AnsiString RemoveTabs(std::string_view text) {
   }
   return out;
 }
+
+bool DefinitionsListed() { return DefinitionsIndex() >= 0; }
 
 void StartCompilerRun(std::string_view def_source) {
   CompilerState& c = Compiler;

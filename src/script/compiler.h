@@ -119,6 +119,8 @@ void ResetCompiler();
 // Starts a run with the global macros of a _DEF source (the first call of CompileScript does
 // this from the listed _DEF file).
 void StartCompilerRun(std::string_view def_source);
+// Whether the source list holds _DEF, which every run starts from.
+bool DefinitionsListed();
 // Line compiler. 0 compiled, 1 not listed (or _DEF missing at the first call), 2 refused.
 int32_t CompileScript(std::string_view name);
 // The same for entry `index` of the script source list, without a search by name.
@@ -187,6 +189,8 @@ inline constexpr std::string_view kErrPoolTooLarge =  // "文字列が32767個�
     "\x95\xB6\x8E\x9A\x97\xF1\x82\xAA\x33\x32\x37\x36\x37\x8C\xC2\x82\xF0\x92\xB4\x82\xA6\x82\xBD";
 inline constexpr std::string_view kErrUnresolvedTarget =  // "飛び先が決まらない"
     "\x94\xF2\x82\xD1\x90\xE6\x82\xAA\x8C\x88\x82\xDC\x82\xE7\x82\xC8\x82\xA2";
+inline constexpr std::string_view kErrChoiceWithoutBlock =  // "選択肢のブロック { } がない"
+    "\x91\x49\x91\xF0\x8E\x88\x82\xCC\x83\x75\x83\x8D\x83\x62\x83\x4E\x20\x7B\x20\x7D\x20\x82\xAA\x82\xC8\x82\xA2";
 inline constexpr std::string_view kErrBadNumber =  // "数値がおかしい "
     "\x90\x94\x92\x6C\x82\xAA\x82\xA8\x82\xA9\x82\xB5\x82\xA2\x20";
 inline constexpr std::string_view kErrTooManyLines =  // "行数が65535を超えた"
@@ -197,6 +201,8 @@ inline constexpr std::string_view kErrNoDefinitions =  // "_DEFがない"
     "\x5F\x44\x45\x46\x82\xAA\x82\xC8\x82\xA2";
 inline constexpr std::string_view kErrUnreadableSource =  // "ファイルが読めない"
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x93\xC7\x82\xDF\x82\xC8\x82\xA2";
+// An output's name holds a link, a folder or a device, which the tool never writes through.
+inline constexpr std::string_view kErrNotRegularFile = "not a regular file; left alone";
 inline constexpr std::string_view kErrMacroTooLong =  // "マクロの展開が長すぎる"
     "\x83\x7D\x83\x4E\x83\x8D\x82\xCC\x93\x57\x8A\x4A\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xE9";
 inline constexpr std::string_view kWarnUtf8Text =  // "Shift-JISではない (UTF-8で保存された?)"

@@ -40,8 +40,8 @@ constexpr int kGEffectsOff = 62;
 constexpr int kGSkipMode = 65;
 constexpr int kEClear = 999;
 
-constexpr int kModeStopped = 0;
-constexpr int kModeCredits = 7;
+using core::kModeCredits;
+using core::kModeStopped;
 
 // Operands of one record; a read past the record's end gives 0 (a string gives -1, a
 // variable the empty code) and never moves past it.
@@ -67,17 +67,19 @@ core::CoreState& Core() { return core::g; }
 int32_t& S(int n) { return Script.Vars.S[static_cast<size_t>(n)]; }
 int32_t G(int n) { return Script.Vars.G[static_cast<size_t>(n)]; }
 
-// Stops the interpreter after a nesting fault: nothing is shown, the game mode becomes 0.
-void NestingError() {
+// Stops the interpreter after a nesting fault: nothing is shown in the game, the game mode
+// becomes 0, and stderr says why.
+void NestingError(std::string_view why) {
   ReportScriptError(kRunTimeError, kErrBlockNesting);
+  TellScriptStopped(why);
   Core().GameMode = kModeStopped;
 }
 
 bool EffectGateHolds() {
   const int32_t wait = Core().EffectWait;
   switch (S(kSEffectGate)) {
-    case 0: return wait != 0;
-    case 1: return wait == 1 || wait == 2;
+    case 0: return wait != core::kEffectNone;
+    case 1: return wait == core::kEffectUntilDone || wait == core::kEffectClickEnds;
     default: return false;
   }
 }
@@ -148,10 +150,16 @@ int RunChoiceHeader(Step& st, uint8_t opcode) {
   const int32_t block_end = st.in.U16();
   st.next = st.end;
 
+  // A SELECT or CLICKMAP without items (a header without its block) would wait for ever on
+  // nothing to pick: it is reported and the script goes on after it, no block opened.
+  if (count == 0 && opcode != kOpSwitch) {
+    ReportScriptError(kRunTimeError, kErrNoChoiceItems);
+    return 0;
+  }
   Script.CancelTarget = 0;
   if (Script.BlockDepth + 1 >= kChoiceDepths || Script.BlockDepth < 0 || count > kMaxChoiceItems ||
       (opcode != kOpSwitch && preselect != 0 && (preselect < 1 || preselect > count))) {
-    NestingError();
+    NestingError("a choice nested too deep, with too many items or a preselect out of range");
     return 1;
   }
   const int depth = ++Script.BlockDepth;
@@ -274,6 +282,7 @@ int RunReturn(Step& st) {
   Script.ThumbnailSource.clear();
   if (Script.CallDepth <= 0 || Script.CallDepth > kCallStackSize) {
     ReportScriptError(kRunTimeError, kErrReturnNesting);
+    TellScriptStopped("RETURN or END with no CALL to return to");
     core.GameMode = kModeStopped;
     return 1;  // nothing after the END runs
   }
@@ -281,7 +290,7 @@ int RunReturn(Step& st) {
   --Script.CallDepth;
   const size_t d = static_cast<size_t>(Script.CallDepth);
   if (LoadScriptIntoSlot(Script.CallerNames[d], 0) != 0) {
-    NestingError();  // the caller's script is gone: nothing sensible to return to
+    NestingError("RETURN to a caller whose script is gone");  // nothing sensible to return to
     return 1;
   }
   st.next = Script.ReturnPcs[d];
@@ -520,10 +529,10 @@ int RunRecord(Step& st, uint8_t opcode) {
       return Continue(st);
     case kOpPageWait:
       Commands.StartPageWaitAuto();
-      core.InputWait = 1;
+      core.InputWait = core::kWaitLineClick;
       return 1;
     case kOpClickWait:
-      core.InputWait = 2;
+      core.InputWait = core::kWaitClick;
       Commands.StartClickWaitAuto(true);
       return 1;
     case kOpExpressionStatement:
@@ -556,7 +565,7 @@ int RunRecord(Step& st, uint8_t opcode) {
         // A close without an open block stays at depth 0 and stops the script at once.
         Script.BlockDepth = 0;
         S(kSBlockDepth) = 0;
-        NestingError();
+        NestingError("a block closes where none is open");
         return 1;
       }
       --Script.BlockDepth;
@@ -569,7 +578,7 @@ int RunRecord(Step& st, uint8_t opcode) {
       // The end of the choice body that is running: on to the block's close.
       const int32_t block_end = ChoiceBlockEnd();
       if (block_end < 0) {
-        NestingError();
+        NestingError("a choice item's end or BREAK outside a choice");
         return 1;
       }
       st.next = block_end;
@@ -596,6 +605,7 @@ int RunRecord(Step& st, uint8_t opcode) {
         platform::AnsiString report(kErrLabelPrefix);
         report += label;
         ReportScriptError(kRunTimeError, report);
+        TellMissingName("label", label);
         return Continue(st);
       }
       st.next = s.ScriptLabelOffsets[static_cast<size_t>(index)];
@@ -628,9 +638,9 @@ int RunRecord(Step& st, uint8_t opcode) {
     case kOpUntil: {
       const uint8_t k = in.Byte();
       if (core.SkipHeld != 0) return Continue(st);
-      if (k == 0 && (Commands.IsVoicePlaying() || Commands.IsSePlaying())) core.InputWait = 5;
-      if (k == 1 && Commands.IsVoicePlaying()) core.InputWait = 3;
-      if (k == 2 && Commands.IsSePlaying()) core.InputWait = 4;
+      if (k == 0 && (Commands.IsVoicePlaying() || Commands.IsSePlaying())) core.InputWait = core::kWaitVoiceAndSound;
+      if (k == 1 && Commands.IsVoicePlaying()) core.InputWait = core::kWaitVoice;
+      if (k == 2 && Commands.IsSePlaying()) core.InputWait = core::kWaitSound;
       return 1;
     }
     case kOpGameInit:
@@ -683,7 +693,7 @@ int RunRecord(Step& st, uint8_t opcode) {
       core.RunAgain = 0;
       return 1;
     case kOpClick:
-      core.InputWait = 2;
+      core.InputWait = core::kWaitClick;
       Commands.StartClickWaitAuto(false);
       return 1;
     case kOpSaveThmb:
@@ -697,6 +707,7 @@ int RunRecord(Step& st, uint8_t opcode) {
 // instead of executing whatever bytes lie there.
 int StopAtBadCode() {
   ReportScriptError(kRunTimeError, kErrBlockNesting);
+  TellScriptStopped("the script runs off the end of its code");
   Core().GameMode = kModeStopped;
   return 1;
 }

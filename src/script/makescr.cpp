@@ -3,7 +3,6 @@
 #include "script/makescr.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <unordered_set>
@@ -33,30 +32,24 @@ bool CompiledFileIsNewer(const std::string& source, const std::string& compiled)
   return source_time < compiled_time;
 }
 
-// Compiled files are intermediate: written whole under a temporary name and renamed, so a
-// broken run never leaves a partial file that looks up to date, but not synced to disk (the
-// archive is). The old file is removed before the rename: renaming over it makes the file
-// system write the new one out at once, and a missing file only means "compile again".
+// Whether a regular file stands at `path` itself (a link is not looked through).
+bool IsRegularFile(const std::string& path) {
+  return platform::EntryAt(path) == platform::EntryKind::kRegular;
+}
+
+// Compiled files are written whole under a temporary of their own and renamed over the old
+// one, so a broken run never leaves a partial file that looks up to date, nor none at all.
 bool WriteCompiledFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::error_code error;
   // Compiling everything again mostly gives the same bytes: such a file is only marked as
   // written now, which spares the file system a new file.
-  if (auto old = platform::ReadWholeFile(path, bytes.size() + 1); old && *old == bytes) {
-    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), error);
-    if (!error) return true;
+  if (IsRegularFile(path)) {
+    if (auto old = platform::ReadWholeFile(path, bytes.size() + 1); old && *old == bytes) {
+      std::error_code error;
+      std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), error);
+      if (!error) return true;
+    }
   }
-  const std::string temp = path + ".tmp";
-  std::FILE* file = std::fopen(temp.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fclose(file) == 0 && ok;
-  if (ok) std::filesystem::remove(path, error);
-  if (ok && !error) std::filesystem::rename(temp, path, error);
-  if (!ok || error) {
-    std::filesystem::remove(temp, error);
-    return false;
-  }
-  return true;
+  return platform::WriteFileAtomically(path, bytes);
 }
 
 // Lines of a source file as the compiler reads them (mode 0 writes without compiling).
@@ -73,12 +66,22 @@ std::string ScriptNameOf(std::string_view path) {
   return std::string(dot == std::string_view::npos ? file : file.substr(0, dot));
 }
 
-void PackError(const AnsiString& name, const AnsiString& path) {
+// An error of a file the tool reads or writes, told by its path: by default that it cannot be
+// read or written.
+void PackError(const AnsiString& name, const AnsiString& path,
+               std::string_view text = kErrUnreadableSource) {
   CompilerState& c = Compiler;
   c.script_name = name;
   c.script_path = path;
   c.current_line = -1;
-  CompileError(kErrUnreadableSource);
+  CompileError(text);
+}
+
+// The error of an output that could not be written: a link, folder or device at its name
+// was left alone, or the write failed.
+std::string_view OutputError(const std::string& path) {
+  return platform::EntryAt(path) == platform::EntryKind::kOther ? kErrNotRegularFile
+                                                                 : kErrUnreadableSource;
 }
 
 }  // namespace
@@ -122,6 +125,12 @@ int32_t CompileListedScriptToCmp(int index, int32_t mode) {
   if (index < 0 || index >= res.ScriptSourcePaths.Count()) return 1;
   const std::string& source = res.ScriptSourcePaths.items[index];
   const std::string compiled = CmpPathFor(source);
+  // A link or anything else but a regular file at the compiled file's name is never taken
+  // for the compiled script, nor written through or removed.
+  if (platform::EntryAt(compiled) == platform::EntryKind::kOther) {
+    PackError(res.ScriptSourceNames.items[index], compiled, kErrNotRegularFile);
+    return 1;
+  }
   if (mode < 2 && CompiledFileIsNewer(source, compiled)) return 1;
   int32_t line_count = 0;
   if (mode == 0) {
@@ -138,7 +147,7 @@ int32_t CompileListedScriptToCmp(int index, int32_t mode) {
     line_count = Compiler.source_line_count;
   }
   if (!WriteCompiledFile(compiled, BuildCmpFile(line_count))) {
-    PackError(res.ScriptSourceNames.items[index], compiled);
+    PackError(res.ScriptSourceNames.items[index], compiled, OutputError(compiled));
     return 1;
   }
   return 0;
@@ -153,9 +162,12 @@ int32_t CompileScriptToCmp(std::string_view name, int32_t mode) {
 
 int32_t CompileAllScripts(int32_t tool_mode) {
   const auto& names = resources::Res.ScriptSourceNames.items;
+  // Without _DEF nothing can be compiled: every script is tried and reports it, the ones that
+  // look up to date too, as when all are compiled.
+  const int32_t mode = tool_mode == 2 && DefinitionsListed() ? 1 : 2;
   int32_t longest = 0;
   for (size_t i = 0; i < names.size(); ++i) {
-    CompileListedScriptToCmp(static_cast<int>(i), tool_mode == 2 ? 1 : 2);
+    CompileListedScriptToCmp(static_cast<int>(i), mode);
     longest = std::max(longest, static_cast<int32_t>(names[i].size()));
   }
   return longest;
@@ -256,7 +268,7 @@ int32_t PackScriptArchive(std::string_view game_folder) {
     return 1;
   }
   if (!platform::WriteFileAtomically(path, archive)) {
-    PackError(AnsiString(kScriptArchiveName), path);
+    PackError(AnsiString(kScriptArchiveName), path, OutputError(path));
     return 1;
   }
   return 0;

@@ -1,11 +1,44 @@
-// The script error sink: reports are accepted and dropped, so play never stops for them.
+// The script error sink: reports are accepted and dropped, so play never stops for them; what
+// stops the story and the names that are not found are also said once on stderr.
 #include "script/script_error.h"
 
+#include <cstdio>
+#include <string>
+
+#include "platform/text_encoding.h"
+#include "script/script_state.h"
+
 namespace script {
+
+namespace {
+
+// "script NAME, line N: " for the record slot 0 runs; lines count from 1, as a listing does.
+std::string Place() {
+  const ScriptSlot& s = Script.Slots[0];
+  if (s.name.empty()) return {};
+  return "script " + platform::Cp932ToUtf8(s.name) + ", line " + std::to_string(s.CurrentLine + 1) + ": ";
+}
+
+void TellOnce(const std::string& key, const std::string& line) {
+  if (!Script.ToldErrors.insert(key).second) return;
+  std::fprintf(stderr, "kyve: %s\n", line.c_str());
+}
+
+}  // namespace
 
 void ReportScriptError(int kind, std::string_view text) {
   (void)kind;
   (void)text;
+}
+
+void TellScriptStopped(std::string_view why) {
+  const std::string line = Place() + std::string(why) + "; the script stops here";
+  TellOnce(line, line);
+}
+
+void TellMissingName(std::string_view kind, std::string_view name) {
+  const std::string key = std::string(kind) + '\0' + std::string(name);
+  TellOnce(key, Place() + "no " + std::string(kind) + " named \"" + platform::Cp932ToUtf8(name) + "\" in the game; skipped");
 }
 
 }  // namespace script

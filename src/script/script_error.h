@@ -12,6 +12,14 @@ constexpr int kCompileError = 2;
 // Takes a report and returns at once: nothing is shown or stored.
 void ReportScriptError(int kind, std::string_view text);
 
+// What stops the story, and a name a script gives that the game does not hold, are said on
+// stderr in one line naming the running script and the source line of its record, so that a
+// stopped script can be told from a hang and a misspelt name from a fault. Play goes on as it
+// would without them. A missing name is said once per name, a stop once per place.
+void TellScriptStopped(std::string_view why);
+// `kind` says what was looked for ("picture", "script", ...); the name is Shift-JIS.
+void TellMissingName(std::string_view kind, std::string_view name);
+
 // Run-time report texts, Shift-JIS.
 inline constexpr std::string_view kErrBlockNesting =  // "ブロックネストエラー。停止します。"
     "\x83\x75\x83\x8D\x83\x62\x83\x4E\x83\x6C\x83\x58\x83\x67\x83\x47\x83\x89\x81\x5B\x81\x42"
@@ -27,5 +35,7 @@ inline constexpr std::string_view kErrVariableRange =  // "変数範囲外エラ
     "\x95\xCF\x90\x94\x94\xCD\x88\xCD\x8A\x4F\x83\x47\x83\x89\x81\x5B";
 inline constexpr std::string_view kErrBadExpression =  // "式がおかしい"
     "\x8E\xAE\x82\xAA\x82\xA8\x82\xA9\x82\xB5\x82\xA2";
+inline constexpr std::string_view kErrNoChoiceItems =  // "選択肢がない"
+    "\x91\x49\x91\xF0\x8E\x88\x82\xAA\x82\xC8\x82\xA2";
 
 }  // namespace script

@@ -92,6 +92,7 @@ int LoadScript(std::string_view text, int is_call) {
     report += "(" + name + ")";
     report.append(kErrMissingSuffix);
     ReportScriptError(kRunTimeError, report);
+    TellMissingName("script", name);
     return 1;
   }
 
@@ -109,7 +110,7 @@ int LoadScript(std::string_view text, int is_call) {
   // A label the script does not define starts it from the top.
   int32_t offset = has_label ? FindLabel(0, label) : 0;
   s0.pc = offset < 0 ? 0 : offset;
-  core::g.InputWait = 0;
+  core::g.InputWait = core::kWaitNone;
   return 0;
 }
 

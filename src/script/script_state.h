@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/ansi_string.h"
@@ -52,6 +54,9 @@ struct ScriptState {
 
   int32_t LastReadState = 0;
   AnsiString ThumbnailSource;
+
+  // What was said on stderr about script errors this run, so that each is said once.
+  std::set<std::string> ToldErrors;
 
   VariableBanks Vars;
 };

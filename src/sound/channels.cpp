@@ -13,6 +13,7 @@
 #include "resources/archives.h"
 #include "resources/media_extraction.h"
 #include "resources/resources_state.h"
+#include "script/script_error.h"
 #include "script/variables.h"
 #include "sound/music_stream.h"
 
@@ -29,7 +30,6 @@ namespace {
 using script::GetG;
 using script::GetS;
 
-constexpr int kPanicScreen = 7;
 constexpr int kLoopStartTracks = 32;
 constexpr int32_t kRampSteps = 255;  // the focus ramp never runs past the highest level
 
@@ -51,8 +51,12 @@ void StopMusic() {
 }
 
 void StartOggTrack(int n) {
-  const std::string path = resources::ExtractMediaFile(platform::Format("BGM%02d", n), 1);
-  if (path.empty()) return;
+  const platform::AnsiString name = platform::Format("BGM%02d", n);
+  const std::string path = resources::ExtractMediaFile(name, 1);
+  if (path.empty()) {
+    script::TellMissingName("music track", name);
+    return;
+  }
   const int32_t handle = platform::LoadSoundFromFile(path, 3, -1);
   if (handle < 0) return;
   Channels.BgmHandle = handle;
@@ -64,7 +68,11 @@ void StartOggTrack(int n) {
 void StartWadyTrack(int n) {
   std::string path;
   uint32_t offset = 0;
-  if (resources::FindBgmTrack(n, path, offset)) PlayWady(path, offset);
+  if (resources::FindBgmTrack(n, path, offset)) {
+    PlayWady(path, offset);
+  } else {
+    script::TellMissingName("music track", platform::Format("M%02d", n));
+  }
 }
 
 // Leaving the window silences everything; coming back ramps the master volume up.
@@ -120,7 +128,7 @@ void StepLoopFades() {
 }  // namespace
 
 int32_t Volume(int64_t level) {
-  if (Channels.SoundActive == 0 || core::g.SystemScreen == kPanicScreen) return 0;
+  if (Channels.SoundActive == 0 || core::g.SystemScreen == core::kScreenPanic) return 0;
   // Odd settings (a ducking above 10, negative levels) stay on the curve.
   const int64_t index = level * GetG(90) / 256 / 8;
   return VolumeCurve[static_cast<size_t>(std::clamp<int64_t>(index, 0, 31))];

@@ -256,7 +256,7 @@ int32_t WadyAttenuation() {
   const int64_t g90 = script::GetG(90), g91 = script::GetG(91);
   int64_t a = 5420 - g90 * g91 / 12;
   int64_t extra = Wady.FadeLevel != 0 ? a * Wady.FadeLevel / 1000 : 0;
-  if (SoundActive() == 0 || core::g.SystemScreen == 7) extra = 9999 - a;
+  if (SoundActive() == 0 || core::g.SystemScreen == core::kScreenPanic) extra = 9999 - a;
   if (g91 == 0) {
     a = 9999;
     extra = 0;

@@ -8,12 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include <ctime>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace platform {
 namespace {
@@ -100,7 +102,7 @@ TEST_F(FileSystem, RangesBeyondTheFileAreRefused) {
   EXPECT_FALSE(ReadFileRange(data, UINT64_MAX, 2));
 }
 
-TEST_F(FileSystem, AtomicWritesKeepModeAndLinks) {
+TEST_F(FileSystem, AtomicWritesKeepTheModeAndGoThroughALinkOnlyWhenAsked) {
   const std::string file = root + "/settings.ini";
   const std::vector<uint8_t> one{'1'}, two{'2', '2'};
   ASSERT_TRUE(WriteFileAtomically(file, one));
@@ -109,10 +111,10 @@ TEST_F(FileSystem, AtomicWritesKeepModeAndLinks) {
   struct stat st;
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  // Through a link: the target changes, the link stays a link.
+  // The player's own settings through a link: the target changes, the link stays a link.
   const std::string link = root + "/link.ini";
   std::filesystem::create_symlink("settings.ini", link);
-  ASSERT_TRUE(WriteFileAtomically(link, one));
+  ASSERT_TRUE(WriteFileThroughLinks(link, one));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(ReadWholeFile(file), one);
   EXPECT_FALSE(WriteFileAtomically(root + "/none/x.ini", one));
@@ -170,6 +172,40 @@ TEST_F(FileSystem, AFailedPieceWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(ListFolder(root).size(), 2u);  // Game, cache.bin
 }
 
+// A write never goes through a link, nor replaces anything but a regular file: a link to a
+// file, a link to a missing name, a folder and a FIFO at the name are refused and left as
+// they are, the file a link names keeps its bytes, and nothing is made (no temporary either).
+TEST_F(FileSystem, AnythingButARegularFileAtTheNameIsLeftAlone) {
+  const std::string victim = root + "/victim.rc";
+  std::ofstream(victim) << "keep";
+  struct Case { const char* what; std::function<void(const std::string&)> make; };
+  const Case cases[] = {
+      {"link to a file", [&](const std::string& at) { std::filesystem::create_symlink(victim, at); }},
+      {"link to a missing name", [&](const std::string& at) { std::filesystem::create_symlink(root + "/made", at); }},
+      {"folder", [](const std::string& at) { std::filesystem::create_directory(at); }},
+      {"FIFO", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    const std::string at = root + "/out.bin";
+    c.make(at);
+    const auto before = std::filesystem::symlink_status(at).type();
+    errno = 0;
+    EXPECT_FALSE(WriteFileAtomically(at, Bytes("new"))) << c.what;
+    EXPECT_EQ(errno, ELOOP) << c.what;
+    EXPECT_FALSE(ReplaceRegularFile(at, Bytes("new"))) << c.what;
+    EXPECT_FALSE(CopyFile(root + "/Game/Save/Data.BIN", at)) << c.what;
+    AtomicFileWriter writer(at);
+    EXPECT_TRUE(writer.Refused()) << c.what;
+    EXPECT_FALSE(writer.Write(Bytes("new"))) << c.what;
+    EXPECT_FALSE(writer.Finish()) << c.what;
+    EXPECT_EQ(std::filesystem::symlink_status(at).type(), before) << c.what;
+    EXPECT_EQ(ReadWholeFile(victim), Bytes("keep")) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(root + "/made")) << c.what;
+    EXPECT_EQ(ListFolder(root).size(), 3u) << c.what;  // Game, out.bin, victim.rc
+    std::filesystem::remove(at);
+  }
+}
+
 TEST_F(FileSystem, AnOpenFileIsReadInRangesThatMustBeWhole) {
   const std::string data = root + "/Game/Save/Data.BIN";
   ReadOnlyFile file(data);
@@ -208,6 +244,38 @@ TEST_F(FileSystem, StaleTemporaryFilesAreRemoved) {
   EXPECT_TRUE(std::filesystem::exists(root + "/a.ini.tmp-Ef34Gh"));
   EXPECT_TRUE(std::filesystem::exists(root + "/a.ini.tmp-toolong"));
   EXPECT_TRUE(std::filesystem::exists(root + "/b.ini.tmp-Ab12Cd"));
+}
+
+// A rename that may not replace: whatever stands at the new name (a file, a link, even a
+// dangling one, an empty folder) stays and the old name keeps its file; a link is moved
+// itself, never followed.
+TEST_F(FileSystem, ARenameWithoutReplacingNeverTakesAnExistingName) {
+  namespace fs = std::filesystem;
+  const std::string from = root + "/from", to = root + "/to";
+  for (const char* what : {"file", "link", "dangling link", "empty folder"}) {
+    fs::remove_all(to);
+    std::ofstream(from) << "moved";
+    const std::string kind = what;
+    if (kind == "file") std::ofstream(to) << "kept";
+    if (kind == "link") fs::create_symlink(root + "/Game/Save/Data.BIN", to);
+    if (kind == "dangling link") fs::create_symlink(root + "/absent", to);
+    if (kind == "empty folder") fs::create_directory(to);
+    errno = 0;
+    EXPECT_FALSE(RenameEntryNoReplace(from, to)) << what;
+    EXPECT_EQ(errno, EEXIST) << what;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(from))) << what;
+    EXPECT_EQ(fs::symlink_status(to).type(), kind == "file" ? fs::file_type::regular
+                                              : kind == "empty folder" ? fs::file_type::directory
+                                                                       : fs::file_type::symlink) << what;
+  }
+  EXPECT_EQ(ReadWholeFile(root + "/Game/Save/Data.BIN"), std::vector<uint8_t>({'1', '2', '3', '4', '5'}));
+  EXPECT_FALSE(fs::exists(root + "/absent"));
+  fs::remove_all(to);
+  ASSERT_TRUE(RenameEntryNoReplace(from, to));
+  EXPECT_FALSE(fs::exists(from));
+  fs::create_symlink(root + "/absent", from);
+  ASSERT_TRUE(RenameEntryNoReplace(from, root + "/moved-link"));
+  EXPECT_TRUE(fs::is_symlink(root + "/moved-link"));
 }
 
 }  // namespace

@@ -2,6 +2,14 @@
 // the disc folder check and the refresh rate.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
 #include "core/game_config.h"
 #include "program/startup.h"
 #include "screens/screen_modes.h"
@@ -56,6 +64,50 @@ TEST(Startup, MessageFontChoice) {
     EXPECT_EQ(g.GlyphCellWidth, c.want_size + 12);
     EXPECT_EQ(g.GlyphCellHeight, c.want_size + 20);
     EXPECT_EQ(g.GlyphCellBytes, (c.want_size + 12) * (c.want_size + 20) * 2);
+  }
+}
+
+// A save folder the game folder cannot hold sends the saves to the user's data folder for the
+// run, and stderr says where and why (and that the saves already there are not shown).
+TEST(Startup, ASaveFolderThatCannotBeUsedIsToldOnStderr) {
+  namespace fs = std::filesystem;
+  const char* kept = std::getenv("XDG_DATA_HOME");
+  const std::optional<std::string> before = kept ? std::optional<std::string>(kept) : std::nullopt;
+  struct Case { const char* what; const char* said; bool moved; };
+  const bool root = ::geteuid() == 0;  // permissions do not bind root
+  for (const Case& c : {Case{"writable", "", false},
+                        Case{"a file in its place", "cannot be made: something else stands there; saves are read from and written to ", true},
+                        Case{"read-only", "cannot be written: Permission denied; saves are read from and written to ", true},
+                        Case{"nowhere", "nor can ", true}}) {
+    const std::string what = c.what;
+    if (root && what == "read-only") continue;
+    test_files::TempFolder folder;
+    g = CoreState{};
+    g.CurrentDir = folder.Sub("game");
+    const std::string own = g.CurrentDir + "/save";
+    const bool folder_there = what == "writable" || what == "read-only";
+    fs::create_directories(folder_there ? own : g.CurrentDir);
+    if (!folder_there) std::ofstream(own) << "not a folder";
+    if (what == "read-only") fs::permissions(own, fs::perms::owner_write, fs::perm_options::remove);
+    const std::string data = what == "nowhere" ? own : folder.Sub("data");
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    PrepareSaveFolder();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (what == "read-only") fs::permissions(own, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(g.SaveDir.rfind(c.moved ? data + "/kyve/" : own, 0), 0u) << what << g.SaveDir;
+    if (!c.moved) {
+      EXPECT_EQ(said, "") << what;
+      continue;
+    }
+    EXPECT_EQ(said.rfind("kyve: " + own + ": the save folder ", 0), 0u) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_EQ(said.find("not shown") != std::string::npos, what == "read-only") << said;
+  }
+  if (before) {
+    ::setenv("XDG_DATA_HOME", before->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
   }
 }
 

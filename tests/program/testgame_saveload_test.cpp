@@ -1,7 +1,7 @@
 // The save/load chapter end to end: the screen, opened as the window menu does, saves the first
-// page into a slot with clicks (the saved notice shows, the panel gets its thumbnail), the
-// chapter then changes its scene and variable, and a load through the screen and its
-// confirmation panel brings the page, the scene and the variable back.
+// page into a slot with clicks (the panel gets its thumbnail; no notice, which is the quick
+// save's), the chapter then changes its scene and variable, and a load through the screen and
+// its confirmation panel brings the page, the scene and the variable back.
 #include "platform/kit.h"
 #include "program/testgame_fixture.h"
 #include "scene/scene_state.h"
@@ -38,10 +38,9 @@ TEST_F(SaveLoadGame, SaveAndLoadThroughTheScreen) {
   OpenScreen(1);
   const Frame empty = Screen();
   ClickAt(kPanel0X, kPanel0Y);
-  EXPECT_EQ(core::g.ConfirmActive, 6) << "the saved notice";
+  EXPECT_EQ(core::g.ConfirmActive, 0) << "no saved notice";
   ASSERT_TRUE(screens::SlotFileExists(1));
-  ASSERT_TRUE(RunFrames(40));
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  ASSERT_TRUE(RunFrames(2));
   EXPECT_GT(Differences(empty, Screen()), 128 * 72) << "the panel shows the save and its thumbnail";
   ClickAt(1190, 675);  // close
   ASSERT_EQ(core::g.SystemScreen, 0);

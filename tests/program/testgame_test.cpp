@@ -88,6 +88,49 @@ TEST_F(TestGame, StoryIsTypedPageByPageAndWaitsForClicks) {
   EXPECT_EQ(core::g.AutoMode, 0);
 }
 
+// Auto mode still ends the page of a line with a click wait inside it: turned on during that
+// wait once the line is typed, or on before the page at the fastest speed, where the typing
+// leaves no count for the waits (an auto mode below 4 re-arms it to 0). The page wait after
+// the line then counts down too, and the story goes on within seconds.
+class AutoMidLineWait : public TestGame, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AutoMidLineWait, AutoModeEndsThePage) {
+  namespace kt = platform::kit_testing;
+  auto press_a = [] {
+    kt::InjectKey(0x1E, true);
+    ASSERT_TRUE(RunFrames(2));
+    kt::InjectKey(0x1E, false);
+  };
+  const bool before_the_page = GetParam();
+  for (int page = 0; page < 4; ++page) {
+    ASSERT_TRUE(RunUntilClickWait(600));
+    if (page < 3 || !before_the_page) Click();
+  }
+  if (before_the_page) {
+    script::SetG(69, 254);  // auto mode 1
+    ASSERT_NO_FATAL_FAILURE(press_a());
+    ASSERT_EQ(core::g.AutoMode, 1);
+  }
+  for (int n = 0; n < 300 && core::g.InputWait != 2; ++n) ASSERT_TRUE(program::RunFrameLoopOnce());
+  ASSERT_EQ(core::g.InputWait, 2);  // the [=] inside the line
+  if (!before_the_page) {
+    ASSERT_TRUE(RunFrames(120));  // the rest of the line is typed meanwhile
+    ASSERT_NO_FATAL_FAILURE(press_a());
+    ASSERT_GT(core::g.AutoMode, 0);
+  }
+  const platform::AnsiString line = TextPage.PageLines.items.front();
+  bool next_page = false;
+  for (int n = 0; n < 150 && !next_page; ++n) {
+    ASSERT_TRUE(program::RunFrameLoopOnce());
+    next_page = TextPage.PageLines.Count() > 0 && TextPage.PageLines.items.front() != line;
+  }
+  EXPECT_TRUE(next_page) << "the page still waits after two and a half seconds of auto mode";
+}
+INSTANTIATE_TEST_SUITE_P(TurnedOn, AutoMidLineWait, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "BeforeThePageFastest" : "InTheWait";
+                         });
+
 TEST_F(TestGame, ComposedFramesMatchTheirPictures) {
   // The picture chapter, started on its own.
   ASSERT_EQ(script::LoadScriptIntoSlot("PICTURES", 0), 0);

@@ -255,6 +255,59 @@ TEST_F(GlyphCacheFile, CellsAreReadWhenDrawnAndAShrunkFileClearsThem) {
   EXPECT_TRUE(same(0x43));
 }
 
+// A game folder that brings a link (to a file, to a missing name) or a folder at the cache's
+// name never has the cache written through it: the entry is reported and left alone, the file
+// a link names keeps its bytes, no file is made, and the cache goes to the user's cache folder.
+TEST_F(GlyphCacheFile, AnythingButAFileAtTheCacheNameIsLeftAlone) {
+  UseFont(kGothic, 8, game_.path());  // small cells: a quick build
+  const std::string victim = game_.Sub("victim.rc");
+  std::ofstream(victim) << "keep";
+  struct Case { const char* what; std::string target; };
+  const Case cases[] = {
+      {"link to a file", victim}, {"link to a missing name", game_.Sub("made")}, {"folder", ""}};
+  for (const Case& c : cases) {
+    if (c.target.empty()) std::filesystem::create_directory(GameFile());
+    else std::filesystem::create_symlink(c.target, GameFile());
+    const auto before = std::filesystem::symlink_status(GameFile()).type();
+    testing::internal::CaptureStderr();
+    LoadOrBuildGlyphCache();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(GameFile() + ": not a regular file; left alone"), std::string::npos) << said;
+    EXPECT_EQ(std::filesystem::symlink_status(GameFile()).type(), before) << c.what;
+    EXPECT_EQ(ReadAll(victim), (std::vector<uint8_t>{'k', 'e', 'e', 'p'})) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(game_.Sub("made"))) << c.what;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(game_.path()), {}), 2) << c.what;
+    EXPECT_EQ(Glyphs.filePath, GlyphCacheFallbackPath()) << c.what;
+    std::filesystem::remove(GameFile());
+    std::filesystem::remove(GlyphCacheFallbackPath());
+  }
+}
+
+// A start removes the temporaries a killed build left beside the cache, however new, in the
+// game folder and in the user's cache folder; other files, and links of the same name, stay.
+TEST_F(GlyphCacheFile, TheTemporariesOfAKilledBuildAreRemovedAtStart) {
+  UseFont(kGothic, 8, game_.path());
+  LoadOrBuildGlyphCache();  // a cache to find, so that the start builds nothing
+  const std::string fallback = GlyphCacheFallbackPath();
+  std::filesystem::create_directories(cache_.Sub("kyve"));
+  const std::string victim = game_.Sub("victim.rc");
+  std::ofstream(victim) << "keep";
+  const std::string ours[] = {GameFile() + ".tmp-Ab12Cd", game_.Sub("_fontset.kyv.tmp-Ef34Gh"),
+                              fallback + ".tmp-Ij56Kl"};
+  const std::string others[] = {GameFile() + ".tmp-Ab-2Cd", game_.Sub("OTHER.KYV.tmp-Ab12Cd"),
+                                GameFile() + ".tmp", cache_.Sub("kyve/OtherGame_FONTSET.KYV.tmp-Ab12Cd")};
+  for (const std::string& path : ours) std::ofstream(path) << "left";
+  for (const std::string& path : others) std::ofstream(path) << "left";
+  const std::string link = GameFile() + ".tmp-Zz99Zz";
+  std::filesystem::create_symlink(victim, link);
+  LoadOrBuildGlyphCache();
+  EXPECT_EQ(Glyphs.filePath, GameFile());
+  for (const std::string& path : ours) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  for (const std::string& path : others) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadAll(victim), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+}
+
 TEST_F(GlyphCacheFile, LiveGlyphsOfLargeSizesFitTheirBuffer) {
   LoadOrBuildGlyphCache();
   for (int size : {9, 120, 200}) {

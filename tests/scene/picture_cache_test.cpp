@@ -9,6 +9,7 @@
 
 #include "scene/engine_vars.h"
 #include "scene/scene_fixture.h"
+#include "script/script_state.h"
 
 namespace scene {
 namespace {
@@ -56,6 +57,23 @@ TEST_F(PictureCacheTest, FillsWrapsAndNeverReordersOnAHit) {
   int32_t kept_w = 5;
   EXPECT_EQ(LoadPicture("MISSING", &kept_w, &h), -1);
   EXPECT_EQ(kept_w, 5);  // left alone on a miss
+}
+
+// A picture a script names that the game does not hold is skipped as ever, and said once on
+// stderr with the script and its line; a picture that is there says nothing.
+TEST_F(PictureCacheTest, AMissingPictureIsSaidOnceOnStderr) {
+  OpenPictures(SmallPictures(1));
+  script::ResetScriptState();
+  script::Script.Slots[0].name = "MAIN";
+  script::Script.Slots[0].CurrentLine = 11;
+  ::testing::internal::CaptureStderr();
+  EXPECT_NE(Load(Name(0)), -1);
+  EXPECT_EQ(Load("BG_NOPE"), -1);
+  script::Script.Slots[0].CurrentLine = 20;
+  EXPECT_EQ(Load("BG_NOPE"), -1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "kyve: script MAIN, line 12: no picture named \"BG_NOPE\" in the game; skipped\n");
+  script::ResetScriptState();
 }
 
 TEST_F(PictureCacheTest, WrappedEvictionRemovesTwoForOne) {

@@ -241,6 +241,25 @@ TEST_F(ViewerTest, APageWithoutGraAfterOneWithItKeepsToItsOwnBits) {
   EXPECT_EQ(script::TestSeenFlag(0), 0);
 }
 
+// An entry key outside 1-50 is no entry of the page, but the registry holds its pictures: the
+// entries after it keep to their own bits (registry X1 X2 A1 A2 B1).
+TEST_F(ViewerTest, EntryKeysOutsideThePageKeepLaterBitsInStep) {
+  for (const char* key : {"51", "0"}) {
+    Open({":VIEW_0", "{", "}", ":VIEW_1", "{", "TYPE:0", "SET:1", "THM_SIZE:8,8", "1:0,0", "2:16,0", "}", "{",
+          "GRA:PAGE,SEL", std::string(key) + ":X1,X2", "1:A1,A2", "2:B1", "}"});
+    ASSERT_EQ(GalleryIndex.CgRegistry.items, (std::vector<AnsiString>{"X1", "X2", "A1", "A2", "B1"})) << key;
+    ClearSeen();
+    MarkCgSeen("B1");
+    OpenViewer(1);
+    ASSERT_EQ(core::g.GameMode, 5) << key;
+    EXPECT_EQ(Viewer.sets[0].entries[1].EntryState, kEntryUnlocked) << key;
+    EXPECT_EQ(Viewer.sets[0].entries[0].EntryState, kEntryLocked) << key;
+    EXPECT_EQ(Viewer.total, 3) << key;
+    for (int bit = 0; bit < 4; ++bit) EXPECT_EQ(script::TestSeenFlag(bit), 0) << key << " bit " << bit;
+    CloseViewer();
+  }
+}
+
 // Numbers near the 32-bit limits in the definition: an area's end, a button's width, the
 // drawing origin added and the selector's rows stay within 32 bits (a button spanning them
 // all is still drawn when hovered).

@@ -8,21 +8,28 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 #include "core/configuration.h"
 #include "core/game_config.h"
 #include "platform/file_system.h"
 #include "platform/kit.h"
+#include "resources/archives.h"
 #include "scene/scene_state.h"
 #include "scene/text_images.h"
 #include "screens/save_files.h"
 #include "screens/save_format.h"
 #include "screens/screens_state.h"
 #include "screens/system_dialog.h"
+#include "script/compiled_format.h"
+#include "script/interpreter.h"
+#include "script/script_slots.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 #include "support/temp_folder.h"
+#include "writers/engine_archive_writer.h"
+#include "writers/script_builder.h"
 
 namespace screens {
 namespace {
@@ -101,20 +108,28 @@ TEST_F(SaveFilesTest, GlobalBitsAreMergedAndNeverCleared) {
 }
 
 // A short or damaged global file is kept aside, its bits never merged, and G takes the
-// defaults of a fresh installation.
+// defaults of a fresh installation. Each damaged file in turn takes the next free aside name
+// and says which: none replaces one kept before.
 TEST_F(SaveFilesTest, DamagedGlobalFileIsKeptAsideAndDefaultsApply) {
   script::SetReadFlag(1);
   ASSERT_TRUE(WriteSave(0));
   std::vector<uint8_t> good = ReadFile(SaveFilePath(0));
+  std::vector<std::vector<uint8_t>> kept;
   for (const size_t cut : {size_t{0}, size_t{100}, kGlobalSaveSize - 1, kGlobalSaveSize}) {
     std::vector<uint8_t> bad(good.begin(), good.begin() + static_cast<ptrdiff_t>(cut));
     if (cut == kGlobalSaveSize) bad[10] ^= 0x40;  // a flipped bit under the check value
     ASSERT_TRUE(platform::WriteFileAtomically(SaveFilePath(0), bad));
     script::ResetScriptState();
+    ::testing::internal::CaptureStderr();
     LoadSave(0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string aside = SaveFilePath(0) + ".bad" + (kept.empty() ? "" : "." + std::to_string(kept.size()));
+    EXPECT_NE(said.find("kept as " + aside + "\n"), std::string::npos) << said;
+    kept.push_back(bad);
     EXPECT_EQ(script::GetG(66), 7) << cut;
     EXPECT_FALSE(script::TestReadFlag(1)) << cut;
-    EXPECT_EQ(ReadFile(SaveFilePath(0) + ".bad"), bad) << cut;
+    for (size_t n = 0; n < kept.size(); ++n)
+      EXPECT_EQ(ReadFile(SaveFilePath(0) + ".bad" + (n == 0 ? "" : "." + std::to_string(n))), kept[n]) << cut << " " << n;
     script::SetS(1, 1);
     ASSERT_TRUE(WriteSave(0));
     EXPECT_EQ(ReadFile(SaveFilePath(0))[kGlobalReadLines + 1 / 8] & 2, 0) << cut;
@@ -434,7 +449,12 @@ TEST_F(SaveFilesTest, AnUnreadableOrLongerGlobalFileIsKeptWhole) {
   EXPECT_EQ(ReadFile(SaveFilePath(0) + ".bad"), head);
 }
 
-// An unusable global file that cannot be moved aside (a folder holds its ".bad" name) stays
+bool RefusingRenamer(const std::string&, const std::string&) {
+  errno = EACCES;
+  return false;
+}
+
+// An unusable global file that cannot be moved aside (the folder refuses the rename) stays
 // byte for byte: the run does not rewrite it, and says so, while slot saves go on.
 TEST_F(SaveFilesTest, AGlobalFileThatCannotBeKeptAsideIsNeverOverwritten) {
   script::SetReadFlag(1);
@@ -451,7 +471,9 @@ TEST_F(SaveFilesTest, AGlobalFileThatCannotBeKeptAsideIsNeverOverwritten) {
     ASSERT_TRUE(platform::WriteFileAtomically(SaveFilePath(0), c.bytes));
     State = ScreensState{};
     State.saves.reader = c.reader;
+    State.saves.renamer = RefusingRenamer;
     LoadSave(0);
+    State.saves.renamer = platform::RenameEntryNoReplace;
     State.saves.reader = platform::ReadFileHead;
     script::SetS(1, 1);
     ::testing::internal::CaptureStderr();
@@ -468,7 +490,7 @@ TEST_F(SaveFilesTest, AGlobalFileThatCannotBeKeptAsideIsNeverOverwritten) {
 int g_renames_left = 0;
 bool StoppingRenamer(const std::string& from, const std::string& to) {
   if (g_renames_left-- == 0) throw std::runtime_error("killed");
-  return platform::RenameEntry(from, to);
+  return platform::RenameEntryNoReplace(from, to);
 }
 
 // A swap cut off between its renames is put right at the next start: undone after the first
@@ -483,7 +505,7 @@ TEST_F(SaveFilesTest, ASwapCutOffBetweenItsRenamesIsPutRightAtStartUp) {
     State.saves.renamer = StoppingRenamer;
     g_renames_left = done;
     EXPECT_THROW(SwapSlots(1, 2), std::runtime_error);
-    State.saves.renamer = platform::RenameEntry;
+    State.saves.renamer = platform::RenameEntryNoReplace;
     EXPECT_FALSE(SlotFileExists(done == 1 ? 2 : 1)) << done;
     LoadSave(0);
     EXPECT_EQ(ReadFile(SaveFilePath(1)), done == 1 ? one : two) << done;
@@ -541,6 +563,249 @@ TEST_F(SaveFilesTest, AFailedSaveIsToldAndTheSlotStaysAsItWas) {
   }
   EXPECT_EQ(ReadFile(SaveFilePath(3)), before);
   EXPECT_FALSE(SlotFileExists(55));
+}
+
+}  // namespace
+}  // namespace screens
+
+namespace screens {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Captured(const std::function<void()>& work) {
+  ::testing::internal::CaptureStderr();
+  work();
+  return ::testing::internal::GetCapturedStderr();
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A link, a folder or a FIFO at the global save's name, or at an aside name, is reported once
+// and left alone: nothing is moved aside over it or in its place, the defaults are used, and
+// slot saves go on.
+TEST_F(SaveFilesTest, NonRegularEntriesAtTheGlobalSaveAndItsAsideNamesAreLeftAlone) {
+  const fs::path folder = dir_.path();
+  const fs::path outside = folder.parent_path() / (folder.filename().string() + "-target");
+  enum Kind { kLink, kDanglingLink, kFolder, kFifo };
+  for (const std::string name : {"save00.sav", "save00.sav.bad"}) {
+    for (const Kind kind : {kLink, kDanglingLink, kFolder, kFifo}) {
+      fs::remove_all(folder);
+      fs::remove_all(outside);
+      fs::create_directories(folder);
+      std::ofstream(outside) << "elsewhere";
+      const std::string path = (folder / name).string();
+      switch (kind) {
+        case kLink: fs::create_symlink(outside, path); break;
+        case kDanglingLink: fs::create_symlink(folder / "absent", path); break;
+        case kFolder: fs::create_directory(path); break;
+        case kFifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+      }
+      const fs::file_status before = fs::symlink_status(path);
+      // Beside an odd aside name, a damaged global file takes the next one.
+      const std::vector<uint8_t> damaged(100, 0x5A);
+      if (name != "save00.sav") {
+        ASSERT_TRUE(platform::WriteFileAtomically(SaveFilePath(0), damaged));
+      }
+      State = ScreensState{};
+      script::ResetScriptState();
+      const std::string said = Captured([] { LoadSave(0); });
+      const std::string label = name + " " + std::to_string(kind);
+      EXPECT_EQ(Count(said, path + ": not a regular file"), 1u) << label << said;
+      EXPECT_EQ(script::GetG(66), 7) << label;
+      script::SetS(1, 1);
+      const std::string later = Captured([] {
+        WriteSave(0);
+        EXPECT_TRUE(WriteSave(1));
+      });
+      EXPECT_EQ(Count(later, path), 0u) << label << later;
+      const fs::file_status after = fs::symlink_status(path);
+      EXPECT_EQ(after.type(), before.type()) << label;
+      EXPECT_EQ(ReadFile(outside.string()), std::vector<uint8_t>({'e', 'l', 's', 'e', 'w', 'h', 'e', 'r', 'e'})) << label;
+      EXPECT_FALSE(fs::exists(folder / "absent")) << label;
+      if (name == "save00.sav") {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(SaveFilePath(0) + ".bad"))) << label;
+      } else {
+        EXPECT_EQ(ReadFile(SaveFilePath(0) + ".bad.1"), damaged) << label;
+        EXPECT_NE(said.find("kept as " + SaveFilePath(0) + ".bad.1"), std::string::npos) << said;
+      }
+    }
+  }
+  fs::remove_all(outside);
+}
+
+// Three quick saves whose V0 is 1, 2 and 3 (slots 55, 56, 57), or a full page of six.
+void FillQuickSaves(int count) {
+  for (int i = 1; i <= count; ++i) {
+    script::Script.Vars.V[0] = static_cast<int16_t>(i);
+    ASSERT_TRUE(QuickSave()) << i;
+  }
+}
+
+// What the quick slots 55 to 60 hold: each one's V0, 0 when it is empty.
+std::vector<int> QuickSlots() {
+  std::vector<int> v0;
+  for (int slot = 55; slot <= 60; ++slot) {
+    SlotSave save;
+    const std::vector<uint8_t> bytes = ReadFile(SaveFilePath(slot));
+    v0.push_back(!bytes.empty() && ParseSlotSave(bytes, kThumbW, kThumbH, save) ? save.banks->V[0] : 0);
+  }
+  return v0;
+}
+
+bool NoRotationLeftovers(const std::string& folder) {
+  for (const auto& item : fs::directory_iterator(folder)) {
+    const std::string name = item.path().filename().string();
+    if (name.ends_with(".new") || name.ends_with(".old")) return false;
+  }
+  return true;
+}
+
+// A rotation killed between any two of its renames is finished at the next start: the new
+// save takes the first slot, the older ones follow in order, and only a full page's oldest
+// is gone.
+TEST_F(SaveFilesTest, ARotationKilledBetweenItsRenamesIsFinishedAtStartUp) {
+  struct Case { int saves; int renames; std::vector<int> after; };
+  for (const Case& c : {Case{3, 4, {4, 3, 2, 1, 0, 0}}, Case{6, 7, {7, 6, 5, 4, 3, 2}}}) {
+    for (int done = 0; done < c.renames; ++done) {
+      fs::remove_all(dir_.path());
+      fs::create_directories(dir_.path());
+      State = ScreensState{};
+      FillQuickSaves(c.saves);
+      script::Script.Vars.V[0] = static_cast<int16_t>(c.saves + 1);
+      State.saves.renamer = StoppingRenamer;
+      g_renames_left = done;
+      EXPECT_THROW(QuickSave(), std::runtime_error) << c.saves << " " << done;
+      State.saves.renamer = platform::RenameEntryNoReplace;
+      LoadSave(0);
+      EXPECT_EQ(QuickSlots(), c.after) << c.saves << " " << done;
+      EXPECT_TRUE(NoRotationLeftovers(dir_.path())) << c.saves << " " << done;
+    }
+  }
+}
+
+// A renamer that fails at its `g_fail_at`-th call (counted from 0), as a full or read-only
+// file system would.
+int g_fail_at = 0;
+bool FailingAtRenamer(const std::string& from, const std::string& to) {
+  if (g_fail_at-- == 0) {
+    errno = EIO;
+    return false;
+  }
+  return platform::RenameEntryNoReplace(from, to);
+}
+
+// A rename that fails in a rotation, a swap or a move stops it: every save stays where it
+// was, the player is told and stderr names the file and the cause.
+TEST_F(SaveFilesTest, AFailedRenameLeavesEverySaveWhereItWas) {
+  struct Case { int saves; int renames; };
+  for (const Case& c : {Case{3, 4}, Case{6, 7}}) {
+    fs::remove_all(dir_.path());
+    fs::create_directories(dir_.path());
+    State = ScreensState{};
+    FillQuickSaves(c.saves);
+    const std::vector<int> before = QuickSlots();
+    script::Script.Vars.V[0] = 99;
+    for (int fail = 0; fail < c.renames; ++fail) {
+      State.saves.renamer = FailingAtRenamer;
+      g_fail_at = fail;
+      const std::string said = Captured([] { EXPECT_FALSE(QuickSave()); });
+      State.saves.renamer = platform::RenameEntryNoReplace;
+      EXPECT_NE(said.find(": Input/output error"), std::string::npos) << said;
+      EXPECT_EQ(core::g.ConfirmActive, kDialogCannotSave) << c.saves << " " << fail;
+      CloseSystemDialog();
+      EXPECT_EQ(QuickSlots(), before) << c.saves << " " << fail;
+      EXPECT_TRUE(NoRotationLeftovers(dir_.path())) << c.saves << " " << fail;
+    }
+  }
+
+  ASSERT_TRUE(WriteSave(1));
+  ASSERT_TRUE(WriteSave(2));
+  const auto one = ReadFile(SaveFilePath(1)), two = ReadFile(SaveFilePath(2));
+  for (int fail = 0; fail < 4; ++fail) {
+    State.saves.renamer = FailingAtRenamer;
+    g_fail_at = fail < 3 ? fail : 0;
+    const bool moved = fail < 3 ? SwapSlots(1, 2) : MoveSlot(1, 3);
+    State.saves.renamer = platform::RenameEntryNoReplace;
+    EXPECT_FALSE(moved) << fail;
+    EXPECT_EQ(core::g.ConfirmActive, kDialogCannotSave) << fail;
+    CloseSystemDialog();
+    EXPECT_EQ(ReadFile(SaveFilePath(1)), one) << fail;
+    EXPECT_EQ(ReadFile(SaveFilePath(2)), two) << fail;
+    EXPECT_FALSE(SlotFileExists(3)) << fail;
+  }
+}
+
+}  // namespace
+}  // namespace screens
+
+namespace screens {
+namespace {
+
+// Scripts C0 to C9: "IF V100 == 0 { CALL C<n+1>; V<n> = 1 }", then V20 = 1 in C0 and RETURN
+// in the others; C10 sets V21 and returns. Ten calls deep, ten blocks are open.
+std::vector<writers::ScriptArchiveEntry> NestedCalls() {
+  std::vector<writers::ScriptArchiveEntry> scripts;
+  const auto tokens = [](int v, int32_t value) {
+    return writers::Tokens({writers::VarToken(static_cast<uint16_t>(v)), writers::Tok(script::kTokEqual),
+                            writers::ConstToken(value), writers::Tok(script::kTokEnd)});
+  };
+  const auto assign = [&](writers::ScriptBuilder& b, int v, uint16_t line) {
+    b.Op(script::kOpExpressionStatement, tokens(v, 1), line);
+  };
+  for (int n = 0; n <= 10; ++n) {
+    writers::ScriptBuilder b;
+    if (n < 10) {
+      b.Op(script::kOpIf, tokens(100, 0), 1);
+      const int32_t open = b.Begin(script::kOpBlockOpen, 2).Byte(0).U16(0).End();
+      b.Begin(script::kOpCall, 3).Str("C" + std::to_string(n + 1)).End();
+      assign(b, n, 4);
+      b.Begin(script::kOpBlockClose, 5).Byte(0).U16(0).End();
+      b.PatchU16(writers::ScriptBuilder::OperandAt(open, 1), static_cast<uint16_t>(b.Here()));
+    }
+    if (n == 0) assign(b, 20, 6);
+    if (n == 10) assign(b, 21, 6);  // where the save is made
+    b.Op(script::kOpReturn, {}, 7);
+    scripts.emplace_back("C" + std::to_string(n), b.File(8));
+  }
+  return scripts;
+}
+
+// A game saved ten calls deep, loaded in a new run, returns all the way to the first script,
+// closing each caller's block on the way.
+TEST_F(SaveFilesTest, AGameSavedTenCallsDeepReturnsAllTheWayAfterALoad) {
+  const std::string game = dir_.Sub("game");
+  fs::create_directories(game);
+  ASSERT_TRUE(writers::WriteScriptArchive(game + "/kv_scr.kyv", NestedCalls()));
+  ASSERT_TRUE(writers::WriteEngineArchive(game + "/kv_gra.kyv", writers::kKindPicture, {}));
+  resources::OpenArchivesIn(game, "");
+  ASSERT_EQ(script::LoadScriptIntoSlot("C0", 0), 0);
+  for (int i = 0; i < 100 && script::GetVariable(21) == 0; ++i) script::ExecuteScriptStep(0);
+  ASSERT_EQ(script::Script.CallDepth, 10);
+  ASSERT_EQ(script::Script.BlockDepth, 10);
+  ASSERT_TRUE(WriteSave(1));
+  // S831-S839 keep the callers' block depths 1 to 9 where they always were; S830, which only
+  // ever held 0, keeps the tenth.
+  const SlotSave saved = Parse(1);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(saved.banks->S[static_cast<size_t>(830 + i)], i == 0 ? 10 : i) << i;
+
+  script::ResetScriptState();  // a new run
+  State = ScreensState{};
+  ASSERT_TRUE(LoadSave(1));
+  EXPECT_EQ(script::Script.CallDepth, 10);
+  core::g.EffectWait = 0;  // the load's transition has run its course
+  for (int i = 0; i < 200 && script::GetVariable(20) == 0 && core::g.GameMode == 1; ++i)
+    script::ExecuteScriptStep(0);
+  resources::CloseArchives();
+  EXPECT_EQ(core::g.GameMode, 1);
+  for (int n : {0, 9, 20}) EXPECT_EQ(script::GetVariable(n), 1) << n;
+  EXPECT_EQ(script::Script.Slots[0].name, "C0");
+  EXPECT_EQ(script::Script.CallDepth, 0);
+  EXPECT_EQ(script::Script.BlockDepth, 0);
 }
 
 }  // namespace

@@ -196,11 +196,12 @@ TEST_F(SaveLoadScreenTest, ArrowsWrapAndTheAutoPageIsNotRemembered) {
   EXPECT_FALSE(SlotFileExists(9));
 }
 
-TEST_F(SaveLoadScreenTest, SaveShowsThumbnailMarkAndNotice) {
+// A save made on the screen shows in its panel; the saved notice is the quick save's alone.
+TEST_F(SaveLoadScreenTest, SaveShowsThumbnailAndMarkWithoutNotice) {
   OpenSaveLoadScreen(1);
   ClickPanel(1);
   ASSERT_TRUE(SlotFileExists(2));
-  EXPECT_EQ(core::g.ConfirmActive, kDialogSaved);
+  EXPECT_EQ(core::g.ConfirmActive, 0);
   EXPECT_EQ(State.saves.LatestSlot, 2);
   EXPECT_EQ(StoredLatest(), 2);
   EXPECT_FALSE(State.saves.SlotCaptions[1].empty());
@@ -219,12 +220,52 @@ TEST_F(SaveLoadScreenTest, SaveShowsThumbnailMarkAndNotice) {
   // The background picture blended once over the scene: 255 × s / 256 for an opaque one.
   EXPECT_EQ(at(5, 150), 0xFF0F1F2Fu);
 
-  // Overwriting asks first; yes writes and shows the notice again.
-  CloseSystemDialog();
+  // Overwriting asks first; yes writes, again without a notice.
+  const auto first = FileOf(2);
+  script::Script.Vars.V[0] = 7;
   ClickPanel(1);
   EXPECT_EQ(core::g.ConfirmActive, kDialogOverwriteSave);
   AnswerYes();
-  EXPECT_EQ(core::g.ConfirmActive, kDialogSaved);
+  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_NE(FileOf(2), first);
+}
+
+// The page stored with the latest save is the page shown, also where the arrows go past the
+// pages a save-mode opening remembers.
+TEST_F(SaveLoadScreenTest, LatestSavePageIsThePageShown) {
+  auto& c = core::g.Config.Cfg;
+  c[178] = 12;
+  c[179] = 0;
+  OpenSaveLoadScreen(1);
+  ClickAt(15, 205);  // previous on page 0: the last page, 11
+  ASSERT_EQ(SaveScreen.SavePage, 11);
+  EXPECT_EQ(SaveScreen.SavePageMemory, 0);
+  ClickPanel(0);
+  ASSERT_TRUE(SlotFileExists(45));
+  EXPECT_EQ(StoredLatest(), 45);
+  EXPECT_EQ(core::ReadGameSettingNumber("LATEST_SAVE_PAGE", -1, INT32_MIN, INT32_MAX), 11);
+}
+
+// A hovered page tab is cut from the hover look, or from the selected look when the mode has
+// none (the load mode here).
+TEST_F(SaveLoadScreenTest, HoveredTabFallsBackToTheSelectedLook) {
+  OpenSaveLoadScreen(0);
+  ASSERT_EQ(SaveScreen.Pictures[kSaveHoverLook].soft, -1);
+  const int tab_x = 205, tab_y = 10 + 12 + 5;  // inside the tab of page 1
+  const auto bb = platform::GetBackBuffer();
+  auto drawn = [&] {
+    platform::ClearDrawTarget();
+    DrawSaveLoadScreen();
+    return bb.pixels[static_cast<size_t>(tab_y) * bb.width + tab_x] | 0xFF000000u;
+  };
+  MoveTo(150, 150);
+  const uint32_t plain = drawn();
+  MoveTo(tab_x, tab_y);
+  ASSERT_EQ(SaveScreen.SaveHover, 2);
+  const uint32_t hovered = drawn();
+  // The yellow selected look at 150 of 255 over the dark background: red and green rise.
+  EXPECT_GT((hovered >> 16) & 0xFF, ((plain >> 16) & 0xFF) + 100) << std::hex << plain << " " << hovered;
+  EXPECT_GT((hovered >> 8) & 0xFF, ((plain >> 8) & 0xFF) + 100);
 }
 
 // A write that fails (a folder that takes no files) shows no saved notice but tells the player,

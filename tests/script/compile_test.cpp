@@ -204,12 +204,27 @@ TEST_F(CompileTest, ChoiceTable) {
             "03 00 09 0A 01 00 00 00 F5 00 00 FF "
             "04 00 04 09 00 14 00 "
             "05 00 01 1F 00");
-  // Without a '{' the header has no items and ends at the next non-empty line.
+  EXPECT_TRUE(Compiler.errors.empty());
+  // Without a '{' the header has no items and ends at the next non-empty line; the header is
+  // reported on its own line, since its items would run as stray records.
   EXPECT_EQ(Compile("@SWITCH\n\n="), "00 00 04 2A 00 0B 00 01 00 01 03 02 00 01 05 "
                                      "03 00 01 1F 00");
   EXPECT_EQ(Compile("@CLICKMAP map1\n="), "00 00 06 22 00 00 00 09 00 01 00 01 05 "
                                           "02 00 01 1F 00");
   EXPECT_EQ(Pool(), std::vector<std::string>{"MAP1"});
+  ASSERT_EQ(Compiler.errors.size(), 2u);
+  Compiler.errors.clear();
+  Compile("Hi\n@SELECT\n<yes\n\tA\n<no\n\tB");
+  ASSERT_EQ(Compiler.errors.size(), 1u);
+  EXPECT_EQ(Compiler.errors[0].text, kErrChoiceWithoutBlock);
+  EXPECT_EQ(Compiler.errors[0].line, 1);  // the header's, counted from 0
+  // Its block may come after empty lines or be indented with tabs; a header on the last line
+  // has none.
+  Compiler.errors.clear();
+  Compile("@SELECT\n\n\t{\n<a\n}");
+  EXPECT_TRUE(Compiler.errors.empty());
+  Compile("Hi\n@SELECT");
+  EXPECT_TRUE(HasError(kErrChoiceWithoutBlock));
 }
 
 TEST_F(CompileTest, ItemScanSeesLinesAsTheCompilerDoes) {
@@ -631,10 +646,12 @@ TEST_F(CompileTest, NulInASourceRefusesIt) {
 }
 
 TEST_F(CompileTest, TwoTargetsOnOneLineAreBothResolved) {
-  // The inner header's end and the outer header's second item are the same line.
+  // The inner header's end and the outer header's second item are the same line (the inner
+  // header, having no block, is reported for that alone).
   std::string code = Compile("@SWITCH\n{\n<a\n@SWITCH\n<b\n}\n");
   EXPECT_TRUE(Compiler.PendingTargets.empty());
-  EXPECT_TRUE(Compiler.errors.empty());
+  ASSERT_EQ(Compiler.errors.size(), 1u);
+  EXPECT_EQ(Compiler.errors[0].text, kErrChoiceWithoutBlock);
 }
 
 TEST_F(CompileTest, MissingDefinitionsAtTheFirstCall) {

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "platform/file_system.h"
 
 #include "script/kyve_make_fixture.h"
 
@@ -44,6 +47,18 @@ TEST_F(KyveMake, AFailedScriptIsReportedByEveryRun) {
   EXPECT_TRUE(fs::exists(dir_ / "kv_scr.kyv"));
 }
 
+// A SELECT without its { } block would hang the game on a page with no choices: the run names
+// the header's line and writes nothing.
+TEST_F(KyveMake, ASelectWithoutItsBlockIsAnError) {
+  Write("_DEF.S", "defs\n");
+  // A page line, then the header, and two items (はい, いいえ) with tab-indented lines.
+  Write("A.S", "\x82\xA0\x82\xA2\n@SELECT\n<\x82\xCD\x82\xA2\n\tA\n<\x82\xA2\x82\xA2\x82\xA6\n\tB\n");
+  std::string output;
+  EXPECT_EQ(Run(Dir(), output), 1) << output;
+  EXPECT_NE(output.find("A.S:2: "), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(dir_ / "kv_scr.kyv"));
+}
+
 TEST_F(KyveMake, TextThatIsNotShiftJisIsWarnedAbout) {
   const std::string def = Write("_DEF.S", "defs\n");
   const std::string source = Write("B.S", "=\n\xE3\x81\x93\xE3\x82\x93\n\x82\xA0\x82\n");
@@ -61,6 +76,62 @@ TEST_F(KyveMake, AMissingSourceIsNamedAsMissing) {
   std::string output;
   EXPECT_EQ(Run(Dir() + " '" + def + "' '" + missing + "'", output), 1) << output;
   EXPECT_NE(output.find(missing + ": no such file"), std::string::npos) << output;
+}
+
+// kyve-make never writes through a link nor replaces anything but a regular file: a link (to a
+// file, to a missing name) or a folder at the archive's or a compiled file's name is reported,
+// left alone, and the run exits 1; a link planted where a fixed temporary name once was is
+// never opened. Incremental runs and --all alike.
+TEST_F(KyveMake, NoOutputIsWrittenThroughALink) {
+  struct Case { const char* at; const char* target; const char* args; int status; bool reported; };
+  const Case cases[] = {
+      {"kv_scr.kyv", "victim.rc", "", 1, true},   {"kv_scr.kyv", "made", "--all ", 1, true},
+      {"kv_scr.kyv", "", "", 1, true},            {"A.CMP", "victim.rc", "", 1, true},
+      {"A.CMP", "made", "--all ", 1, true},       {"A.CMP", "", "--all ", 1, true},
+      {"A.CMP.tmp", "victim.rc", "--all ", 0, false}, {"A.CMP.tmp", "made", "", 0, false},
+  };
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.at) + " -> " + c.target + " " + c.args;
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Write("_DEF.S", "defs\n");
+    Write("A.S", "=\n@STOP\n");
+    Write("victim.rc", "keep");
+    const fs::path at = dir_ / c.at;
+    if (*c.target) fs::create_symlink(dir_ / c.target, at);
+    else fs::create_directory(at);
+    const auto before = fs::symlink_status(at).type();
+    std::string output;
+    EXPECT_EQ(Run(c.args + Dir(), output), c.status) << label << "\n" << output;
+    EXPECT_EQ(output.find(at.string() + ": not a regular file; left alone") != std::string::npos, c.reported)
+        << label << "\n" << output;
+    EXPECT_EQ(fs::symlink_status(at).type(), before) << label;
+    EXPECT_EQ(platform::ReadWholeFile((dir_ / "victim.rc").string()), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}))
+        << label;
+    EXPECT_FALSE(fs::exists(dir_ / "made")) << label;
+    // The archive is written only when every output could be.
+    EXPECT_EQ(fs::is_regular_file(fs::symlink_status(dir_ / "kv_scr.kyv")), c.status == 0) << label;
+    if (c.status == 0) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "A.CMP"))) << label;
+    }
+  }
+}
+
+// A list without _DEF fails the same way whether the other scripts are up to date or all are
+// compiled: each reports the missing _DEF, no archive is written and the old one stays.
+TEST_F(KyveMake, ARunWithoutDefFailsEvenWhenEverythingIsUpToDate) {
+  const std::string def = Write("_DEF.S", "defs\n");
+  const std::string source = Write("A.S", "=\n@STOP\n");
+  std::string output;
+  ASSERT_EQ(Run(Dir() + " '" + def + "' '" + source + "'", output), 0) << output;
+  const auto archive = platform::ReadWholeFile((dir_ / "kv_scr.kyv").string());
+  ASSERT_TRUE(archive);
+  for (const char* mode : {"", "--all "}) {
+    EXPECT_EQ(Run(std::string(mode) + Dir() + " '" + source + "'", output), 1) << mode << output;
+    EXPECT_NE(output.find(source + ": _DEF\xE3\x81\x8C\xE3\x81\xAA\xE3\x81\x84"), std::string::npos)
+        << mode << output;
+    EXPECT_EQ(platform::ReadWholeFile((dir_ / "kv_scr.kyv").string()), archive) << mode;
+  }
 }
 
 // The game folder may be spelled relative (with "..") or absolute, from any current folder:

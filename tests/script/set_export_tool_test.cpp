@@ -166,6 +166,37 @@ TEST_F(SetExport, SetNamesSharingAFileNameAreReportedNotOverwritten) {
   EXPECT_TRUE(fs::exists(dir_ / "out" / "#C.BMP"));
 }
 
+// A link (to a file, to a missing name) or a folder at a bitmap's name is reported and left
+// alone, and so is a link at the game's own bitmap folder: nothing is written through one.
+TEST_F(SetExport, NoBitmapIsWrittenThroughALink) {
+  MakeGame("#RULE_SPR2\n#END\n", "#RULE_BG2\n#C\nBASE\n#D\nBASE\n#END\n");
+  const fs::path victim = dir_ / "victim.rc";
+  Write("victim.rc", "keep");
+  fs::create_directories(dir_ / "BMP");
+  const fs::path bitmap = dir_ / "BMP" / "#C.BMP";
+  for (const fs::path& target : {victim, dir_ / "made", fs::path()}) {
+    if (target.empty()) fs::create_directory(bitmap);
+    else fs::create_symlink(target, bitmap);
+    const auto before = fs::symlink_status(bitmap).type();
+    std::string output;
+    EXPECT_EQ(Run("--export-backgrounds " + Dir(), output), 1) << output;
+    EXPECT_NE(output.find(bitmap.string() + ": not a regular file; left alone"), std::string::npos) << output;
+    EXPECT_EQ(fs::symlink_status(bitmap).type(), before) << target;
+    EXPECT_EQ(platform::ReadWholeFile(victim.string()), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_FALSE(fs::exists(dir_ / "made"));
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "BMP" / "#D.BMP"));  // the others are written
+    fs::remove(bitmap);
+  }
+  fs::remove_all(dir_ / "BMP");
+  fs::create_directories(dir_ / "elsewhere");
+  fs::create_directory_symlink(dir_ / "elsewhere", dir_ / "BMP");
+  std::string output;
+  EXPECT_EQ(Run("--export-backgrounds " + Dir(), output), 1) << output;
+  EXPECT_NE(output.find((dir_ / "BMP").string() + ": a link, not a folder; left alone"), std::string::npos)
+      << output;
+  EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
+}
+
 TEST_F(SetExport, AGameWithoutItsFilesIsRefusedByName) {
   EXPECT_NE(Export("--export-sprites", 1).find("_CONFIG.KYV: cannot read the game description"),
             std::string::npos);

@@ -131,6 +131,45 @@ TEST_F(SlotsTest, MissingTargetsLeaveEverythingAsItWas) {
   EXPECT_EQ(GotoLabel("NOLABEL"), 1);
 }
 
+// What stops the story, and a script or label that is not there, is said on stderr in one
+// line naming the script and its source line (counted from 1); play goes on as before, and a
+// missing name is said once however often it is named.
+TEST_F(SlotsTest, ScriptErrorsAreSaidOnStderrOnce) {
+  ScriptBuilder jump;  // two jumps to one missing script, a missing label, then a stray close
+  jump.Begin(kOpJmp, 4).Byte(kJumpModeJmp).Str("NOSCRIPT").End();
+  jump.Begin(kOpJmp, 5).Byte(kJumpModeJmp).Str("NOSCRIPT").End();
+  jump.Begin(kOpGo, 6).Str("NOLABEL").End();
+  Assign(jump, 1, 1, 7);
+  jump.Begin(kOpBlockClose, 8).Byte(0).U16(0).End();
+  ScriptBuilder back;  // RETURN with no call
+  back.Op(kOpReturn, {}, 2);
+  ScriptBuilder off;   // no RETURN at the end
+  Assign(off, 2, 1, 0);
+  OpenScripts({{"JUMP", jump.File(9), std::nullopt}, {"BACK", back.File(3), std::nullopt},
+               {"OFF", off.File(1), std::nullopt}});
+  struct Case { const char* script; std::vector<std::string> said; };
+  const Case cases[] = {
+      {"JUMP", {"kyve: script JUMP, line 5: no script named \"NOSCRIPT\" in the game; skipped\n",
+                "kyve: script JUMP, line 7: no label named \"NOLABEL\" in the game; skipped\n",
+                "kyve: script JUMP, line 9: a block closes where none is open; the script stops here\n"}},
+      {"BACK", {"kyve: script BACK, line 3: RETURN or END with no CALL to return to; the script stops here\n"}},
+      {"OFF", {"kyve: script OFF, line 1: the script runs off the end of its code; the script stops here\n"}},
+  };
+  for (const Case& c : cases) {
+    ResetScriptState();
+    core::g.GameMode = 1;
+    ASSERT_EQ(LoadScriptIntoSlot(c.script, 0), 0);
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 10 && core::g.GameMode == 1; ++i) Step();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    std::string want;
+    for (const std::string& line : c.said) want += line;
+    EXPECT_EQ(said, want) << c.script;
+    EXPECT_EQ(core::g.GameMode, 0) << c.script;
+    EXPECT_EQ(V(1) + V(2), c.script == std::string("BACK") ? 0 : 1) << c.script;  // play went on
+  }
+}
+
 TEST_F(SlotsTest, JumpForgetsCallersAndTheEleventhCallIsRefused) {
   ScriptBuilder recur;
   recur.Begin(kOpCall).Str("RECUR").End();

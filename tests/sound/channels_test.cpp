@@ -310,6 +310,29 @@ TEST_F(SoundChannels, OggMusicLoopsFromItsPointAndFades) {
   EXPECT_FALSE(platform::audio::Audio().sounds.Get(Channels.BgmHandle)->voice.looping);
 }
 
+// A music track the game does not hold plays nothing, as ever, and is said once on stderr
+// with the script and its line, in either music archive.
+TEST_F(SoundChannels, AMissingMusicTrackIsSaidOnceOnStderr) {
+  script::ResetScriptState();
+  script::Script.Slots[0].name = "MAIN";
+  script::Script.Slots[0].CurrentLine = 4;
+  ::testing::internal::CaptureStderr();
+  sound::PlayBgm(9);
+  sound::PlayBgm(0);
+  sound::PlayBgm(9);
+  std::filesystem::remove(game.Sub("kv_ogm.kyv"));
+  ASSERT_TRUE(game.Write("kv_bgm.kyv", writers::BuildEngineArchive('x', {})));
+  resources::CloseArchives();
+  ASSERT_EQ(resources::OpenArchivesIn(game.path(), ""), 0);
+  sound::PlayBgm(2);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "kyve: script MAIN, line 5: no music track named \"BGM09\" in the game; skipped\n"
+            "kyve: script MAIN, line 5: no music track named \"M02\" in the game; skipped\n");
+  EXPECT_EQ(Channels.BgmHandle, -1);
+  EXPECT_EQ(script::GetS(808), 2);
+  script::ResetScriptState();
+}
+
 TEST_F(SoundChannels, StreamMusicPlaysThroughTheStreamer) {
   std::filesystem::remove(game.Sub("kv_ogm.kyv"));
   const Bytes stream = writers::WriteWadyStream(writers::EncodeWady(writers::MakeTone(1, kRate, 2, 440), 1, kRate, 1));

@@ -1,0 +1,8 @@
+Hi
+@SELECT
+<yes
+	A
+<no
+	B
+@CLICKMAP MAP
+=
