@@ -220,38 +220,43 @@ TEST_F(InterpreterTest, SelectOffersShownItemsAndKeepsCancelApart) {
 
 // A SELECT or CLICKMAP without items has nothing to wait on: the script goes on after the
 // header (through an empty block's records when it has one), at the depth it had.
-TEST_F(InterpreterTest, ChoiceHeadersWithoutItemsGoOn) {
-  auto braceless = [](uint8_t opcode) {
-    return [opcode](ScriptBuilder& b) {
-      b.Begin(opcode).Bytes({0xFF, 0xFF}).Byte(0);
-      const int32_t end_field = b.Here();
-      b.U16(0).End();
-      b.PatchU16(end_field, static_cast<uint16_t>(b.Here()));  // the next line's record
-    };
-  };
-  struct Case {
-    const char* what;
-    std::function<void(ScriptBuilder&)> build;
-  };
-  const Case cases[] = {
-      {"SELECT without its block", braceless(kOpSelect)},
-      {"CLICKMAP without its block", braceless(kOpClickMap)},
-      {"SELECT with an empty block", [](ScriptBuilder& b) { BuildChoice(b, kOpSelect, {0xFF, 0xFF}, {}, 1); }},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    ScriptBuilder b;
-    c.build(b);
-    Assign(b, 50, 1);
-    b.Op(kOpStop);
-    End(b);
-    Install(b);
-    RunToYield();
-    EXPECT_EQ(V(50), 1) << c.what;
-    EXPECT_EQ(core::g.GameMode, 1) << c.what;
-    EXPECT_EQ(Script.BlockDepth, 0) << c.what;
-  }
+struct ItemlessHeaderCase {
+  const char* what;
+  std::function<void(ScriptBuilder&)> build;
+};
+using InterpreterItemlessHeaders = InterpreterCases<ItemlessHeaderCase>;
+
+TEST_P(InterpreterItemlessHeaders, GoOn) {
+  const ItemlessHeaderCase& c = GetParam();
+  ScriptBuilder b;
+  c.build(b);
+  Assign(b, 50, 1);
+  b.Op(kOpStop);
+  End(b);
+  Install(b);
+  RunToYield();
+  EXPECT_EQ(V(50), 1) << c.what;
+  EXPECT_EQ(core::g.GameMode, 1) << c.what;
+  EXPECT_EQ(Script.BlockDepth, 0) << c.what;
 }
+
+// A choice header with no items and no block: its end field names the next line's record.
+std::function<void(ScriptBuilder&)> BracelessHeader(uint8_t opcode) {
+  return [opcode](ScriptBuilder& b) {
+    b.Begin(opcode).Bytes({0xFF, 0xFF}).Byte(0);
+    const int32_t end_field = b.Here();
+    b.U16(0).End();
+    b.PatchU16(end_field, static_cast<uint16_t>(b.Here()));  // the next line's record
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InterpreterItemlessHeaders,
+    ::testing::Values(
+        ItemlessHeaderCase{"SELECT without its block", BracelessHeader(kOpSelect)},
+        ItemlessHeaderCase{"CLICKMAP without its block", BracelessHeader(kOpClickMap)},
+        ItemlessHeaderCase{"SELECT with an empty block",
+                           [](ScriptBuilder& b) { BuildChoice(b, kOpSelect, {0xFF, 0xFF}, {}, 1); }}));
 
 TEST_F(InterpreterTest, PreselectAndBreakGoStraightToTheBody) {
   ScriptBuilder b;
