@@ -294,6 +294,11 @@ bool FolderExists(std::string_view path) {
   return real && StatPath(*real, st) && S_ISDIR(st.st_mode);
 }
 
+bool IsSymbolicLink(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool FolderWritable(std::string_view path) {
   std::optional<std::string> real = ResolvePath(path);
   struct stat st;

@@ -37,6 +37,8 @@ std::optional<std::string> ResolveEnginePath(std::string_view path, std::string_
 
 bool FileExists(std::string_view path);    // a regular file
 bool FolderExists(std::string_view path);  // a folder
+// A symbolic link stands at the path itself (whatever it points to).
+bool IsSymbolicLink(const std::string& path);
 // An existing folder in which this process may create and rename files.
 bool FolderWritable(std::string_view path);
 // Size of an existing regular file, or nothing.

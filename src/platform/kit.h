@@ -378,6 +378,8 @@ bool HasVsync();
 void SimulateVsync(double hz);
 // Nanoseconds of the simulated presentation clock.
 uint64_t SimulatedPresentationNs();
+// Where the window's client area stands on the desktop.
+void WindowPlace(int* x, int* y);
 // "software" (the window's framebuffer) or "accelerated" (an SDL renderer); empty unstarted.
 std::string PresentationPath();
 // The window's pixels as last presented, 0xFFRRGGBB, in window (output) pixels; -1 unstarted.

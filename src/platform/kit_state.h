@@ -299,7 +299,7 @@ KitState& State();
 
 // Called by the drawing code when the back buffer size changes (SetDisplayMode).
 void ResizeBackBuffer(int width, int height);
-// Takes pending SDL events into the input state (kit_window.cpp).
+// Takes pending SDL events into the input state (kit_events.cpp).
 void ProcessEvents();
 // Sizes the window to the shown picture times the window scale (kit_window.cpp).
 void ApplyWindowSize();

@@ -38,6 +38,7 @@
 #include "screens/saveload_screen.h"
 #include "screens/screens_state.h"
 #include "screens/title_hooks.h"
+#include "screens/window_menu.h"
 #include "script/command_handlers.h"
 #include "script/game_reset.h"
 #include "script/script_slots.h"
@@ -87,17 +88,21 @@ void PrepareSaveFolder() {
   std::optional<std::string> save = platform::ResolvePath("save", g.CurrentDir);
   const std::string own = save && platform::FolderExists(*save) ? *save : platform::JoinPath(g.CurrentDir, "save");
   g.SaveDir = own;
+  // A game folder may come with a link in the save folder's place: saves are never written
+  // through it, wherever it points.
+  const bool link = platform::IsSymbolicLink(own);
   errno = 0;
-  const bool made = platform::CreateFolder(own);
+  const bool made = !link && platform::CreateFolder(own);
   if (made && platform::FolderWritable(own)) return;
   const int error = errno;
   // Saves then go elsewhere for the whole run: the player is told where, and why the saves
   // of the game's folder are missing from the save screen.
   const std::string cause =
-      made ? std::string("cannot be written: ") + std::strerror(error)
-           : std::string("cannot be made: ") + (platform::ResolvePath(own) ? "something else stands there" : std::strerror(error));
+      link   ? std::string("is a symbolic link; nothing is written through it")
+      : made ? std::string("cannot be written: ") + std::strerror(error)
+             : std::string("cannot be made: ") + (platform::ResolvePath(own) ? "something else stands there" : std::strerror(error));
   g.SaveDir = platform::JoinPath(platform::UserDataFolder(), core::GameFileName());
-  const std::string shown = made ? ", and the saves already in the game's save folder are not shown" : "";
+  const std::string shown = made || link ? ", and the saves already in the game's save folder are not shown" : "";
   if (platform::CreateFolder(g.SaveDir) && platform::FolderWritable(g.SaveDir)) {
     std::fprintf(stderr, "kyve: %s: the save folder %s; saves are read from and written to %s this run%s\n",
                  own.c_str(), cause.c_str(), g.SaveDir.c_str(), shown.c_str());
@@ -109,14 +114,15 @@ void PrepareSaveFolder() {
 
 namespace {
 
+// The switch starts from the window the kit started in. That window has its menu bar, which
+// was built for the stored mode (none in full screen or maximised): it is built again, and
+// stays when Shift keeps the window or the switch is refused.
 void ApplyStoredScreenMode() {
-  if (platform::IsKeyDown(kScanLeftShiftKey)) g.ScreenMode = kWindowed;
-  if (g.ScreenMode != kWindowed) {
-    // The switch starts from the window the kit started in.
-    const int stored = g.ScreenMode;
-    g.ScreenMode = kWindowed;
-    screens::SetScreenMode(stored);
-  }
+  if (g.ScreenMode == kWindowed) return;
+  const int stored = platform::IsKeyDown(kScanLeftShiftKey) ? kWindowed : g.ScreenMode;
+  g.ScreenMode = kWindowed;
+  screens::BuildWindowMenu(1);
+  if (stored != kWindowed) screens::SetScreenMode(stored);
 }
 
 bool HasLeadByteBeforeLast(const AnsiString& name) {

@@ -154,6 +154,7 @@ int RunChoiceHeader(Step& st, uint8_t opcode) {
   // nothing to pick: it is reported and the script goes on after it, no block opened.
   if (count == 0 && opcode != kOpSwitch) {
     ReportScriptError(kRunTimeError, kErrNoChoiceItems);
+    TellRecordSkipped("a choice with no items (its { } block is missing)");
     return 0;
   }
   Script.CancelTarget = 0;

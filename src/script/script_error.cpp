@@ -36,6 +36,11 @@ void TellScriptStopped(std::string_view why) {
   TellOnce(line, line);
 }
 
+void TellRecordSkipped(std::string_view why) {
+  const std::string line = Place() + std::string(why) + "; skipped, the script goes on";
+  TellOnce(line, line);
+}
+
 void TellMissingName(std::string_view kind, std::string_view name) {
   const std::string key = std::string(kind) + '\0' + std::string(name);
   TellOnce(key, Place() + "no " + std::string(kind) + " named \"" + platform::Cp932ToUtf8(name) + "\" in the game; skipped");

@@ -17,6 +17,8 @@ void ReportScriptError(int kind, std::string_view text);
 // stopped script can be told from a hang and a misspelt name from a fault. Play goes on as it
 // would without them. A missing name is said once per name, a stop once per place.
 void TellScriptStopped(std::string_view why);
+// A record the engine cannot carry out and steps over, said the same way.
+void TellRecordSkipped(std::string_view why);
 // `kind` says what was looked for ("picture", "script", ...); the name is Shift-JIS.
 void TellMissingName(std::string_view kind, std::string_view name);
 

@@ -76,7 +76,8 @@ TEST(Startup, ASaveFolderThatCannotBeUsedIsToldOnStderr) {
   for (const Case& c : {Case{"writable", "", false},
                         Case{"a file in its place", "cannot be made: something else stands there; saves are read from and written to ", true},
                         Case{"read-only", "cannot be written: Permission denied; saves are read from and written to ", true},
-                        Case{"nowhere", "nor can ", true}}) {
+                        Case{"nowhere", "nor can ", true},
+                        Case{"a link", "is a symbolic link; nothing is written through it; saves are read from ", true}}) {
     const std::string what = c.what;
     if (root && what == "read-only") continue;
     test_files::TempFolder folder;
@@ -85,7 +86,12 @@ TEST(Startup, ASaveFolderThatCannotBeUsedIsToldOnStderr) {
     const std::string own = g.CurrentDir + "/save";
     const bool folder_there = what == "writable" || what == "read-only";
     fs::create_directories(folder_there ? own : g.CurrentDir);
-    if (!folder_there) std::ofstream(own) << "not a folder";
+    if (what == "a link") {
+      fs::create_directories(folder.Sub("elsewhere"));
+      fs::create_symlink(folder.Sub("elsewhere"), own);
+    } else if (!folder_there) {
+      std::ofstream(own) << "not a folder";
+    }
     if (what == "read-only") fs::permissions(own, fs::perms::owner_write, fs::perm_options::remove);
     const std::string data = what == "nowhere" ? own : folder.Sub("data");
     data_home.Set(data);
@@ -100,7 +106,7 @@ TEST(Startup, ASaveFolderThatCannotBeUsedIsToldOnStderr) {
     }
     EXPECT_EQ(said.rfind("kyve: " + own + ": the save folder ", 0), 0u) << said;
     EXPECT_NE(said.find(c.said), std::string::npos) << said;
-    EXPECT_EQ(said.find("not shown") != std::string::npos, what == "read-only") << said;
+    EXPECT_EQ(said.find("not shown") != std::string::npos, what == "read-only" || what == "a link") << said;
   }
 }
 

@@ -72,4 +72,41 @@ TEST_F(TestGame, MenuAndKeysSwitchScreenModes) {
   EXPECT_EQ(StoredScreenMode(), 1);
 }
 
+// A start with a stored maximised mode, as the program makes it: the menu bar built for the
+// stored mode before the kit runs, then the start-up, which reads the left Shift key. Shift
+// keeps the window, and a refused switch leaves it: both with the window's menu bar.
+TEST_F(TestGame, AWindowAtTheStartHasItsMenuBar) {
+  const struct {
+    const char* name;
+    bool shift;
+    int refused_depths;
+    int mode;
+  } cases[] = {
+      {"stored maximised", false, 0, 2},
+      {"Shift held", true, 0, 0},
+      {"the display refused", false, 3, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::WriteGameSettingNumber("CFG_SCR", 2);
+    platform::LibraryShutdown();
+    program::ResetUnitStates();
+    ASSERT_EQ(core::ReadConfiguration(game_.string()), 0);
+    ASSERT_EQ(core::g.ScreenMode, 2);
+    program::SetUpKit();
+    screens::BuildWindowMenu(1);
+    ASSERT_EQ(platform::LibraryInitialize(), 0);
+    if (c.shift) kt::InjectKey(0x2A, true);
+    kt::RefuseDisplayDepths(c.refused_depths);
+    ASSERT_EQ(program::InitGame(), 0);
+    kt::RefuseDisplayDepths(0);
+    EXPECT_EQ(core::g.ScreenMode, c.mode);
+    EXPECT_EQ(platform::MenuBarHeight(), c.mode == 0 ? 20 : 0);
+    int x1, y1, x2, y2;
+    EXPECT_EQ(kt::MenuItemBox(screens::kMenuMaximise, &x1, &y1, &x2, &y2), c.mode == 0);
+    EXPECT_EQ(StoredScreenMode(), 2);  // the stored mode changes only when the player switches
+    if (c.shift) kt::InjectKey(0x2A, false);
+  }
+}
+
 }  // namespace

@@ -64,6 +64,7 @@ class ScreenModeTest : public ::testing::Test {
     g.DesktopWidth = desktop_w;
     g.DesktopHeight = desktop_h;
     platform::SetDisplayMode(screen_w, screen_h, 32, 60);
+    platform::SetGameScreenSize(screen_w, screen_h);
     platform::SetWindowScale(1.0);
     platform::ChangeWindowMode(1);
     platform::SetWindowStyleIndex(0);
@@ -201,6 +202,76 @@ TEST_F(ScreenModeTest, FullScreenTakesTheBestDisplayMode) {
       EXPECT_EQ(platform::MenuBarHeight(), 20);
     }
     platform::LibraryShutdown();
+  }
+}
+
+// Full screen keeps the desktop's own mode and shows the display size chosen from the modes as
+// a monitor set to it would: scaled to the desktop, its shape kept, black around the game
+// screen; the mouse still lands on game pixels.
+TEST_F(ScreenModeTest, FullScreenShowsTheChosenDisplayScaledToTheDesktop) {
+  struct Rect {
+    int x1, y1, x2, y2;
+  };
+  const struct {
+    const char* name;
+    int screen_w, screen_h;
+    std::vector<platform::DisplayModeInfo> modes;
+    int display_w, display_h;
+    Rect game;  // where the game screen lands on the 1920 × 1080 desktop
+  } cases[] = {
+      {"a mode of the screen's size fills the desktop", 1280, 720, {{1920, 1080, 32, 60}, {1280, 720, 32, 60}},
+       1280, 720, {0, 0, 1920, 1080}},
+      {"only the desktop's size: the screen at 1:1 in the middle", 1280, 720, {{1920, 1080, 32, 60}},
+       1920, 1080, {320, 180, 1600, 900}},
+      {"a 4:3 mode, pillarboxed and scaled by 0.9", 1024, 768, {{1600, 1200, 32, 60}},
+       1600, 1200, {499, 194, 1421, 886}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kt::SetHeadlessDisplayModes(c.modes);
+    Start(c.screen_w, c.screen_h, 1920, 1080);
+    ASSERT_EQ(SetScreenMode(1), 0);
+    ASSERT_EQ(BackBufferSize(), std::make_pair(c.display_w, c.display_h));
+    platform::DrawRectangle(0, 0, c.display_w, c.display_h, 0xFFFFFF, 1);
+    platform::PresentScreen();
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_EQ(kt::ReadShownPicture(&shown, &w, &h), 0);
+    ASSERT_EQ(std::make_pair(w, h), std::make_pair(1920, 1080));
+    auto at = [&](int x, int y) { return shown[static_cast<size_t>(y) * w + x]; };
+    const Rect& r = c.game;
+    for (auto [x, y] : {std::pair{r.x1, r.y1}, std::pair{r.x2 - 1, r.y2 - 1}, std::pair{960, 540}})
+      EXPECT_EQ(at(x, y), 0xFFFFFFFFu) << x << "," << y;
+    // The bands beside the game screen, where it does not reach the desktop's edge.
+    EXPECT_TRUE(r.x1 == 0 || at(r.x1 - 1, 540) == 0xFF000000u);
+    EXPECT_TRUE(r.x2 == w || at(r.x2, 540) == 0xFF000000u);
+    EXPECT_TRUE(r.y1 == 0 || at(960, r.y1 - 1) == 0xFF000000u);
+    EXPECT_TRUE(r.y2 == h || at(960, r.y2) == 0xFF000000u);
+    kt::InjectMouseMove(960, 540);
+    platform::PumpWindowMessages();
+    int x = 0, y = 0;
+    platform::GetMousePosition(&x, &y);
+    EXPECT_EQ(x - platform::MouseOffset.x, c.screen_w / 2);
+    EXPECT_EQ(y - platform::MouseOffset.y, c.screen_h / 2);
+    platform::LibraryShutdown();
+  }
+}
+
+// Maximised, the window goes borderless to the desktop's corner; back in the window it stands
+// where it stood before, each time.
+TEST_F(ScreenModeTest, BackFromMaximisedTheWindowStandsWhereItStood) {
+  Start(1280, 720, 1600, 1000);
+  int before_x = 0, before_y = 0, x = 0, y = 0;
+  kt::WindowPlace(&before_x, &before_y);
+  ASSERT_NE(std::make_pair(before_x, before_y), std::make_pair(0, 0));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(SetScreenMode(2), 0);
+    kt::WindowPlace(&x, &y);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(0, 0));
+    ASSERT_EQ(SetScreenMode(0), 0);
+    kt::WindowPlace(&x, &y);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(before_x, before_y));
   }
 }
 

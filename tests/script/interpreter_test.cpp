@@ -234,10 +234,13 @@ TEST_P(InterpreterItemlessHeaders, GoOn) {
   b.Op(kOpStop);
   End(b);
   Install(b);
+  ::testing::internal::CaptureStderr();
   RunToYield();
+  const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(V(50), 1) << c.what;
   EXPECT_EQ(core::g.GameMode, 1) << c.what;
   EXPECT_EQ(Script.BlockDepth, 0) << c.what;
+  EXPECT_NE(said.find("a choice with no items"), std::string::npos) << c.what << ": " << said;
 }
 
 // A choice header with no items and no block: its end field names the next line's record.

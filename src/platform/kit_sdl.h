@@ -1,0 +1,83 @@
+// The kit's SDL side, shared by its files: the SDL objects and the calls one file makes into
+// another (the window, presentation, frames, events, text input, the clock, the headless
+// hooks). Only the kit's own files include it; kit_state.h stays free of SDL.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/kit_state.h"
+
+namespace platform::kit_internal {
+
+// SDL objects live here rather than in KitState so that kit_state.h needs no SDL header.
+struct Sdl {
+  SDL_Window* window = nullptr;
+  // The accelerated path: a renderer and its streaming texture. Without a renderer the kit
+  // presents through the window's framebuffer (SDL_GetWindowSurface).
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int texture_width = 0;
+  int texture_height = 0;
+  bool texture_shown = false;  // the texture holds the picture on screen
+  bool surface_path = false;
+  bool vsync_capable = false;  // the renderer was made with vsync
+  bool vsync_on = false;       // presents wait for the vertical blank
+  bool video_started = false;  // SDL_INIT_VIDEO taken by the kit (also for the desktop size)
+  // The window size the kit itself asked for, so that its own resizes are not taken for the
+  // user's.
+  int expected_width = 0;
+  int expected_height = 0;
+  // Where the framed window stood before it went borderless (maximised), so that it comes back
+  // there; and the place last asked for, which the window's own corner takes once the frame is
+  // gone.
+  std::optional<SDL_Point> framed_place;
+  std::optional<SDL_Point> asked_place;
+  uint8_t keys_pressed_since_read[256] = {};
+  int injected_x = 0;  // the window position of the last injected mouse move
+  int injected_y = 0;
+  int buttons_pressed_since_read = 0;
+};
+
+Sdl& S();
+
+// The window (kit_window.cpp). The video driver started once, for the window and the desktop;
+// a headless driver is the dummy or offscreen one.
+bool StartVideo();
+bool VideoDriverIsHeadless();
+// Where the window's client area stands on the desktop.
+SDL_Point WindowPlace();
+
+// Presentation (kit_present.cpp). Where the shown picture lands in the window, in window
+// coordinates.
+SDL_Rect PresentationRect();
+// The streaming texture at the shown picture's size; the presentation path made anew (a
+// renderer where a GPU draws, else the window's framebuffer) and taken down.
+bool MakeTexture();
+bool MakePresentation();
+void DestroyPresentation();
+// The picture composed for this frame, drawn with the renderer, and presented: uploaded, or the
+// picture on screen again.
+ShownPicture& Composed();
+void DrawTexture();
+void ShowPicture(bool upload);
+
+// Frames (kit_frames.cpp): presents wait for the vertical blank or not; a simulated display's
+// present returns at its next vertical blank.
+void SetVsyncWait(bool on);
+void WaitSimulatedVblank();
+
+// Events (kit_events.cpp): an event queued as if SDL had sent it, and the window's id.
+void PushEvent(SDL_Event& e);
+uint32_t WindowId();
+
+// Text input (kit_text_input.cpp): typed text and keys into the active field.
+void TypeIntoActiveInput(const std::string& utf8);
+void KeyIntoActiveInput(SDL_Scancode code);
+
+// The clock (kit_time.cpp).
+uint64_t NowNanoseconds();
+
+}  // namespace platform::kit_internal
