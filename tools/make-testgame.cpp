@@ -165,18 +165,26 @@ Picture ClickIcon() {
 }
 
 // A quick button in one of its three states (normal, hovered, pressed): a bar in its colour,
-// brighter when hovered, with its label.
+// brighter when hovered, with its label. The pressed state is also the state of a mode that is
+// on (skip, auto): the bar in its full colour with a white frame and dark text.
 constexpr int kQuickButtonW = 56, kQuickButtonH = 20;
 Picture QuickButtonPicture(int state, double r, double g, double b, const char* label) {
   Picture p(kQuickButtonW, kQuickButtonH);
-  const double light = state == 0 ? 0.45 : state == 1 ? 0.8 : 0.65;
+  const bool on = state == 2;
+  const double light = state == 0 ? 0.45 : state == 1 ? 0.8 : 1.0;
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
-      const bool frame = x == 0 || y == 0 || x == p.width - 1 || y == p.height - 1;
-      Put(p.At(x, y), frame ? r : r * light, frame ? g : g * light, frame ? b : b * light, frame ? 255 : 220);
+      const int edge = std::min(std::min(x, p.width - 1 - x), std::min(y, p.height - 1 - y));
+      if (on && edge < 2) {
+        Put(p.At(x, y), 255, 255, 255, 255);
+      } else if (edge == 0) {
+        Put(p.At(x, y), r, g, b, 255);
+      } else {
+        Put(p.At(x, y), r * light, g * light, b * light, on ? 255 : 220);
+      }
     }
   }
-  testgame::DrawLabel(p, {0, 0, p.width, p.height, label, 12});
+  testgame::DrawLabel(p, {0, 0, p.width, p.height, label, 12, testgame::Align::kCentre, on ? 0x202020u : 0xFFFFFFu});
   return p;
 }
 
@@ -267,10 +275,23 @@ bool WriteMeasurementGame(const std::string& out) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: make-testgame [--measure] OUT_DIR\n"
+    "Writes the test game's data (game description, picture, JPEG, sound and movie archives)\n"
+    "into OUT_DIR, made when missing; its scripts are compiled by kyve-make.\n"
+    "  --measure  write the start measurement's 800 x 600 game over a copy of the test game\n"
+    "  --help     show this text\n";
+
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   const bool measurement = argc == 3 && std::string(argv[1]) == "--measure";
-  if (argc != 2 && !measurement) {
-    std::fputs("usage: make-testgame [--measure] OUT_DIR\n", stderr);
+  const bool option = argc >= 2 && argv[1][0] == '-' && !measurement;
+  if ((argc != 2 && !measurement) || option) {
+    if (option) std::fprintf(stderr, "make-testgame: unknown option %s\n", argv[1]);
+    std::fputs(kUsage, stderr);
     return 2;
   }
   const std::string out = argv[argc - 1];

@@ -151,9 +151,10 @@ int GraphFromSoftImageRows(int soft, int first_row, int rows);
 // its palette's blue byte, else the pixel's blue byte).
 int BlendGraphFromSoftImage(int soft);
 int NewBlankGraph(int width, int height);  // opaque black
-// A picture or movie file by path: a .bmp (24- or 32-bit) by its "BM" mark, any other file as
-// a movie through the file opener (MPEG-1/2, Ogg Theora: what FFmpeg's libraries play). A movie
-// graph has the movie's size and shows its first picture until it plays. -1 when refused.
+// A picture or movie file by path, read through the file opener: a .bmp (24- or 32-bit) by its
+// "BM" mark, any other file as a movie (MPEG-1/2, Ogg Theora: what FFmpeg's libraries play).
+// A movie graph has the movie's size and shows its first picture until it plays. -1 when
+// refused.
 int LoadGraphFromFile(const AnsiString& path, int not_used);
 int FreeGraph(int graph);  // ignores -1 and freed handles (a playing movie is stopped first)
 int FreeAllGraphs();
@@ -283,7 +284,8 @@ int FreeAllTextInputs();
 // What the input method is composing (CP932), empty when nothing: shown after the typed text
 // of the active field, not part of it until the input method hands it over.
 int GetTextInputComposition(AnsiString* text);
-// The typed text, the composition and a caret at (x, y) in the default font.
+// The field's box with the typed text, the composition and a caret at (x, y), in the fields'
+// own font size.
 int DrawTextInput(int x, int y, int input);
 int DrawImeInputModeName(int x, int y);
 

@@ -6,16 +6,17 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <span>
 #include <unordered_set>
 
 #include "platform/byte_reader.h"
-#include "platform/file_system.h"
 #include "platform/jpeg.h"
 #include "platform/kit.h"
+#include "platform/kit_audio.h"
 #include "platform/kit_state.h"
 #include "platform/movie_player.h"
 #include "platform/pixel_ops.h"
-#include "platform/text_encoding.h"
 
 namespace platform {
 
@@ -463,18 +464,76 @@ int NewBlankGraph(int width, int height) {
   return AddGraph(std::move(graph));
 }
 
-// A bitmap file begins with "BM"; any other file is tried as a movie through the file opener.
-bool IsBitmapFile(const std::optional<std::string>& real) {
-  if (!real) return false;
-  auto mark = ReadFileRange(*real, 0, 2);
-  return mark && (*mark)[0] == 'B' && (*mark)[1] == 'M';
+// Whether the file opens and begins with the bitmap mark "BM"; read through the kit's file
+// opener, so that an archive standing in for the file's folder serves it.
+bool IsBitmapFile(const KitFileOps& ops, uint32_t file) {
+  uint8_t mark[2] = {};
+  return ops.read(file, mark, 2) == 2 && mark[0] == 'B' && mark[1] == 'M';
 }
 
+// The whole of an open file of at most `max_size` bytes, or nothing.
+std::optional<std::vector<uint8_t>> ReadOpenFile(const KitFileOps& ops, uint32_t file,
+                                                 int64_t max_size) {
+  if (ops.seek(file, 0, 2) != 0) return std::nullopt;
+  const int64_t size = ops.tell(file);
+  if (size < 0 || size > max_size || ops.seek(file, 0, 0) != 0) return std::nullopt;
+  try {
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+      const int64_t n = ops.read(file, bytes.data() + got, bytes.size() - got);
+      if (n <= 0) return std::nullopt;
+      got += static_cast<size_t>(n);
+    }
+    return bytes;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+// Whether a bitmap's header describes a picture of an allowed size whose rows all lie in the
+// file: uncompressed or with colour masks (compressions 0, 3 and 6), the 24- and 32-bit
+// pictures the kit reads. A header claiming a huge picture over a few bytes is refused before
+// the decoder takes memory for it.
+bool BitmapFits(std::span<const uint8_t> bytes) {
+  ByteReader r(bytes);
+  r.Seek(10);
+  const uint32_t data_offset = r.U32();
+  const uint32_t info_size = r.U32();
+  int64_t width = 0;
+  int64_t height = 0;
+  uint32_t compression = 0;
+  if (info_size == 12) {  // the old core header
+    width = r.U16();
+    height = r.U16();
+  } else if (info_size >= 40) {
+    width = r.I32();
+    height = r.I32();
+  } else {
+    return false;
+  }
+  r.U16();  // planes
+  const uint32_t bits = r.U16();
+  if (info_size >= 40) compression = r.U32();
+  if (r.Failed() || bits == 0 || bits > 32) return false;
+  if (compression != 0 && compression != 3 && compression != 6) return false;
+  height = height < 0 ? -height : height;
+  if (!PictureSizeAllowed(width, height)) return false;
+  const uint64_t row_bytes = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+  return data_offset <= bytes.size() &&
+         row_bytes * static_cast<uint64_t>(height) <= bytes.size() - data_offset;
+}
+
+// A bitmap file begins with "BM"; any other file is tried as a movie through the file opener.
 int LoadGraphFromFile(const AnsiString& path, int /*not_used*/) {
-  auto real = ResolvePath(Cp932ToUtf8(path));
-  if (!IsBitmapFile(real)) return kit_internal::LoadMovieGraph(path.c_str());
-  auto bytes = ReadWholeFile(*real, size_t{256} << 20);
-  if (!bytes || bytes->size() < 2 || (*bytes)[0] != 'B' || (*bytes)[1] != 'M') return -1;
+  const KitFileOps ops = GetKitFileOps();
+  const uint32_t file = ops.open(path.c_str());
+  const bool bitmap = file != 0 && IsBitmapFile(ops, file);
+  std::optional<std::vector<uint8_t>> bytes;
+  if (bitmap) bytes = ReadOpenFile(ops, file, int64_t{256} << 20);
+  if (file != 0) ops.close(file);
+  if (!bitmap) return kit_internal::LoadMovieGraph(path.c_str());
+  if (!bytes || !BitmapFits(*bytes)) return -1;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
   if (!rw) return -1;
   SDL_Surface* loaded = SDL_LoadBMP_RW(rw, 1);

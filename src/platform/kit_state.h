@@ -154,6 +154,11 @@ size_t PixelBufferBytes();
 // into it): a frame being recorded is drawn first, and the next frame is drawn whole.
 void WriteBackBufferDirectly();
 
+// A text field drawn straight into the back buffer at (x, y): a framed box wide enough for
+// `max_bytes` and, in the field's own font size, the typed text, the input method's
+// composition in its colour and the caret (kit_text.cpp).
+void DrawTextField(int x, int y, int max_bytes, const AnsiString& text, const AnsiString& composing);
+
 // One draw into the back buffer as recorded, with the blend state it was made under.
 enum class DrawKind : uint8_t { kClear, kRect, kStretched, kMasked, kRectangle };
 struct DrawOp {

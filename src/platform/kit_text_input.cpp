@@ -124,13 +124,8 @@ int DrawTextInput(int x, int y, int input) {
   const KitState& s = State();
   auto* in = s.text_inputs.Get(input);
   if (!in) return -1;
-  DrawDefaultFontText(x, y, in->text, 0xFFFFFF);
-  // The input method's composition follows the typed text in its own colour, then the caret.
-  const int composing_x = x + MeasureDefaultFontText(in->text);
   const bool active = input == s.active_text_input;
-  const AnsiString composing = active ? s.text_composition : AnsiString();
-  DrawDefaultFontText(composing_x, y, composing, 0xFFFF80);
-  DrawDefaultFontText(composing_x + MeasureDefaultFontText(composing), y, "_", 0xFFFFFF);
+  kit_internal::DrawTextField(x, y, in->max_bytes, in->text, active ? s.text_composition : AnsiString());
   return 0;
 }
 

@@ -219,15 +219,6 @@ bool FindBgmTrack(int n, std::string& path, uint32_t& offset) {
   return true;
 }
 
-int PlayBgmTrack(int n) {
-  std::string path;
-  uint32_t offset = 0;
-  if (!FindBgmTrack(n, path, offset)) return 1;
-  // The WADY streamer takes the archive path and the entry's offset; its own header bounds
-  // the stream.
-  return 0;
-}
-
 bool FindPicture(std::string_view upper_name, PictureEntry& entry) {
   int i = Res.JpegArchive.Find(upper_name);
   if (i >= 0) {

@@ -49,8 +49,6 @@ int LoadScriptFromArchive(std::string_view name, int slot, CompiledScriptImage& 
 // Music track n of the music archive ("M%02d"): true with the archive's real path and the
 // entry's offset when present.
 bool FindBgmTrack(int n, std::string& path, uint32_t& offset);
-// Starts music stream n through the music streamer; 0 when started, 1 when absent.
-int PlayBgmTrack(int n);
 
 // 1 when LoadImage would find a picture of this name, or it is a listed '#' set name or a
 // solid-colour name; else 0.

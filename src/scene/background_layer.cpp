@@ -157,36 +157,19 @@ void FlushBackgroundParts() { LoadBackgroundPart({}); }
 // 32-bit values instead of overflowing.
 
 
-// Composite parts are cut to the rectangle of their base picture.
-void DrawBackgroundPart(const PartCacheEntry& e, int32_t x, int32_t y, int32_t base_w,
-                        int32_t base_h) {
-  if (base_w <= 0 || base_h <= 0) {
-    platform::BlitGraph(ClampPosition(static_cast<int64_t>(x) + e.x),
-                        ClampPosition(static_cast<int64_t>(y) + e.y),
-                        e.graph, 1);
-    return;
-  }
-  const int32_t left = std::max(e.x, 0);
-  const int32_t top = std::max(e.y, 0);
-  const int64_t right = std::min<int64_t>(static_cast<int64_t>(e.x) + e.width, base_w);
-  const int64_t bottom = std::min<int64_t>(static_cast<int64_t>(e.y) + e.height, base_h);
-  if (left >= right || top >= bottom) return;
-  platform::BlitGraphRect(x + left, y + top, left - e.x, top - e.y, static_cast<int>(right - left),
-                          static_cast<int>(bottom - top), e.graph, 1);
+// Composite parts are drawn whole at their offsets, also where they reach past the base.
+void DrawBackgroundPart(const PartCacheEntry& e, int32_t x, int32_t y) {
+  platform::BlitGraph(ClampPosition(static_cast<int64_t>(x) + e.x),
+                      ClampPosition(static_cast<int64_t>(y) + e.y), e.graph, 1);
 }
 
 void DrawPlainBackground(int32_t x, int32_t y) {
   const BackgroundLayer& bg = Scene.background;
-  int base_w = 0;
-  int base_h = 0;
-  if (bg.graph != -1) {
-    platform::BlitGraph(x, y, bg.graph, 0);
-    platform::GetGraphSize(bg.graph, &base_w, &base_h);
-  }
+  if (bg.graph != -1) platform::BlitGraph(x, y, bg.graph, 0);
   for (int k = 0; k < bg.partCount && k < kBackgroundPartSlots; ++k) {
     const int idx = bg.parts[k];
     if (idx < 0 || idx >= kBackgroundPartEntries) continue;
-    DrawBackgroundPart(Scene.BackgroundPartCache[idx], x, y, base_w, base_h);
+    DrawBackgroundPart(Scene.BackgroundPartCache[idx], x, y);
   }
 }
 
@@ -306,7 +289,11 @@ void ShowBackground(std::string_view name, int effect) {
     if (!FindBackgroundEntry(n, &lines, VVar(900) != 0)) return;
     bg.partCount = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i].empty()) continue;
+      if (lines[i].empty()) {
+        // An empty line leaves its place empty, so no part of an earlier entry stays drawn.
+        if (i > 0) bg.parts[i - 1] = -1;
+        continue;
+      }
       if (i == 0) {
         shown = lines[i];
         const int soft = LoadPicture(shown, &width, &height);

@@ -47,6 +47,16 @@ void PlaceObject(int object, int64_t x, int64_t y) {
   SetSVar(ObjectVar(object, kY), WrapInt32(y));
 }
 
+// Frees every object's graph and makes it again from the name, for the hidden objects too
+// or only for those on a layer.
+void ReloadObjectGraphs(bool hidden_too) {
+  for (int i = 0; i < kScriptObjects; ++i) {
+    FreeObjectGraph(i);
+    const bool wanted = hidden_too || SVar(ObjectVar(i, kLayer)) != 0;
+    if (wanted && !Scene.ObjectNames[i].empty()) LoadObjectPicture(i);
+  }
+}
+
 // Skipping and the player's effects-off setting (G62) run the animations four times faster.
 int32_t AnimationSteps(int time) {
   return time / (core::g.SkipHeld != 0 || GVar(62) != 0 ? 64 : 16);
@@ -92,12 +102,9 @@ void ClearObjects() {
   }
 }
 
-void RebuildObjects() {
-  for (int i = 0; i < kScriptObjects; ++i) {
-    FreeObjectGraph(i);
-    if (SVar(ObjectVar(i, kLayer)) != 0 && !Scene.ObjectNames[i].empty()) LoadObjectPicture(i);
-  }
-}
+void RebuildObjects() { ReloadObjectGraphs(false); }
+
+void RestoreObjectGraphs() { ReloadObjectGraphs(true); }
 
 void AnimateObject(int mode, int object, int time, int x, int y) {
   if (!ValidObject(object)) return;

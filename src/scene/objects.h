@@ -18,6 +18,9 @@ void DeleteScriptObject(int object);
 void ClearObjects();
 // Makes the graphs of the shown objects again from their names (after a load).
 void RebuildObjects();
+// Makes the graphs of every named object again (the graphics restore): an object hidden by
+// setting its layer to 0 keeps its name and may be shown again at any time.
+void RestoreObjectGraphs();
 // Moves or fades object `object` over `time` ms in nested frames: mode 0 in from (x, y) to its
 // present place, 1 out to (x, y), 2 a move to (x, y).
 void AnimateObject(int mode, int object, int time, int x, int y);

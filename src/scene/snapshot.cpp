@@ -32,6 +32,12 @@ int NewScreenImage() {
 
 int Snapshot() { return Scene.snapshot; }
 
+// Layer line i of a composite background: the base (i = 0) whole, a part with its offsets. A
+// line without a file is passed over by the callers, as an empty name would empty a cache.
+SpritePart CompositeLayer(const std::vector<AnsiString>& lines, size_t i) {
+  return i == 0 ? SpritePart{lines[0], 0, 0} : ParseSpritePart(lines[i]);
+}
+
 void SnapshotBackground() {
   const AnsiString& name = Scene.background.BackgroundName;
   if (name.empty()) return;
@@ -40,10 +46,14 @@ void SnapshotBackground() {
     return;
   }
   std::vector<AnsiString> lines;
-  if (!BackgroundEntryLines(name, &lines) || lines.empty()) return;
-  BlitSoftImage(Snapshot(), 0, 0, LoadPicture(lines[0], nullptr, nullptr));
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const SpritePart part = ParseSpritePart(lines[i]);
+  if (!BackgroundEntryLines(name, &lines)) return;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const SpritePart part = CompositeLayer(lines, i);
+    if (part.file.empty()) continue;
+    if (i == 0) {
+      BlitSoftImage(Snapshot(), 0, 0, LoadPicture(part.file, nullptr, nullptr));
+      continue;
+    }
     const int entry = LoadBackgroundPart(part.file);
     if (entry >= 0) BlendSoftImage(Snapshot(), part.x, part.y, Scene.BackgroundPartCache[static_cast<size_t>(entry)].soft);
   }
@@ -176,7 +186,8 @@ int MakeCompositeGraphic(std::string_view name) {
     return -1;
   }
   for (size_t i = 0; i < lines.size(); ++i) {
-    const SpritePart part = i == 0 ? SpritePart{lines[0], 0, 0} : ParseSpritePart(lines[i]);
+    const SpritePart part = CompositeLayer(lines, i);
+    if (part.file.empty()) continue;
     BlendSoftImage(image, part.x, part.y, LoadPicture(part.file, nullptr, nullptr));
   }
   return image;

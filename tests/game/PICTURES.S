@@ -1,5 +1,7 @@
 ; the picture show of the test game: backgrounds change at once (effect 4), composites, a zoom
 ; and a shake, over and over
+; started from the chapter menu, the window still shows: it goes before the pictures come
+@WIN_CLOSE 300
 :TOP
 @BG BG_SKY,4
 @SLEEP 1000

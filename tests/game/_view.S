@@ -1,10 +1,12 @@
 #RULE_VIEWER
 ; the gallery of the test game: a picture page of two sets, a recollection page, a music room
+; and a character viewer; each page's pictures come in three looks: normal, selected, hovered
 :VIEW_0
 {
 M1:1130,0,1280,40
 M2:1130,40,1280,80
 M3:1130,80,1280,120
+M4:1130,120,1280,160
 }
 :VIEW_1
 {
@@ -23,12 +25,12 @@ P1:80,640,230,720
 P2:230,640,380,720
 }
 {
-GRA:GAL_PAGE,GAL_SEL
+GRA:GAL_PAGE,GAL_SEL,GAL_PAGE_ON
 1:GAL_CG01,GAL_CG02
 2:GAL_CG04
 }
 {
-GRA:GAL_PAGE2,GAL_SEL
+GRA:GAL_PAGE2,GAL_SEL,GAL_PAGE2_ON
 1:GAL_CG03
 }
 :VIEW_2
@@ -41,7 +43,7 @@ CAPTION:80,600,0,0
 EXIT:1130,640,1280,720
 }
 {
-GRA:GAL_RECALL,GAL_SEL
+GRA:GAL_RECALL,GAL_SEL,GAL_RECALL_ON
 1:100,GALLERY.SCENE,ó[èƒÇØ,GAL_CG01
 }
 :VIEW_3
@@ -54,4 +56,29 @@ THM_SIZE:160,90
 PREV:830,640,980,720
 NEXT:980,640,1130,720
 EXIT:1130,640,1280,720
+}
+; the character viewer: the stage chapter's characters (the girl of one body and four faces, the
+; boy of two bodies, the viewer's own of two bodies and two faces) over its backgrounds
+:VIEW_4
+{
+TYPE:4
+SET:3
+GRA:ãÛÇ∆ñÿ,#SKYSCENE,é ê^,#PHOTOSCENE,äiéq,#GRIDA1
+CHARA:è≠èó,#GIRL,è≠îN,#BOY,êlå`,#CV
+SEL_X:870,910,1080,30
+SEL_Y:470,36
+HIDE:980,640,1130,720
+EXIT:1130,640,1280,720
+}
+{
+BODY:êßïû,A
+FACE:ñ⁄ÇPå˚ÇP,1X,ñ⁄ÇQå˚ÇP,2X,ñ⁄ÇPå˚ÇQ,1Y,ñ⁄ÇQå˚ÇQ,2Y
+}
+{
+BODY:óßÇø,A,ó£ÇÍ,B
+FACE:Ç”Ç¬Ç§,
+}
+{
+BODY:ê‘,A,ê¬,B
+FACE:äÁÇP,1,äÁÇQ,2
 }

@@ -9,7 +9,10 @@
 #include <random>
 #include <vector>
 
+#include <SDL.h>
+
 #include "platform/kit.h"
+#include "platform/kit_audio.h"
 #include "platform/kit_state.h"
 #include "platform/pixel_ops.h"
 #include "support/allocation_limit.h"
@@ -618,16 +621,17 @@ TEST_F(KitDraw, SoftImageCopiesAndFormats) {
   EXPECT_EQ(CopySoftImageRect(0, 0, 1, 1, src, -1, 0, 0), -1);
 }
 
+// A 2 × 1 24-bit BMP: rows bottom-up, pixels B, G, R, rows padded to 4 bytes.
+const uint8_t kTwoPixelBmp[] = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+                                40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0,
+                                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // info header
+                                0x30, 0x20, 0x10, 0xFF, 0xFF, 0xFF, 0, 0};        // pixels
+
 TEST_F(KitDraw, PictureFileAsGraph) {
-  // A 2 × 1 24-bit BMP: rows bottom-up, pixels B, G, R, rows padded to 4 bytes.
-  const uint8_t bmp[] = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
-                         40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0,
-                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // info header
-                         0x30, 0x20, 0x10, 0xFF, 0xFF, 0xFF, 0, 0};        // pixels
   std::string path = ::testing::TempDir() + "kit_picture.bmp";
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  std::fwrite(bmp, 1, sizeof bmp, f);
+  std::fwrite(kTwoPixelBmp, 1, sizeof kTwoPixelBmp, f);
   std::fclose(f);
   int g = LoadGraphFromFile(path, 0);
   ASSERT_GE(g, 0);
@@ -641,6 +645,129 @@ TEST_F(KitDraw, PictureFileAsGraph) {
   std::remove(path.c_str());
   EXPECT_EQ(LoadGraphFromFile(path, 0), -1);
   EXPECT_EQ(LoadGraphFromFile("", 0), -1);
+}
+
+// A file opener that holds one file in memory under one path, as an archive standing in for a
+// folder serves its entries.
+struct MemoryOpener {
+  static inline std::vector<uint8_t> bytes;
+  static inline int64_t position = 0;
+  static inline int opens = 0;
+  static inline int closes = 0;
+  static uint32_t Open(const char* path) {
+    if (std::string(path) != "PICS\\PANIC.BMP") return 0;
+    ++opens;
+    position = 0;
+    return 1;
+  }
+  static int64_t Read(uint32_t, void* buffer, size_t n) {
+    n = std::min(n, bytes.size() - static_cast<size_t>(position));
+    std::memcpy(buffer, bytes.data() + position, n);
+    position += static_cast<int64_t>(n);
+    return static_cast<int64_t>(n);
+  }
+  static int Seek(uint32_t, int64_t offset, int whence) {
+    const int64_t to = offset + (whence == 1 ? position : whence == 2 ? static_cast<int64_t>(bytes.size()) : 0);
+    if (to < 0 || to > static_cast<int64_t>(bytes.size())) return -1;
+    position = to;
+    return 0;
+  }
+  static int64_t Tell(uint32_t) { return position; }
+  static void Close(uint32_t) { ++closes; }
+};
+
+// A picture file by path is read through the kit's file opener, not from the disk by its path.
+TEST_F(KitDraw, PictureFileComesThroughTheFileOpener) {
+  const KitFileOps saved = GetKitFileOps();
+  SetKitFileOps({MemoryOpener::Open, MemoryOpener::Read, MemoryOpener::Seek, MemoryOpener::Tell,
+                 MemoryOpener::Close});
+  MemoryOpener::bytes.assign(std::begin(kTwoPixelBmp), std::end(kTwoPixelBmp));
+  const int g = LoadGraphFromFile("PICS\\PANIC.BMP", 0);
+  // A bitmap cut short is refused.
+  MemoryOpener::bytes.resize(40);
+  const int cut = LoadGraphFromFile("PICS\\PANIC.BMP", 0);
+  SetKitFileOps(saved);
+  ASSERT_GE(g, 0);
+  EXPECT_EQ(PlayGraphMovie(g, 1, 0), -1);  // a picture, not a movie of one frame
+  BlitGraph(0, 0, g, 1);
+  EXPECT_EQ(At(0, 0), 0xFF102030u);
+  EXPECT_EQ(cut, -1);
+  EXPECT_EQ(MemoryOpener::opens, MemoryOpener::closes);  // read whole and let go
+}
+
+// SDL's allocations watched while one lives: the largest request is kept, and a request above
+// `refused_from` bytes fails as if memory had run out.
+class SdlAllocationWatch {
+ public:
+  explicit SdlAllocationWatch(size_t refused_from) {
+    SDL_GetMemoryFunctions(&original_.malloc_fn, &original_.calloc_fn, &original_.realloc_fn,
+                           &original_.free_fn);
+    limit_ = refused_from;
+    largest_ = 0;
+    SDL_SetMemoryFunctions(Malloc, Calloc, Realloc, original_.free_fn);
+  }
+  ~SdlAllocationWatch() {
+    SDL_SetMemoryFunctions(original_.malloc_fn, original_.calloc_fn, original_.realloc_fn,
+                           original_.free_fn);
+  }
+  static size_t Largest() { return largest_; }
+
+ private:
+  struct Functions {
+    SDL_malloc_func malloc_fn;
+    SDL_calloc_func calloc_fn;
+    SDL_realloc_func realloc_fn;
+    SDL_free_func free_fn;
+  };
+  static bool Allowed(size_t bytes) {
+    largest_ = std::max(largest_, bytes);
+    return bytes < limit_;
+  }
+  static void* Malloc(size_t n) { return Allowed(n) ? original_.malloc_fn(n) : nullptr; }
+  static void* Calloc(size_t count, size_t n) {
+    const size_t bytes = n != 0 && count > SIZE_MAX / n ? SIZE_MAX : count * n;
+    return Allowed(bytes) ? original_.calloc_fn(count, n) : nullptr;
+  }
+  static void* Realloc(void* p, size_t n) { return Allowed(n) ? original_.realloc_fn(p, n) : nullptr; }
+  static inline Functions original_{};
+  static inline size_t limit_ = 0;
+  static inline size_t largest_ = 0;
+};
+
+// A bitmap whose header claims more than its file holds is refused before the decoder takes
+// memory for the claim; a picture of the allowed size in full is read.
+TEST_F(KitDraw, BitmapHeaderIsCheckedAgainstTheFile) {
+  const KitFileOps saved = GetKitFileOps();
+  SetKitFileOps({MemoryOpener::Open, MemoryOpener::Read, MemoryOpener::Seek, MemoryOpener::Tell,
+                 MemoryOpener::Close});
+  // Width at 18, height at 22, bits per pixel at 28, compression at 30, image size at 34.
+  auto with = [](size_t at, std::vector<uint8_t> field) {
+    std::vector<uint8_t> bytes(std::begin(kTwoPixelBmp), std::end(kTwoPixelBmp));
+    std::copy(field.begin(), field.end(), bytes.begin() + static_cast<ptrdiff_t>(at));
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool loads;
+  } cases[] = {
+      {"as written", with(0, {'B', 'M'}), true},
+      {"stored top-down", with(22, {0xFF, 0xFF, 0xFF, 0xFF}), true},
+      {"60000 x 60000 pixels", with(18, {0x60, 0xEA, 0, 0, 0x60, 0xEA, 0, 0}), false},
+      {"a height of -2^31", with(22, {0, 0, 0, 0x80}), false},
+      {"two rows in a file of one", with(22, {2, 0, 0, 0}), false},
+      {"run-length packed", with(28, {8, 0, 1, 0, 0, 0}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryOpener::bytes = c.bytes;
+    SdlAllocationWatch watch(size_t{64} << 20);
+    const int g = LoadGraphFromFile("PICS\\PANIC.BMP", 0);
+    EXPECT_EQ(g >= 0, c.loads);
+    EXPECT_LT(SdlAllocationWatch::Largest(), size_t{1} << 20);
+    FreeGraph(g);
+  }
+  SetKitFileOps(saved);
 }
 
 // ----- Graphs and copies holding a soft image's bytes with it -----------------------------------

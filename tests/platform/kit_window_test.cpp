@@ -277,6 +277,32 @@ TEST_F(KitHeadless, TextInputRefusesUnconvertibleTextAndKeepsTheComposition) {
   FreeAllTextInputs();
 }
 
+// The name field stands in a framed box wide enough for its bytes, and the typed name is drawn
+// at the field's size: rows of it span most of the box's height.
+TEST_F(KitHeadless, TextFieldDrawsItsBoxAndTheNameAtItsSize) {
+  int field = NewTextInput(12, 1, 0, 0, 0);
+  ActivateTextInput(field);
+  kt::InjectTextInput("\xE5\xA4\xAA\xE9\x83\x8E");  // 太郎
+  PumpWindowMessages();
+  ClearDrawTarget();
+  ASSERT_EQ(DrawTextInput(20, 20, field), 0);
+  const BackBufferView b = GetBackBuffer();
+  const auto at = [&](int x, int y) { return b.pixels[static_cast<size_t>(y) * b.width + x] | 0xFF000000u; };
+  const uint32_t frame = at(16, 16);
+  EXPECT_NE(frame, 0xFF000000u) << "the box's frame";
+  EXPECT_EQ(at(16, 30), frame);
+  EXPECT_EQ(at(20 + 6 * 24, 16), frame) << "room for 12 bytes";
+  int top = -1, bottom = -1;
+  for (int y = 18; y < 48; ++y)
+    for (int x = 20; x < 68; ++x)
+      if ((at(x, y) & 0xFF) > 0xC0) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+  EXPECT_GE(bottom - top, 16) << "the name at the field's size";
+  FreeAllTextInputs();
+}
+
 // The rate the kit reports (S16) is the rate at which frames really follow each other on the
 // presentation clock, whatever the vertical blank of the display does.
 struct RateCase {

@@ -82,12 +82,13 @@ TEST_F(TestGame, CharacterViewerComposesFromTheSetAndDrawsItsSelector) {
   Frame expected(static_cast<size_t>(kW) * kH, 0xFF000000u);
   DrawOver(expected, Load("CR_DUSK"), 0, 0);
   for (int row = 0; row < 4; ++row) {
+    DrawOver(expected, Load("charview_item"), 940, 400 + 30 * row);
     DrawOver(expected, Load(row == 1 ? "charview_left_on" : "charview_left"), 900, 400 + 30 * row);
     DrawOver(expected, Load("charview_right"), 1080, 400 + 30 * row);
   }
   DrawOver(expected, Load("charview_hide"), 1100, 660);
   DrawOver(expected, Load("charview_back"), 1150, 660);
-  // Beside the items (their labels are text) and away from the character in the middle.
+  // Away from the items' labels (text) and from the character in the middle.
   const Frame shown = Screen();
   int wrong = 0;
   for (int y = 0; y < kH; ++y)

@@ -89,8 +89,13 @@ TEST_F(GalleryChapter, PicturePageSetsAndCgView) {
 TEST_F(GalleryChapter, RecollectionReturnsToItsPageAndTheMusicRoomPlays) {
   ClickAt(1200, 680);
   ASSERT_TRUE(RunUntilViewer(2));
-  ClickAt(160, 165);  // the unlocked scene
+  ClickAt(160, 165);  // the unlocked scene: its two lines, then the page again
   EXPECT_EQ(core::g.GameMode, 1);
+  EXPECT_EQ(script::GetS(1), 2);
+  for (int line = 0; line < 2; ++line) {
+    ASSERT_TRUE(RunUntilClickWait(300)) << "line " << line + 1 << " of the scene";
+    Click();
+  }
   ASSERT_TRUE(RunUntilViewer(2));
   EXPECT_EQ(script::GetS(1), 0);
   EXPECT_EQ(script::GetS(14), 0);

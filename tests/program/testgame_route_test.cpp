@@ -1,12 +1,20 @@
 // The whole test game played as a newcomer plays it, with clicks alone: the story and the
 // picture show lead to the chapter menu, every chapter picked there comes back to it, and the
-// menu's last item ends the game.
+// menu's last item ends the game. On the way the player tries the screens a button opens: the
+// font chooser of the settings, every gallery page with the character viewer, and the save
+// screen's copy and move.
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "program/testgame_fixture.h"
+#include "scene/characters.h"
 #include "scene/choices.h"
 #include "scene/scene_state.h"
+#include "screens/font_chooser.h"
+#include "screens/gallery_viewer.h"
+#include "screens/save_files.h"
+#include "screens/saveload_screen.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 
@@ -17,6 +25,13 @@ namespace kt = platform::kit_testing;
 
 // The exit question's "no" and "yes" buttons (panel 400 × 160 in the middle, buttons 96 × 32).
 constexpr int kNoX = 702, kYesX = 502, kPanelButtonY = 402;
+// The settings' font button; the character viewer's right arrow of its first row.
+constexpr int kFontButtonX = 640, kFontButtonY = 564;
+constexpr int kCharacterRightX = 1095, kCharacterRowY = 485;
+
+// What the route has seen on its way.
+bool font_chooser_seen = false;
+std::set<int> viewer_pages;
 
 class Route : public TestGame {
  protected:
@@ -47,7 +62,10 @@ class Route : public TestGame {
       ClickAt(kNoX, kPanelButtonY);
     } else if (g.ConfirmActive != 0) {
       ASSERT_TRUE(RunFrames(1));  // a notice fades by itself
+    } else if (g.SystemScreen == 4 && g.EffectWait != 0) {
+      ASSERT_TRUE(RunFrames(1));  // the settings' opening transition
     } else if (g.SystemScreen == 4) {
+      TryTheFontChooser();
       ClickAt(1150, 640);  // settings: OK
     } else if (g.SystemScreen == 6) {
       RightClick();  // the dictionary closes with a right click
@@ -64,12 +82,47 @@ class Route : public TestGame {
       ASSERT_TRUE(RunFrames(2));
       ClickAt(300, 200);
     } else if (g.GameMode == 5) {
+      viewer_pages.insert(screens::Viewer.ViewerPage);
+      if (screens::Viewer.ViewerPage == 4) TryTheCharacterViewer();
       ClickAt(1200, 680);  // the gallery's EXIT
     } else if (g.GameMode == 1 && g.InputWait != 0) {
       Click();
     } else {
       ASSERT_TRUE(RunFrames(1));
     }
+  }
+  // The settings' font button opens the chooser over the screen; a right click closes it.
+  static void TryTheFontChooser() {
+    if (font_chooser_seen) return;
+    ClickAt(kFontButtonX, kFontButtonY);
+    ASSERT_EQ(screens::FontChooser.FontChooserOpen, 1) << "the font button opens the font chooser";
+    font_chooser_seen = true;
+    RightClick();
+    ASSERT_EQ(screens::FontChooser.FontChooserOpen, 0);
+    ASSERT_EQ(core::g.SystemScreen, 4) << "the settings stay open";
+  }
+  // The character viewer shows a character of the set; its arrow steps to the next one.
+  static void TryTheCharacterViewer() {
+    const platform::AnsiString first = scene::CharacterSlotName(0);
+    EXPECT_EQ(first, "#GIRLA1X");
+    ClickAt(kCharacterRightX, kCharacterRowY);
+    EXPECT_EQ(scene::CharacterSlotName(0), "#BOYA");
+  }
+  // The save screen, opened as the window menu opens it: a save into slot 1, its copy into
+  // slot 2 with the copy button, and that copy moved on to slot 4 with the move button.
+  static void TryCopyAndMove() {
+    screens::OpenSaveLoadScreen(1);
+    ASSERT_TRUE(RunFrames(2));
+    ASSERT_TRUE(RunUntilEffectsEnd(120));
+    ASSERT_EQ(core::g.SystemScreen, 5);
+    const struct { int x, y; } slot1{200, 140}, slot2{800, 140}, slot4{800, 250}, copy{830, 675}, move{950, 675};
+    ClickAt(slot1.x, slot1.y);
+    for (const auto& step : {copy, slot1, slot2, move, slot2, slot4}) ClickAt(step.x, step.y);
+    EXPECT_TRUE(screens::SlotFileExists(1));
+    EXPECT_FALSE(screens::SlotFileExists(2)) << "the copy moved on";
+    EXPECT_TRUE(screens::SlotFileExists(4));
+    ClickAt(1190, 675);  // close
+    ASSERT_EQ(core::g.SystemScreen, 0);
   }
   // Plays until the chapter menu shows; false when it does not within `limit` steps.
   static bool PlayUntilMenu(int limit) {
@@ -104,6 +157,8 @@ class Route : public TestGame {
 };
 
 TEST_F(Route, EveryChapterComesBackToTheMenuAndTheMenuQuits) {
+  font_chooser_seen = false;
+  viewer_pages.clear();
   ASSERT_TRUE(PlayUntilMenu(20000)) << "the story and the picture show lead to the menu";
   EXPECT_EQ(core::g.AutoMode, 0) << "no auto mode runs on into the chapters";
 
@@ -124,10 +179,17 @@ TEST_F(Route, EveryChapterComesBackToTheMenuAndTheMenuQuits) {
     ClickChoice(chapter.item);
     ASSERT_TRUE(RunFrames(2));
     EXPECT_EQ(script::Script.Slots[0].name, chapter.script);
+    if (std::string(chapter.script) == "SAVELOAD") {
+      ASSERT_TRUE(RunUntilClickWait(300));
+      TryCopyAndMove();
+    }
     ASSERT_TRUE(PlayUntilMenu(20000)) << "the chapter comes back to the menu";
     for (const auto& name : scene::Scene.ObjectNames) EXPECT_EQ(name, "") << "an object stays from the chapter";
     EXPECT_EQ(scene::Scene.face.FaceTextShift, 0) << "the text keeps the room of a face";
   }
+
+  EXPECT_TRUE(font_chooser_seen);
+  EXPECT_EQ(viewer_pages, (std::set<int>{1, 2, 3, 4})) << "every gallery page, the character viewer too";
 
   ClickChoice(6);  // end the game: the question, then yes
   for (int frame = 0; frame < 120 && core::g.ConfirmActive != 2; ++frame) ASSERT_TRUE(RunFrames(1));

@@ -1,7 +1,8 @@
 // The save/load chapter end to end: the screen, opened as the window menu does, saves the first
 // page into a slot with clicks (the panel gets its thumbnail; no notice, which is the quick
 // save's), the chapter then changes its scene and variable, and a load through the screen and
-// its confirmation panel brings the page, the scene and the variable back.
+// its confirmation panel brings the page, the scene and the variable back. The screen's copy and
+// move buttons copy a saved slot to an empty one and move it onward.
 #include "platform/kit.h"
 #include "program/testgame_fixture.h"
 #include "scene/scene_state.h"
@@ -16,6 +17,9 @@ using namespace testgame;
 
 // Panel 0 at (100, 90), 480 × 100; the confirmation panel's yes button at (492, 392), 96 × 32.
 constexpr int kPanel0X = 200, kPanel0Y = 140;
+// Panel i stands at (100 + 600 (i mod 2), 100 + 110 (i / 2)); the copy and move buttons.
+constexpr int kPanel1X = 800, kPanel3X = 800, kPanel3Y = 250;
+constexpr int kCopyX = 830, kMoveX = 950, kButtonY = 675;
 constexpr int kYesX = 540, kYesY = 408;
 
 class SaveLoadGame : public TestGame {
@@ -64,6 +68,32 @@ TEST_F(SaveLoadGame, SaveAndLoadThroughTheScreen) {
   Click();
   ASSERT_TRUE(RunUntilClickWait(300));
   EXPECT_EQ(script::Script.Vars.V[10], 9) << "the chapter goes on from the loaded page";
+}
+
+TEST_F(SaveLoadGame, CopyAndMoveButtonsCopyAndMoveASlot) {
+  StartChapter("SAVELOAD");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  OpenScreen(1);
+  ClickAt(kPanel0X, kPanel0Y);  // slot 1 saved
+  ASSERT_TRUE(screens::SlotFileExists(1));
+
+  ClickAt(kCopyX, kButtonY);
+  EXPECT_EQ(screens::SaveScreen.SaveSubMode, screens::kSubCopySource);
+  ClickAt(kPanel0X, kPanel0Y);
+  EXPECT_EQ(screens::SaveScreen.SaveSubMode, screens::kSubCopyTarget);
+  ClickAt(kPanel1X, kPanel0Y);  // to the empty slot 2
+  EXPECT_EQ(screens::SaveScreen.SaveSubMode, screens::kSubNormal);
+  EXPECT_TRUE(screens::SlotFileExists(1));
+  EXPECT_TRUE(screens::SlotFileExists(2));
+
+  ClickAt(kMoveX, kButtonY);
+  EXPECT_EQ(screens::SaveScreen.SaveSubMode, screens::kSubMoveSource);
+  ClickAt(kPanel1X, kPanel0Y);
+  EXPECT_EQ(screens::SaveScreen.SaveSubMode, screens::kSubMoveTarget);
+  ClickAt(kPanel3X, kPanel3Y);  // slot 2 becomes slot 4
+  EXPECT_EQ(screens::SaveScreen.SaveSubMode, screens::kSubNormal);
+  EXPECT_FALSE(screens::SlotFileExists(2));
+  EXPECT_TRUE(screens::SlotFileExists(4));
 }
 
 }  // namespace

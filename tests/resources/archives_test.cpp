@@ -82,7 +82,7 @@ TEST(OpenArchives, MusicKindAndAppendFlags) {
   EXPECT_TRUE(FindBgmTrack(7, path, offset));  // "M07", stored as m07
   EXPECT_EQ(offset, Res.MusicArchive.Offset[0]);
   EXPECT_TRUE(FindBgmTrack(100, path, offset));
-  EXPECT_EQ(PlayBgmTrack(8), 1);
+  EXPECT_FALSE(FindBgmTrack(8, path, offset));
   // With the Ogg music archive too, Ogg music wins.
   ASSERT_TRUE(game.Write("kv_ogm.kyv", BuildEngineArchive('x', {{"BGM01", Bytes({1})}})));
   ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);

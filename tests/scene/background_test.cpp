@@ -2,18 +2,24 @@
 // screen; missing entries and malformed lines.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "resources/resources_state.h"
+#include "resources/set_expander.h"
 #include "scene/background_layer.h"
 #include "scene/composer.h"
 #include "scene/engine_vars.h"
 #include "scene/picture_cache.h"
 #include "scene/scene_fixture.h"
+#include "scene/snapshot.h"
 
 namespace scene {
 namespace {
 
 using testing::KitBlend;
 using testing::ScreenPixel;
+using testing::SoftImagePixel;
 using testing::Solid;
 
 constexpr uint32_t kBase = 0xFF204060;
@@ -44,7 +50,7 @@ class BackgroundTest : public testing::PictureArchiveTest {
   }
 };
 
-TEST_F(BackgroundTest, CompositeWithPartsCutToTheBase) {
+TEST_F(BackgroundTest, CompositeWithPartsWholeAtTheirOffsets) {
   ShowBackground("#room", -1);
   EXPECT_EQ(Scene.background.BackgroundName, "#room");
   EXPECT_EQ(Scene.background.partCount, 4);  // the sixth line is not read
@@ -53,8 +59,9 @@ TEST_F(BackgroundTest, CompositeWithPartsCutToTheBase) {
   EXPECT_EQ(ScreenPixel(0, 0), kBase);
   EXPECT_EQ(ScreenPixel(28, 20), kRed);
   EXPECT_EQ(ScreenPixel(31, 23), kRed);
-  EXPECT_EQ(ScreenPixel(32, 20), 0xFF000000u);  // past the base's right edge
-  EXPECT_EQ(ScreenPixel(28, 24), 0xFF000000u);  // below it
+  EXPECT_EQ(ScreenPixel(35, 27), kRed);  // a part reaching past the base is drawn whole
+  EXPECT_EQ(ScreenPixel(36, 20), 0xFF000000u);
+  EXPECT_EQ(ScreenPixel(28, 28), 0xFF000000u);
   EXPECT_EQ(ScreenPixel(2, 3), KitBlend(kGreenHalf, kBase, 0x80));
   EXPECT_EQ(ScreenPixel(40, 40), 0xFF000000u);  // PE was never shown
 
@@ -119,6 +126,91 @@ TEST_F(BackgroundTest, MalformedSetLinesStayInsideThePictures) {
   ShowBackground("#BAD", -1);
   ComposeScreen();
 }
+
+// A set file whose first face has no file: "#A_0_D" expands to the base, an empty line and the
+// part. Each row shows backgrounds in turn, then maybe takes a snapshot or makes the composite
+// picture of the bitmap export, and reads the screen (and the snapshot) at a few points.
+struct SetFileProbe {
+  int x;
+  int y;
+  uint32_t screen;
+  uint32_t snapshot;  // the snapshot blends on transparent black, keeping the alpha below
+};
+struct SetFileCase {
+  const char* what;
+  std::vector<const char*> shown;
+  bool snapshot;
+  const char* composite;  // a name for MakeCompositeGraphic, or nullptr
+  std::vector<SetFileProbe> probes;
+};
+
+void PrintTo(const SetFileCase& c, std::ostream* os) { *os << c.what; }
+
+constexpr uint32_t kGreen = 0xFF00FF00;
+
+class SetFileBackground : public testing::PictureArchiveTest,
+                          public ::testing::WithParamInterface<SetFileCase> {
+ protected:
+  void SetUp() override {
+    PictureArchiveTest::SetUp();
+    OpenPictures({Solid("BASE", 32, 24, kBase), Solid("PA", 8, 8, kRed), Solid("PB", 4, 4, kGreen)});
+    saved_rules_ = resources::Res.BgRuleLines.items;
+    resources::ExpandSpriteSets({"#RULE_BG", "{", "BODY:A,BASE", "FACE:_0,", "FACE:_1,PB,2,3",
+                                 "PARTS:_D,PA,28,20", "}"},
+                                1);
+  }
+  void TearDown() override {
+    resources::Res.BgRuleLines.items = saved_rules_;
+    FreeSceneSnapshot();
+    PictureArchiveTest::TearDown();
+  }
+  std::vector<AnsiString> saved_rules_;
+};
+
+TEST_P(SetFileBackground, EmptyLinesAreSkippedAndPartsDrawnWhole) {
+  const SetFileCase& c = GetParam();
+  SCOPED_TRACE(c.what);
+  ASSERT_EQ(resources::Res.BgRuleLines.items,
+            (std::vector<AnsiString>{"#A_0_D", "BASE", "", "PA,28,20", "#A_1_D", "BASE", "PB,2,3", "PA,28,20"}));
+  for (const char* name : c.shown) ShowBackground(name, -1);
+  const int base = LoadPicture("BASE", nullptr, nullptr);
+  const int snap = c.snapshot ? CaptureSceneSnapshot() : -1;
+  if (c.composite) {
+    const int image = MakeCompositeGraphic(c.composite);
+    EXPECT_EQ(SoftImagePixel(image, 28, 20), SoftBlend(kRed, SoftBlend(kBase, 0)));
+    platform::FreeSoftImage(image);
+  }
+  // Neither the snapshot nor the composite picture emptied the picture cache.
+  EXPECT_EQ(LoadPicture("BASE", nullptr, nullptr), base);
+  ComposeScreen();
+  for (const SetFileProbe& p : c.probes) {
+    SCOPED_TRACE(::testing::Message() << "at (" << p.x << ", " << p.y << ")");
+    EXPECT_EQ(ScreenPixel(p.x, p.y), p.screen);
+    if (snap != -1) {
+      EXPECT_EQ(SoftImagePixel(snap, p.x, p.y), p.snapshot);
+    }
+  }
+}
+
+const uint32_t kRedOnBase = SoftBlend(kRed, kBase);
+const uint32_t kGreenOnBase = SoftBlend(kGreen, kBase);
+const uint32_t kRedAlone = SoftBlend(kRed, 0);  // past the base: transparent below
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetFileBackground,
+    ::testing::Values(
+        SetFileCase{"a snapshot keeps the parts on screen", {"#A_0_D"}, true, nullptr,
+                    {{0, 0, kBase, kBase}, {2, 3, kBase, kBase}, {28, 20, kRed, kRedOnBase}}},
+        SetFileCase{"the composite picture keeps the picture cache", {"#A_0_D"}, false, "#a_0_d",
+                    {{28, 20, kRed, 0}}},
+        SetFileCase{"an empty line leaves its place empty", {"#A_1_D", "#A_0_D"}, false, nullptr,
+                    {{2, 3, kBase, 0}, {28, 20, kRed, 0}}},
+        SetFileCase{"an empty line's place in the snapshot", {"#A_1_D", "#A_0_D"}, true, nullptr,
+                    {{2, 3, kBase, kBase}, {28, 20, kRed, kRedOnBase}}},
+        SetFileCase{"parts past the base are whole, on screen as in the snapshot", {"#A_1_D"}, true,
+                    nullptr,
+                    {{2, 3, kGreen, kGreenOnBase}, {31, 23, kRed, kRedOnBase},
+                     {35, 27, kRed, kRedAlone}}}));
 
 }  // namespace
 }  // namespace scene

@@ -41,6 +41,14 @@ inline uint32_t ScreenPixel(int x, int y) {
   return b.pixels[static_cast<size_t>(y) * b.width + x];
 }
 
+// One pixel of a soft image as 0xAARRGGBB.
+inline uint32_t SoftImagePixel(int image, int x, int y) {
+  const uint8_t* p = platform::ReadSoftImagePixels(image) +
+                     static_cast<size_t>(y) * platform::GetSoftImagePitch(image) + x * 4;
+  return static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[1]) << 8 | p[0];
+}
+
 // round(x / 255): the kit draws a pixel of alpha a over d as round((s a + d (255 - a)) / 255).
 inline uint32_t KitBlendByte(uint32_t s, uint32_t d, uint32_t a) {
   const uint32_t x = s * a + d * (255 - a);

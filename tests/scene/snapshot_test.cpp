@@ -47,10 +47,7 @@ uint32_t Over(uint32_t s, uint32_t d) {
   return out;
 }
 
-uint32_t SnapshotPixel(int image, int x, int y) {
-  const uint8_t* p = platform::GetSoftImagePixels(image) + static_cast<size_t>(y) * platform::GetSoftImagePitch(image) + x * 4;
-  return static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
-}
+uint32_t SnapshotPixel(int image, int x, int y) { return testing::SoftImagePixel(image, x, y); }
 
 // A soft image of one colour with one other pixel at (1, 1).
 int SoftImage(int w, int h, uint32_t argb, uint32_t dot) {

@@ -1,5 +1,6 @@
 // The backlog chapter's assets: the list's layout in the game description, its base picture
-// and the eight pictures of its scroll bar and voice buttons.
+// (its title, and how to scroll and close the list under the rows) and the eight pictures of its
+// scroll bar and voice buttons.
 #include "testgame_data.h"
 
 namespace testgame {
@@ -32,6 +33,20 @@ Picture Button(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
   return p;
 }
 
+Picture Marked(Picture p, const char* mark) {
+  DrawLabel(p, {0, 0, p.width, p.height, mark, 16});
+  return p;
+}
+
+Picture Base() {
+  Picture p = Solid(1280, 720, 10, 20, 50, 255);
+  DrawLabels(p, {{160, 12, 600, 40, "バックログ", 24, Align::kLeft},
+                 {160, 664, 1000, 40,
+                  "右クリックで閉じます。ホイールか↑↓キーで一行ずつ、バーの↑↓を押し続けると続けて動きます", 16,
+                  Align::kLeft}});
+  return p;
+}
+
 }  // namespace
 
 // The list covers the 1280 × 720 screen: 19 rows of 30 pixels from (160, 60), the bar at
@@ -45,13 +60,13 @@ void AddBacklogAssets(TestGameData& data) {
   };
   for (const auto& v : values) cfg[static_cast<size_t>(v[0])] = v[1];
   const writers::ArchiveEntry pictures[] = {
-      Entry("SYS_BL_BASE", Solid(1280, 720, 10, 20, 50, 255)),
+      Entry("SYS_BL_BASE", Base()),
       Entry("SYS_BL_BAR", Solid(24, 600, 60, 60, 90, 255)),
       Entry("SYS_BL_CUR", Button(24, 32, 200, 200, 220)),
-      Entry("SYS_BL_UP1", Button(24, 24, 90, 150, 90)),
-      Entry("SYS_BL_UP2", Button(24, 24, 120, 230, 120)),
-      Entry("SYS_BL_DOWN1", Button(24, 24, 150, 90, 90)),
-      Entry("SYS_BL_DOWN2", Button(24, 24, 230, 120, 120)),
+      Entry("SYS_BL_UP1", Marked(Button(24, 24, 90, 150, 90), "↑")),
+      Entry("SYS_BL_UP2", Marked(Button(24, 24, 120, 230, 120), "↑")),
+      Entry("SYS_BL_DOWN1", Marked(Button(24, 24, 150, 90, 90), "↓")),
+      Entry("SYS_BL_DOWN2", Marked(Button(24, 24, 230, 120, 120), "↓")),
       Entry("SYS_BL_VR1", Button(32, 24, 160, 110, 200)),
       Entry("SYS_BL_VR2", Button(32, 24, 220, 160, 250)),
   };

@@ -42,25 +42,35 @@ struct SolidPicture {
   const char* name;
   int w, h;
   uint32_t argb;
+  const char* label = nullptr;
+  int size = 16;
 };
 
-// The selector's arrows and buttons (hovered looks brighter), and the character's parts.
+// The selector's arrows and buttons (hovered looks brighter, with their marks and labels), and
+// the viewer character's parts. The item behind each row's label is as high as a label of the
+// message text's pitch.
 constexpr SolidPicture kViewerPictures[] = {
-    {"charview_left", 20, 20, 0xFF2060A0u},    {"charview_left_on", 20, 20, 0xFF40A0FFu},
-    {"charview_right", 20, 20, 0xFFA06020u},   {"charview_right_on", 20, 20, 0xFFFFA040u},
-    {"charview_item", 120, 20, 0xC0303030u},   {"charview_item_on", 120, 20, 0xC0606060u},
-    {"charview_hide", 40, 20, 0xFF208020u},    {"charview_hide_on", 40, 20, 0xFF40FF40u},
-    {"charview_back", 40, 20, 0xFF802020u},    {"charview_back_on", 40, 20, 0x80FF4040u},
-    {"CV_BODYA", 100, 200, 0xFFC0A080u},       {"CV_BODYB", 100, 200, 0xFF80A0C0u},
-    {"CV_FACE1", 30, 30, 0xFFFF8080u},         {"CV_FACE2", 30, 30, 0xFF8080FFu},
+    {"charview_left", 30, 30, 0xFF2060A0u, "←"},     {"charview_left_on", 30, 30, 0xFF40A0FFu, "←"},
+    {"charview_right", 30, 30, 0xFFA06020u, "→"},    {"charview_right_on", 30, 30, 0xFFFFA040u, "→"},
+    {"charview_item", 160, 30, 0xC0303030u},          {"charview_item_on", 160, 30, 0xC0606060u},
+    {"charview_hide", 150, 80, 0xFF208020u, "隠す", 20}, {"charview_hide_on", 150, 80, 0xFF40C040u, "隠す", 20},
+    {"charview_back", 150, 80, 0xFF802020u, "戻る", 20}, {"charview_back_on", 150, 80, 0xFFC04040u, "戻る", 20},
+    {"CV_BODYA", 100, 200, 0xFFC0A080u},              {"CV_BODYB", 100, 200, 0xFF80A0C0u},
+    {"CV_FACE1", 30, 30, 0xFFFF8080u},                {"CV_FACE2", 30, 30, 0xFF8080FFu},
 };
+
+Picture Drawn(const SolidPicture& s) {
+  Picture p = Solid(s.w, s.h, s.argb);
+  if (s.label != nullptr) DrawLabel(p, {0, 0, s.w, s.h, s.label, s.size});
+  return p;
+}
 
 }  // namespace
 
 void AddExtrasAssets(TestGameData& data) {
   data.pictures.push_back(Entry("CR_DAWN", Gradient(0, 40)));
   data.pictures.push_back(Entry("CR_DUSK", Gradient(128, 200)));
-  for (const SolidPicture& p : kViewerPictures) data.pictures.push_back(Entry(p.name, Solid(p.w, p.h, p.argb)));
+  for (const SolidPicture& p : kViewerPictures) data.pictures.push_back(Entry(p.name, Drawn(p)));
 }
 
 }  // namespace testgame

@@ -26,6 +26,22 @@ Picture Panel(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   return p;
 }
 
+// A button of one colour with a lighter frame, room for its label across the whole button.
+Picture Button(int w, int h, uint8_t r, uint8_t g, uint8_t b, const char* label) {
+  Picture p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool edge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+      uint8_t* px = p.At(x, y);
+      px[0] = edge ? static_cast<uint8_t>(b / 2 + 128) : b;
+      px[1] = edge ? static_cast<uint8_t>(g / 2 + 128) : g;
+      px[2] = edge ? static_cast<uint8_t>(r / 2 + 128) : r;
+      px[3] = 255;
+    }
+  DrawLabel(p, {0, 0, w, h, label, 18});
+  return p;
+}
+
 // A screen's ground: one colour, darker towards the bottom.
 Picture Ground(uint8_t r, uint8_t g, uint8_t b) {
   Picture p(1280, 720);
@@ -57,9 +73,11 @@ Picture Labelled(Picture p, const std::vector<Label>& labels) {
   return p;
 }
 
-// An area panel of w × h with the area's name in its middle.
-Picture Area(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a, const char* name) {
-  return Labelled(Panel(w, h, r, g, b, a), {{0, 0, w, h, name, 32}});
+// An area panel of w × h with the area's name in its middle, and a note under the name, both
+// inside the lighter square.
+Picture Area(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a, const char* name, const char* note = nullptr) {
+  if (note == nullptr) return Labelled(Panel(w, h, r, g, b, a), {{0, 0, w, h, name, 32}});
+  return Labelled(Panel(w, h, r, g, b, a), {{w / 4, h / 4, w / 2, h / 4, name, 32}, {w / 4, h / 2, w / 2, h / 4, note, 18}});
 }
 
 }  // namespace
@@ -78,7 +96,7 @@ void AddMapDictAssets(TestGameData& data) {
       Entry("SYS_CS_A1", Area(kAW, kAH, 90, 60, 40, 255, "丘")),
       Entry("SYS_CS_B1", Area(kAW, kAH, 40, 60, 90, 255, "町")),
       Entry("SYS_CS_C1", Area(kAW, kAH, 60, 90, 40, 255, "川")),
-      Entry("SYS_CS_C3", Area(kAW, kAH, 50, 50, 50, 200, "川（まだ行けません）")),
+      Entry("SYS_CS_C3", Area(kAW, kAH, 50, 50, 50, 200, "川", "（まだ行けません）")),
       Entry("SYS_CS_A2", Area(kAW, kAH, 200, 120, 80, 180, "丘")),
       Entry("SYS_CS_B2", Area(kAW, kAH, 80, 120, 200, 180, "町")),
       Entry("SYS_CS_C2", Area(kAW, kAH, 120, 200, 80, 180, "川")),
@@ -97,8 +115,8 @@ void AddMapDictAssets(TestGameData& data) {
       Entry("SYS_MP_BACK2", Labelled(Panel(39, 64, 140, 230, 140, 160), {{0, 0, 39, 64, "←", 20}})),
       Entry("SYS_MP_NEXT1", Labelled(Panel(39, 64, 90, 140, 90, 220), {{0, 0, 39, 64, "→", 20}})),
       Entry("SYS_MP_NEXT2", Labelled(Panel(39, 64, 140, 230, 140, 160), {{0, 0, 39, 64, "→", 20}})),
-      Entry("SYS_MP_EXIT1", Labelled(Panel(77, 60, 150, 80, 80, 255), {{0, 0, 77, 60, "閉じる", 18}})),
-      Entry("SYS_MP_EXIT2", Labelled(Panel(77, 60, 240, 120, 120, 255), {{0, 0, 77, 60, "閉じる", 18}})),
+      Entry("SYS_MP_EXIT1", Button(77, 60, 150, 80, 80, "閉じる")),
+      Entry("SYS_MP_EXIT2", Button(77, 60, 240, 120, 120, "閉じる")),
       Entry("SYS_MP_UP1", Labelled(Panel(26, 26, 80, 80, 150, 255), {{0, 0, 26, 26, "↑", 16}})),
       Entry("SYS_MP_UP2", Labelled(Panel(26, 26, 120, 120, 240, 255), {{0, 0, 26, 26, "↑", 16}})),
       Entry("SYS_MP_DOWN1", Labelled(Panel(26, 26, 80, 80, 150, 255), {{0, 0, 26, 26, "↓", 16}})),
