@@ -149,6 +149,8 @@ void MixAudioFrames(int frames, int16_t* out) {
   audio::MixAudio(out, frames, a.mixer);
 }
 
+void ForgetSilenceNotice() { Audio().silence_reported = false; }
+
 }  // namespace kit_testing
 
 }  // namespace platform

@@ -101,6 +101,8 @@ void UseManualAudio();
 // Runs the mixer for `frames` device frames and gives back the output (stereo interleaved)
 // when `out` is not null.
 void MixAudioFrames(int frames, int16_t* out);
+// The next start without a device says so again, as the first one in a new process does.
+void ForgetSilenceNotice();
 }  // namespace kit_testing
 
 }  // namespace platform

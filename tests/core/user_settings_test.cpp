@@ -25,7 +25,7 @@ bool WriteText(const std::string& path, std::string_view text) {
 class UserSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("XDG_CONFIG_HOME", home_.path().c_str(), 1);
+    config_home_.Set(home_.path());
     g = CoreState{};
     g.Config.RegistryKey = "KyveTest";
     g.Config.RegistrySection = "Game";
@@ -39,6 +39,7 @@ class UserSettingsTest : public ::testing::Test {
   void Store(const char* name, const char* value) { Key().WriteString("Game", name, value); }
 
   test_files::TempFolder home_;
+  test_files::EnvironmentVariable config_home_{"XDG_CONFIG_HOME"};
 };
 
 TEST_F(UserSettingsTest, MissingValuesTakeTheirDefaults) {

@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 
 class InstanceLock : public ::testing::Test {
  protected:
-  void SetUp() override { ::setenv("XDG_CONFIG_HOME", home.path().c_str(), 1); }
-  void TearDown() override { ::unsetenv("XDG_CONFIG_HOME"); }
+  void SetUp() override { config_home.Set(home.path()); }
   test_files::TempFolder home;
+  test_files::EnvironmentVariable config_home{"XDG_CONFIG_HOME"};
 };
 
 TEST_F(InstanceLock, OneHolderAtATime) {
@@ -62,7 +62,7 @@ TEST_F(InstanceLock, UnusableLockFilesAreNotASecondInstance) {
     EXPECT_EQ(platform::AcquireInstanceLock("FOREIGN"), platform::kInstanceLockUnavailable);
   }
   // A settings folder that cannot be made.
-  ::setenv("XDG_CONFIG_HOME", home.Sub("victim").c_str(), 1);
+  config_home.Set(home.Sub("victim"));
   EXPECT_EQ(platform::AcquireInstanceLock("ANY"), platform::kInstanceLockUnavailable);
 }
 

@@ -32,6 +32,7 @@ void StartHeadless(const char* renderer) {
   SetWindowScale(1.0);
   ChangeWindowMode(1);
   ASSERT_EQ(LibraryInitialize(), 0) << KitErrorText();
+  SetBlendMode(0, 255);  // the tests' rectangles are drawn as they are
 }
 
 void StopKit() {
@@ -475,6 +476,7 @@ TEST(KitPresentation, TheFirstWindowHoldsTheScreenAndTheMenuBar) {
     ASSERT_EQ(LibraryInitialize(), 0) << KitErrorText();
     const int bar = MenuBarHeight();
     ASSERT_GT(bar, 0);
+    SetBlendMode(0, 255);
     for (int y = 0; y < 240; ++y) DrawRectangle(0, y, 320, y + 1, static_cast<uint32_t>(y * 0x10101), 1);
     PresentScreen();
     std::vector<uint32_t> shown;
@@ -529,6 +531,7 @@ TEST(KitPresentation, OnlyTheGameScreenShowsInALetterboxedDisplay) {
 
 // Without a display the start fails with a reason instead of running unseen and unpaced.
 TEST(KitStart, FailsWithAReasonWithoutADisplay) {
+  LibraryShutdown();  // a kit still running from before would not start again
   const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
   std::vector<std::pair<std::string, bool>> saved;
   for (const char* name : names) {

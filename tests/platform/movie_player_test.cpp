@@ -1,6 +1,7 @@
 // Movies on graphs, headless on the manual clock and the manual mixer: movies made by the
 // movie writer load as graphs of their size, show their pictures in order as the clock runs,
-// end, stop, play their sound at the volume asked, and broken files are refused or end.
+// end, stop, play their sound at the volume asked; broken heads are refused and broken middles
+// play to an end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/kit.h"
@@ -26,6 +28,8 @@ constexpr int kFrameMs = 40;  // 25 pictures a second
 class MoviePlayer : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Pixel() reads the middle of a 160 × 120 movie from the back buffer.
+    ASSERT_EQ(platform::SetDisplayMode(160, 120, 32, 60), 0);
     platform::kit_testing::UseManualAudio();
     platform::kit_testing::UseManualClock(1000);
   }
@@ -225,21 +229,27 @@ TEST_F(MoviePlayer, SoundPlaysThroughTheMixerAtTheVolumeAsked) {
   EXPECT_EQ(Peak(441), 0);  // a stopped movie's sound left the mixer
 }
 
-TEST_F(MoviePlayer, BrokenFilesAreRefusedOrEndCleanly) {
+TEST_F(MoviePlayer, BrokenHeadsAreRefusedAndBrokenMiddlesPlayToAnEnd) {
   const std::vector<uint8_t> whole = Movie({kRed, kGreen, kBlue, kWhite, kRed, kGreen, kBlue, kWhite});
   ASSERT_GT(whole.size(), 400u);
   EXPECT_EQ(platform::LoadGraphFromFile(folder_.Sub("missing.mpg"), 0), -1);
   EXPECT_EQ(platform::LoadGraphFromFile(Write("empty.mpg", {}), 0), -1);
   EXPECT_EQ(platform::LoadGraphFromFile(Write("text.mpg", std::vector<uint8_t>(3000, 'x')), 0), -1);
   EXPECT_EQ(platform::LoadGraphFromFile(Write("head.mpg", std::vector<uint8_t>(whole.begin(), whole.begin() + 40)), 0), -1);
-  // Cut in the middle, or with its middle spoilt: refused, or plays what it has and ends.
+  // Cut in the middle, or with its middle spoilt: the head is whole, so the movie loads, shows
+  // its first picture, plays what it has and ends no later than the whole movie would.
   std::vector<uint8_t> spoilt = whole;
   for (size_t i = spoilt.size() / 3; i < spoilt.size() / 2; ++i) spoilt[i] = static_cast<uint8_t>(i * 7);
-  for (const auto& bytes : {std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)), spoilt}) {
-    const int graph = platform::LoadGraphFromFile(Write("cut.mpg", bytes), 0);
-    if (graph < 0) continue;
+  const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+  for (const auto& [name, bytes] : {std::pair{"cut.mpg", cut}, std::pair{"spoilt.mpg", spoilt}}) {
+    SCOPED_TRACE(name);
+    const int graph = platform::LoadGraphFromFile(Write(name, bytes), 0);
+    ASSERT_GT(graph, 0);
+    EXPECT_TRUE(Near(Centre(graph), kRed));
     ASSERT_EQ(platform::PlayGraphMovie(graph, 1, 0), 0);
-    EXPECT_GE(FramesToEnd(graph, 40), 0);
+    const int frames = FramesToEnd(graph, 40);
+    EXPECT_GE(frames, 0);
+    EXPECT_LE(frames, 8 + 3);
     platform::FreeGraph(graph);
   }
 }

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/temp_folder.h"
+
 namespace platform {
 namespace {
 
@@ -22,12 +24,9 @@ class SettingsFile : public ::testing::Test {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_);
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    saved_xdg_ = xdg ? std::optional<std::string>(xdg) : std::nullopt;
-    setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+    config_home_.Set(root_.string());
   }
   void TearDown() override {
-    if (saved_xdg_) setenv("XDG_CONFIG_HOME", saved_xdg_->c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(root_);
   }
   static std::string ReadAll(const std::string& path) {
@@ -41,7 +40,7 @@ class SettingsFile : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << text;
   }
   fs::path root_;
-  std::optional<std::string> saved_xdg_;
+  test_files::EnvironmentVariable config_home_{"XDG_CONFIG_HOME"};
 };
 
 TEST_F(SettingsFile, RoundTripOfNumbersAndTexts) {
@@ -161,12 +160,13 @@ TEST_F(SettingsFile, ConcurrentWritersEachWriteWholeFiles) {
 
 TEST_F(SettingsFile, FolderAndNames) {
   EXPECT_EQ(SettingsFolder(), (root_ / "kyve").string());
-  setenv("XDG_CONFIG_HOME", "relative/dir", 1);
-  const char* home = std::getenv("HOME");
-  if (home && home[0]) {
-    EXPECT_EQ(SettingsFolder(), std::string(home) + "/.config/kyve");
+  {
+    // A relative folder is not taken: the one under the home folder is.
+    const test_files::EnvironmentVariable home("HOME", (root_ / "home").string());
+    config_home_.Set("relative/dir");
+    EXPECT_EQ(SettingsFolder(), (root_ / "home/.config/kyve").string());
   }
-  setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+  config_home_.Set(root_.string());
   // No name can leave the folder.
   for (const char* key : {"Software\\..\\..\\etc", "../x", "", "Software\\", "a/b"}) {
     std::string path = SettingsFilePath(key);

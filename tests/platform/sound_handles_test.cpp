@@ -165,6 +165,9 @@ struct CountingOpener {
 
 TEST_F(SoundHandles, EveryFileGoesThroughTheInstalledOpener) {
   std::string path = WriteTone("d.ogg", 2000, 1, 44100);
+  const platform::KitFileOps before = platform::GetKitFileOps();
+  platform::SetKitFileOps({});
+  CountingOpener::opens = 0;
   CountingOpener::plain = platform::GetKitFileOps();
   platform::KitFileOps counting = CountingOpener::plain;
   counting.open = CountingOpener::Open;
@@ -177,30 +180,22 @@ TEST_F(SoundHandles, EveryFileGoesThroughTheInstalledOpener) {
   platform::SetKitFileOps(partial);
   EXPECT_GT(platform::LoadSoundFromFile(AnsiString(path)), 0);
   EXPECT_EQ(CountingOpener::opens, 1);
+  platform::SetKitFileOps(before);
 }
 
 // Chooses SDL's audio driver for one test and restores the environment afterwards.
 class AudioDriverGuard {
  public:
-  explicit AudioDriverGuard(const char* driver) {
-    const char* saved = std::getenv("SDL_AUDIODRIVER");
-    had_ = saved != nullptr;
-    if (had_) saved_ = saved;
-    setenv("SDL_AUDIODRIVER", driver, 1);
-    platform::ShutdownAudio();
-  }
-  ~AudioDriverGuard() {
-    platform::ShutdownAudio();
-    if (had_) setenv("SDL_AUDIODRIVER", saved_.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
-  }
+  explicit AudioDriverGuard(const char* driver) : driver_("SDL_AUDIODRIVER", driver) { platform::ShutdownAudio(); }
+  ~AudioDriverGuard() { platform::ShutdownAudio(); }
 
  private:
-  bool had_ = false;
-  std::string saved_;
+  test_files::EnvironmentVariable driver_;
 };
 
 TEST(AudioDevice, WithoutADeviceTheKitPlaysOnSilentlyAndSaysSoOnce) {
   AudioDriverGuard driver("no-such-driver");
+  platform::kit_testing::ForgetSilenceNotice();
   test_files::TempFolder folder;
   std::string path = folder.Sub("e.ogg");
   std::vector<uint8_t> bytes =

@@ -30,8 +30,8 @@ class ProgramTest : public ::testing::Test {
   void SetUp() override {
     ::setenv("SDL_VIDEODRIVER", "dummy", 0);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ::setenv("XDG_CONFIG_HOME", home_.path().c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", home_.path().c_str(), 1);
+    config_home_.Set(home_.path());
+    runtime_dir_.Set(home_.path());
     g = CoreState{};
     options_.instance_name = "KYVE_EXEC_TEST";
     std::filesystem::create_directory(game_.path() + "/game");
@@ -50,6 +50,8 @@ class ProgramTest : public ::testing::Test {
 
   test_files::TempFolder home_;
   test_files::TempFolder game_;
+  test_files::EnvironmentVariable config_home_{"XDG_CONFIG_HOME"};
+  test_files::EnvironmentVariable runtime_dir_{"XDG_RUNTIME_DIR"};
   test_files::CurrentFolderGuard cwd_;
   ProgramOptions options_;
 };
@@ -129,7 +131,7 @@ TEST_F(ProgramTest, ALockThatCannotBeMadeIsNoSecondInstance) {
   // The settings folder is a file: no lock file can be made there.
   std::filesystem::create_directories(home_.Sub("cfg"));
   { std::ofstream(home_.Sub("cfg/kyve")) << "not a folder"; }
-  ::setenv("XDG_CONFIG_HOME", home_.Sub("cfg").c_str(), 1);
+  config_home_.Set(home_.Sub("cfg"));
   ASSERT_EQ(platform::AcquireInstanceLock(options_.instance_name), platform::kInstanceLockUnavailable);
   EXPECT_EQ(ProgramMain(options_), ProgramOutcome::kMissingArchives);  // it ran its start-up
   EXPECT_EQ(g.Config.GameTitle, "KYVE TEST");

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 #include "core/game_config.h"
 #include "program/startup.h"
@@ -71,8 +70,7 @@ TEST(Startup, MessageFontChoice) {
 // run, and stderr says where and why (and that the saves already there are not shown).
 TEST(Startup, ASaveFolderThatCannotBeUsedIsToldOnStderr) {
   namespace fs = std::filesystem;
-  const char* kept = std::getenv("XDG_DATA_HOME");
-  const std::optional<std::string> before = kept ? std::optional<std::string>(kept) : std::nullopt;
+  const test_files::EnvironmentVariable data_home("XDG_DATA_HOME");
   struct Case { const char* what; const char* said; bool moved; };
   const bool root = ::geteuid() == 0;  // permissions do not bind root
   for (const Case& c : {Case{"writable", "", false},
@@ -96,7 +94,7 @@ TEST(Startup, ASaveFolderThatCannotBeUsedIsToldOnStderr) {
     }
     if (what == "read-only") fs::permissions(own, fs::perms::owner_write, fs::perm_options::remove);
     const std::string data = what == "nowhere" ? own : folder.Sub("data");
-    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    data_home.Set(data);
     ::testing::internal::CaptureStderr();
     PrepareSaveFolder();
     const std::string said = ::testing::internal::GetCapturedStderr();
@@ -109,11 +107,6 @@ TEST(Startup, ASaveFolderThatCannotBeUsedIsToldOnStderr) {
     EXPECT_EQ(said.rfind("kyve: " + own + ": the save folder ", 0), 0u) << said;
     EXPECT_NE(said.find(c.said), std::string::npos) << said;
     EXPECT_EQ(said.find("not shown") != std::string::npos, what == "read-only" || what == "a link") << said;
-  }
-  if (before) {
-    ::setenv("XDG_DATA_HOME", before->c_str(), 1);
-  } else {
-    ::unsetenv("XDG_DATA_HOME");
   }
 }
 

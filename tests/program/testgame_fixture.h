@@ -164,7 +164,7 @@ class TestGame : public ::testing::Test {
     if (!std::filesystem::exists(built / "kv_scr.kyv")) GTEST_SKIP() << "build the testgame target first";
     game_ = copy_.Sub("game");
     std::filesystem::copy(built, game_, std::filesystem::copy_options::recursive);
-    ::setenv("XDG_CONFIG_HOME", copy_.Sub("config").c_str(), 1);
+    config_home_.Set(copy_.Sub("config"));
     StartGame();
   }
   // Starts the game as the program does: every unit from its start values, the game
@@ -240,6 +240,7 @@ class TestGame : public ::testing::Test {
   }
   static constexpr int kEnterKey = 0x1C;  // DirectInput scan code
   test_files::TempFolder copy_;
+  test_files::EnvironmentVariable config_home_{"XDG_CONFIG_HOME"};
   std::filesystem::path game_;
   std::filesystem::path here_ = std::filesystem::current_path();
 };

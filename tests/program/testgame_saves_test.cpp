@@ -84,7 +84,7 @@ TEST_F(SavesChapter, AQuickSaveComesBackAfterARestart) {
 
 TEST_F(SavesChapter, AnUnwritableGameFolderSavesInTheUserDataFolder) {
   const std::string data = copy_.Sub("data");
-  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const test_files::EnvironmentVariable data_home("XDG_DATA_HOME", data);
   program::Shutdown(false);
   // A file where the save folder should be, and (for a user the permissions bind) a game
   // folder that cannot be written.
@@ -93,7 +93,7 @@ TEST_F(SavesChapter, AnUnwritableGameFolderSavesInTheUserDataFolder) {
   if (::geteuid() != 0) std::filesystem::permissions(game_, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
   Restart(false);
   std::filesystem::permissions(game_, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-  ::unsetenv("XDG_DATA_HOME");
+  data_home.Restore();
   const std::string folder = data + "/kyve/KYVE%20TEST%20GAME";
   EXPECT_EQ(core::g.SaveDir, folder);
   StartChapter("SAVES");

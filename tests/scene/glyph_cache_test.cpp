@@ -83,10 +83,9 @@ class GlyphCacheFile : public ::testing::Test {
   void SetUp() override {
     core::g = core::CoreState{};
     script::SetG(52, 0);
-    setenv("XDG_CACHE_HOME", cache_.path().c_str(), 1);
+    cache_home_.Set(cache_.path());
     UseFont(kGothic, 24, game_.path());
   }
-  void TearDown() override { unsetenv("XDG_CACHE_HOME"); }
 
   std::string GameFile() const { return game_.Sub(kGlyphCacheFileName); }
   std::vector<uint8_t> ReadAll(const std::string& path) const {
@@ -99,6 +98,7 @@ class GlyphCacheFile : public ::testing::Test {
 
   test_files::TempFolder game_;
   test_files::TempFolder cache_;
+  test_files::EnvironmentVariable cache_home_{"XDG_CACHE_HOME"};
 };
 
 TEST_F(GlyphCacheFile, BuildRendersTheCellsAndWritesTheFile) {

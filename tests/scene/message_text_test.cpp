@@ -46,15 +46,27 @@ class MessageTextTest : public testing::SceneTest {
   }
 };
 
-TEST_F(MessageTextTest, PaceTypesByTypingDelayAndAClickCompletesThePage) {
-  struct Case { int32_t delay; int32_t first_step; };
-  for (const Case c : {Case{1, 1}, Case{2, 1}, Case{3, 2}, Case{4, 2}}) {
-    SetUp();
-    Message.TypingDelay = c.delay;
-    Hand(kA + kI + kA + kI + kA);
-    EXPECT_EQ(CharactersTyped(), c.first_step) << "delay " << c.delay;
-    EXPECT_EQ(Message.TypingState, 1);
-  }
+struct PaceCase {
+  int32_t delay;
+  int32_t first_step;
+};
+class MessagePace : public MessageTextTest, public ::testing::WithParamInterface<PaceCase> {};
+
+TEST_P(MessagePace, TypesByTypingDelay) {
+  const PaceCase& c = GetParam();
+  Message.TypingDelay = c.delay;
+  Hand(kA + kI + kA + kI + kA);
+  EXPECT_EQ(CharactersTyped(), c.first_step) << "delay " << c.delay;
+  EXPECT_EQ(Message.TypingState, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MessagePace,
+                         ::testing::Values(PaceCase{1, 1}, PaceCase{2, 1}, PaceCase{3, 2}, PaceCase{4, 2}));
+
+TEST_F(MessageTextTest, AClickCompletesThePage) {
+  Message.TypingDelay = 4;
+  Hand(kA + kI + kA + kI + kA);
+  ASSERT_EQ(Message.TypingState, 1);
   FlushMessageText();
   EXPECT_EQ(Message.TypingState, 0);
   EXPECT_EQ(Message.TextLine, 1);
@@ -83,11 +95,13 @@ TEST_F(MessageTextTest, LineOfSingleBytesTypesNothingAndSetsNoAutoWait) {
   EXPECT_EQ(core::g.AutoCount, 0);
 }
 
-TEST_F(MessageTextTest, AutoModeTypesOneCharacterPerStepOrTheLineAtG69Of255) {
+TEST_F(MessageTextTest, AutoModeTypesOneCharacterPerStep) {
   core::g.AutoMode = 1;
   Hand(kA + kI + kA);
   EXPECT_EQ(CharactersTyped(), 1);
-  SetUp();
+}
+
+TEST_F(MessageTextTest, AutoModeTypesTheLineAtOnceAtG69Of255) {
   script::SetG(69, 255);
   core::g.AutoMode = 1;
   Hand(kA + kI + kA);
@@ -103,25 +117,32 @@ TEST_F(MessageTextTest, IndentStartsRowsInColumnTwo) {
   EXPECT_EQ(Message.TextLine, 1);
 }
 
-// Control words: each row gives the word, what typing does afterwards, and the state it sets.
-TEST_F(MessageTextTest, ControlWordsSetTheirStateAndStopTypingAsTheyShould) {
-  struct Case {
-    const char* word;
-    bool skipping;
-    bool stops;
-  };
-  const Case cases[] = {
-      {"", false, false},   {"~ruby", false, false}, {"=", false, true},   {"U", false, false},
-      {"U CV", false, false}, {"U XX", false, true}, {"U", true, true},     {"W 500", false, true},
-      {"w 500", true, false}, {"S 3", false, true},  {"ATONCE", false, true}, {"C F00", false, false},
-      {"SPR x", false, false}, {"FONT x", false, false}, {"NOSUCH", false, false},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    core::g.SkipHeld = c.skipping ? 1 : 0;
-    EXPECT_EQ(ControlWord(c.word), c.stops) << "[" << c.word << "]";
-  }
-  SetUp();
+// Control words: each row gives the word, whether skipping is held, and whether typing stops.
+struct ControlWordCase {
+  const char* word;
+  bool skipping;
+  bool stops;
+};
+class MessageControlWords : public MessageTextTest, public ::testing::WithParamInterface<ControlWordCase> {};
+
+TEST_P(MessageControlWords, StopTypingAsTheyShould) {
+  const ControlWordCase& c = GetParam();
+  core::g.SkipHeld = c.skipping ? 1 : 0;
+  EXPECT_EQ(ControlWord(c.word), c.stops) << "[" << c.word << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MessageControlWords,
+    ::testing::Values(ControlWordCase{"", false, false}, ControlWordCase{"~ruby", false, false},
+                      ControlWordCase{"=", false, true}, ControlWordCase{"U", false, false},
+                      ControlWordCase{"U CV", false, false}, ControlWordCase{"U XX", false, true},
+                      ControlWordCase{"U", true, true}, ControlWordCase{"W 500", false, true},
+                      ControlWordCase{"w 500", true, false}, ControlWordCase{"S 3", false, true},
+                      ControlWordCase{"ATONCE", false, true}, ControlWordCase{"C F00", false, false},
+                      ControlWordCase{"SPR x", false, false}, ControlWordCase{"FONT x", false, false},
+                      ControlWordCase{"NOSUCH", false, false}));
+
+TEST_F(MessageTextTest, ControlWordsSetTheirState) {
   ControlWord("W 500");
   EXPECT_EQ(core::g.WaitTimer, 500);
   ControlWord("=");
@@ -139,21 +160,23 @@ TEST_F(MessageTextTest, ColourWordWithShortDigitsStaysInsideTheText) {
 }
 
 // A pace of 0 or less is off: a negative count never ran out and the line never ended.
-TEST_F(MessageTextTest, NegativePaceAndForcedAutoCountAsOff) {
+TEST_F(MessageTextTest, NegativePaceCountsAsOff) {
   Message.TypingDelay = 0;
   Hand("[S -3]" + kA + kI);
   EXPECT_EQ(Message.CharDelayReload, 0);
   for (int i = 0; i < 3 && Message.TypingState != 0; ++i) TypeMessageStep();
   EXPECT_EQ(Message.TypingState, 0);
+}
 
-  SetUp();
+TEST_F(MessageTextTest, NegativeForcedAutoCountsAsOff) {
   script::SetS(20, -5);
   Message.TypingDelay = 0;
   Hand(kA + kI);
   EXPECT_EQ(core::g.AutoMode, 0);
   EXPECT_EQ(Message.TypingState, 0);
+}
 
-  SetUp();
+TEST_F(MessageTextTest, ForcedAutoSetsTheAutoMode) {
   script::SetS(20, 2);
   Hand(kA);
   EXPECT_EQ(core::g.AutoMode, 2);

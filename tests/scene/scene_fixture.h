@@ -64,6 +64,7 @@ inline uint32_t KitBlend(uint32_t src, uint32_t dst, uint32_t a) {
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -127,9 +128,10 @@ class PictureArchiveTest : public SceneTest {
   }
   void OpenPictures(const std::vector<TestPicture>& pictures,
                     const std::vector<writers::ScriptArchiveEntry>& scripts = {}) {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kyve-scene-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised test's name holds a '/': it would make a folder inside the folder.
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '_');
+    folder_ = std::filesystem::temp_directory_path() / ("kyve-scene-" + std::to_string(::getpid()) + "-" + test);
     std::filesystem::create_directories(folder_);
     std::vector<writers::ArchiveEntry> entries;
     for (const TestPicture& p : pictures) {

@@ -86,76 +86,85 @@ class TransitionTest : public testing::SceneTest {
   }
 };
 
-TEST_F(TransitionTest, FadesLoseLevelsByTypeAndLag) {
-  struct Case {
-    int effect, frames, lag, level;
-  };
-  const Case cases[] = {
-      {1, 3, 0, 255 - 3 * 32}, {1, 1, 2, 255 - 96}, {2, 2, 2, 255 - 2 * 48}, {3, 10, 0, 255 - 40},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    Change(c.effect);
-    EXPECT_EQ(core::g.EffectWait, 2);
-    Frames(c.frames, c.lag);
-    EXPECT_EQ(Scene.transition.level, c.level) << c.effect;
-    EXPECT_EQ(Mismatches([&](int, int) { return c.level; }), 0) << c.effect;
-  }
+// Rows of a table, each a test on a scene of its own.
+template <typename Case>
+class TransitionCases : public TransitionTest, public ::testing::WithParamInterface<Case> {};
+
+struct FadeCase {
+  int effect, frames, lag, level;
+};
+using TransitionFades = TransitionCases<FadeCase>;
+
+TEST_P(TransitionFades, LoseLevelsByTypeAndLag) {
+  const FadeCase& c = GetParam();
+  Change(c.effect);
+  EXPECT_EQ(core::g.EffectWait, 2);
+  Frames(c.frames, c.lag);
+  EXPECT_EQ(Scene.transition.level, c.level) << c.effect;
+  EXPECT_EQ(Mismatches([&](int, int) { return c.level; }), 0) << c.effect;
 }
 
-TEST_F(TransitionTest, WipesThroughMasksMatchTheirPatterns) {
-  struct Case {
-    int effect, pattern, speed, frames, lag, level, edge;
-  };
-  const Case cases[] = {
-      // 5-10 use the mask left by an earlier one (here made for them).
-      {5, 1, 0, 5, 0, 255 - 80, 64},
-      {8, 0, 0, 3, 0, 255 - 48, 1},
-      {10, 9, 0, 1, 2, 255 - 20, 1},  // 12, then 4 more for each of the 2 lag frames
-      // The generated masks, by S11.
-      {14, 1, 2, 3, 0, 255 - 12, 64},
-      {15, 0, 0, 4, 0, 255 - 32, 64},
-      {22, 8, 3, 7, 0, 255 - 14, 64},
-      {23, 9, 1, 2, 1, 255 - 64, 64},  // bands one pixel wide on a screen narrower than 255
-      {16, 1, 99, 2, 0, 255 - 16, 64},  // a speed outside 0-4 counts as 0
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    if (c.effect <= 10) {
-      MakeRuleMask(c.pattern);
-      RemakeRuleMaskGraph();
-    }
-    Change(c.effect);
-    SetSVar(11, c.speed);
-    Frames(c.frames, c.lag);
-    ASSERT_EQ(Scene.transition.level, c.level) << c.effect;
-    const std::vector<uint8_t> mask = Mask(c.pattern, kScreenW, kScreenH);
-    EXPECT_EQ(Mismatches([&](int x, int y) { return Coverage(mask[static_cast<size_t>(y) * kScreenW + x], 255 - c.level, c.edge); }), 0)
-        << c.effect;
+INSTANTIATE_TEST_SUITE_P(Table, TransitionFades,
+                         ::testing::Values(FadeCase{1, 3, 0, 255 - 3 * 32}, FadeCase{1, 1, 2, 255 - 96},
+                                           FadeCase{2, 2, 2, 255 - 2 * 48}, FadeCase{3, 10, 0, 255 - 40}));
+
+struct WipeCase {
+  int effect, pattern, speed, frames, lag, level, edge;
+};
+using TransitionWipes = TransitionCases<WipeCase>;
+
+TEST_P(TransitionWipes, ThroughMasksMatchTheirPatterns) {
+  const WipeCase& c = GetParam();
+  if (c.effect <= 10) {
+    MakeRuleMask(c.pattern);
+    RemakeRuleMaskGraph();
   }
+  Change(c.effect);
+  SetSVar(11, c.speed);
+  Frames(c.frames, c.lag);
+  ASSERT_EQ(Scene.transition.level, c.level) << c.effect;
+  const std::vector<uint8_t> mask = Mask(c.pattern, kScreenW, kScreenH);
+  EXPECT_EQ(Mismatches([&](int x, int y) { return Coverage(mask[static_cast<size_t>(y) * kScreenW + x], 255 - c.level, c.edge); }), 0)
+      << c.effect;
 }
 
-TEST_F(TransitionTest, RandomPatternsComeFromTheSharedGenerator) {
-  struct Case {
-    int effect, square;  // square 0: rows of one level
-  };
-  for (const Case c : {Case{19, 1}, Case{20, 4}, Case{21, 64}, Case{24, 0}}) {
-    SetUp();
-    Change(c.effect);
-    const int mask = Scene.transition.RuleMaskImage;
-    script::SeedRandom(12345);
-    for (int y = 0; y < kScreenH; ++y) {
-      for (int x = 0; x < kScreenW; ++x) {
-        const bool first = c.square == 0 ? x == 0 : (x % c.square == 0 && y % c.square == 0);
-        const uint8_t want = first ? static_cast<uint8_t>(script::RandomNumber(256))
-                                   : c.square == 0 ? MaskByte(mask, 0, y) : MaskByte(mask, x / c.square * c.square, y / c.square * c.square);
-        ASSERT_EQ(MaskByte(mask, x, y), want) << c.effect << " at " << x << "," << y;
-      }
+INSTANTIATE_TEST_SUITE_P(Table, TransitionWipes,
+                         ::testing::Values(
+                             // 5-10 use the mask left by an earlier one (here made for them).
+                             WipeCase{5, 1, 0, 5, 0, 255 - 80, 64},
+                             WipeCase{8, 0, 0, 3, 0, 255 - 48, 1},
+                             WipeCase{10, 9, 0, 1, 2, 255 - 20, 1},  // 12, then 4 more for each of the 2 lag frames
+                             // The generated masks, by S11.
+                             WipeCase{14, 1, 2, 3, 0, 255 - 12, 64},
+                             WipeCase{15, 0, 0, 4, 0, 255 - 32, 64},
+                             WipeCase{22, 8, 3, 7, 0, 255 - 14, 64},
+                             WipeCase{23, 9, 1, 2, 1, 255 - 64, 64},  // bands one pixel wide on a screen narrower than 255
+                             WipeCase{16, 1, 99, 2, 0, 255 - 16, 64}));  // a speed outside 0-4 counts as 0
+
+struct RandomCase {
+  int effect, square;  // square 0: rows of one level
+};
+using TransitionRandomPatterns = TransitionCases<RandomCase>;
+
+TEST_P(TransitionRandomPatterns, ComeFromTheSharedGenerator) {
+  const RandomCase& c = GetParam();
+  Change(c.effect);
+  const int mask = Scene.transition.RuleMaskImage;
+  script::SeedRandom(12345);
+  for (int y = 0; y < kScreenH; ++y) {
+    for (int x = 0; x < kScreenW; ++x) {
+      const bool first = c.square == 0 ? x == 0 : (x % c.square == 0 && y % c.square == 0);
+      const uint8_t want = first ? static_cast<uint8_t>(script::RandomNumber(256))
+                                 : c.square == 0 ? MaskByte(mask, 0, y) : MaskByte(mask, x / c.square * c.square, y / c.square * c.square);
+      ASSERT_EQ(MaskByte(mask, x, y), want) << c.effect << " at " << x << "," << y;
     }
-    Frames(2);
-    EXPECT_EQ(Mismatches([&](int x, int y) { return Coverage(MaskByte(mask, x, y), 16, 64); }), 0) << c.effect;
   }
+  Frames(2);
+  EXPECT_EQ(Mismatches([&](int x, int y) { return Coverage(MaskByte(mask, x, y), 16, 64); }), 0) << c.effect;
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, TransitionRandomPatterns,
+                         ::testing::Values(RandomCase{19, 1}, RandomCase{20, 4}, RandomCase{21, 64}, RandomCase{24, 0}));
 
 TEST_F(TransitionTest, MaskPatternsOnAFullSizedScreen) {
   core::g.Config.ScreenWidth = 800;
@@ -180,28 +189,33 @@ TEST_F(TransitionTest, MaskPatternsOnAFullSizedScreen) {
   EXPECT_EQ(MaskByte(Scene.transition.RuleMaskImage, 400, 300), 0);
 }
 
-TEST_F(TransitionTest, BlindsRecedeStripByStrip) {
-  struct Case {
-    int effect, speed, frames, depth;
-  };
-  const Case cases[] = {{11, 0, 31, 31}, {11, 1, 10, 30}, {13, 2, 61, 30}, {12, 1, 7, 21}, {12, 4, 84, 21}};
-  for (const Case& c : cases) {
-    SetUp();
-    Change(c.effect);
-    SetSVar(11, c.speed);
-    Frames(c.frames);
-    const int size = c.effect == 12 ? 24 : 32;
-    EXPECT_EQ(Mismatches([&](int x, int y) {
-                const int along = c.effect == 12 ? y : c.effect == 13 ? kScreenW - 1 - x : x;
-                const int k = along / size;
-                const int keep = std::min(size - c.depth + k, size);
-                return along - size * k < keep ? 255 : 0;
-              }),
-              0)
-        << c.effect << " speed " << c.speed;
-  }
-  // The end: d passes W / 32 + 32 = 34, the last frame shows nothing old, then it is over.
-  SetUp();
+struct BlindCase {
+  int effect, speed, frames, depth;
+};
+using TransitionBlinds = TransitionCases<BlindCase>;
+
+TEST_P(TransitionBlinds, RecedeStripByStrip) {
+  const BlindCase& c = GetParam();
+  Change(c.effect);
+  SetSVar(11, c.speed);
+  Frames(c.frames);
+  const int size = c.effect == 12 ? 24 : 32;
+  EXPECT_EQ(Mismatches([&](int x, int y) {
+              const int along = c.effect == 12 ? y : c.effect == 13 ? kScreenW - 1 - x : x;
+              const int k = along / size;
+              const int keep = std::min(size - c.depth + k, size);
+              return along - size * k < keep ? 255 : 0;
+            }),
+            0)
+      << c.effect << " speed " << c.speed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TransitionBlinds,
+                         ::testing::Values(BlindCase{11, 0, 31, 31}, BlindCase{11, 1, 10, 30}, BlindCase{13, 2, 61, 30},
+                                           BlindCase{12, 1, 7, 21}, BlindCase{12, 4, 84, 21}));
+
+TEST_F(TransitionTest, BlindsEndOnceTheLastStripIsGone) {
+  // d passes W / 32 + 32 = 34: the last frame shows nothing old, then it is over.
   Change(11);
   Frames(34);
   EXPECT_EQ(Scene.transition.type, 11);
@@ -210,26 +224,31 @@ TEST_F(TransitionTest, BlindsRecedeStripByStrip) {
   EXPECT_EQ(Mismatches([](int, int) { return 0; }), 0);
 }
 
-TEST_F(TransitionTest, CirclesOpenAndClose) {
-  struct Case {
-    int effect, speed, frames, radius;
-  };
-  // W × 3 / 5 = 38 on this screen: 17 opens a circle of r, 18 keeps one of 38 - r.
-  const Case cases[] = {{17, 0, 1, 20}, {17, 2, 3, 30}, {17, 4, 3, 9}, {18, 0, 1, 18}, {18, 3, 5, 13}};
-  for (const Case& c : cases) {
-    SetUp();
-    Change(c.effect);
-    SetSVar(11, c.speed);
-    Frames(c.frames);
-    const auto rows = transition_reference::CircleRows(c.radius, kScreenW, kScreenH);
-    EXPECT_EQ(Mismatches([&](int x, int y) {
-                return transition_reference::CircleKeepsOld(c.effect, c.radius, rows, x, y, kScreenW, kScreenH) ? 255 : 0;
-              }),
-              0)
-        << c.effect << " speed " << c.speed;
-  }
+struct CircleCase {
+  int effect, speed, frames, radius;
+};
+using TransitionCircles = TransitionCases<CircleCase>;
+
+TEST_P(TransitionCircles, OpenAndClose) {
+  const CircleCase& c = GetParam();
+  Change(c.effect);
+  SetSVar(11, c.speed);
+  Frames(c.frames);
+  const auto rows = transition_reference::CircleRows(c.radius, kScreenW, kScreenH);
+  EXPECT_EQ(Mismatches([&](int x, int y) {
+              return transition_reference::CircleKeepsOld(c.effect, c.radius, rows, x, y, kScreenW, kScreenH) ? 255 : 0;
+            }),
+            0)
+      << c.effect << " speed " << c.speed;
+}
+
+// W × 3 / 5 = 38 on this screen: 17 opens a circle of r, 18 keeps one of 38 - r.
+INSTANTIATE_TEST_SUITE_P(Table, TransitionCircles,
+                         ::testing::Values(CircleCase{17, 0, 1, 20}, CircleCase{17, 2, 3, 30}, CircleCase{17, 4, 3, 9},
+                                           CircleCase{18, 0, 1, 18}, CircleCase{18, 3, 5, 13}));
+
+TEST_F(TransitionTest, CirclesEndOnceTheCirclePassesTheScreen) {
   // The frame in which r passes 38 draws nothing old and ends it.
-  SetUp();
   Change(17);
   Frames(1);
   SetSVar(11, 1);
@@ -238,26 +257,30 @@ TEST_F(TransitionTest, CirclesOpenAndClose) {
   EXPECT_EQ(Mismatches([](int, int) { return 0; }), 0);
 }
 
-TEST_F(TransitionTest, CrossFadesLastTheirTimeInFrames) {
-  struct Case {
-    int effect, frames;  // the frame drawn last at level 0
-  };
-  // (n - 127) × 100 ms, 17 a frame: 300 ms end in frame 18, 7300 ms in frame 430.
-  for (const Case c : {Case{130, 18}, Case{200, 430}, Case{255, 753}, Case{100000, 753}}) {
-    SetUp();
-    Change(c.effect);
-    EXPECT_EQ(Scene.transition.type, 127);
-    Frames(3);
-    const int32_t level = Scene.transition.level;
-    EXPECT_EQ(Mismatches([&](int, int) { return level * 255 / Scene.transition.speed; }), 0);
-    Frames(c.frames - 4);
-    EXPECT_EQ(Scene.transition.type, 127) << c.effect;
-    Frames(1, 8);  // lag does not shorten it
-    EXPECT_EQ(Scene.transition.type, 0) << c.effect;
-    EXPECT_EQ(core::g.EffectWait, 0);
-    EXPECT_EQ(Scene.transition.TransitionGraph, -1);
-  }
+struct CrossFadeCase {
+  int effect, frames;  // the frame drawn last at level 0
+};
+using TransitionCrossFades = TransitionCases<CrossFadeCase>;
+
+TEST_P(TransitionCrossFades, LastTheirTimeInFrames) {
+  const CrossFadeCase& c = GetParam();
+  Change(c.effect);
+  EXPECT_EQ(Scene.transition.type, 127);
+  Frames(3);
+  const int32_t level = Scene.transition.level;
+  EXPECT_EQ(Mismatches([&](int, int) { return level * 255 / Scene.transition.speed; }), 0);
+  Frames(c.frames - 4);
+  EXPECT_EQ(Scene.transition.type, 127) << c.effect;
+  Frames(1, 8);  // lag does not shorten it
+  EXPECT_EQ(Scene.transition.type, 0) << c.effect;
+  EXPECT_EQ(core::g.EffectWait, 0);
+  EXPECT_EQ(Scene.transition.TransitionGraph, -1);
 }
+
+// (n - 127) × 100 ms, 17 a frame: 300 ms end in frame 18, 7300 ms in frame 430.
+INSTANTIATE_TEST_SUITE_P(Table, TransitionCrossFades,
+                         ::testing::Values(CrossFadeCase{130, 18}, CrossFadeCase{200, 430}, CrossFadeCase{255, 753},
+                                           CrossFadeCase{100000, 753}));
 
 class RulePictureTest : public testing::PictureArchiveTest {};
 
@@ -304,16 +327,21 @@ TEST_F(RulePictureTest, RuleFadeThroughAPictureOfAnySize) {
   EXPECT_NE(Scene.transition.RuleMaskGraph, -1);
 }
 
-TEST_F(TransitionTest, WaitsByS3AndEndsOnAClick) {
-  for (int s3 : {0, 1, 2}) {
-    SetUp();
-    SetSVar(3, s3);
-    SetSVar(11, 3);
-    Change(5);
-    EXPECT_EQ(core::g.EffectWait, 2 - s3);
-    EXPECT_EQ(Scene.transition.type, 5);
-  }
-  SetSVar(3, 0);
+using TransitionWaits = TransitionCases<int>;
+
+TEST_P(TransitionWaits, ByS3) {
+  const int s3 = GetParam();
+  SetSVar(3, s3);
+  SetSVar(11, 3);
+  Change(5);
+  EXPECT_EQ(core::g.EffectWait, 2 - s3);
+  EXPECT_EQ(Scene.transition.type, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TransitionWaits, ::testing::Values(0, 1, 2));
+
+TEST_F(TransitionTest, AClickEndsTheTransitionAndAWaitRunsItsFrames) {
+  SetSVar(11, 3);
   Change(5);
   EndTransitionByClick();
   EXPECT_EQ(Scene.transition.type, 0);
@@ -333,23 +361,27 @@ TEST_F(TransitionTest, WaitsByS3AndEndsOnAClick) {
   EXPECT_EQ(Scene.transition.type, 0);
 }
 
-TEST_F(TransitionTest, EffectsOffAndSkippingChangeAtOnceUnlessS3Asks) {
-  struct Case {
-    int s3, effects_off, skip;
-    bool runs;
-  };
-  const Case cases[] = {{0, 1, 0, false}, {0, 0, 1, false}, {1, 1, 0, true}, {2, 0, 1, true}, {0, 0, 0, true}};
-  for (const Case& c : cases) {
-    SetUp();
-    SetSVar(3, c.s3);
-    script::SetG(62, c.effects_off);
-    core::g.SkipHeld = c.skip;
-    Change(5);
-    EXPECT_EQ(Scene.transition.type != 0, c.runs);
-    EXPECT_EQ(Scene.transition.TransitionGraph != -1, c.runs) << "nothing is captured";
-    EXPECT_EQ(core::g.EffectWait, c.runs ? 2 - c.s3 : 0);
-  }
+struct EffectsOffCase {
+  int s3, effects_off, skip;
+  bool runs;
+};
+using TransitionEffectsOff = TransitionCases<EffectsOffCase>;
+
+TEST_P(TransitionEffectsOff, AndSkippingChangeAtOnceUnlessS3Asks) {
+  const EffectsOffCase& c = GetParam();
+  SetSVar(3, c.s3);
+  script::SetG(62, c.effects_off);
+  core::g.SkipHeld = c.skip;
+  Change(5);
+  EXPECT_EQ(Scene.transition.type != 0, c.runs);
+  EXPECT_EQ(Scene.transition.TransitionGraph != -1, c.runs) << "nothing is captured";
+  EXPECT_EQ(core::g.EffectWait, c.runs ? 2 - c.s3 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, TransitionEffectsOff,
+                         ::testing::Values(EffectsOffCase{0, 1, 0, false}, EffectsOffCase{0, 0, 1, false},
+                                           EffectsOffCase{1, 1, 0, true}, EffectsOffCase{2, 0, 1, true},
+                                           EffectsOffCase{0, 0, 0, true}));
 
 TEST_F(TransitionTest, EffectZeroCapturesOnceForTheNextEffect) {
   ComposeScreen();
@@ -368,18 +400,24 @@ TEST_F(TransitionTest, EffectZeroCapturesOnceForTheNextEffect) {
   EXPECT_EQ(Scene.transition.type, 1);
 }
 
-TEST_F(TransitionTest, StepLessEffectsAndTimesNeitherHangNorDivideByZero) {
-  // Effects 25-127 have no step: the scene changes at once and a wait returns.
-  for (int effect : {25, 50, 125, 126, 127}) {
-    SetUp();
-    SetSVar(3, 1);
-    Change(effect);
-    EXPECT_EQ(Scene.transition.type, 0) << effect;
-    EXPECT_EQ(core::g.EffectWait, 0) << effect;
-    WaitEffects();
-    Frames(1);
-    EXPECT_EQ(Mismatches([](int, int) { return 0; }), 0) << effect;
-  }
+using TransitionStepLess = TransitionCases<int>;
+
+// Effects 25-127 have no step: the scene changes at once and a wait returns.
+TEST_P(TransitionStepLess, EffectsChangeAtOnce) {
+  const int effect = GetParam();
+  SetSVar(3, 1);
+  Change(effect);
+  EXPECT_EQ(Scene.transition.type, 0) << effect;
+  EXPECT_EQ(core::g.EffectWait, 0) << effect;
+  WaitEffects();
+  Frames(1);
+  EXPECT_EQ(Mismatches([](int, int) { return 0; }), 0) << effect;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TransitionStepLess, ::testing::Values(25, 50, 125, 126, 127));
+
+TEST_F(TransitionTest, StepLessTypesAndTimesNeitherHangNorDivideByZero) {
+  SetSVar(3, 1);
   // A type without a step left in the state ends in the next frame.
   Change(1);
   Scene.transition.type = 60;

@@ -62,8 +62,8 @@ void SetRect(int slot, int left, int top, int right, int bottom, int kind = 1) {
 class ConfigScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("XDG_CONFIG_HOME", folder_.Sub("config").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", folder_.Sub("cache").c_str(), 1);
+    config_home_.Set(folder_.Sub("config"));
+    cache_home_.Set(folder_.Sub("cache"));
     platform::SetDisplayMode(kW, kH, 32, 60);
     ASSERT_EQ(platform::LibraryInitialize(), 0) << platform::KitErrorText();
     platform::MouseOffset = {};
@@ -105,7 +105,6 @@ class ConfigScreenTest : public ::testing::Test {
     script::Commands = saved_commands_;
     platform::LibraryShutdown();
     resources::CloseArchives();
-    ::unsetenv("XDG_CACHE_HOME");
   }
   void WriteArchive() {
     const auto picture = scene::testing::SolidEntry;
@@ -153,6 +152,8 @@ class ConfigScreenTest : public ::testing::Test {
   }
 
   test_files::TempFolder folder_;
+  test_files::EnvironmentVariable config_home_{"XDG_CONFIG_HOME"};
+  test_files::EnvironmentVariable cache_home_{"XDG_CACHE_HOME"};
   script::CommandTable saved_commands_;
 };
 

@@ -97,6 +97,7 @@ class DialogTest : public ::testing::Test {
     DrawSystemDialog();
   }
   test_files::TempFolder folder_;
+  test_files::EnvironmentVariable config_home_{"XDG_CONFIG_HOME"};  // set by the kit's start
   script::CommandTable saved_commands_;
 };
 

@@ -478,16 +478,17 @@ TEST_F(CgViewTest, FitKeepsZoomAndSquareResetsIt) {
   EXPECT_EQ(Drawn(kScreenW - 1, kScreenH - 1), 0xFF123456u);
 }
 
-TEST_F(CgViewTest, FittingAPictureWithoutWidthKeepsItsOwnSize) {
-  // A composite whose base is missing has no width; one with an empty base line neither.
+TEST_F(CgViewTest, AFittedPictureWithoutWidthIsSkipped) {
+  // A composite whose base has no width cannot be loaded, nor one without a base line: the
+  // view passes over both in the same click and shows the next picture as it is.
   resources::Res.BgRuleLines.Clear();
-  for (const char* l : {"#FLAT", "FLAT", "#END"}) resources::Res.BgRuleLines.Add(l);
-  OpenOn("#FLAT◎,A", "", {Solid("FLAT", 0, 0, 0)});
-  if (Viewer.cg.direction == 6) {
-    EXPECT_EQ(Viewer.cg.zoom, 1000);
-  }
-  Drawn(0, 0);
-  SUCCEED();
+  for (const char* l : {"#FLAT", "FLAT", "#NONE", "", "#END"}) resources::Res.BgRuleLines.Add(l);
+  OpenOn("#FLAT◎,#NONE◎,A", "", {Solid("FLAT", 0, 0, 0)});
+  EXPECT_EQ(Viewer.cg.CgPictureIndex, 3);
+  EXPECT_EQ(Viewer.cg.direction, 0);
+  EXPECT_EQ(Viewer.cg.zoom, 0);  // nothing was fitted
+  EXPECT_EQ(Viewer.cg.w, kScreenW);
+  EXPECT_EQ(CgPixel(), 0xFFAA0000u);
 }
 
 TEST_F(CgViewTest, CompositeLayersAreCutToTheirBase) {

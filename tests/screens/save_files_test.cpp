@@ -46,7 +46,7 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 class SaveFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
+    config_home_.Set(dir_.path());
     platform::FreeAllSoftImages();
     platform::SetDisplayMode(32, 24, 32, 60);
     core::g = core::CoreState{};
@@ -69,7 +69,6 @@ class SaveFilesTest : public ::testing::Test {
     State = ScreensState{};
     script::SetS(1, 1);
   }
-  void TearDown() override { ::unsetenv("XDG_CONFIG_HOME"); }
 
   SlotSave Parse(int slot) {
     bytes_ = ReadFile(SaveFilePath(slot));
@@ -79,6 +78,7 @@ class SaveFilesTest : public ::testing::Test {
   }
 
   test_files::TempFolder dir_;
+  test_files::EnvironmentVariable config_home_{"XDG_CONFIG_HOME"};
   std::vector<uint8_t> bytes_;
 };
 

@@ -57,7 +57,6 @@ class SaveLoadScreenTest : public ::testing::Test {
     if (core::g.SystemScreen == 5) CloseSaveLoadScreen();
     platform::LibraryShutdown();
     resources::CloseArchives();
-    ::unsetenv("XDG_CONFIG_HOME");
   }
   static void SetLayout() {
     auto& c = core::g.Config.Cfg;
@@ -114,6 +113,7 @@ class SaveLoadScreenTest : public ::testing::Test {
   static int StoredLatest() { return core::ReadGameSettingNumber("LATEST_SAVE", -1, INT32_MIN, INT32_MAX); }
 
   test_files::TempFolder folder_;
+  test_files::EnvironmentVariable config_home_{"XDG_CONFIG_HOME"};  // set by the kit's start
 };
 
 TEST(SlotTitleTest, LinesSplitAndWrap) {

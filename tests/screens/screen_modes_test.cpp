@@ -27,8 +27,8 @@ int restores = 0;
 class ScreenModeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("XDG_CONFIG_HOME", folder_.Sub("config").c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    config_home_.Set(folder_.Sub("config"));
+    video_driver_.Set("dummy");
     kt::SetHeadlessDisplayModes({});
     kt::RefuseDisplayDepths(0);
     kt::RefuseWindowModeChanges(0);
@@ -85,6 +85,8 @@ class ScreenModeTest : public ::testing::Test {
     return {view.width, view.height};
   }
   test_files::TempFolder folder_;
+  test_files::EnvironmentVariable config_home_{"XDG_CONFIG_HOME"};
+  test_files::EnvironmentVariable video_driver_{"SDL_VIDEODRIVER"};
   script::CommandTable saved_commands_;
 };
 

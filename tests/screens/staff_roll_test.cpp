@@ -9,6 +9,7 @@
 #include "platform/kit.h"
 #include "scene/scene_fixture.h"
 #include "script/command_handlers.h"
+#include "script/script_state.h"
 #include "script/variables.h"
 
 namespace screens {
@@ -23,6 +24,7 @@ constexpr uint32_t kBlue = 0xFF0000FFu;
 class StaffRollTest : public scene::testing::PictureArchiveTest {
  protected:
   void SetUp() override {
+    script::ResetScriptState();  // the completed game's E flag makes clicks fast
     PictureArchiveTest::SetUp();
     Roll = StaffRollState{};
     core::g.Config.ScreenHeight = 600;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/compiled_format.h"
@@ -11,18 +12,6 @@
 
 namespace script {
 namespace {
-
-std::vector<uint8_t> Hex(std::string_view text) {
-  std::vector<uint8_t> out;
-  size_t i = 0;
-  while (true) {
-    while (i < text.size() && text[i] == ' ') ++i;
-    if (i + 2 > text.size()) break;
-    out.push_back(static_cast<uint8_t>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)));
-    i += 2;
-  }
-  return out;
-}
 
 std::string ToHex(const std::vector<uint8_t>& bytes) {
   std::string out;
@@ -37,7 +26,15 @@ std::string ToHex(const std::vector<uint8_t>& bytes) {
 
 class CompileTest : public ::testing::Test {
  protected:
-  void SetUp() override { Restart(""); }
+  void SetUp() override {
+    saved_modes_ = {Compiler.MessageWaitMode, Compiler.SpeakerBracketMode};
+    Restart("");
+  }
+  // The modes outlive ResetCompiler, as the game description's do: the next test gets its own.
+  void TearDown() override {
+    Compiler.MessageWaitMode = saved_modes_.first;
+    Compiler.SpeakerBracketMode = saved_modes_.second;
+  }
 
   void Restart(std::string_view def_source, int wait_mode = 0, int bracket_mode = 0) {
     ResetCompiler();
@@ -68,9 +65,8 @@ class CompileTest : public ::testing::Test {
     }
     return false;
   }
+  std::pair<int32_t, int32_t> saved_modes_;
 };
-
-TEST(CompileHelpers, HexParser) { EXPECT_EQ(ToHex(Hex("00 0A ff")), "00 0A FF"); }
 
 TEST_F(CompileTest, EmptyScriptsEndWithTheAppendedEnd) {
   EXPECT_EQ(Compile(""), "00 00 01 1F 00");
@@ -80,17 +76,17 @@ TEST_F(CompileTest, EmptyScriptsEndWithTheAppendedEnd) {
 }
 
 TEST_F(CompileTest, MessagesGetAPageWaitWithTheNextLinesNumber) {
-  EXPECT_EQ(Compile("Hello\nworld"), ToHex(Hex("00 00 03 01 00 00 01 00 01 04 01 00 03 01 01 00 02 00 01 04 "
-                              "02 00 01 1F 00")));
+  EXPECT_EQ(Compile("Hello\nworld"), "00 00 03 01 00 00 01 00 01 04 01 00 03 01 01 00 02 00 01 04 "
+                                     "02 00 01 1F 00");
   EXPECT_EQ(Pool(), (std::vector<std::string>{"Hello", "world"}));
 
   // A message ending in '\' or a full-width yen sign waits for nothing.
-  EXPECT_EQ(Compile("Hi\\\n="), ToHex(Hex("00 00 03 01 00 00 01 00 01 05 02 00 01 1F 00")));
+  EXPECT_EQ(Compile("Hi\\\n="), "00 00 03 01 00 00 01 00 01 05 02 00 01 1F 00");
   EXPECT_EQ(Pool(), std::vector<std::string>{"Hi"});
-  EXPECT_EQ(Compile("Hi\x81\x8F\n="), ToHex(Hex("00 00 03 01 00 00 01 00 01 05 02 00 01 1F 00")));
+  EXPECT_EQ(Compile("Hi\x81\x8F\n="), "00 00 03 01 00 00 01 00 01 05 02 00 01 1F 00");
   // ...but a double-byte character whose second byte is '\' is text ("ソ").
   EXPECT_EQ(Compile("\x83\x5C\n="),
-            ToHex(Hex("00 00 03 01 00 00 01 00 01 04 01 00 01 05 02 00 01 1F 00")));
+            "00 00 03 01 00 00 01 00 01 04 01 00 01 05 02 00 01 1F 00");
   EXPECT_EQ(Pool(), std::vector<std::string>{"\x83\x5C"});
 
   // Equal texts without regard to case share the entry spelled first.
@@ -101,20 +97,19 @@ TEST_F(CompileTest, MessagesGetAPageWaitWithTheNextLinesNumber) {
 TEST_F(CompileTest, MessageWaitModes) {
   // Mode 1: a no-operation instead of the page wait.
   Restart("", 1);
-  EXPECT_EQ(Compile("Hi\n="), ToHex(Hex("00 00 03 01 00 00 01 00 01 00 01 00 01 05 02 00 01 1F 00")));
+  EXPECT_EQ(Compile("Hi\n="), "00 00 03 01 00 00 01 00 01 00 01 00 01 05 02 00 01 1F 00");
   // Mode 2: an empty line after a message is the page wait.
   Restart("", 2);
-  EXPECT_EQ(Compile("Hi\n\n="), ToHex(Hex("00 00 03 01 00 00 01 00 01 00 01 00 01 04 "
-                                          "02 00 01 05 03 00 01 1F 00")));
+  EXPECT_EQ(Compile("Hi\n\n="), "00 00 03 01 00 00 01 00 01 00 01 00 01 04 "
+                                "02 00 01 05 03 00 01 1F 00");
 }
 
 TEST_F(CompileTest, SelectTurnsThePageWaitBeforeItOff) {
   std::string direct = Compile("Hi\n@SELECT\n{\n}");
-  EXPECT_EQ(direct.substr(0, 30), ToHex(Hex("00 00 03 01 00 00 01 00 01 00 01 00")).substr(0, 30));
+  EXPECT_TRUE(direct.starts_with("00 00 03 01 00 00 01 00 01 00 01 00")) << direct;
   // With an empty line between, the empty line's record is the one turned off.
   std::string spaced = Compile("Hi\n\n@SELECT\n{\n}");
-  EXPECT_EQ(spaced.substr(0, 53),
-            ToHex(Hex("00 00 03 01 00 00 01 00 01 04 01 00 01 00 02 00 06 21")).substr(0, 53));
+  EXPECT_TRUE(spaced.starts_with("00 00 03 01 00 00 01 00 01 04 01 00 01 00 02 00 06 21")) << spaced;
 }
 
 TEST_F(CompileTest, LineKinds) {
@@ -179,8 +174,8 @@ TEST_F(CompileTest, Macros) {
   Restart("first line is skipped\n#HERO Taro\n#N 5\nplain lines are ignored");
   Compile("#HERO says\\\n!V1=#N\n#LOC 7\n!V2=#LOC");
   EXPECT_EQ(Pool()[0], "Taro says");
-  EXPECT_EQ(Code(), ToHex(Hex("00 00 03 01 00 00  01 00 07 06 00 01 F5 EB 05 FF "
-                              "02 00 03 02 01 00  03 00 07 06 00 02 F5 EB 07 FF 04 00 01 1F 00")));
+  EXPECT_EQ(Code(), "00 00 03 01 00 00 " "01 00 07 06 00 01 F5 EB 05 FF "
+                    "02 00 03 02 01 00 " "03 00 07 06 00 02 F5 EB 07 FF 04 00 01 1F 00");
   EXPECT_EQ(Pool()[1], "#LOC 7");
 
   // Defining a name again defines nothing: its own name is replaced first ("7 9" is text).
@@ -203,19 +198,19 @@ TEST_F(CompileTest, ChoiceTable) {
       "  <No\n"  // indented with blanks: still an item
       "}\n";
   EXPECT_EQ(Compile(source),
-            ToHex(Hex("00 00 0A 21 05 00 02 14 00 20 00 2C 00 "
-                      "01 00 04 08 00 33 00 "
-                      "02 00 09 0A 00 00 00 01 F5 EB 01 FF "
-                      "03 00 09 0A 01 00 00 00 F5 00 00 FF "
-                      "04 00 04 09 00 14 00 "
-                      "05 00 01 1F 00")));
+            "00 00 0A 21 05 00 02 14 00 20 00 2C 00 "
+            "01 00 04 08 00 33 00 "
+            "02 00 09 0A 00 00 00 01 F5 EB 01 FF "
+            "03 00 09 0A 01 00 00 00 F5 00 00 FF "
+            "04 00 04 09 00 14 00 "
+            "05 00 01 1F 00");
   EXPECT_TRUE(Compiler.errors.empty());
   // Without a '{' the header has no items and ends at the next non-empty line; the header is
   // reported on its own line, since its items would run as stray records.
-  EXPECT_EQ(Compile("@SWITCH\n\n="), ToHex(Hex("00 00 04 2A 00 0B 00 01 00 01 03 02 00 01 05 "
-                                               "03 00 01 1F 00")));
-  EXPECT_EQ(Compile("@CLICKMAP map1\n="), ToHex(Hex("00 00 06 22 00 00 00 09 00 01 00 01 05 "
-                                                    "02 00 01 1F 00")));
+  EXPECT_EQ(Compile("@SWITCH\n\n="), "00 00 04 2A 00 0B 00 01 00 01 03 02 00 01 05 "
+                                     "03 00 01 1F 00");
+  EXPECT_EQ(Compile("@CLICKMAP map1\n="), "00 00 06 22 00 00 00 09 00 01 00 01 05 "
+                                          "02 00 01 1F 00");
   EXPECT_EQ(Pool(), std::vector<std::string>{"MAP1"});
   ASSERT_EQ(Compiler.errors.size(), 2u);
   Compiler.errors.clear();
@@ -235,13 +230,13 @@ TEST_F(CompileTest, ChoiceTable) {
 TEST_F(CompileTest, ItemScanSeesLinesAsTheCompilerDoes) {
   // Blanks after a tab make a text line, not an item: the table names only the real item.
   EXPECT_EQ(Compile("@SWITCH\n{\n\t <a\n<b\n}"),
-            ToHex(Hex("00 00 06 2A 01 1A 00 26 00 "
-                      "01 00 04 08 00 2D 00 "
-                      "02 00 03 01 00 00 "
-                      "03 00 01 04 "
-                      "03 00 09 0A 01 00 00 00 F5 00 00 FF "
-                      "04 00 04 09 00 10 00 "
-                      "05 00 01 1F 00")));
+            "00 00 06 2A 01 1A 00 26 00 "
+            "01 00 04 08 00 2D 00 "
+            "02 00 03 01 00 00 "
+            "03 00 01 04 "
+            "03 00 09 0A 01 00 00 00 F5 00 00 FF "
+            "04 00 04 09 00 10 00 "
+            "05 00 01 1F 00");
   EXPECT_EQ(Pool(), (std::vector<std::string>{" <a", "b"}));
   // Tab-indented items and braces are items and braces.
   EXPECT_EQ(Compile("@SWITCH\n\t{\n\t\t<a\n\t}").substr(0, 26), "00 00 06 2A 01 10 00 1C 00");
@@ -249,15 +244,15 @@ TEST_F(CompileTest, ItemScanSeesLinesAsTheCompilerDoes) {
 
 TEST_F(CompileTest, BlockKindsAreUsedOnce) {
   EXPECT_EQ(Compile("@LOOP V1<3\n{\n}\n{\n}"),
-            ToHex(Hex("00 00 07 29 00 01 F9 EB 03 FF "
-                      "01 00 04 08 02 18 00 "
-                      "02 00 04 09 02 00 00 "
-                      "03 00 04 08 00 26 00 "
-                      "04 00 04 09 00 1F 00 "
-                      "05 00 01 1F 00")));
+            "00 00 07 29 00 01 F9 EB 03 FF "
+            "01 00 04 08 02 18 00 "
+            "02 00 04 09 02 00 00 "
+            "03 00 04 08 00 26 00 "
+            "04 00 04 09 00 1F 00 "
+            "05 00 01 1F 00");
   // Nor do they carry over from the previous script.
   Compile("@IF V1=1");
-  EXPECT_EQ(Compile("{\n}"), ToHex(Hex("00 00 04 08 00 0E 00 01 00 04 09 00 07 00 02 00 01 1F 00")));
+  EXPECT_EQ(Compile("{\n}"), "00 00 04 08 00 0E 00 01 00 04 09 00 07 00 02 00 01 1F 00");
 }
 
 TEST_F(CompileTest, BlockErrors) {
@@ -281,7 +276,7 @@ TEST_F(CompileTest, BlockErrors) {
 
 TEST_F(CompileTest, Labels) {
   Compile(":a\n:b\n:A");
-  EXPECT_EQ(Code(), ToHex(Hex("00 00 02 07 00 01 00 02 07 01 02 00 02 07 00 03 00 01 1F 00")));
+  EXPECT_EQ(Code(), "00 00 02 07 00 01 00 02 07 01 02 00 02 07 00 03 00 01 1F 00");
   EXPECT_EQ(Compiler.LabelNames.items, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(Compiler.LabelOffsets[0], 5);
   EXPECT_EQ(Compiler.LabelOffsets[1], 10);
@@ -482,12 +477,12 @@ TEST_F(CompileTest, Commands) {
 
 TEST_F(CompileTest, OneLineIf) {
   EXPECT_EQ(Compile("@IF V1=1 @JMP a"),
-            ToHex(Hex("00 00 07 1D 00 01 F5 EB 01 FF 00 00 04 1A 00 00 00 01 00 01 1F 00")));
+            "00 00 07 1D 00 01 F5 EB 01 FF 00 00 04 1A 00 00 00 01 00 01 1F 00");
   EXPECT_EQ(Compile("@IF (V1=1) !V2=3"),
-            ToHex(Hex("00 00 07 1D 00 01 F5 EB 01 FF 00 00 07 06 00 02 F5 EB 03 FF 01 00 01 1F 00")));
+            "00 00 07 1D 00 01 F5 EB 01 FF 00 00 07 06 00 02 F5 EB 03 FF 01 00 01 1F 00");
   // Nested, and the choice headers that are not keywords.
   EXPECT_EQ(Compile("@IF V1 @IF V2 @STOP"),
-            ToHex(Hex("00 00 04 1D 00 01 FF 00 00 04 1D 00 02 FF 00 00 01 20 01 00 01 1F 00")));
+            "00 00 04 1D 00 01 FF 00 00 04 1D 00 02 FF 00 00 01 20 01 00 01 1F 00");
   EXPECT_EQ(Compile("@IF V1 @SELECT").substr(21, 11), "00 00 03 0E");
   EXPECT_EQ(Compile("@IF V1 @CLICKMAP x").substr(21, 11), "00 00 01 53");
   EXPECT_EQ(Compile("@IF V1 @SWITCH").substr(21, 11), "00 00 03 0E");
@@ -497,11 +492,11 @@ TEST_F(CompileTest, OneLineIfTakesItsCommandFromTheSameByte) {
   // Without its blanks the lead byte F8 pairs with EA and the '@' after them is a character of
   // its own; in the text with blanks EA pairs with the '@'. The command still starts there.
   EXPECT_EQ(Compile("@IF \xF8 \xEA@\n"),
-            ToHex(Hex("00 00 02 1D FF  00 00 03 0E 00 00  01 00 01 1F 00")));
+            "00 00 02 1D FF " "00 00 03 0E 00 00 " "01 00 01 1F 00");
   EXPECT_TRUE(HasError(kErrSyntaxPrefix));
   // A blank inside the condition and the command: both keep their places.
   EXPECT_EQ(Compile("@IF V1 = 1 @ J M P a"),
-            ToHex(Hex("00 00 07 1D 00 01 F5 EB 01 FF 00 00 03 0E 00 00 01 00 01 1F 00")));
+            "00 00 07 1D 00 01 F5 EB 01 FF 00 00 03 0E 00 00 01 00 01 1F 00");
   EXPECT_EQ(Pool()[0], " J M P a");
 }
 
@@ -568,12 +563,12 @@ TEST_F(CompileTest, TextThatIsNotShiftJisIsAWarning) {
 
 TEST_F(CompileTest, BadParametersKeepTheStreamWellFormed) {
   // A background without a picture becomes a SyntaxError record holding the line.
-  EXPECT_EQ(Compile("@BG ,100\n="), ToHex(Hex("00 00 03 0E 00 00 01 00 01 05 02 00 01 1F 00")));
+  EXPECT_EQ(Compile("@BG ,100\n="), "00 00 03 0E 00 00 01 00 01 05 02 00 01 1F 00");
   EXPECT_TRUE(HasError(kErrBadParameter));
   EXPECT_EQ(Pool(), std::vector<std::string>{"BG ,100"});
   // A bad number is reported and the compile goes on.
   EXPECT_EQ(Compile("@SCROLL a,1,x2\n="),
-            ToHex(Hex("00 00 05 4B 00 00 01 01 01 00 01 05 02 00 01 1F 00")));
+            "00 00 05 4B 00 00 01 01 01 00 01 05 02 00 01 1F 00");
   EXPECT_TRUE(HasError(kErrBadNumber));
 }
 
@@ -581,18 +576,18 @@ TEST_F(CompileTest, OverlongRecordBecomesSyntaxError) {
   std::string line = "!V1=0";
   for (int i = 0; i < 100; ++i) line += "+V2";
   std::string code = Compile(line + "\n=");
-  EXPECT_EQ(code, ToHex(Hex("00 00 03 0E 00 00 01 00 01 05 02 00 01 1F 00")));
+  EXPECT_EQ(code, "00 00 03 0E 00 00 01 00 01 05 02 00 01 1F 00");
   EXPECT_TRUE(HasError(kErrRecordTooLong));
   EXPECT_EQ(Pool()[0], line.substr(1));
 
   // A LOOP too long for its record opens no loop: the block after it is a plain one.
   EXPECT_EQ(Compile("@LOOP " + line.substr(1) + "\n{\n}"),
-            ToHex(Hex("00 00 03 0E 00 00 01 00 04 08 00 14 00 02 00 04 09 00 0D 00 "
-                      "03 00 01 1F 00")));
+            "00 00 03 0E 00 00 01 00 04 08 00 14 00 02 00 04 09 00 0D 00 "
+            "03 00 01 1F 00");
 
   // A one-line IF whose condition is too long does not leave its command unguarded.
   Compile("@IF " + line.substr(1) + " @GAMECLR");
-  EXPECT_EQ(Code(), ToHex(Hex("00 00 03 0E 00 00 01 00 01 1F 00")));
+  EXPECT_EQ(Code(), "00 00 03 0E 00 00 01 00 01 1F 00");
 
   // A choice table too long for one record: its targets are dropped with it.
   std::string select = "@SELECT\n{\n";

@@ -4,7 +4,11 @@
 #include "runtime_fixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace script_test {
 namespace {
@@ -60,60 +64,62 @@ void BuildChoice(ScriptBuilder& b, uint8_t opcode, const std::vector<uint8_t>& p
 
 class InterpreterTest : public RuntimeTest {};
 
-TEST_F(InterpreterTest, IfElseSkipsOneRecordOrOneBlock) {
-  // A false IF before a single record skips it and leaves IfSkip 0, so the ELSE skips too.
-  {
-    ScriptBuilder b;
-    If(b, kFalse);
-    Assign(b, 1, 1);
-    b.Op(kOpElse);
-    Assign(b, 2, 1);
-    Assign(b, 3, 1);
-    End(b);
-    Install(b);
-    RunToYield();
-    EXPECT_EQ(V(1), 0);
-    EXPECT_EQ(V(2), 0);
-    EXPECT_EQ(V(3), 1);
-  }
-  // A false IF before a block skips the block and the ELSE body runs.
-  SetUp();
-  {
-    ScriptBuilder b;
-    If(b, kFalse);
-    int32_t open = OpenBlock(b, kBlockIf);
-    Assign(b, 1, 1);
-    CloseBlock(b, open, kBlockIf);
-    b.Op(kOpElse);
-    Assign(b, 2, 1);
-    End(b);
-    Install(b);
-    RunToYield();
-    EXPECT_EQ(V(1), 0);
-    EXPECT_EQ(V(2), 1);
-    EXPECT_EQ(Script.BlockDepth, 0);
-  }
-  // A true IF runs its block; the ELSE skips its body.
-  SetUp();
-  {
-    ScriptBuilder b;
-    If(b, kTrue);
-    int32_t open = OpenBlock(b, kBlockIf);
-    Assign(b, 1, 1);
-    CloseBlock(b, open, kBlockIf);
-    b.Op(kOpElse);
-    int32_t else_open = OpenBlock(b, kBlockIf);
-    Assign(b, 2, 1);
-    CloseBlock(b, else_open, kBlockIf);
-    Assign(b, 3, 1);
-    End(b);
-    Install(b);
-    RunToYield();
-    EXPECT_EQ(V(1), 1);
-    EXPECT_EQ(V(2), 0);
-    EXPECT_EQ(V(3), 1);
-    EXPECT_EQ(Script.IfSkip, 2);
-  }
+// Rows of a table, each a test with a fresh runtime.
+template <typename Case>
+class InterpreterCases : public RuntimeTest, public ::testing::WithParamInterface<Case> {};
+
+// A false IF before a single record skips it and leaves IfSkip 0, so the ELSE skips too.
+TEST_F(InterpreterTest, AFalseIfSkipsOneRecordAndItsElseToo) {
+  ScriptBuilder b;
+  If(b, kFalse);
+  Assign(b, 1, 1);
+  b.Op(kOpElse);
+  Assign(b, 2, 1);
+  Assign(b, 3, 1);
+  End(b);
+  Install(b);
+  RunToYield();
+  EXPECT_EQ(V(1), 0);
+  EXPECT_EQ(V(2), 0);
+  EXPECT_EQ(V(3), 1);
+}
+
+// A false IF before a block skips the block and the ELSE body runs.
+TEST_F(InterpreterTest, AFalseIfSkipsItsBlockAndTheElseRuns) {
+  ScriptBuilder b;
+  If(b, kFalse);
+  int32_t open = OpenBlock(b, kBlockIf);
+  Assign(b, 1, 1);
+  CloseBlock(b, open, kBlockIf);
+  b.Op(kOpElse);
+  Assign(b, 2, 1);
+  End(b);
+  Install(b);
+  RunToYield();
+  EXPECT_EQ(V(1), 0);
+  EXPECT_EQ(V(2), 1);
+  EXPECT_EQ(Script.BlockDepth, 0);
+}
+
+// A true IF runs its block; the ELSE skips its body.
+TEST_F(InterpreterTest, ATrueIfRunsItsBlockAndTheElseSkipsItsBlock) {
+  ScriptBuilder b;
+  If(b, kTrue);
+  int32_t open = OpenBlock(b, kBlockIf);
+  Assign(b, 1, 1);
+  CloseBlock(b, open, kBlockIf);
+  b.Op(kOpElse);
+  int32_t else_open = OpenBlock(b, kBlockIf);
+  Assign(b, 2, 1);
+  CloseBlock(b, else_open, kBlockIf);
+  Assign(b, 3, 1);
+  End(b);
+  Install(b);
+  RunToYield();
+  EXPECT_EQ(V(1), 1);
+  EXPECT_EQ(V(2), 0);
+  EXPECT_EQ(V(3), 1);
+  EXPECT_EQ(Script.IfSkip, 2);
 }
 
 TEST_F(InterpreterTest, BlankAndCommentRecordsAreIfBodies) {
@@ -155,28 +161,34 @@ TEST_F(InterpreterTest, LoopRetestsAtEveryPass) {
   EXPECT_EQ(core::g.GameMode, 0);  // the END at depth 0
 }
 
-TEST_F(InterpreterTest, SwitchTakesTheFirstTrueItem) {
-  struct Case { int32_t v1; int32_t expected; };
-  for (const Case& c : {Case{1, 10}, Case{2, 20}, Case{9, 40}}) {
-    SetUp();
-    SetVariable(1, c.v1);
-    ScriptBuilder b;
-    BuildChoice(b, kOpSwitch, {},
-                {{"A", Cond(1, kTokEqual, 1), 10}, {"B", Cond(1, kTokEqual, 2), 20},
-                 {"C", {kTokEnd}, 30}, {"D", std::vector<uint8_t>(std::begin(kAlwaysTrueCondition),
-                                                                  std::end(kAlwaysTrueCondition)), 40}},
-                2);
-    Assign(b, 3, 1);
-    End(b);
-    Install(b);
-    EXPECT_EQ(Step(), 0);
-    EXPECT_EQ(Script.BlockDepth, 1);
-    RunToYield();
-    EXPECT_EQ(V(2), c.expected) << "V1 = " << c.v1;
-    EXPECT_EQ(V(3), 1);
-    EXPECT_EQ(Script.BlockDepth, 0);
-  }
+struct SwitchCase {
+  int32_t v1;
+  int32_t expected;
+};
+using InterpreterSwitch = InterpreterCases<SwitchCase>;
+
+TEST_P(InterpreterSwitch, TakesTheFirstTrueItem) {
+  const SwitchCase& c = GetParam();
+  SetVariable(1, c.v1);
+  ScriptBuilder b;
+  BuildChoice(b, kOpSwitch, {},
+              {{"A", Cond(1, kTokEqual, 1), 10}, {"B", Cond(1, kTokEqual, 2), 20},
+               {"C", {kTokEnd}, 30}, {"D", std::vector<uint8_t>(std::begin(kAlwaysTrueCondition),
+                                                                std::end(kAlwaysTrueCondition)), 40}},
+              2);
+  Assign(b, 3, 1);
+  End(b);
+  Install(b);
+  EXPECT_EQ(Step(), 0);
+  EXPECT_EQ(Script.BlockDepth, 1);
+  RunToYield();
+  EXPECT_EQ(V(2), c.expected) << "V1 = " << c.v1;
+  EXPECT_EQ(V(3), 1);
+  EXPECT_EQ(Script.BlockDepth, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, InterpreterSwitch,
+                         ::testing::Values(SwitchCase{1, 10}, SwitchCase{2, 20}, SwitchCase{9, 40}));
 
 TEST_F(InterpreterTest, SelectOffersShownItemsAndKeepsCancelApart) {
   ScriptBuilder b;
@@ -208,41 +220,46 @@ TEST_F(InterpreterTest, SelectOffersShownItemsAndKeepsCancelApart) {
 
 // A SELECT or CLICKMAP without items has nothing to wait on: the script goes on after the
 // header (through an empty block's records when it has one), at the depth it had.
-TEST_F(InterpreterTest, ChoiceHeadersWithoutItemsGoOn) {
-  auto braceless = [](uint8_t opcode) {
-    return [opcode](ScriptBuilder& b) {
-      b.Begin(opcode).Bytes({0xFF, 0xFF}).Byte(0);
-      const int32_t end_field = b.Here();
-      b.U16(0).End();
-      b.PatchU16(end_field, static_cast<uint16_t>(b.Here()));  // the next line's record
-    };
-  };
-  struct Case {
-    const char* what;
-    std::function<void(ScriptBuilder&)> build;
-  };
-  const Case cases[] = {
-      {"SELECT without its block", braceless(kOpSelect)},
-      {"CLICKMAP without its block", braceless(kOpClickMap)},
-      {"SELECT with an empty block", [](ScriptBuilder& b) { BuildChoice(b, kOpSelect, {0xFF, 0xFF}, {}, 1); }},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    ScriptBuilder b;
-    c.build(b);
-    Assign(b, 50, 1);
-    b.Op(kOpStop);
-    End(b);
-    Install(b);
-    ::testing::internal::CaptureStderr();
-    RunToYield();
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(V(50), 1) << c.what;
-    EXPECT_EQ(core::g.GameMode, 1) << c.what;
-    EXPECT_EQ(Script.BlockDepth, 0) << c.what;
-    EXPECT_NE(said.find("a choice with no items"), std::string::npos) << c.what << ": " << said;
-  }
+struct ItemlessHeaderCase {
+  const char* what;
+  std::function<void(ScriptBuilder&)> build;
+};
+using InterpreterItemlessHeaders = InterpreterCases<ItemlessHeaderCase>;
+
+TEST_P(InterpreterItemlessHeaders, GoOn) {
+  const ItemlessHeaderCase& c = GetParam();
+  ScriptBuilder b;
+  c.build(b);
+  Assign(b, 50, 1);
+  b.Op(kOpStop);
+  End(b);
+  Install(b);
+  ::testing::internal::CaptureStderr();
+  RunToYield();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(V(50), 1) << c.what;
+  EXPECT_EQ(core::g.GameMode, 1) << c.what;
+  EXPECT_EQ(Script.BlockDepth, 0) << c.what;
+  EXPECT_NE(said.find("a choice with no items"), std::string::npos) << c.what << ": " << said;
 }
+
+// A choice header with no items and no block: its end field names the next line's record.
+std::function<void(ScriptBuilder&)> BracelessHeader(uint8_t opcode) {
+  return [opcode](ScriptBuilder& b) {
+    b.Begin(opcode).Bytes({0xFF, 0xFF}).Byte(0);
+    const int32_t end_field = b.Here();
+    b.U16(0).End();
+    b.PatchU16(end_field, static_cast<uint16_t>(b.Here()));  // the next line's record
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InterpreterItemlessHeaders,
+    ::testing::Values(
+        ItemlessHeaderCase{"SELECT without its block", BracelessHeader(kOpSelect)},
+        ItemlessHeaderCase{"CLICKMAP without its block", BracelessHeader(kOpClickMap)},
+        ItemlessHeaderCase{"SELECT with an empty block",
+                           [](ScriptBuilder& b) { BuildChoice(b, kOpSelect, {0xFF, 0xFF}, {}, 1); }}));
 
 TEST_F(InterpreterTest, PreselectAndBreakGoStraightToTheBody) {
   ScriptBuilder b;
@@ -272,41 +289,44 @@ TEST_F(InterpreterTest, PreselectAndBreakGoStraightToTheBody) {
 }
 
 // Faults that would write past the choice table or leave the depth negative stop the script.
-TEST_F(InterpreterTest, NestingFaultsStopTheScript) {
-  auto many = [] {
-    std::vector<Item> items;
-    for (int i = 0; i < 21; ++i) items.push_back({"X", kTrue, i});
-    return items;
-  };
-  struct Case {
-    const char* what;
-    std::function<void(ScriptBuilder&)> build;
-    int32_t block_depth;
-    int32_t depth_after;
-  };
-  const Case cases[] = {
-      {"21 items", [&](ScriptBuilder& b) { BuildChoice(b, kOpSelect, {0xFF, 0xFF}, many(), 1); }, 0, 0},
-      {"preselect past the items",
-       [](ScriptBuilder& b) { BuildChoice(b, kOpSelect, {0x3E, 0xD7}, {{"A", kTrue, 1}}, 1); }, 0, 0},  // 55102
-      {"header at depth 9", [](ScriptBuilder& b) { BuildChoice(b, kOpSwitch, {}, {{"A", kTrue, 1}}, 1); }, 9, 9},
-      {"close at depth 0", [](ScriptBuilder& b) { b.Begin(kOpBlockClose).Byte(0).U16(0).End(); }, 0, 0},
-      {"break outside the table", [](ScriptBuilder& b) { b.Op(kOpBreak); }, 12, 12},
-      {"break at depth 0", [](ScriptBuilder& b) { b.Op(kOpBreak); }, 0, 0},
-      {"item outside the table", [](ScriptBuilder& b) { b.Begin(kOpChoiceItem).NoStr().Byte(kTokEnd).End(); },
-       -3, -3},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    ScriptBuilder b;
-    c.build(b);
-    Assign(b, 50, 1);
-    Install(b);
-    Script.BlockDepth = c.block_depth;
-    EXPECT_EQ(Step(), 1) << c.what;
-    EXPECT_EQ(core::g.GameMode, 0) << c.what;
-    EXPECT_EQ(Script.BlockDepth, c.depth_after) << c.what;
-  }
+struct NestingFaultCase {
+  const char* what;
+  std::function<void(ScriptBuilder&)> build;
+  int32_t block_depth;
+  int32_t depth_after;
+};
+using InterpreterNestingFaults = InterpreterCases<NestingFaultCase>;
+
+TEST_P(InterpreterNestingFaults, StopTheScript) {
+  const NestingFaultCase& c = GetParam();
+  ScriptBuilder b;
+  c.build(b);
+  Assign(b, 50, 1);
+  Install(b);
+  Script.BlockDepth = c.block_depth;
+  EXPECT_EQ(Step(), 1) << c.what;
+  EXPECT_EQ(core::g.GameMode, 0) << c.what;
+  EXPECT_EQ(Script.BlockDepth, c.depth_after) << c.what;
 }
+
+std::vector<Item> TwentyOneItems() {
+  std::vector<Item> items;
+  for (int i = 0; i < 21; ++i) items.push_back({"X", kTrue, i});
+  return items;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InterpreterNestingFaults,
+    ::testing::Values(
+        NestingFaultCase{"21 items", [](ScriptBuilder& b) { BuildChoice(b, kOpSelect, {0xFF, 0xFF}, TwentyOneItems(), 1); }, 0, 0},
+        NestingFaultCase{"preselect past the items",
+                         [](ScriptBuilder& b) { BuildChoice(b, kOpSelect, {0x3E, 0xD7}, {{"A", kTrue, 1}}, 1); }, 0, 0},  // 55102
+        NestingFaultCase{"header at depth 9", [](ScriptBuilder& b) { BuildChoice(b, kOpSwitch, {}, {{"A", kTrue, 1}}, 1); }, 9, 9},
+        NestingFaultCase{"close at depth 0", [](ScriptBuilder& b) { b.Begin(kOpBlockClose).Byte(0).U16(0).End(); }, 0, 0},
+        NestingFaultCase{"break outside the table", [](ScriptBuilder& b) { b.Op(kOpBreak); }, 12, 12},
+        NestingFaultCase{"break at depth 0", [](ScriptBuilder& b) { b.Op(kOpBreak); }, 0, 0},
+        NestingFaultCase{"item outside the table",
+                         [](ScriptBuilder& b) { b.Begin(kOpChoiceItem).NoStr().Byte(kTokEnd).End(); }, -3, -3}));
 
 TEST_F(InterpreterTest, EndAtDepthZeroStopsAtOnce) {
   ScriptBuilder b;
@@ -322,39 +342,44 @@ TEST_F(InterpreterTest, EndAtDepthZeroStopsAtOnce) {
 
 // Offsets and lengths from the code are checked when they are used: nothing outside the
 // code runs and nothing stale past its end is executed.
-TEST_F(InterpreterTest, MalformedCodeStopsInsteadOfRunningStrayBytes) {
-  struct Case {
-    const char* what;
-    std::vector<uint8_t> code;
-    int steps;
-  };
-  const std::vector<uint8_t> assign = {0, 0, 7, kOpExpressionStatement, 0, 1, kTokEqual, kTokConst8, 1, kTokEnd};
-  auto with = [&](std::vector<uint8_t> head) {
-    head.insert(head.end(), assign.begin(), assign.end());
-    return head;
-  };
-  const Case cases[] = {
-      {"the end byte", {0}, 1},
-      {"a record longer than the code", {0, 0, 40, kOpBlankLine, 0}, 1},
-      {"a record of length 0", {0, 0, 0, kOpBlankLine, 0}, 1},
-      {"a block end past the code", with({0, 0, 1, kOpIf, /*no tokens*/ 0, 0, 4, kOpBlockOpen, 0, 0xF0, 0xFF}), 3},
-      {"a loop target past the code", with({0, 0, 4, kOpBlockClose, kBlockLoop, 0x00, 0xF0}), 2},
-      {"a break to a stale block end", {0, 0, 1, kOpBreak, 0}, 2},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    std::vector<uint8_t> code = c.code;
-    if (code.back() != 0 || code.size() == 1) code.push_back(0);
-    ASSERT_EQ(LoadSlotFromBytes(0, "BAD", writers::BuildCompiledFile(code, {}, {}, {})), 0);
-    Script.BlockDepth = 1;
-    Script.ChoiceBlockEnds[1] = 0x7000;
-    int result = 0;
-    for (int i = 0; i < c.steps; ++i) result = Step();
-    EXPECT_EQ(result, 1) << c.what;
-    EXPECT_EQ(core::g.GameMode, 0) << c.what;
-    EXPECT_EQ(V(1), 0) << c.what;
-  }
+struct MalformedCase {
+  const char* what;
+  std::vector<uint8_t> code;
+  int steps;
+};
+using InterpreterMalformedCode = InterpreterCases<MalformedCase>;
+
+TEST_P(InterpreterMalformedCode, StopsInsteadOfRunningStrayBytes) {
+  const MalformedCase& c = GetParam();
+  std::vector<uint8_t> code = c.code;
+  if (code.back() != 0 || code.size() == 1) code.push_back(0);
+  ASSERT_EQ(LoadSlotFromBytes(0, "BAD", writers::BuildCompiledFile(code, {}, {}, {})), 0);
+  Script.BlockDepth = 1;
+  Script.ChoiceBlockEnds[1] = 0x7000;
+  int result = 0;
+  for (int i = 0; i < c.steps; ++i) result = Step();
+  EXPECT_EQ(result, 1) << c.what;
+  EXPECT_EQ(core::g.GameMode, 0) << c.what;
+  EXPECT_EQ(V(1), 0) << c.what;
 }
+
+// `head` followed by the record "V1 = 1".
+std::vector<uint8_t> ThenAssign(std::vector<uint8_t> head) {
+  const uint8_t assign[] = {0, 0, 7, kOpExpressionStatement, 0, 1, kTokEqual, kTokConst8, 1, kTokEnd};
+  head.insert(head.end(), std::begin(assign), std::end(assign));
+  return head;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InterpreterMalformedCode,
+    ::testing::Values(
+        MalformedCase{"the end byte", {0}, 1},
+        MalformedCase{"a record longer than the code", {0, 0, 40, kOpBlankLine, 0}, 1},
+        MalformedCase{"a record of length 0", {0, 0, 0, kOpBlankLine, 0}, 1},
+        MalformedCase{"a block end past the code",
+                      ThenAssign({0, 0, 1, kOpIf, /*no tokens*/ 0, 0, 4, kOpBlockOpen, 0, 0xF0, 0xFF}), 3},
+        MalformedCase{"a loop target past the code", ThenAssign({0, 0, 4, kOpBlockClose, kBlockLoop, 0x00, 0xF0}), 2},
+        MalformedCase{"a break to a stale block end", {0, 0, 1, kOpBreak, 0}, 2}));
 
 TEST_F(InterpreterTest, OperandsStayInsideTheirRecord) {
   ScriptBuilder b;
@@ -373,12 +398,18 @@ TEST_F(InterpreterTest, OperandsStayInsideTheirRecord) {
   EXPECT_EQ(V(1), 7);
 }
 
-TEST_F(InterpreterTest, MessageRecordsKeepReadFlags) {
+// A message of line 3 and a page wait; `after` is where the message record ends.
+ScriptBuilder MessageScript(int32_t* after) {
   ScriptBuilder b;
   b.Begin(kOpMessage, 3).Str("Hello").End();
-  int32_t after = b.Here();
+  *after = b.Here();
   b.Op(kOpPageWait, {}, 4);
-  Install(b);
+  return b;
+}
+
+TEST_F(InterpreterTest, MessageRecordsKeepReadFlags) {
+  int32_t after = 0;
+  Install(MessageScript(&after));
   resources::Res.ReadFlagBase = 100;
   core::g.SkipHeld = 1;
 
@@ -397,67 +428,75 @@ TEST_F(InterpreterTest, MessageRecordsKeepReadFlags) {
   EXPECT_EQ(S(809), 1);
   EXPECT_EQ(core::g.SkipHeld, 1);
   EXPECT_EQ(core::g.RunAgain, 1);
+}
 
-  // Read flags off, and a bit past the array: nothing stored, nothing out of bounds.
-  for (int32_t base : {-1, 524287}) {
-    SetUp();
-    Install(b);
-    resources::Res.ReadFlagBase = base;
-    EXPECT_EQ(Step(), 1);
-    EXPECT_EQ(S(809), base < 0 ? 1 : 0);
-    EXPECT_TRUE(std::all_of(Script.Vars.ReadLineBits.begin(), Script.Vars.ReadLineBits.end(),
-                            [](uint8_t v) { return v == 0; }));
-  }
+// Read flags off, and a bit past the array: nothing stored, nothing out of bounds.
+using InterpreterReadFlagBase = InterpreterCases<int32_t>;
 
-  // In the credits roll a line is only handed to the roll.
-  SetUp();
-  Install(b);
+TEST_P(InterpreterReadFlagBase, OffOrPastTheArrayStoresNothing) {
+  const int32_t base = GetParam();
+  int32_t after = 0;
+  Install(MessageScript(&after));
+  resources::Res.ReadFlagBase = base;
+  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(S(809), base < 0 ? 1 : 0);
+  EXPECT_TRUE(std::all_of(Script.Vars.ReadLineBits.begin(), Script.Vars.ReadLineBits.end(),
+                          [](uint8_t v) { return v == 0; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InterpreterReadFlagBase, ::testing::Values(-1, 524287));
+
+// In the credits roll a line is only handed to the roll.
+TEST_F(InterpreterTest, AMessageInTheCreditsRollMarksNothingRead) {
+  int32_t after = 0;
+  Install(MessageScript(&after));
   core::g.GameMode = 7;
   EXPECT_EQ(Step(), 1);
   EXPECT_EQ(Pc(), after);
   EXPECT_EQ(TestReadFlag(3), 0);
 }
 
-TEST_F(InterpreterTest, WaitsAndYields) {
-  struct Case {
-    const char* what;
-    std::vector<uint8_t> record;  // opcode and operands
-    int32_t skip_held;
-    int result;
-    int32_t input_wait;
-    int32_t wait_timer;
-    bool stays;  // the pc stays on the record
-  };
-  const Case cases[] = {
-      {"page wait", {kOpPageWait}, 0, 1, 1, 0, false},
-      {"click wait", {kOpClickWait}, 0, 1, 2, 0, false},
-      {"CLICK", {kOpClick}, 0, 1, 2, 0, false},
-      {"SLEEP", {kOpSleep, 0xF4, 0x01}, 0, 1, 0, 500, false},
-      {"SLEEP while skipping", {kOpSleep, 0xF4, 0x01}, 1, 1, 0, 0, false},
-      {"UNTIL while skipping", {kOpUntil, 0}, 1, 0, 0, 0, false},
-      {"UNTIL, nothing playing", {kOpUntil, 1}, 0, 1, 0, 0, false},
-      {"STOP", {kOpStop}, 1, 1, 0, 0, false},
-      {"VSYNC", {kOpVsync}, 0, 1, 0, 0, false},
-      {"GAME", {kOpGame}, 0, 1, 0, 0, false},
-      {"MAINTENANCE", {kOpMaintenance, 0}, 0, 1, 0, 0, false},
-      {"WHIPPER", {kOpWhipper, 0}, 0, 1, 0, 0, true},
-  };
-  for (const Case& c : cases) {
-    SetUp();
-    ScriptBuilder b;
-    b.Op(c.record[0], std::vector<uint8_t>(c.record.begin() + 1, c.record.end()));
-    int32_t after = b.Here();
-    End(b);
-    Install(b);
-    core::g.SkipHeld = c.skip_held;
-    core::g.RunAgain = 1;
-    EXPECT_EQ(Step(), c.result) << c.what;
-    EXPECT_EQ(core::g.InputWait, c.input_wait) << c.what;
-    EXPECT_EQ(core::g.WaitTimer, c.wait_timer) << c.what;
-    EXPECT_EQ(Pc(), c.stays ? 0 : after) << c.what;
-  }
-  // Effects off: no timer either.
-  SetUp();
+struct WaitCase {
+  const char* what;
+  std::vector<uint8_t> record;  // opcode and operands
+  int32_t skip_held;
+  int result;
+  int32_t input_wait;
+  int32_t wait_timer;
+  bool stays;  // the pc stays on the record
+};
+using InterpreterWaits = InterpreterCases<WaitCase>;
+
+TEST_P(InterpreterWaits, AndYields) {
+  const WaitCase& c = GetParam();
+  ScriptBuilder b;
+  b.Op(c.record[0], std::vector<uint8_t>(c.record.begin() + 1, c.record.end()));
+  int32_t after = b.Here();
+  End(b);
+  Install(b);
+  core::g.SkipHeld = c.skip_held;
+  core::g.RunAgain = 1;
+  EXPECT_EQ(Step(), c.result) << c.what;
+  EXPECT_EQ(core::g.InputWait, c.input_wait) << c.what;
+  EXPECT_EQ(core::g.WaitTimer, c.wait_timer) << c.what;
+  EXPECT_EQ(Pc(), c.stays ? 0 : after) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InterpreterWaits,
+                         ::testing::Values(WaitCase{"page wait", {kOpPageWait}, 0, 1, 1, 0, false},
+                                           WaitCase{"click wait", {kOpClickWait}, 0, 1, 2, 0, false},
+                                           WaitCase{"CLICK", {kOpClick}, 0, 1, 2, 0, false},
+                                           WaitCase{"SLEEP", {kOpSleep, 0xF4, 0x01}, 0, 1, 0, 500, false},
+                                           WaitCase{"SLEEP while skipping", {kOpSleep, 0xF4, 0x01}, 1, 1, 0, 0, false},
+                                           WaitCase{"UNTIL while skipping", {kOpUntil, 0}, 1, 0, 0, 0, false},
+                                           WaitCase{"UNTIL, nothing playing", {kOpUntil, 1}, 0, 1, 0, 0, false},
+                                           WaitCase{"STOP", {kOpStop}, 1, 1, 0, 0, false},
+                                           WaitCase{"VSYNC", {kOpVsync}, 0, 1, 0, 0, false},
+                                           WaitCase{"GAME", {kOpGame}, 0, 1, 0, 0, false},
+                                           WaitCase{"MAINTENANCE", {kOpMaintenance, 0}, 0, 1, 0, 0, false},
+                                           WaitCase{"WHIPPER", {kOpWhipper, 0}, 0, 1, 0, 0, true}));
+
+TEST_F(InterpreterTest, SleepWithEffectsOffSetsNoTimer) {
   ScriptBuilder b;
   b.Op(kOpSleep, {0xF4, 0x01});
   Install(b);
@@ -466,21 +505,31 @@ TEST_F(InterpreterTest, WaitsAndYields) {
   EXPECT_EQ(core::g.WaitTimer, 0);
 }
 
-TEST_F(InterpreterTest, EffectGateAndEveryRecordEndingTheRun) {
-  struct Case { int32_t s12; int32_t effect_wait; bool runs; };
-  const Case cases[] = {{0, 0, true}, {0, 3, false}, {1, 3, true}, {1, 2, false},
-                        {1, 1, false}, {2, 1, true}, {-5, 2, true}};
-  for (const Case& c : cases) {
-    SetUp();
-    ScriptBuilder b;
-    Assign(b, 1, 1);
-    Install(b);
-    SetS(12, c.s12);
-    core::g.EffectWait = c.effect_wait;
-    EXPECT_EQ(Step(), c.runs ? 0 : 1);
-    EXPECT_EQ(V(1), c.runs ? 1 : 0) << c.s12 << "/" << c.effect_wait;
-  }
-  SetUp();
+struct EffectGateCase {
+  int32_t s12;
+  int32_t effect_wait;
+  bool runs;
+};
+using InterpreterEffectGate = InterpreterCases<EffectGateCase>;
+
+TEST_P(InterpreterEffectGate, LetsTheRecordRunOrEndsTheRun) {
+  const EffectGateCase& c = GetParam();
+  ScriptBuilder b;
+  Assign(b, 1, 1);
+  Install(b);
+  SetS(12, c.s12);
+  core::g.EffectWait = c.effect_wait;
+  EXPECT_EQ(Step(), c.runs ? 0 : 1);
+  EXPECT_EQ(V(1), c.runs ? 1 : 0) << c.s12 << "/" << c.effect_wait;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InterpreterEffectGate,
+                         ::testing::Values(EffectGateCase{0, 0, true}, EffectGateCase{0, 3, false},
+                                           EffectGateCase{1, 3, true}, EffectGateCase{1, 2, false},
+                                           EffectGateCase{1, 1, false}, EffectGateCase{2, 1, true},
+                                           EffectGateCase{-5, 2, true}));
+
+TEST_F(InterpreterTest, S10EndsTheRunAfterEveryRecord) {
   ScriptBuilder b;
   Assign(b, 1, 1);
   Install(b);
@@ -511,9 +560,10 @@ TEST_F(InterpreterTest, EngineVariableCommands) {
   EXPECT_EQ(core::g.Config.Names[9], "Chapter");
   EXPECT_EQ(Script.ThumbnailSource, "THUMB01");
   EXPECT_EQ(TestEFlag(999), 1);
+}
 
-  // Object mode: up to 3 is stored (below 2 runs on); above 3 clears every object record.
-  SetUp();
+// Object mode: up to 3 is stored (below 2 runs on); above 3 clears every object record.
+TEST_F(InterpreterTest, ObjectModeIsStoredUpToThreeAndClearsEveryObjectAbove) {
   ScriptBuilder m;
   m.Op(kOpObjMode, {1});
   m.Op(kOpObjMode, {9});
@@ -530,43 +580,56 @@ TEST_F(InterpreterTest, EngineVariableCommands) {
 }
 
 // Every command that another unit carries out is decoded within its record and passed on:
-// the record after it runs, also when the record is cut to its opcode.
-TEST_F(InterpreterTest, EveryCommandIsDecodedWithinItsRecord) {
-  const uint8_t flow[] = {kOpJmp, kOpCall, kOpGo, kOpIf, kOpElse, kOpReturn, kOpSelect, kOpClickMap,
-                          kOpLoop, kOpSwitch, kOpBreak, kOpWhipper};
-  for (int op = 15; op <= 255; ++op) {
-    const OpcodeInfo info = GetOpcodeInfo(static_cast<uint8_t>(op));
-    if (std::find(std::begin(flow), std::end(flow), op) != std::end(flow)) continue;
-    for (bool cut : {false, true}) {
-      SetUp();
-      ScriptBuilder b;
-      b.Begin(static_cast<uint8_t>(op));
-      for (int k = 0; !cut && info.name && info.operands[k] != OperandKind::kEnd; ++k) {
-        switch (info.operands[k]) {
-          case OperandKind::kByte: case OperandKind::kTransition: b.Byte(0); break;
-          case OperandKind::kWord: case OperandKind::kOffset: b.Word(0); break;
-          case OperandKind::kString: b.Str("NAME"); break;
-          case OperandKind::kVariable: b.Var(55101); break;
-          case OperandKind::kExpression: b.Byte(kTokEnd); break;
-          case OperandKind::kStringList: b.Byte(2).Str("A").NoStr(); break;
-          case OperandKind::kByteList: b.Byte(2).Byte(1).Byte(2); break;
-          case OperandKind::kVariableList: b.Byte(2).Var(55101).Var(55102); break;
-          case OperandKind::kWatchMode: b.Byte(3).Var(1); break;
-          default: break;
-        }
-      }
-      b.End();
-      Assign(b, 1, 1);
-      Install(b);
-      for (int i = 0; i < 3 && V(1) == 0; ++i) {
-        core::g.EffectWait = 0;  // a command may start an effect that the frame loop would end
-        Step();
-      }
-      EXPECT_EQ(V(1), 1) << "opcode " << op << (cut ? " cut" : "");
-      EXPECT_EQ(core::g.GameMode, 1) << "opcode " << op;
+// the record after it runs, also when the record is cut to its opcode. A row is an opcode and
+// whether its record is cut.
+using InterpreterEveryCommand = InterpreterCases<std::tuple<int, bool>>;
+
+TEST_P(InterpreterEveryCommand, IsDecodedWithinItsRecord) {
+  const auto [op, cut] = GetParam();
+  const OpcodeInfo info = GetOpcodeInfo(static_cast<uint8_t>(op));
+  ScriptBuilder b;
+  b.Begin(static_cast<uint8_t>(op));
+  for (int k = 0; !cut && info.name && info.operands[k] != OperandKind::kEnd; ++k) {
+    switch (info.operands[k]) {
+      case OperandKind::kByte: case OperandKind::kTransition: b.Byte(0); break;
+      case OperandKind::kWord: case OperandKind::kOffset: b.Word(0); break;
+      case OperandKind::kString: b.Str("NAME"); break;
+      case OperandKind::kVariable: b.Var(55101); break;
+      case OperandKind::kExpression: b.Byte(kTokEnd); break;
+      case OperandKind::kStringList: b.Byte(2).Str("A").NoStr(); break;
+      case OperandKind::kByteList: b.Byte(2).Byte(1).Byte(2); break;
+      case OperandKind::kVariableList: b.Byte(2).Var(55101).Var(55102); break;
+      case OperandKind::kWatchMode: b.Byte(3).Var(1); break;
+      default: break;
     }
   }
+  b.End();
+  Assign(b, 1, 1);
+  Install(b);
+  for (int i = 0; i < 3 && V(1) == 0; ++i) {
+    core::g.EffectWait = 0;  // a command may start an effect that the frame loop would end
+    Step();
+  }
+  EXPECT_EQ(V(1), 1) << "opcode " << op << (cut ? " cut" : "");
+  EXPECT_EQ(core::g.GameMode, 1) << "opcode " << op;
 }
+
+// Opcodes 15-255 but those that move the script itself.
+std::vector<int> CommandOpcodes() {
+  const uint8_t flow[] = {kOpJmp, kOpCall, kOpGo, kOpIf, kOpElse, kOpReturn, kOpSelect, kOpClickMap,
+                          kOpLoop, kOpSwitch, kOpBreak, kOpWhipper};
+  std::vector<int> ops;
+  for (int op = 15; op <= 255; ++op)
+    if (std::find(std::begin(flow), std::end(flow), op) == std::end(flow)) ops.push_back(op);
+  return ops;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InterpreterEveryCommand,
+                         ::testing::Combine(::testing::ValuesIn(CommandOpcodes()), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& row) {
+                           return "Opcode" + std::to_string(std::get<0>(row.param)) +
+                                  (std::get<1>(row.param) ? "Cut" : "");
+                         });
 
 }  // namespace
 }  // namespace script_test

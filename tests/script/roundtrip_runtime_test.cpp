@@ -15,7 +15,9 @@ class RoundTripTest : public RuntimeTest {
   void TearDown() override { ResetCompiler(); }
 
   void CompileAndLoad(std::string_view source) {
-    ResetCompiler();
+    ResetCompiler();  // keeps the game description's modes: these scripts are of mode 0
+    Compiler.MessageWaitMode = 0;
+    Compiler.SpeakerBracketMode = 0;
     StartCompilerRun("");
     ASSERT_EQ(CompileScriptText("RT", source), kCompileOk);
     ASSERT_TRUE(Compiler.errors.empty()) << Compiler.errors.front().text;

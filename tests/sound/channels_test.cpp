@@ -49,6 +49,7 @@ class SoundChannels : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::kit_testing::UseManualAudio();
+    sound::ResetSoundState();  // the streamer plays through the kit's ring
     script::ResetScriptState();
     core::g = core::CoreState{};
     core::g.RefreshRate = 60;

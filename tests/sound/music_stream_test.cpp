@@ -175,7 +175,8 @@ class Streamer : public ::testing::Test {
     Wady.Ring = FakeStreamRing();
     sound::InitDirectSound();
   }
-  void TearDown() override { sound::StopWady(); }
+  // The kit's ring comes back for the tests that play through it.
+  void TearDown() override { sound::ResetSoundState(); }
 
   // The stream stored at offset 100 of an archive-like file, played.
   void Play(const WadyStreamFields& f) {

@@ -1,11 +1,12 @@
-// A temporary folder for one test, removed afterwards, and the environment a test of the
-// settings and the program entry needs (settings files and the lock inside that folder).
+// A temporary folder for one test, removed afterwards, and guards that give back the current
+// folder and the environment variables a test of the settings and the program entry changes.
 #pragma once
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace test_files {
@@ -40,6 +41,28 @@ class CurrentFolderGuard {
 
  private:
   std::filesystem::path saved_;
+};
+
+// An environment variable a test sets: the value it had (or its absence) comes back when the
+// guard goes, or earlier by Restore.
+class EnvironmentVariable {
+ public:
+  explicit EnvironmentVariable(const char* name) : name_(name) {
+    if (const char* value = std::getenv(name)) saved_ = value;
+  }
+  EnvironmentVariable(const char* name, const std::string& value) : EnvironmentVariable(name) { Set(value); }
+  ~EnvironmentVariable() { Restore(); }
+  EnvironmentVariable(const EnvironmentVariable&) = delete;
+  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+  void Set(const std::string& value) const { ::setenv(name_.c_str(), value.c_str(), 1); }
+  void Restore() const {
+    if (saved_) ::setenv(name_.c_str(), saved_->c_str(), 1);
+    else ::unsetenv(name_.c_str());
+  }
+
+ private:
+  std::string name_;
+  std::optional<std::string> saved_;
 };
 
 }  // namespace test_files
