@@ -70,6 +70,15 @@ class SaveFilesTest : public ::testing::Test {
     script::SetS(1, 1);
   }
 
+  // A game folder with `scripts` and an empty picture archive, its archives opened.
+  void OpenGame(const std::vector<writers::ScriptArchiveEntry>& scripts) {
+    const std::string game = dir_.Sub("game");
+    std::filesystem::create_directories(game);
+    ASSERT_TRUE(writers::WriteScriptArchive(game + "/kv_scr.kyv", scripts));
+    ASSERT_TRUE(writers::WriteEngineArchive(game + "/kv_gra.kyv", writers::kKindPicture, {}));
+    resources::OpenArchivesIn(game, "");
+  }
+
   SlotSave Parse(int slot) {
     bytes_ = ReadFile(SaveFilePath(slot));
     SlotSave save;
@@ -807,11 +816,7 @@ std::vector<writers::ScriptArchiveEntry> NestedCalls() {
 // A game saved ten calls deep, loaded in a new run, returns all the way to the first script,
 // closing each caller's block on the way.
 TEST_F(SaveFilesTest, AGameSavedTenCallsDeepReturnsAllTheWayAfterALoad) {
-  const std::string game = dir_.Sub("game");
-  fs::create_directories(game);
-  ASSERT_TRUE(writers::WriteScriptArchive(game + "/kv_scr.kyv", NestedCalls()));
-  ASSERT_TRUE(writers::WriteEngineArchive(game + "/kv_gra.kyv", writers::kKindPicture, {}));
-  resources::OpenArchivesIn(game, "");
+  OpenGame(NestedCalls());
   ASSERT_EQ(script::LoadScriptIntoSlot("C0", 0), 0);
   for (int i = 0; i < 100 && script::GetVariable(21) == 0; ++i) script::ExecuteScriptStep(0);
   ASSERT_EQ(script::Script.CallDepth, 10);
@@ -880,11 +885,7 @@ void RunToChoice() {
 // The automatic save a choice makes as it is offered, and a quick save while it is shown,
 // load back at the choice with the blocks open that were open when it was first offered.
 TEST_F(SaveFilesTest, ASaveAtAChoiceLoadsBackAtItsBlockDepth) {
-  const std::string game = dir_.Sub("game");
-  fs::create_directories(game);
-  ASSERT_TRUE(writers::WriteScriptArchive(game + "/kv_scr.kyv", ChoiceInABlock()));
-  ASSERT_TRUE(writers::WriteEngineArchive(game + "/kv_gra.kyv", writers::kKindPicture, {}));
-  resources::OpenArchivesIn(game, "");
+  OpenGame(ChoiceInABlock());
   const script::CommandTable commands = script::Commands;
   const scene::ScreenHooks hooks = scene::Screens;
   scene::RegisterChoiceCommands(script::Commands);
