@@ -246,8 +246,9 @@ bool IsSaveFileName(std::string_view name) {
 // page when it holds fewer.
 int RotationLast(int first) { return first + std::min(kRotationSlots, Slots().SlotsPerPage) - 1; }
 
+// A page of 0 (none) names no first slot: slot 0 never begins a rotation.
 bool IsRotationStart(int slot) {
-  return slot == FirstSlotOfPage(Cfg(179)) || slot == FirstSlotOfPage(Cfg(180));
+  return slot != 0 && (slot == FirstSlotOfPage(Cfg(179)) || slot == FirstSlotOfPage(Cfg(180)));
 }
 
 // One rename of a rotation or a swap.
@@ -442,21 +443,22 @@ std::vector<uint8_t> BuildSlotFile(const SlotText& text) {
   return out;
 }
 
-// Builds the slot file for the game in play; empty when it cannot be made.
-std::vector<uint8_t> MakeSlotFile(AnsiString& caption) {
+// Builds the slot file for the game in play (`offering_choice` as FillEngineState takes it);
+// empty when it cannot be made.
+std::vector<uint8_t> MakeSlotFile(AnsiString& caption, bool offering_choice) {
   if (SlotFileSize(ThumbnailWidth(), ThumbnailHeight()) == 0) return {};
   const SlotText text = CollectSlotText();
   caption = text.strings[kTextCaption];
-  FillEngineState();
+  FillEngineState(offering_choice);
   return BuildSlotFile(text);
 }
 
 // The rotation of a page: the new save is written whole beside the slots first, then the
 // older saves move one slot on and the new one takes the first.
-bool RotateInto(int32_t first) {
+bool RotateInto(int32_t first, bool offering_choice) {
   if (!RotationSlotsUsable(first, RotationLast(first)) || !WriteGlobalBeforeSlot()) return false;
   AnsiString caption;
-  const std::vector<uint8_t> file = MakeSlotFile(caption);
+  const std::vector<uint8_t> file = MakeSlotFile(caption, offering_choice);
   const std::string staged = SaveFilePath(first) + kStagedSuffix;
   if (file.empty() || !WriteSaveFile(staged, file) || !ShiftRotation(first, staged)) return false;
   MarkSlot(first, caption, true);
@@ -464,10 +466,10 @@ bool RotateInto(int32_t first) {
 }
 
 // A rotation the game asked for; the player is told when its files could not be written.
-bool SaveIntoRotation(int32_t page) {
+bool SaveIntoRotation(int32_t page, bool offering_choice) {
   const int32_t first = FirstSlotOfPage(page);
   if (first == 0 || script::GetS(kSPlayState) != 1) return false;
-  if (RotateInto(first)) return true;
+  if (RotateInto(first, offering_choice)) return true;
   TellPlayer(kSaveFailedText);
   return false;
 }
@@ -505,7 +507,7 @@ bool WriteSave(int slot) {
   if (slot == 0) return WriteGlobalSave();
   if (!ValidSlot(slot) || !SaveIsAllowed()) return false;
   AnsiString caption;
-  const std::vector<uint8_t> file = WriteGlobalBeforeSlot() ? MakeSlotFile(caption) : std::vector<uint8_t>{};
+  const std::vector<uint8_t> file = WriteGlobalBeforeSlot() ? MakeSlotFile(caption, false) : std::vector<uint8_t>{};
   // The slot is marked present, and the latest, only when its file was written.
   if (file.empty() || !WriteSaveFile(SaveFilePath(slot), file)) {
     TellPlayer(kSaveFailedText);
@@ -549,10 +551,11 @@ bool LoadSave(int slot) {
 
 bool AutoSave() {
   if (script::GetS(kSSaveRestriction) > 0 || Cfg(179) == 0) return false;
-  return SaveIntoRotation(Cfg(179));
+  // Only a choice or click map being offered saves automatically.
+  return SaveIntoRotation(Cfg(179), true);
 }
 
-bool QuickSave() { return Cfg(180) != 0 && SaveIntoRotation(Cfg(180)); }
+bool QuickSave() { return Cfg(180) != 0 && SaveIntoRotation(Cfg(180), false); }
 
 void QuickLoad() {
   const int32_t first = FirstSlotOfPage(Cfg(180));

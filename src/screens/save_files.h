@@ -26,6 +26,7 @@ bool WriteSave(int slot);
 // scene. A slot file that is not sound is refused with the game untouched: false.
 bool LoadSave(int slot);
 // Saves into the first slot of the automatic (or quick) page, the older saves moved one on.
+// The automatic save is made by a choice or click map as it is offered.
 bool AutoSave();
 bool QuickSave();
 // Loads the newest quick save; nothing without a quick-save page.

@@ -322,10 +322,11 @@ SlotText CollectSlotText() {
   return t;
 }
 
-void FillEngineState() {
+void FillEngineState(bool offering_choice) {
   const int mode = core::g.GameMode;
   // The choice or click map that opened the last block runs again after a load.
-  S(kSBlockDepth) = (mode == core::kModeChoices || mode == core::kModeClickMap) ? Script.BlockDepth - 1 : Script.BlockDepth;
+  const bool header_again = offering_choice || mode == core::kModeChoices || mode == core::kModeClickMap;
+  S(kSBlockDepth) = header_again ? Script.BlockDepth - 1 : Script.BlockDepth;
   S(kSCallDepth) = Script.CallDepth;
   S(kSNamePlate) = scene::Message.NamePlateState;
   S(kSGameMode) = mode;

@@ -12,7 +12,10 @@ namespace screens {
 // The 77 strings and the backlog of the game in play, the caption made from the clock.
 SlotText CollectSlotText();
 // S800-S850 and S196-S197 from the interpreter, scene and text state, before the banks go.
-void FillEngineState();
+// `offering_choice`: the save is made as a choice or click map is offered, before the game
+// mode shows it (the automatic save); its header has opened the last block, as while it is
+// shown.
+void FillEngineState(bool offering_choice);
 // The W x H thumbnail in B, G, R, A order from the first source that applies.
 std::vector<uint8_t> BuildThumbnail(int32_t width, int32_t height);
 // Whether a parsed slot can be resumed: engine-state ranges and the script it names.

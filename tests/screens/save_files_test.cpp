@@ -16,12 +16,15 @@
 #include "platform/file_system.h"
 #include "platform/kit.h"
 #include "resources/archives.h"
+#include "scene/choices.h"
 #include "scene/scene_state.h"
+#include "scene/screen_hooks.h"
 #include "scene/text_images.h"
 #include "screens/save_files.h"
 #include "screens/save_format.h"
 #include "screens/screens_state.h"
 #include "screens/system_dialog.h"
+#include "script/command_handlers.h"
 #include "script/compiled_format.h"
 #include "script/interpreter.h"
 #include "script/script_slots.h"
@@ -65,6 +68,15 @@ class SaveFilesTest : public ::testing::Test {
     script::ResetScriptState();
     State = ScreensState{};
     script::SetS(1, 1);
+  }
+
+  // A game folder with `scripts` and an empty picture archive, its archives opened.
+  void OpenGame(const std::vector<writers::ScriptArchiveEntry>& scripts) {
+    const std::string game = dir_.Sub("game");
+    std::filesystem::create_directories(game);
+    ASSERT_TRUE(writers::WriteScriptArchive(game + "/kv_scr.kyv", scripts));
+    ASSERT_TRUE(writers::WriteEngineArchive(game + "/kv_gra.kyv", writers::kKindPicture, {}));
+    resources::OpenArchivesIn(game, "");
   }
 
   SlotSave Parse(int slot) {
@@ -688,6 +700,32 @@ TEST_F(SaveFilesTest, ARotationKilledBetweenItsRenamesIsFinishedAtStartUp) {
   }
 }
 
+// A staged name of slot 0 is never a rotation's, though a page of 0 (a game without automatic
+// or quick saves) names no first slot: such a file is dropped beside the global save, and no
+// slot save moves or is lost.
+TEST_F(SaveFilesTest, AStagedGlobalNameStartsNoRotationWhenAPageIsNone) {
+  for (const int page : {179, 180}) {
+    fs::remove_all(dir_.path());
+    fs::create_directories(dir_.path());
+    State = ScreensState{};
+    for (int slot = 1; slot <= 6; ++slot) {
+      script::Script.Vars.V[0] = static_cast<int16_t>(slot);
+      ASSERT_TRUE(WriteSave(slot));
+    }
+    ASSERT_TRUE(WriteSave(0));
+    const std::vector<uint8_t> global = ReadFile(SaveFilePath(0));
+    std::ofstream(SaveFilePath(0) + ".new") << "stray";
+    core::g.Config.Cfg[page] = 0;
+    State = ScreensState{};
+    LoadSave(0);
+    core::g.Config.Cfg[page] = page == 179 ? 9 : 10;
+    EXPECT_EQ(ReadFile(SaveFilePath(0)), global) << page;
+    for (int slot = 1; slot <= 6; ++slot) EXPECT_EQ(Parse(slot).banks->V[0], slot) << page << " " << slot;
+    EXPECT_FALSE(fs::exists(SaveFilePath(7))) << page;
+    EXPECT_TRUE(NoRotationLeftovers(dir_.path())) << page;
+  }
+}
+
 // A renamer that fails at its `g_fail_at`-th call (counted from 0), as a full or read-only
 // file system would.
 int g_fail_at = 0;
@@ -778,11 +816,7 @@ std::vector<writers::ScriptArchiveEntry> NestedCalls() {
 // A game saved ten calls deep, loaded in a new run, returns all the way to the first script,
 // closing each caller's block on the way.
 TEST_F(SaveFilesTest, AGameSavedTenCallsDeepReturnsAllTheWayAfterALoad) {
-  const std::string game = dir_.Sub("game");
-  fs::create_directories(game);
-  ASSERT_TRUE(writers::WriteScriptArchive(game + "/kv_scr.kyv", NestedCalls()));
-  ASSERT_TRUE(writers::WriteEngineArchive(game + "/kv_gra.kyv", writers::kKindPicture, {}));
-  resources::OpenArchivesIn(game, "");
+  OpenGame(NestedCalls());
   ASSERT_EQ(script::LoadScriptIntoSlot("C0", 0), 0);
   for (int i = 0; i < 100 && script::GetVariable(21) == 0; ++i) script::ExecuteScriptStep(0);
   ASSERT_EQ(script::Script.CallDepth, 10);
@@ -806,6 +840,77 @@ TEST_F(SaveFilesTest, AGameSavedTenCallsDeepReturnsAllTheWayAfterALoad) {
   EXPECT_EQ(script::Script.Slots[0].name, "C0");
   EXPECT_EQ(script::Script.CallDepth, 0);
   EXPECT_EQ(script::Script.BlockDepth, 0);
+}
+
+}  // namespace
+}  // namespace screens
+
+namespace screens {
+namespace {
+
+// Script CH: "IF V100 == 0 { SELECT { <A V1 = 1 <B V2 = 1 } }": the choice is offered two
+// blocks deep.
+std::vector<writers::ScriptArchiveEntry> ChoiceInABlock() {
+  const auto tokens = [](int v, int32_t value) {
+    return writers::Tokens({writers::VarToken(static_cast<uint16_t>(v)), writers::Tok(script::kTokEqual),
+                            writers::ConstToken(value), writers::Tok(script::kTokEnd)});
+  };
+  writers::ScriptBuilder b;
+  b.Op(script::kOpIf, tokens(100, 0), 1);
+  const int32_t outer = b.Begin(script::kOpBlockOpen, 2).Byte(script::kBlockPlain).U16(0).End();
+  b.Begin(script::kOpSelect, 3).Byte(0xFF).Byte(0xFF).Byte(2);
+  const int32_t fields = b.Here();
+  b.U16(0).U16(0).U16(0).End();
+  const int32_t inner = b.Begin(script::kOpBlockOpen, 4).Byte(script::kBlockPlain).U16(0).End();
+  for (int item = 0; item < 2; ++item) {
+    const int32_t end = b.Begin(script::kOpChoiceItem, static_cast<uint16_t>(5 + 2 * item))
+                            .Str(item == 0 ? "A" : "B").Byte(script::kTokEnd).End();
+    b.PatchU16(fields + 2 * item, static_cast<uint16_t>(end));
+    b.Op(script::kOpExpressionStatement, tokens(1 + item, 1), static_cast<uint16_t>(6 + 2 * item));
+  }
+  b.PatchU16(fields + 4, static_cast<uint16_t>(b.Here()));
+  b.Begin(script::kOpBlockClose, 9).Byte(script::kBlockPlain).U16(0).End();
+  b.PatchU16(writers::ScriptBuilder::OperandAt(inner, 1), static_cast<uint16_t>(b.Here()));
+  b.Begin(script::kOpBlockClose, 10).Byte(script::kBlockPlain).U16(0).End();
+  b.PatchU16(writers::ScriptBuilder::OperandAt(outer, 1), static_cast<uint16_t>(b.Here()));
+  b.Op(script::kOpStop, {}, 11);
+  return {{"CH", b.File(12)}};
+}
+
+// Steps slot 0 until a choice is offered (or the story stops).
+void RunToChoice() {
+  for (int i = 0; i < 50 && core::g.GameMode == core::kModeScript; ++i) script::ExecuteScriptStep(0);
+}
+
+// The automatic save a choice makes as it is offered, and a quick save while it is shown,
+// load back at the choice with the blocks open that were open when it was first offered.
+TEST_F(SaveFilesTest, ASaveAtAChoiceLoadsBackAtItsBlockDepth) {
+  OpenGame(ChoiceInABlock());
+  const script::CommandTable commands = script::Commands;
+  const scene::ScreenHooks hooks = scene::Screens;
+  scene::RegisterChoiceCommands(script::Commands);
+  RegisterSaveHooks();
+  ASSERT_EQ(script::LoadScriptIntoSlot("CH", 0), 0);
+  RunToChoice();
+  ASSERT_EQ(core::g.GameMode, core::kModeChoices);
+  ASSERT_EQ(script::Script.BlockDepth, 2);
+  ASSERT_TRUE(QuickSave());
+  const int auto_slot = FirstSlotOfPage(core::g.Config.Cfg[179]);
+  const int quick_slot = FirstSlotOfPage(core::g.Config.Cfg[180]);
+  for (const int slot : {auto_slot, quick_slot}) {
+    script::ResetScriptState();  // a new run
+    core::g.GameMode = core::kModeScript;
+    State = ScreensState{};
+    ASSERT_TRUE(LoadSave(slot)) << slot;
+    core::g.EffectWait = 0;  // the load's transition has run its course
+    RunToChoice();
+    EXPECT_EQ(core::g.GameMode, core::kModeChoices) << slot;
+    EXPECT_EQ(script::Script.BlockDepth, 2) << slot;
+  }
+  scene::EndChoices();
+  script::Commands = commands;
+  scene::Screens = hooks;
+  resources::CloseArchives();
 }
 
 }  // namespace
