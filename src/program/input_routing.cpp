@@ -210,8 +210,12 @@ bool OnKeyDown(int code) {
   // The name entry takes the keyboard itself.
   if (g.ConfirmActive == kDialogNameEntry) return true;
   if (IsCtrl(code)) {
-    // Ctrl skips a line read before, or any line when the skip setting says so.
-    if (S(809) != 0 || G(65) == 2) g.SkipHeld = 1;
+    // Ctrl skips a line read before, or any line when the skip setting says so. The skip
+    // button shows it at once, not only after the mouse next moves.
+    if ((S(809) != 0 || G(65) == 2) && g.SkipHeld == 0) {
+      g.SkipHeld = 1;
+      RefreshQuickButtons();
+    }
     return true;
   }
   if (std::optional<bool> quick = QuickKeyDown(code)) return *quick;
@@ -234,7 +238,10 @@ bool OnKeyDown(int code) {
 
 bool OnKeyUp(int code) {
   if (!IsCtrl(code)) return false;
-  g.SkipHeld = 0;
+  if (g.SkipHeld != 0) {
+    g.SkipHeld = 0;
+    RefreshQuickButtons();
+  }
   return true;
 }
 

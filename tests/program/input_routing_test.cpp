@@ -551,6 +551,29 @@ TEST_F(InputRoutingTest, ACtrlReleaseIsRoutedAfterAConsumedKey) {
   }
 }
 
+// Ctrl redraws the quick buttons when it starts or ends skipping, so the skip button shows
+// it at once; on an unread line it starts nothing and redraws nothing.
+TEST_F(InputRoutingTest, CtrlRedrawsTheQuickButtonsWhenItChangesSkipping) {
+  script::SetS(809, 0);
+  kt::InjectKey(dik::kLeftControl, true);
+  EXPECT_TRUE(Poll());
+  EXPECT_EQ(g.SkipHeld, 0);
+  kt::InjectKey(dik::kLeftControl, false);
+  EXPECT_TRUE(Poll());
+  EXPECT_EQ(calls, "");
+
+  script::SetS(809, 1);
+  kt::InjectKey(dik::kLeftControl, true);
+  EXPECT_TRUE(Poll());
+  EXPECT_EQ(g.SkipHeld, 1);
+  EXPECT_EQ(calls, "UpdateQuickButtonStates");
+  calls.clear();
+  kt::InjectKey(dik::kLeftControl, false);
+  EXPECT_TRUE(Poll());
+  EXPECT_EQ(g.SkipHeld, 0);
+  EXPECT_EQ(calls, "UpdateQuickButtonStates");
+}
+
 TEST_F(InputRoutingTest, TheNewestDroppedFileStartsItsScriptAsAFreshPlay) {
   Apply({.mode = 2, .input_wait = 1});
   script::Script.BlockDepth = 3;
