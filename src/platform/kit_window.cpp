@@ -158,10 +158,24 @@ void PlaceWindow(SDL_Point place) {
   }
 }
 
-// The framed window's place is kept once, when it first leaves it for the maximised mode.
+// The framed window's place is kept once, when it first leaves it for the maximised mode or
+// for full screen.
 void KeepFramedPlace() {
   Sdl& sdl = S();
   if (!State().borderless && State().windowed && !sdl.framed_place) sdl.framed_place = WindowPlace();
+}
+
+// A borderless window goes to the corner asked for; a framed one back to where it stood framed,
+// which is then forgotten.
+void ReturnToPlace() {
+  Sdl& sdl = S();
+  const bool borderless = State().borderless;
+  const std::optional<SDL_Point> place = borderless ? sdl.asked_place : sdl.framed_place;
+  if (place) PlaceWindow(*place);
+  if (!borderless) {
+    sdl.framed_place.reset();
+    sdl.asked_place.reset();
+  }
 }
 
 }  // namespace
@@ -244,12 +258,46 @@ double GetWindowScale() { return State().window_scale_x; }
 
 namespace {
 
+// Under X a full-screen window is what a window manager makes of it; without one it keeps its
+// size and place while SDL takes it for the desktop's size, and the picture is cut. So the
+// window covers the desktop by itself first (borderless at the corner, the desktop's size), and
+// takes its border back on the way out.
+void CoverDesktopByHand(bool cover) {
+  SDL_Window* window = S().window;
+  if (cover) {
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowSize(window, ScreenWidthGet(), ScreenHeightGet());
+    SettleWindow();
+    PlaceWindow({0, 0});
+  } else {
+    SDL_SetWindowBordered(window, State().borderless ? SDL_FALSE : SDL_TRUE);
+  }
+}
+
+bool DriverIsX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "x11") == 0;
+}
+
 // Full screen covers the desktop in its own mode; the picture is scaled into it. Headless there
 // is no desktop but the one the run describes, and the window takes its size.
 bool CoverDesktop(bool cover) {
   Sdl& sdl = S();
   const KitState& s = State();
-  if (!s.headless) return SDL_SetWindowFullscreen(sdl.window, cover ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+  if (!s.headless) {
+    const bool by_hand = DriverIsX11();
+    if (cover && by_hand) CoverDesktopByHand(true);
+    if (SDL_SetWindowFullscreen(sdl.window, cover ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      if (cover && by_hand) {
+        CoverDesktopByHand(false);
+        kit_internal::ApplyWindowSize();
+        ReturnToPlace();
+      }
+      return false;
+    }
+    if (!cover && by_hand) CoverDesktopByHand(false);
+    return true;
+  }
   if (cover) {
     sdl.expected_width = s.headless_desktop_width;
     sdl.expected_height = s.headless_desktop_height;
@@ -267,7 +315,9 @@ int ChangeWindowMode(int windowed) {
     return -1;
   }
   bool want = windowed != 0;
+  const bool leaving_full_screen = S().window && want && !s.windowed;
   if (S().window && want != s.windowed) {
+    if (!want) KeepFramedPlace();
     if (!CoverDesktop(!want)) return -1;
     // A full screen may run at another rate: decided again when next asked or presented.
     s.rate_stale = true;
@@ -276,6 +326,10 @@ int ChangeWindowMode(int windowed) {
   // The menu bar is shown in a window only.
   kit_internal::CloseMenuBar();
   if (want) ApplyWindowSize();
+  if (leaving_full_screen) {
+    SettleWindow();
+    ReturnToPlace();
+  }
   return 0;
 }
 
@@ -296,7 +350,7 @@ int SetAllowMultipleInstances(int) { return 0; }
 
 // A border taken off leaves the window at the place asked for (a window manager keeps the
 // frame's corner, which the client area then takes or not); a border put back returns the
-// window to where it stood framed.
+// window to where it stood framed. In full screen the window is placed when it leaves it.
 int SetWindowStyleIndex(int style) {
   KitState& s = State();
   Sdl& sdl = S();
@@ -307,14 +361,10 @@ int SetWindowStyleIndex(int style) {
   }
   if (borderless) KeepFramedPlace();
   SDL_SetWindowBordered(sdl.window, borderless ? SDL_FALSE : SDL_TRUE);
-  SettleWindow();
   s.borderless = borderless;
-  const std::optional<SDL_Point> place = borderless ? sdl.asked_place : sdl.framed_place;
-  if (place) PlaceWindow(*place);
-  if (!borderless) {
-    sdl.framed_place.reset();
-    sdl.asked_place.reset();
-  }
+  if (!s.windowed) return 0;
+  SettleWindow();
+  ReturnToPlace();
   return 0;
 }
 
