@@ -21,6 +21,7 @@
 #include "scene/screen_hooks.h"
 #include "scene/text_images.h"
 #include "screens/save_files.h"
+#include "screens/save_fixture.h"
 #include "screens/save_format.h"
 #include "screens/screens_state.h"
 #include "screens/system_dialog.h"
@@ -37,59 +38,7 @@
 namespace screens {
 namespace {
 
-constexpr int kThumbW = 8, kThumbH = 6;
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  return platform::ReadWholeFile(path).value_or(std::vector<uint8_t>{});
-}
-
-class SaveFilesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    config_home_.Set(dir_.path());
-    platform::FreeAllSoftImages();
-    platform::SetDisplayMode(32, 24, 32, 60);
-    core::g = core::CoreState{};
-    core::g.Config.ScreenWidth = 32;
-    core::g.Config.ScreenHeight = 24;
-    core::g.SaveDir = dir_.path();
-    auto& cfg = core::g.Config.Cfg;
-    cfg[125] = kThumbW;
-    cfg[126] = kThumbH;
-    cfg[176] = 3;  // six slots a page
-    cfg[177] = 2;
-    cfg[178] = 10;
-    cfg[179] = 9;
-    cfg[180] = 10;
-    cfg[210] = 7;  // G66's default
-    core::g.GameMode = 1;
-    scene::Scene = scene::SceneState{};
-    scene::TextPage = scene::TextImagesState{};
-    script::ResetScriptState();
-    State = ScreensState{};
-    script::SetS(1, 1);
-  }
-
-  // A game folder with `scripts` and an empty picture archive, its archives opened.
-  void OpenGame(const std::vector<writers::ScriptArchiveEntry>& scripts) {
-    const std::string game = dir_.Sub("game");
-    std::filesystem::create_directories(game);
-    ASSERT_TRUE(writers::WriteScriptArchive(game + "/kv_scr.kyv", scripts));
-    ASSERT_TRUE(writers::WriteEngineArchive(game + "/kv_gra.kyv", writers::kKindPicture, {}));
-    resources::OpenArchivesIn(game, "");
-  }
-
-  SlotSave Parse(int slot) {
-    bytes_ = ReadFile(SaveFilePath(slot));
-    SlotSave save;
-    EXPECT_TRUE(ParseSlotSave(bytes_, kThumbW, kThumbH, save)) << slot;
-    return save;
-  }
-
-  test_files::TempFolder dir_;
-  test_files::EnvironmentVariable config_home_{"XDG_CONFIG_HOME"};
-  std::vector<uint8_t> bytes_;
-};
+using namespace save_testing;
 
 TEST_F(SaveFilesTest, GlobalBitsAreMergedAndNeverCleared) {
   script::SetReadFlag(3);
@@ -461,10 +410,6 @@ TEST_F(SaveFilesTest, AnUnreadableOrLongerGlobalFileIsKeptWhole) {
   EXPECT_EQ(ReadFile(SaveFilePath(0) + ".bad"), head);
 }
 
-bool RefusingRenamer(const std::string&, const std::string&) {
-  errno = EACCES;
-  return false;
-}
 
 // An unusable global file that cannot be moved aside (the folder refuses the rename) stays
 // byte for byte: the run does not rewrite it, and says so, while slot saves go on.
@@ -498,61 +443,8 @@ TEST_F(SaveFilesTest, AGlobalFileThatCannotBeKeptAsideIsNeverOverwritten) {
   }
 }
 
-// A renamer that stops the program after `g_renames_left` renames, as a kill would.
-int g_renames_left = 0;
-bool StoppingRenamer(const std::string& from, const std::string& to) {
-  if (g_renames_left-- == 0) throw std::runtime_error("killed");
-  return platform::RenameEntryNoReplace(from, to);
-}
 
-// A swap cut off between its renames is put right at the next start: undone after the first
-// rename, finished after the second; no slot is lost and no parked file is left.
-TEST_F(SaveFilesTest, ASwapCutOffBetweenItsRenamesIsPutRightAtStartUp) {
-  for (int done : {1, 2}) {
-    script::Script.Vars.V[0] = 1;
-    ASSERT_TRUE(WriteSave(1));
-    script::Script.Vars.V[0] = 2;
-    ASSERT_TRUE(WriteSave(2));
-    const auto one = ReadFile(SaveFilePath(1)), two = ReadFile(SaveFilePath(2));
-    State.saves.renamer = StoppingRenamer;
-    g_renames_left = done;
-    EXPECT_THROW(SwapSlots(1, 2), std::runtime_error);
-    State.saves.renamer = platform::RenameEntryNoReplace;
-    EXPECT_FALSE(SlotFileExists(done == 1 ? 2 : 1)) << done;
-    LoadSave(0);
-    EXPECT_EQ(ReadFile(SaveFilePath(1)), done == 1 ? one : two) << done;
-    EXPECT_EQ(ReadFile(SaveFilePath(2)), done == 1 ? two : one) << done;
-    for (const auto& item : fs::directory_iterator(dir_.path()))
-      EXPECT_EQ(item.path().filename().string().find("swap"), std::string::npos) << item.path();
-    // A whole swap after that works as ever.
-    ASSERT_TRUE(SwapSlots(1, 2));
-    EXPECT_EQ(ReadFile(SaveFilePath(2)), done == 1 ? one : two) << done;
-  }
-}
 
-// The start-up removes the temporaries of the engine's own save writes that were cut off,
-// whatever their age, and nothing else. A rotation's staged save takes the first slot when
-// the older saves had all moved on, and is dropped when they had not.
-TEST_F(SaveFilesTest, StartUpSweepsOnlyTheSaveWritesTemporaries) {
-  const std::pair<const char*, bool> names[] = {
-      {"save01.sav.tmp-a1B2c3", false}, {"save00.sav.tmp-zzzzzz", false},
-      {"save55.sav.new", false},        {"save55.sav.new.tmp-abcdef", false},
-      {"save01.sav.new", false},        {"save00.sav.bad.tmp-abcdef", false},
-      {"save01.sav.tmp-abc", true},     {"notes.sav.tmp-abcdef", true},
-      {"settings.ini.tmp-abcdef", true}, {"save1.sav.tmp-abcdef", true},
-      {"save01.sav", true},
-  };
-  const fs::path folder = dir_.path();
-  for (const auto& [name, kept] : names) std::ofstream(folder / name) << name;
-  LoadSave(0);
-  for (const auto& [name, kept] : names) EXPECT_EQ(fs::exists(folder / name), kept) << name;
-  const auto text = [](const fs::path& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  EXPECT_EQ(text(folder / "save55.sav"), "save55.sav.new");
-  EXPECT_EQ(text(folder / "save01.sav"), "save01.sav");
-}
 
 bool FullDiskWriter(const std::string&, std::span<const uint8_t>) {
   errno = ENOSPC;
@@ -585,17 +477,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Captured(const std::function<void()>& work) {
-  ::testing::internal::CaptureStderr();
-  work();
-  return ::testing::internal::GetCapturedStderr();
-}
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 // A link, a folder or a FIFO at the global save's name, or at an aside name, is reported once
 // and left alone: nothing is moved aside over it or in its place, the defaults are used, and
@@ -650,92 +532,11 @@ TEST_F(SaveFilesTest, NonRegularEntriesAtTheGlobalSaveAndItsAsideNamesAreLeftAlo
   fs::remove_all(outside);
 }
 
-// Three quick saves whose V0 is 1, 2 and 3 (slots 55, 56, 57), or a full page of six.
-void FillQuickSaves(int count) {
-  for (int i = 1; i <= count; ++i) {
-    script::Script.Vars.V[0] = static_cast<int16_t>(i);
-    ASSERT_TRUE(QuickSave()) << i;
-  }
-}
 
-// What the quick slots 55 to 60 hold: each one's V0, 0 when it is empty.
-std::vector<int> QuickSlots() {
-  std::vector<int> v0;
-  for (int slot = 55; slot <= 60; ++slot) {
-    SlotSave save;
-    const std::vector<uint8_t> bytes = ReadFile(SaveFilePath(slot));
-    v0.push_back(!bytes.empty() && ParseSlotSave(bytes, kThumbW, kThumbH, save) ? save.banks->V[0] : 0);
-  }
-  return v0;
-}
 
-bool NoRotationLeftovers(const std::string& folder) {
-  for (const auto& item : fs::directory_iterator(folder)) {
-    const std::string name = item.path().filename().string();
-    if (name.ends_with(".new") || name.ends_with(".old")) return false;
-  }
-  return true;
-}
 
-// A rotation killed between any two of its renames is finished at the next start: the new
-// save takes the first slot, the older ones follow in order, and only a full page's oldest
-// is gone.
-TEST_F(SaveFilesTest, ARotationKilledBetweenItsRenamesIsFinishedAtStartUp) {
-  struct Case { int saves; int renames; std::vector<int> after; };
-  for (const Case& c : {Case{3, 4, {4, 3, 2, 1, 0, 0}}, Case{6, 7, {7, 6, 5, 4, 3, 2}}}) {
-    for (int done = 0; done < c.renames; ++done) {
-      fs::remove_all(dir_.path());
-      fs::create_directories(dir_.path());
-      State = ScreensState{};
-      FillQuickSaves(c.saves);
-      script::Script.Vars.V[0] = static_cast<int16_t>(c.saves + 1);
-      State.saves.renamer = StoppingRenamer;
-      g_renames_left = done;
-      EXPECT_THROW(QuickSave(), std::runtime_error) << c.saves << " " << done;
-      State.saves.renamer = platform::RenameEntryNoReplace;
-      LoadSave(0);
-      EXPECT_EQ(QuickSlots(), c.after) << c.saves << " " << done;
-      EXPECT_TRUE(NoRotationLeftovers(dir_.path())) << c.saves << " " << done;
-    }
-  }
-}
 
-// A staged name of slot 0 is never a rotation's, though a page of 0 (a game without automatic
-// or quick saves) names no first slot: such a file is dropped beside the global save, and no
-// slot save moves or is lost.
-TEST_F(SaveFilesTest, AStagedGlobalNameStartsNoRotationWhenAPageIsNone) {
-  for (const int page : {179, 180}) {
-    fs::remove_all(dir_.path());
-    fs::create_directories(dir_.path());
-    State = ScreensState{};
-    for (int slot = 1; slot <= 6; ++slot) {
-      script::Script.Vars.V[0] = static_cast<int16_t>(slot);
-      ASSERT_TRUE(WriteSave(slot));
-    }
-    ASSERT_TRUE(WriteSave(0));
-    const std::vector<uint8_t> global = ReadFile(SaveFilePath(0));
-    std::ofstream(SaveFilePath(0) + ".new") << "stray";
-    core::g.Config.Cfg[page] = 0;
-    State = ScreensState{};
-    LoadSave(0);
-    core::g.Config.Cfg[page] = page == 179 ? 9 : 10;
-    EXPECT_EQ(ReadFile(SaveFilePath(0)), global) << page;
-    for (int slot = 1; slot <= 6; ++slot) EXPECT_EQ(Parse(slot).banks->V[0], slot) << page << " " << slot;
-    EXPECT_FALSE(fs::exists(SaveFilePath(7))) << page;
-    EXPECT_TRUE(NoRotationLeftovers(dir_.path())) << page;
-  }
-}
 
-// A renamer that fails at its `g_fail_at`-th call (counted from 0), as a full or read-only
-// file system would.
-int g_fail_at = 0;
-bool FailingAtRenamer(const std::string& from, const std::string& to) {
-  if (g_fail_at-- == 0) {
-    errno = EIO;
-    return false;
-  }
-  return platform::RenameEntryNoReplace(from, to);
-}
 
 // A rename that fails in a rotation, a swap or a move stops it: every save stays where it
 // was, the player is told and stderr names the file and the cause.

@@ -1,0 +1,127 @@
+// The start-up recovery of the save folder: swaps and rotations cut off between their renames
+// are put right, the temporaries of cut-off writes are swept, and nothing but the engine's own
+// files is touched.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "screens/save_files.h"
+#include "screens/save_recovery.h"
+#include "screens/save_fixture.h"
+#include "screens/screens_state.h"
+#include "script/script_state.h"
+
+namespace screens {
+namespace {
+
+using namespace save_testing;
+namespace fs = std::filesystem;
+
+class SaveRecoveryTest : public SaveFilesTest {};
+
+// A swap cut off between its renames is put right at the next start: undone after the first
+// rename, finished after the second; no slot is lost and no parked file is left.
+TEST_F(SaveRecoveryTest, ASwapCutOffBetweenItsRenamesIsPutRightAtStartUp) {
+  for (int done : {1, 2}) {
+    script::Script.Vars.V[0] = 1;
+    ASSERT_TRUE(WriteSave(1));
+    script::Script.Vars.V[0] = 2;
+    ASSERT_TRUE(WriteSave(2));
+    const auto one = ReadFile(SaveFilePath(1)), two = ReadFile(SaveFilePath(2));
+    State.saves.renamer = StoppingRenamer;
+    g_renames_left = done;
+    EXPECT_THROW(SwapSlots(1, 2), std::runtime_error);
+    State.saves.renamer = platform::RenameEntryNoReplace;
+    EXPECT_FALSE(SlotFileExists(done == 1 ? 2 : 1)) << done;
+    RecoverSaveFolder();
+    EXPECT_EQ(ReadFile(SaveFilePath(1)), done == 1 ? one : two) << done;
+    EXPECT_EQ(ReadFile(SaveFilePath(2)), done == 1 ? two : one) << done;
+    for (const auto& item : fs::directory_iterator(dir_.path()))
+      EXPECT_EQ(item.path().filename().string().find("swap"), std::string::npos) << item.path();
+    // A whole swap after that works as ever.
+    ASSERT_TRUE(SwapSlots(1, 2));
+    EXPECT_EQ(ReadFile(SaveFilePath(2)), done == 1 ? one : two) << done;
+  }
+}
+
+// The start-up removes the temporaries of the engine's own save writes that were cut off,
+// whatever their age, and nothing else. A rotation's staged save takes the first slot when
+// the older saves had all moved on, and is dropped when they had not.
+TEST_F(SaveRecoveryTest, StartUpSweepsOnlyTheSaveWritesTemporaries) {
+  const std::pair<const char*, bool> names[] = {
+      {"save01.sav.tmp-a1B2c3", false}, {"save00.sav.tmp-zzzzzz", false},
+      {"save55.sav.new", false},        {"save55.sav.new.tmp-abcdef", false},
+      {"save01.sav.new", false},        {"save00.sav.bad.tmp-abcdef", false},
+      {"save01.sav.tmp-abc", true},     {"notes.sav.tmp-abcdef", true},
+      {"settings.ini.tmp-abcdef", true}, {"save1.sav.tmp-abcdef", true},
+      {"save01.sav", true},
+  };
+  const fs::path folder = dir_.path();
+  for (const auto& [name, kept] : names) std::ofstream(folder / name) << name;
+  RecoverSaveFolder();
+  for (const auto& [name, kept] : names) EXPECT_EQ(fs::exists(folder / name), kept) << name;
+  const auto text = [](const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(text(folder / "save55.sav"), "save55.sav.new");
+  EXPECT_EQ(text(folder / "save01.sav"), "save01.sav");
+}
+
+// A rotation killed between any two of its renames is finished at the next start: the new
+// save takes the first slot, the older ones follow in order, and only a full page's oldest
+// is gone.
+TEST_F(SaveRecoveryTest, ARotationKilledBetweenItsRenamesIsFinishedAtStartUp) {
+  struct Case { int saves; int renames; std::vector<int> after; };
+  for (const Case& c : {Case{3, 4, {4, 3, 2, 1, 0, 0}}, Case{6, 7, {7, 6, 5, 4, 3, 2}}}) {
+    for (int done = 0; done < c.renames; ++done) {
+      fs::remove_all(dir_.path());
+      fs::create_directories(dir_.path());
+      State = ScreensState{};
+      FillQuickSaves(c.saves);
+      script::Script.Vars.V[0] = static_cast<int16_t>(c.saves + 1);
+      State.saves.renamer = StoppingRenamer;
+      g_renames_left = done;
+      EXPECT_THROW(QuickSave(), std::runtime_error) << c.saves << " " << done;
+      State.saves.renamer = platform::RenameEntryNoReplace;
+      RecoverSaveFolder();
+      EXPECT_EQ(QuickSlots(), c.after) << c.saves << " " << done;
+      EXPECT_TRUE(NoRotationLeftovers(dir_.path())) << c.saves << " " << done;
+    }
+  }
+}
+
+// A staged name of slot 0 is never a rotation's, though a page of 0 (a game without automatic
+// or quick saves) names no first slot: such a file is dropped beside the global save, and no
+// slot save moves or is lost.
+TEST_F(SaveRecoveryTest, AStagedGlobalNameStartsNoRotationWhenAPageIsNone) {
+  for (const int page : {179, 180}) {
+    fs::remove_all(dir_.path());
+    fs::create_directories(dir_.path());
+    State = ScreensState{};
+    for (int slot = 1; slot <= 6; ++slot) {
+      script::Script.Vars.V[0] = static_cast<int16_t>(slot);
+      ASSERT_TRUE(WriteSave(slot));
+    }
+    ASSERT_TRUE(WriteSave(0));
+    const std::vector<uint8_t> global = ReadFile(SaveFilePath(0));
+    std::ofstream(SaveFilePath(0) + ".new") << "stray";
+    core::g.Config.Cfg[page] = 0;
+    State = ScreensState{};
+    RecoverSaveFolder();
+    core::g.Config.Cfg[page] = page == 179 ? 9 : 10;
+    EXPECT_EQ(ReadFile(SaveFilePath(0)), global) << page;
+    for (int slot = 1; slot <= 6; ++slot) EXPECT_EQ(Parse(slot).banks->V[0], slot) << page << " " << slot;
+    EXPECT_FALSE(fs::exists(SaveFilePath(7))) << page;
+    EXPECT_TRUE(NoRotationLeftovers(dir_.path())) << page;
+  }
+}
+
+}  // namespace
+}  // namespace screens
