@@ -217,8 +217,14 @@ bool RotateInto(int32_t first, bool offering_choice) {
   AnsiString caption;
   const std::vector<uint8_t> file = MakeSlotFile(caption, offering_choice);
   const std::string staged = SaveFilePath(first) + kStagedSuffix;
+  if (file.empty() || !WriteSaveFile(staged, file)) return false;
   bool restored = true;
-  if (file.empty() || !WriteSaveFile(staged, file) || !ShiftRotation(first, staged, &restored)) return false;
+  if (!ShiftRotation(first, staged, &restored)) {
+    // Every save is back where it was: the new one failed and goes. When they could not all be
+    // put back it stays, and the next start finishes the rotation.
+    if (restored) platform::DeleteFile(staged);
+    return false;
+  }
   MarkSlot(first, caption, true);
   for (int k = first + 1; k <= RotationLast(first); ++k) MarkSlot(k, ReadSlotCaption(k), SlotFileExists(k));
   return true;

@@ -111,9 +111,8 @@ bool RotationSlotsUsable(int first, int last) {
 // into the first slot. When no slot is empty the oldest is parked first and removed only once
 // the new save is in place. Each rename goes to a name where nothing stands, so the same steps
 // finish a rotation that was cut off at any point: the saves already moved left a hole where
-// the moving stopped. When a rename fails the ones done are put back: every save is where it
-// was and the staged one is removed; when even that fails the staged save stays, and the next
-// start finishes the rotation.
+// the moving stopped. When a rename fails the ones done are put back (`restored` says whether
+// they all could be) and the staged save stays where it is: what becomes of it is the caller's.
 bool ShiftRotation(int first, const std::string& staged, bool* restored) {
   const int last = RotationLast(first);
   if (!RotationSlotsUsable(first, last)) return false;
@@ -127,10 +126,7 @@ bool ShiftRotation(int first, const std::string& staged, bool* restored) {
   }
   for (int k = hole; k > first; --k) plan.push_back({SaveFilePath(k - 1), SaveFilePath(k)});
   plan.push_back({staged, SaveFilePath(first)});
-  if (!RunMoves(plan, restored)) {
-    if (*restored) platform::DeleteFile(staged);
-    return false;
-  }
+  if (!RunMoves(plan, restored)) return false;
   if (plan.front().to == oldest) platform::DeleteFile(oldest);
   return true;
 }

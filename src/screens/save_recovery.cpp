@@ -23,7 +23,9 @@ void FinishStagedSave(const std::string& staged, int slot) {
   if (IsRotationStart(slot)) {
     bool restored = true;
     if (!ShiftRotation(slot, staged, &restored))
-      ReportSaveFile(staged, "a save whose rotation was cut off; cannot finish it, left as it is");
+      ReportSaveFile(staged, "a save whose rotation was cut off; cannot finish it now: it and the "
+                             "rotation's parked oldest save are left as they are, and the next start "
+                             "tries again");
     return;
   }
   const std::string own = SaveFilePath(slot);

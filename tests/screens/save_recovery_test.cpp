@@ -5,17 +5,23 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "resources/archives.h"
 #include "screens/save_files.h"
 #include "screens/save_recovery.h"
 #include "screens/save_fixture.h"
 #include "screens/screens_state.h"
+#include "script/compiled_format.h"
+#include "script/script_slots.h"
 #include "script/script_state.h"
+#include "writers/engine_archive_writer.h"
+#include "writers/script_builder.h"
 
 namespace screens {
 namespace {
@@ -23,7 +29,39 @@ namespace {
 using namespace save_testing;
 namespace fs = std::filesystem;
 
-class SaveRecoveryTest : public SaveFilesTest {};
+// Saves made in a game whose one script, T, runs in slot 0: what a load would accept.
+class SaveRecoveryTest : public SaveFilesTest {
+ protected:
+  void SetUp() override {
+    SaveFilesTest::SetUp();
+    writers::ScriptBuilder b;
+    b.Op(script::kOpStop, {}, 1);
+    const std::string folder = game_.Sub("game");
+    fs::create_directories(folder);
+    ASSERT_TRUE(writers::WriteScriptArchive(folder + "/kv_scr.kyv", {{"T", b.File(2)}}));
+    ASSERT_TRUE(writers::WriteEngineArchive(folder + "/kv_gra.kyv", writers::kKindPicture, {}));
+    ASSERT_EQ(resources::OpenArchivesIn(folder, ""), 0);
+    ASSERT_EQ(script::LoadScriptIntoSlot("T", 0), 0);
+  }
+  void TearDown() override { resources::CloseArchives(); }
+
+  // A new, empty save folder and slot state.
+  void EmptyFolder() {
+    fs::remove_all(dir_.path());
+    fs::create_directories(dir_.path());
+    State = ScreensState{};
+  }
+
+  test_files::TempFolder game_;
+};
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::vector<uint8_t>> FolderFiles(const std::string& folder) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& item : fs::directory_iterator(folder))
+    files[item.path().filename().string()] = ReadFile(item.path().string());
+  return files;
+}
 
 // A swap cut off between its renames is put right at the next start: undone after the first
 // rename, finished after the second; no slot is lost and no parked file is left.
@@ -120,6 +158,35 @@ TEST_F(SaveRecoveryTest, AStagedGlobalNameStartsNoRotationWhenAPageIsNone) {
     for (int slot = 1; slot <= 6; ++slot) EXPECT_EQ(Parse(slot).banks->V[0], slot) << page << " " << slot;
     EXPECT_FALSE(fs::exists(SaveFilePath(7))) << page;
     EXPECT_TRUE(NoRotationLeftovers(dir_.path())) << page;
+  }
+}
+
+// A full quick page cut off before its first rename or after it (the oldest parked, the new
+// save staged), whose finishing fails at one rename: every file stays as it was, stderr says
+// so, and the next start finishes the rotation.
+TEST_F(SaveRecoveryTest, AFinishThatFailsLeavesEveryFileForTheNextStart) {
+  struct Case { int cut_after; int renames; };
+  for (const Case& c : {Case{0, 7}, Case{1, 6}}) {
+    for (int fail = 0; fail < c.renames; ++fail) {
+      const std::string label = std::to_string(c.cut_after) + " " + std::to_string(fail);
+      EmptyFolder();
+      FillQuickSaves(6);
+      script::Script.Vars.V[0] = 7;
+      State.saves.renamer = StoppingRenamer;
+      g_renames_left = c.cut_after;
+      EXPECT_THROW(QuickSave(), std::runtime_error) << label;
+      const auto before = FolderFiles(dir_.path());
+      ASSERT_TRUE(before.contains("save55.sav.new")) << label;
+      State.saves.renamer = FailingAtRenamer;
+      g_fail_at = fail;
+      const std::string said = Captured(RecoverSaveFolder);
+      State.saves.renamer = platform::RenameEntryNoReplace;
+      EXPECT_EQ(FolderFiles(dir_.path()), before) << label;
+      EXPECT_NE(said.find("save55.sav.new: a save whose rotation was cut off; cannot finish it now"), std::string::npos) << label << said;
+      RecoverSaveFolder();
+      EXPECT_EQ(QuickSlots(), std::vector<int>({7, 6, 5, 4, 3, 2})) << label;
+      EXPECT_TRUE(NoRotationLeftovers(dir_.path())) << label;
+    }
   }
 }
 
