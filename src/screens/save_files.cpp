@@ -22,7 +22,6 @@
 #include "screens/save_folder.h"
 #include "screens/save_format.h"
 #include "screens/save_game_state.h"
-#include "screens/save_recovery.h"
 #include "screens/screens_state.h"
 #include "screens/system_dialog.h"
 #include "script/script_state.h"
@@ -160,11 +159,10 @@ void LoadGlobalSave() {
   ReadLatestSave();
   scene::DeleteScriptObject(-1);
   scene::DeleteCharacter(-1);
-  RecoverSaveFolder();
   ApplyGlobalDefaults();
   const std::string path = SaveFilePath(0);
-  // What is not a regular file was reported by the tidy-up and is left alone: it is neither
-  // read, moved nor written over this run.
+  // What is not a regular file is reported by the start-up recovery and left alone: it is
+  // neither read, moved nor written over this run.
   if (platform::EntryAt(path) == platform::EntryKind::kOther) {
     Slots().GlobalSaveHeld = true;
     return;
@@ -216,7 +214,7 @@ bool RotateInto(int32_t first, bool offering_choice) {
   if (!RotationSlotsUsable(first, RotationLast(first)) || !WriteGlobalBeforeSlot()) return false;
   AnsiString caption;
   const std::vector<uint8_t> file = MakeSlotFile(caption, offering_choice);
-  const std::string staged = SaveFilePath(first) + kStagedSuffix;
+  const std::string staged = StagedPath(first);
   if (file.empty() || !WriteSaveFile(staged, file)) return false;
   bool restored = true;
   if (!ShiftRotation(first, staged, &restored)) {
@@ -290,28 +288,28 @@ bool LoadSave(int slot) {
   }
   if (!ValidSlot(slot)) return false;
   const std::string path = SaveFilePath(slot);
-  auto file = ReadSaveFile(SaveFilePath(slot), SlotFileSize(ThumbnailWidth(), ThumbnailHeight()) + 1);
-  if (!file) {
-    // A missing save still clears the objects and characters, as a load always does first.
-    if (platform::EntryAt(path) == platform::EntryKind::kMissing) {
+  // Everything is checked before anything of the running game is torn down.
+  std::vector<uint8_t> file;
+  SlotSave save;
+  switch (CheckSlotFile(path, file, save)) {
+    case SlotFileCheck::kLoadable:
+      RestoreGame(save);
+      return true;
+    case SlotFileCheck::kMissing:
+      // A missing save still clears the objects and characters, as a load always does first.
       scene::DeleteScriptObject(-1);
       scene::DeleteCharacter(-1);
       if (core::g.GameMode == core::kModeGallery) CloseViewer();
       return false;
-    }
-    ReportSaveFile(path, "cannot read the save; left as it is");
-    TellPlayer(kLoadRefusedText);
-    return false;
+    case SlotFileCheck::kUnreadable:
+      ReportSaveFile(path, "cannot read the save; left as it is");
+      break;
+    case SlotFileCheck::kNotLoadable:
+      ReportSaveFile(path, "not a save this game can load; left as it is");
+      break;
   }
-  // Everything is checked before anything of the running game is torn down.
-  SlotSave save;
-  if (!ParseSlotSave(*file, ThumbnailWidth(), ThumbnailHeight(), save) || !SlotSaveResumable(save)) {
-    ReportSaveFile(SaveFilePath(slot), "not a save this game can load; left as it is");
-    TellPlayer(kLoadRefusedText);
-    return false;
-  }
-  RestoreGame(save);
-  return true;
+  TellPlayer(kLoadRefusedText);
+  return false;
 }
 
 bool AutoSave() {

@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/game_config.h"
 #include "platform/file_system.h"
 #include "screens/save_files.h"
+#include "screens/save_game_state.h"
 #include "screens/screens_state.h"
 
 namespace screens {
@@ -23,13 +25,14 @@ constexpr const char* kParkedMark = ".swap";
 SaveSlots& Slots() { return State.saves; }
 int32_t Cfg(int n) { return core::g.Config.Cfg[static_cast<size_t>(n)]; }
 
-// Slot numbers in save file names: "save" and two digits or more, up to the screen's slots.
+// Slot numbers in save file names as "%02d" writes them, up to the screen's slots: "05" and
+// "100", never "5" or "0005".
 bool TakeSlotNumber(std::string_view& name, int& slot) {
   size_t digits = 0;
   slot = 0;
   while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9' && slot <= kSlotCacheSize)
     slot = slot * 10 + (name[digits++] - '0');
-  if (digits < 2 || slot > kSlotCacheSize) return false;
+  if (digits < 2 || (digits > 2 && name[0] == '0') || slot > kSlotCacheSize) return false;
   name.remove_prefix(digits);
   return true;
 }
@@ -68,6 +71,24 @@ std::optional<std::vector<uint8_t>> ReadSaveFile(const std::string& path, size_t
   return bytes;
 }
 
+SlotFileCheck CheckSlotFile(const std::string& path, std::vector<uint8_t>& bytes, SlotSave& save) {
+  const int32_t w = Cfg(125), h = Cfg(126);
+  // One byte more than a slot file shows a longer one, which is refused.
+  std::optional<std::vector<uint8_t>> file = ReadSaveFile(path, SlotFileSize(w, h) + 1);
+  if (!file)
+    return platform::EntryAt(path) == platform::EntryKind::kMissing ? SlotFileCheck::kMissing
+                                                                    : SlotFileCheck::kUnreadable;
+  bytes = std::move(*file);
+  return ParseSlotSave(bytes, w, h, save) && SlotSaveResumable(save) ? SlotFileCheck::kLoadable
+                                                                      : SlotFileCheck::kNotLoadable;
+}
+
+bool LoadableSlotFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  SlotSave save;
+  return CheckSlotFile(path, bytes, save) == SlotFileCheck::kLoadable;
+}
+
 bool RenameSave(const std::string& from, const std::string& to) {
   errno = 0;
   if (Slots().renamer(from, to)) return true;
@@ -97,6 +118,10 @@ bool IsRotationStart(int slot) {
   return slot != 0 && (slot == FirstSlotOfPage(Cfg(179)) || slot == FirstSlotOfPage(Cfg(180)));
 }
 
+std::string StagedPath(int first) { return SaveFilePath(first) + kStagedSuffix; }
+
+std::string OldestPath(int first) { return SaveFilePath(RotationLast(first)) + kOldestSuffix; }
+
 bool RotationSlotsUsable(int first, int last) {
   for (int k = first; k <= last; ++k) {
     if (platform::EntryAt(SaveFilePath(k)) == platform::EntryKind::kOther) {
@@ -118,7 +143,7 @@ bool ShiftRotation(int first, const std::string& staged, bool* restored) {
   if (!RotationSlotsUsable(first, last)) return false;
   int hole = first;
   while (hole <= last && SlotFileExists(hole)) ++hole;
-  const std::string oldest = SaveFilePath(last) + kOldestSuffix;
+  const std::string oldest = OldestPath(first);
   std::vector<SaveMove> plan;
   if (hole > last) {
     plan.push_back({SaveFilePath(last), oldest});

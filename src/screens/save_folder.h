@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "screens/save_format.h"
+
 namespace screens {
 
 // While a rotation runs, its new save is staged as "saveNN.sav.new" beside its first slot, and
@@ -35,6 +37,13 @@ bool RegularFileAt(const std::string& path);
 // The whole save file at `path` through the slots' reader, when it is at most `max` bytes long.
 std::optional<std::vector<uint8_t>> ReadSaveFile(const std::string& path, size_t max);
 
+// The check a load makes of a slot file: a regular file read whole, of this game's slot size,
+// whose text block reads and whose script and positions this game can resume. `save` then
+// holds it, its spans into `bytes`.
+enum class SlotFileCheck { kLoadable, kMissing, kUnreadable, kNotLoadable };
+SlotFileCheck CheckSlotFile(const std::string& path, std::vector<uint8_t>& bytes, SlotSave& save);
+bool LoadableSlotFile(const std::string& path);
+
 // One rename of the save folder through the slots' renamer; a failure is reported with its
 // cause.
 bool RenameSave(const std::string& from, const std::string& to);
@@ -53,6 +62,10 @@ bool RunMoves(const std::vector<SaveMove>& plan, bool* restored = nullptr);
 int RotationLast(int first);
 // The first slot of the automatic or quick page; a page of 0 (none) names no first slot.
 bool IsRotationStart(int slot);
+// The rotation's new save, staged beside its first slot, and a full page's oldest, parked
+// beside its last slot.
+std::string StagedPath(int first);
+std::string OldestPath(int first);
 // No slot of a rotation may be anything but a regular file or nothing: its saves would not
 // move on.
 bool RotationSlotsUsable(int first, int last);
@@ -65,7 +78,8 @@ bool ShiftRotation(int first, const std::string& staged, bool* restored);
 std::string ParkedPath(int from, int to);
 bool ParseParkedName(std::string_view name, int& from, int& to);
 
-// "saveNN.sav" and what follows it: the slot and the rest of the name.
+// "saveNN.sav" and what follows it: the slot and the rest of the name. Only the names the
+// engine writes match: the slot in two digits or more, with no leading zero beyond two.
 bool ParseSaveFileName(std::string_view name, int& slot, std::string_view& suffix);
 // "saveNN.sav" and the names the engine writes beside it: the staged ".new" and the parked
 // ".old" of a rotation, and the aside names of a global file kept aside.

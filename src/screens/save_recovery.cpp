@@ -1,9 +1,12 @@
 // Start-up recovery of the save folder: a swap's parked file goes back, a rotation's staged
-// save is finished, the temporaries of cut-off writes are removed.
+// save is finished, the temporaries of cut-off writes are removed. Only the exact names the
+// engine writes are touched, and a save only when it passes the check a load makes; anything
+// else is reported and left alone.
 #include "screens/save_recovery.h"
 
-#include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/game_config.h"
@@ -16,38 +19,49 @@ namespace screens {
 
 namespace {
 
-// A staged "saveNN.sav.new" is a whole save whose rotation was cut off: the rotation is
-// finished from where it stopped, so the newest save is never dropped. One that begins no
-// rotation takes its slot when that is empty, else it is removed.
-void FinishStagedSave(const std::string& staged, int slot) {
-  if (IsRotationStart(slot)) {
+int32_t Cfg(int n) { return core::g.Config.Cfg[static_cast<size_t>(n)]; }
+
+constexpr const char* kNotASave = "not a save this game can load; left as it is";
+
+// A rotation of the page beginning at `first` that was cut off is finished from where it
+// stopped, so the newest save is never dropped: its staged save takes the first slot, and the
+// oldest that a full page parked goes once the rotation is done. A staged file that is no save
+// of this game moves nothing; a rotation that cannot be finished keeps both files for the next
+// start.
+void FinishRotation(int first) {
+  const std::string staged = StagedPath(first), oldest = OldestPath(first);
+  const platform::EntryKind staged_kind = platform::EntryAt(staged);
+  if (staged_kind == platform::EntryKind::kOther) return;  // reported with the other odd entries
+  if (staged_kind == platform::EntryKind::kRegular) {
+    if (!LoadableSlotFile(staged)) {
+      ReportSaveFile(staged, std::string(kNotASave) + "; no save of the rotation moves");
+      return;
+    }
     bool restored = true;
-    if (!ShiftRotation(slot, staged, &restored))
+    if (!ShiftRotation(first, staged, &restored)) {
       ReportSaveFile(staged, "a save whose rotation was cut off; cannot finish it now: it and the "
                              "rotation's parked oldest save are left as they are, and the next start "
                              "tries again");
-    return;
+      return;
+    }
   }
-  const std::string own = SaveFilePath(slot);
-  if (platform::EntryAt(own) == platform::EntryKind::kMissing && State.saves.renamer(staged, own)) return;
-  platform::DeleteFile(staged);
+  if (!RegularFileAt(oldest)) return;
+  if (!LoadableSlotFile(oldest)) {
+    ReportSaveFile(oldest, kNotASave);
+  } else if (!platform::DeleteFile(oldest)) {
+    ReportSaveFile(oldest, "the oldest save of a finished rotation; cannot remove it");
+  }
 }
 
-// The oldest save that a finished rotation parked; while any rotation is unfinished they all
-// stay.
-void RemoveParkedOldest(const std::string& folder) {
-  const std::vector<platform::FolderItem> items = platform::ListFolder(folder);
-  const auto has = [&](const char* end) {
-    return std::any_of(items.begin(), items.end(), [&](const platform::FolderItem& item) {
-      return item.name.ends_with(end) && IsSaveFileName(item.name) &&
-             RegularFileAt(platform::JoinPath(folder, item.name));
-    });
-  };
-  if (has(kStagedSuffix)) return;
-  for (const platform::FolderItem& item : items) {
-    const std::string path = platform::JoinPath(folder, item.name);
-    if (item.name.ends_with(kOldestSuffix) && IsSaveFileName(item.name) && RegularFileAt(path))
-      platform::DeleteFile(path);
+// A staged save of a slot that begins no rotation (the game description changed since it was
+// written) takes its slot when that is empty.
+void PlaceStagedSave(const std::string& staged, int slot) {
+  if (!LoadableSlotFile(staged)) {
+    ReportSaveFile(staged, kNotASave);
+  } else if (platform::EntryAt(SaveFilePath(slot)) != platform::EntryKind::kMissing) {
+    ReportSaveFile(staged, "a staged save whose slot is taken; left as it is");
+  } else {
+    RenameSave(staged, SaveFilePath(slot));
   }
 }
 
@@ -72,6 +86,7 @@ void RecoverSaveFolder() {
   if (folder.empty()) return;
   platform::RemoveWriteTemporaries(folder, IsSaveFileName);
   ComputeSlotLayout();
+  std::vector<std::pair<std::string, int>> staged;
   for (const platform::FolderItem& item : platform::ListFolder(folder)) {
     const std::string path = platform::JoinPath(folder, item.name);
     const bool regular = RegularFileAt(path);
@@ -79,13 +94,18 @@ void RecoverSaveFolder() {
     std::string_view suffix;
     if (regular && ParseParkedName(item.name, from, to)) {
       RestoreParkedFile(path, from, to);
-    } else if (regular && ParseSaveFileName(item.name, slot, suffix) && suffix == kStagedSuffix) {
-      FinishStagedSave(path, slot);
     } else if (!regular && IsSaveFileName(item.name)) {
       ReportSaveFile(path, "not a regular file; no save is read from it or written to it");
+    } else if (ParseSaveFileName(item.name, slot, suffix) && suffix == kStagedSuffix && slot >= 1 &&
+               slot <= State.saves.TotalSlots && !IsRotationStart(slot)) {
+      staged.emplace_back(path, slot);
     }
   }
-  RemoveParkedOldest(folder);
+  for (const int page : {Cfg(179), Cfg(180)}) {
+    const int32_t first = FirstSlotOfPage(page);
+    if (first != 0) FinishRotation(first);
+  }
+  for (const auto& [path, slot] : staged) PlaceStagedSave(path, slot);
   platform::SyncFolder(folder);
 }
 

@@ -23,6 +23,7 @@
 #include "screens/save_files.h"
 #include "screens/save_fixture.h"
 #include "screens/save_format.h"
+#include "screens/save_recovery.h"
 #include "screens/screens_state.h"
 #include "screens/system_dialog.h"
 #include "script/command_handlers.h"
@@ -507,7 +508,11 @@ TEST_F(SaveFilesTest, NonRegularEntriesAtTheGlobalSaveAndItsAsideNamesAreLeftAlo
       }
       State = ScreensState{};
       script::ResetScriptState();
-      const std::string said = Captured([] { LoadSave(0); });
+      // The start-up: the global save is read, then the save folder recovered.
+      const std::string said = Captured([] {
+        LoadSave(0);
+        RecoverSaveFolder();
+      });
       const std::string label = name + " " + std::to_string(kind);
       EXPECT_EQ(Count(said, path + ": not a regular file"), 1u) << label << said;
       EXPECT_EQ(script::GetG(66), 7) << label;

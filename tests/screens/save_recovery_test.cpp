@@ -8,6 +8,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,11 +56,15 @@ class SaveRecoveryTest : public SaveFilesTest {
   test_files::TempFolder game_;
 };
 
-// Every file of a folder with its bytes.
-std::map<std::string, std::vector<uint8_t>> FolderFiles(const std::string& folder) {
-  std::map<std::string, std::vector<uint8_t>> files;
-  for (const auto& item : fs::directory_iterator(folder))
-    files[item.path().filename().string()] = ReadFile(item.path().string());
+// Every file of a folder with its size and a hash of its bytes.
+std::map<std::string, std::string> FolderFiles(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& item : fs::directory_iterator(folder)) {
+    const std::vector<uint8_t> bytes = ReadFile(item.path().string());
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    files[item.path().filename().string()] =
+        std::to_string(bytes.size()) + " bytes, " + std::to_string(std::hash<std::string_view>{}(text));
+  }
   return files;
 }
 
@@ -89,27 +94,21 @@ TEST_F(SaveRecoveryTest, ASwapCutOffBetweenItsRenamesIsPutRightAtStartUp) {
 }
 
 // The start-up removes the temporaries of the engine's own save writes that were cut off,
-// whatever their age, and nothing else. A rotation's staged save takes the first slot when
-// the older saves had all moved on, and is dropped when they had not.
+// whatever their age, and nothing else: a name the engine does not write (a slot number with a
+// leading zero) is not its own.
 TEST_F(SaveRecoveryTest, StartUpSweepsOnlyTheSaveWritesTemporaries) {
   const std::pair<const char*, bool> names[] = {
       {"save01.sav.tmp-a1B2c3", false}, {"save00.sav.tmp-zzzzzz", false},
-      {"save55.sav.new", false},        {"save55.sav.new.tmp-abcdef", false},
-      {"save01.sav.new", false},        {"save00.sav.bad.tmp-abcdef", false},
+      {"save55.sav.new.tmp-abcdef", false}, {"save00.sav.bad.tmp-abcdef", false},
       {"save01.sav.tmp-abc", true},     {"notes.sav.tmp-abcdef", true},
       {"settings.ini.tmp-abcdef", true}, {"save1.sav.tmp-abcdef", true},
-      {"save01.sav", true},
+      {"save001.sav.tmp-abcdef", true}, {"save01.sav", true},
   };
   const fs::path folder = dir_.path();
   for (const auto& [name, kept] : names) std::ofstream(folder / name) << name;
   RecoverSaveFolder();
   for (const auto& [name, kept] : names) EXPECT_EQ(fs::exists(folder / name), kept) << name;
-  const auto text = [](const fs::path& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  EXPECT_EQ(text(folder / "save55.sav"), "save55.sav.new");
-  EXPECT_EQ(text(folder / "save01.sav"), "save01.sav");
+  EXPECT_EQ(ReadFile(SaveFilePath(1)), std::vector<uint8_t>({'s', 'a', 'v', 'e', '0', '1', '.', 's', 'a', 'v'}));
 }
 
 // A rotation killed between any two of its renames is finished at the next start: the new
@@ -119,9 +118,7 @@ TEST_F(SaveRecoveryTest, ARotationKilledBetweenItsRenamesIsFinishedAtStartUp) {
   struct Case { int saves; int renames; std::vector<int> after; };
   for (const Case& c : {Case{3, 4, {4, 3, 2, 1, 0, 0}}, Case{6, 7, {7, 6, 5, 4, 3, 2}}}) {
     for (int done = 0; done < c.renames; ++done) {
-      fs::remove_all(dir_.path());
-      fs::create_directories(dir_.path());
-      State = ScreensState{};
+      EmptyFolder();
       FillQuickSaves(c.saves);
       script::Script.Vars.V[0] = static_cast<int16_t>(c.saves + 1);
       State.saves.renamer = StoppingRenamer;
@@ -136,8 +133,8 @@ TEST_F(SaveRecoveryTest, ARotationKilledBetweenItsRenamesIsFinishedAtStartUp) {
 }
 
 // A staged name of slot 0 is never a rotation's, though a page of 0 (a game without automatic
-// or quick saves) names no first slot: such a file is dropped beside the global save, and no
-// slot save moves or is lost.
+// or quick saves) names no first slot: such a file is left alone beside the global save, and
+// no slot save moves or is lost.
 TEST_F(SaveRecoveryTest, AStagedGlobalNameStartsNoRotationWhenAPageIsNone) {
   for (const int page : {179, 180}) {
     fs::remove_all(dir_.path());
@@ -157,7 +154,7 @@ TEST_F(SaveRecoveryTest, AStagedGlobalNameStartsNoRotationWhenAPageIsNone) {
     EXPECT_EQ(ReadFile(SaveFilePath(0)), global) << page;
     for (int slot = 1; slot <= 6; ++slot) EXPECT_EQ(Parse(slot).banks->V[0], slot) << page << " " << slot;
     EXPECT_FALSE(fs::exists(SaveFilePath(7))) << page;
-    EXPECT_TRUE(NoRotationLeftovers(dir_.path())) << page;
+    EXPECT_EQ(ReadFile(SaveFilePath(0) + ".new"), std::vector<uint8_t>({'s', 't', 'r', 'a', 'y'})) << page;
   }
 }
 
@@ -188,6 +185,56 @@ TEST_F(SaveRecoveryTest, AFinishThatFailsLeavesEveryFileForTheNextStart) {
       EXPECT_TRUE(NoRotationLeftovers(dir_.path())) << label;
     }
   }
+}
+
+// Only a file that loads as a save of this game finishes a rotation: a stray or an empty file
+// at the staged name, or a save of a script this game lacks, is reported and left alone, and
+// no save moves. A staged name with a leading zero is none of the engine's names: left alone.
+TEST_F(SaveRecoveryTest, AStagedFileThatIsNoSaveOfThisGameMovesNothing) {
+  script::Script.Slots[0].name = "GONE";
+  ASSERT_TRUE(WriteSave(1));
+  const std::vector<uint8_t> foreign = ReadFile(SaveFilePath(1));
+  script::Script.Slots[0].name = "T";
+  const std::vector<uint8_t> garbage = {'g', 'a', 'r', 'b', 'a', 'g', 'e', '\n'};
+  struct Case { const char* name; const std::vector<uint8_t>* bytes; bool reported; };
+  const std::vector<uint8_t> none;
+  for (const Case& c : {Case{"save55.sav.new", &garbage, true}, Case{"save55.sav.new", &none, true},
+                        Case{"save55.sav.new", &foreign, true}, Case{"save0055.sav.new", nullptr, false}}) {
+    EmptyFolder();
+    FillQuickSaves(6);
+    const std::string path = platform::JoinPath(dir_.path(), c.name);
+    ASSERT_TRUE(platform::WriteFileAtomically(path, c.bytes ? *c.bytes : ReadFile(SaveFilePath(55))));
+    const auto before = FolderFiles(dir_.path());
+    const std::string said = Captured(RecoverSaveFolder);
+    EXPECT_EQ(FolderFiles(dir_.path()), before) << c.name << " " << c.reported;
+    EXPECT_EQ(Count(said, path + ": not a save this game can load"), c.reported ? 1u : 0u) << c.name << said;
+  }
+}
+
+// Start-up touches only the names the engine writes: a player's copies at other ".old" and
+// ".new" names stay as they are, and a staged save whose slot is taken (as after a change of
+// the game description) is left where it is with a word on stderr. Quick saves on the full
+// page go on. A file at a rotation's parked name that is no save is left alone too.
+TEST_F(SaveRecoveryTest, APlayersOldAndNewCopiesSurvive) {
+  FillQuickSaves(6);
+  ASSERT_TRUE(WriteSave(5));
+  const std::vector<uint8_t> copy = ReadFile(SaveFilePath(5));
+  for (const char* name : {"save05.sav.old", "save00.sav.old", "save55.sav.old", "save0060.sav.old",
+                           "save05.sav.new", "save0005.sav.new"})
+    ASSERT_TRUE(platform::WriteFileAtomically(platform::JoinPath(dir_.path(), name), copy));
+  const auto before = FolderFiles(dir_.path());
+  const std::string said = Captured(RecoverSaveFolder);
+  EXPECT_EQ(FolderFiles(dir_.path()), before);
+  EXPECT_EQ(Count(said, SaveFilePath(5) + ".new: a staged save whose slot is taken"), 1u) << said;
+  script::Script.Vars.V[0] = 7;
+  ASSERT_TRUE(QuickSave());
+  EXPECT_EQ(QuickSlots(), std::vector<int>({7, 6, 5, 4, 3, 2}));
+
+  const std::string parked = SaveFilePath(60) + ".old";
+  ASSERT_TRUE(platform::WriteFileAtomically(parked, std::vector<uint8_t>{'n', 'o', 't', 'e', 's'}));
+  const std::string later = Captured(RecoverSaveFolder);
+  EXPECT_EQ(ReadFile(parked), std::vector<uint8_t>({'n', 'o', 't', 'e', 's'}));
+  EXPECT_EQ(Count(later, parked + ": not a save this game can load"), 1u) << later;
 }
 
 }  // namespace
