@@ -380,9 +380,12 @@ bool CopySlot(int from, int to) {
 }
 
 bool MoveSlot(int from, int to) {
-  if (!ValidSlot(from) || !ValidSlot(to) || from == to || !SlotFileExists(from) ||
-      platform::EntryAt(SaveFilePath(to)) == platform::EntryKind::kOther)
+  if (!ValidSlot(from) || !ValidSlot(to) || from == to || !SlotFileExists(from)) return false;
+  if (platform::EntryAt(SaveFilePath(to)) == platform::EntryKind::kOther) {
+    ReportSaveFile(SaveFilePath(to), "cannot move the save here: not a regular file (left as it is)");
+    TellPlayer(kSaveFailedText);
     return false;
+  }
   // One rename, onto no other save: the save is in one slot or the other, never lost.
   if (!RenameSave(SaveFilePath(from), SaveFilePath(to))) {
     TellPlayer(kSaveFailedText);

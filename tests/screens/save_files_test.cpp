@@ -372,6 +372,26 @@ TEST_F(SaveFilesTest, NothingInASavesPlaceButARegularFileIsUsed) {
   EXPECT_TRUE(fs::is_directory(SaveFilePath(3)));
 }
 
+// A move onto a slot where a folder, a link or a FIFO stands is refused and told, in the game
+// and on stderr; the save and the entry stay as they are.
+TEST_F(SaveFilesTest, AMoveOntoAnEntryThatIsNoFileIsTold) {
+  ASSERT_TRUE(WriteSave(1));
+  const std::vector<uint8_t> one = ReadFile(SaveFilePath(1));
+  fs::create_directory(SaveFilePath(2));
+  fs::create_symlink(fs::path(dir_.path()) / "absent", SaveFilePath(3));
+  ASSERT_EQ(::mkfifo(SaveFilePath(4).c_str(), 0600), 0);
+  for (const int to : {2, 3, 4}) {
+    const fs::file_type before = fs::symlink_status(SaveFilePath(to)).type();
+    const std::string said = Captured([to] { EXPECT_FALSE(MoveSlot(1, to)); });
+    EXPECT_NE(said.find(SaveFilePath(to) + ": cannot move the save here"), std::string::npos) << to << said;
+    EXPECT_EQ(core::g.ConfirmActive, kDialogCannotSave) << to;
+    CloseSystemDialog();
+    EXPECT_EQ(ReadFile(SaveFilePath(1)), one) << to;
+    EXPECT_EQ(fs::symlink_status(SaveFilePath(to)).type(), before) << to;
+  }
+  EXPECT_FALSE(fs::exists(fs::path(dir_.path()) / "absent"));
+}
+
 platform::FileRead FailingReader(const std::string&, size_t, std::vector<uint8_t>&) {
   errno = EACCES;
   return platform::FileRead::kFailed;
