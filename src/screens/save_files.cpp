@@ -220,7 +220,7 @@ bool RotateInto(int32_t first, bool offering_choice) {
   if (!ShiftRotation(first, staged, &restored)) {
     // Every save is back where it was: the new one failed and goes. When they could not all be
     // put back it stays, and the next start finishes the rotation.
-    if (restored) platform::DeleteFile(staged);
+    if (restored) RemoveSave(staged);
     return false;
   }
   MarkSlot(first, caption, true);
@@ -362,7 +362,7 @@ void RefreshSlotCache() {
 }
 
 bool DeleteSlot(int slot) {
-  if (!ValidSlot(slot) || !SlotFileExists(slot) || !platform::DeleteFile(SaveFilePath(slot))) return false;
+  if (!ValidSlot(slot) || !SlotFileExists(slot) || !RemoveSave(SaveFilePath(slot))) return false;
   MarkSlot(slot, {}, false);
   return true;
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/game_config.h"
+#include "platform/exact_remove.h"
 #include "platform/file_system.h"
 #include "screens/save_files.h"
 #include "screens/save_game_state.h"
@@ -89,6 +90,13 @@ bool LoadableSlotFile(const std::string& path) {
   return CheckSlotFile(path, bytes, save) == SlotFileCheck::kLoadable;
 }
 
+bool RemoveSave(const std::string& path) {
+  errno = 0;
+  if (platform::RemoveEntry(path)) return true;
+  if (errno != ENOENT) ReportSaveFile(path, "cannot remove it: " + ErrorCause(errno));
+  return false;
+}
+
 bool RenameSave(const std::string& from, const std::string& to) {
   errno = 0;
   if (Slots().renamer(from, to)) return true;
@@ -152,7 +160,7 @@ bool ShiftRotation(int first, const std::string& staged, bool* restored) {
   for (int k = hole; k > first; --k) plan.push_back({SaveFilePath(k - 1), SaveFilePath(k)});
   plan.push_back({staged, SaveFilePath(first)});
   if (!RunMoves(plan, restored)) return false;
-  if (plan.front().to == oldest) platform::DeleteFile(oldest);
+  if (plan.front().to == oldest) RemoveSave(oldest);
   return true;
 }
 

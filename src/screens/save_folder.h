@@ -44,6 +44,10 @@ enum class SlotFileCheck { kLoadable, kMissing, kUnreadable, kNotLoadable };
 SlotFileCheck CheckSlotFile(const std::string& path, std::vector<uint8_t>& bytes, SlotSave& save);
 bool LoadableSlotFile(const std::string& path);
 
+// Removes a save file by its exact name (never another that differs in letter case); a failure
+// is reported with its cause unless the file had gone already. True when it was removed.
+bool RemoveSave(const std::string& path);
+
 // One rename of the save folder through the slots' renamer; a failure is reported with its
 // cause.
 bool RenameSave(const std::string& from, const std::string& to);

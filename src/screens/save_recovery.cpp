@@ -46,10 +46,10 @@ void FinishRotation(int first) {
     }
   }
   if (!RegularFileAt(oldest)) return;
-  if (!LoadableSlotFile(oldest)) {
+  if (LoadableSlotFile(oldest)) {
+    RemoveSave(oldest);
+  } else {
     ReportSaveFile(oldest, kNotASave);
-  } else if (!platform::DeleteFile(oldest)) {
-    ReportSaveFile(oldest, "the oldest save of a finished rotation; cannot remove it");
   }
 }
 

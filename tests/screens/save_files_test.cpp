@@ -392,6 +392,27 @@ TEST_F(SaveFilesTest, AMoveOntoAnEntryThatIsNoFileIsTold) {
   EXPECT_FALSE(fs::exists(fs::path(dir_.path()) / "absent"));
 }
 
+// A renamer that, as the staged save goes into its slot, first removes the parked oldest by its
+// exact name, as if it had gone just then.
+bool RenamerLosingTheParkedOldest(const std::string& from, const std::string& to) {
+  if (from.ends_with(".new")) std::filesystem::remove(SaveFilePath(60) + ".old");
+  return platform::RenameEntryNoReplace(from, to);
+}
+
+// Save files are removed by their exact names only: when the exact name has gone, a file that
+// differs from it only in letter case stays.
+TEST_F(SaveFilesTest, OnlyTheExactNameIsRemoved) {
+  FillQuickSaves(6);
+  const std::string other = platform::JoinPath(dir_.path(), "SAVE60.SAV.OLD");
+  ASSERT_TRUE(platform::WriteFileAtomically(other, std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+  State.saves.renamer = RenamerLosingTheParkedOldest;
+  script::Script.Vars.V[0] = 7;
+  EXPECT_TRUE(QuickSave());
+  State.saves.renamer = platform::RenameEntryNoReplace;
+  EXPECT_EQ(QuickSlots(), std::vector<int>({7, 6, 5, 4, 3, 2}));
+  EXPECT_EQ(ReadFile(other), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
+}
+
 platform::FileRead FailingReader(const std::string&, size_t, std::vector<uint8_t>&) {
   errno = EACCES;
   return platform::FileRead::kFailed;
