@@ -76,7 +76,7 @@ bool RotationSlotsUsable(int first, int last);
 // Moves the saves of a rotation one slot on, up to its first empty slot, and the staged save
 // into the first slot. False when a rename failed: the renames done are put back (`restored`
 // says whether every one could be) and the staged save stays where it is.
-bool ShiftRotation(int first, const std::string& staged, bool* restored);
+bool ShiftRotation(int first, const std::string& staged, bool* restored = nullptr);
 
 // "saveBB.sav.swapAA": the file of slot b parked by a swap on its way to slot a.
 std::string ParkedPath(int from, int to);

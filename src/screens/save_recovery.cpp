@@ -37,8 +37,7 @@ void FinishRotation(int first) {
       ReportSaveFile(staged, std::string(kNotASave) + "; no save of the rotation moves");
       return;
     }
-    bool restored = true;
-    if (!ShiftRotation(first, staged, &restored)) {
+    if (!ShiftRotation(first, staged)) {
       ReportSaveFile(staged, "a save whose rotation was cut off; cannot finish it now: it and the "
                              "rotation's parked oldest save are left as they are, and the next start "
                              "tries again");
