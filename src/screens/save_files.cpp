@@ -20,6 +20,7 @@
 #include "screens/gallery_viewer.h"
 #include "screens/saveload_screen.h"
 #include "screens/save_folder.h"
+#include "screens/save_recovery.h"
 #include "screens/save_format.h"
 #include "screens/save_game_state.h"
 #include "screens/screens_state.h"
@@ -211,10 +212,14 @@ std::vector<uint8_t> MakeSlotFile(AnsiString& caption, bool offering_choice) {
 // The rotation of a page: the new save is written whole beside the slots first, then the
 // older saves move one slot on and the new one takes the first.
 bool RotateInto(int32_t first, bool offering_choice) {
-  if (!RotationSlotsUsable(first, RotationLast(first)) || !WriteGlobalBeforeSlot()) return false;
+  if (!RotationSlotsUsable(first, RotationLast(first))) return false;
+  // A staged save of a rotation that could not be finished (at start-up or by an earlier save)
+  // is placed first: the new one would be written over it.
+  const std::string staged = StagedPath(first);
+  if (RegularFileAt(staged) && LoadableSlotFile(staged) && !FinishCutRotation(first)) return false;
+  if (!WriteGlobalBeforeSlot()) return false;
   AnsiString caption;
   const std::vector<uint8_t> file = MakeSlotFile(caption, offering_choice);
-  const std::string staged = StagedPath(first);
   if (file.empty() || !WriteSaveFile(staged, file)) return false;
   bool restored = true;
   if (!ShiftRotation(first, staged, &restored)) {

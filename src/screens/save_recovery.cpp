@@ -23,34 +23,45 @@ int32_t Cfg(int n) { return core::g.Config.Cfg[static_cast<size_t>(n)]; }
 
 constexpr const char* kNotASave = "not a save this game can load; left as it is";
 
-// A rotation of the page beginning at `first` that was cut off is finished from where it
-// stopped, so the newest save is never dropped: its staged save takes the first slot, and the
-// oldest that a full page parked goes once the rotation is done. A staged file that is no save
-// of this game moves nothing; a rotation that cannot be finished keeps both files for the next
-// start.
-void FinishRotation(int first) {
+// A rotation parks its oldest only when its page is full, and fills the page again before it
+// removes it.
+bool PageFull(int first) {
+  for (int k = first; k <= RotationLast(first); ++k)
+    if (!SlotFileExists(k)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool FinishCutRotation(int first) {
   const std::string staged = StagedPath(first), oldest = OldestPath(first);
   const platform::EntryKind staged_kind = platform::EntryAt(staged);
-  if (staged_kind == platform::EntryKind::kOther) return;  // reported with the other odd entries
+  if (staged_kind == platform::EntryKind::kOther) return true;  // reported with the other odd entries
   if (staged_kind == platform::EntryKind::kRegular) {
     if (!LoadableSlotFile(staged)) {
       ReportSaveFile(staged, std::string(kNotASave) + "; no save of the rotation moves");
-      return;
+      return true;
     }
     if (!ShiftRotation(first, staged)) {
       ReportSaveFile(staged, "a save whose rotation was cut off; cannot finish it now: it and the "
                              "rotation's parked oldest save are left as they are, and the next start "
                              "tries again");
-      return;
+      return false;
     }
   }
-  if (!RegularFileAt(oldest)) return;
-  if (LoadableSlotFile(oldest)) {
+  if (!RegularFileAt(oldest)) return true;
+  if (!PageFull(first)) {
+    ReportSaveFile(oldest, "a save at the parked name beside a page with an empty slot, which no "
+                           "rotation leaves; left as it is");
+  } else if (LoadableSlotFile(oldest)) {
     RemoveSave(oldest);
   } else {
     ReportSaveFile(oldest, kNotASave);
   }
+  return true;
 }
+
+namespace {
 
 // A staged save of a slot that begins no rotation (the game description changed since it was
 // written) takes its slot when that is empty.
@@ -102,7 +113,7 @@ void RecoverSaveFolder() {
   }
   for (const int page : {Cfg(179), Cfg(180)}) {
     const int32_t first = FirstSlotOfPage(page);
-    if (first != 0) FinishRotation(first);
+    if (first != 0) FinishCutRotation(first);
   }
   for (const auto& [path, slot] : staged) PlaceStagedSave(path, slot);
   platform::SyncFolder(folder);

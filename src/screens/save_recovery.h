@@ -11,4 +11,11 @@ namespace screens {
 // before any slot is read.
 void RecoverSaveFolder();
 
+// A rotation of the page beginning at `first` that was cut off is finished from where it
+// stopped, so the newest save is never dropped: its staged save takes the first slot, and the
+// oldest that a full page parked goes once the rotation is done. A staged file that is no save
+// of this game moves nothing. False when the staged save could not be placed: it and the parked
+// oldest are kept for the next try.
+bool FinishCutRotation(int first);
+
 }  // namespace screens

@@ -187,6 +187,28 @@ TEST_F(SaveRecoveryTest, AFinishThatFailsLeavesEveryFileForTheNextStart) {
   }
 }
 
+// A rotation that start-up could not finish keeps its staged save; a quick save in that run
+// finishes it first, so the save made before the cut is kept and only the oldest goes.
+TEST_F(SaveRecoveryTest, AQuickSaveAfterAnUnfinishedRecoveryKeepsTheStagedSave) {
+  for (const int cut_after : {0, 1}) {
+    EmptyFolder();
+    FillQuickSaves(6);
+    script::Script.Vars.V[0] = 7;
+    State.saves.renamer = StoppingRenamer;
+    g_renames_left = cut_after;
+    EXPECT_THROW(QuickSave(), std::runtime_error) << cut_after;
+    State.saves.renamer = FailingAtRenamer;
+    g_fail_at = 0;
+    Captured(RecoverSaveFolder);
+    State.saves.renamer = platform::RenameEntryNoReplace;
+    script::Script.Vars.V[0] = 8;
+    ASSERT_TRUE(QuickSave()) << cut_after;
+    RecoverSaveFolder();
+    EXPECT_EQ(QuickSlots(), std::vector<int>({8, 7, 6, 5, 4, 3})) << cut_after;
+    EXPECT_TRUE(NoRotationLeftovers(dir_.path())) << cut_after;
+  }
+}
+
 // Only a file that loads as a save of this game finishes a rotation: a stray or an empty file
 // at the staged name, or a save of a script this game lacks, is reported and left alone, and
 // no save moves. A staged name with a leading zero is none of the engine's names: left alone.
@@ -235,6 +257,19 @@ TEST_F(SaveRecoveryTest, APlayersOldAndNewCopiesSurvive) {
   const std::string later = Captured(RecoverSaveFolder);
   EXPECT_EQ(ReadFile(parked), std::vector<uint8_t>({'n', 'o', 't', 'e', 's'}));
   EXPECT_EQ(Count(later, parked + ": not a save this game can load"), 1u) << later;
+}
+
+// A rotation parks its oldest save only when its page is full, and the page is full again once
+// the rotation is done: a save at the parked name beside a page with an empty slot is none the
+// engine left behind (a player's copy), and start-up leaves it alone with a word on stderr.
+TEST_F(SaveRecoveryTest, ASaveAtTheParkedNameOfAPageNotFullIsKept) {
+  FillQuickSaves(3);
+  const std::string parked = SaveFilePath(60) + ".old";
+  ASSERT_TRUE(platform::WriteFileAtomically(parked, ReadFile(SaveFilePath(55))));
+  const auto before = FolderFiles(dir_.path());
+  const std::string said = Captured(RecoverSaveFolder);
+  EXPECT_EQ(FolderFiles(dir_.path()), before);
+  EXPECT_EQ(Count(said, parked + ": "), 1u) << said;
 }
 
 }  // namespace
