@@ -50,6 +50,8 @@ constexpr const char* kOldestSuffix = ".old";
 constexpr const char* kParkedMark = ".swap";
 // What the player is told when a save could not be written or a slot cannot be loaded.
 constexpr const char* kSaveFailedText = "\x83\x5A\x81\x5B\x83\x75\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD";  // セーブできませんでした
+// スクリプトが変わったため / このセーブはロードできません
+constexpr const char* kScriptsChangedText = "\x83\x58\x83\x4E\x83\x8A\x83\x76\x83\x67\x82\xAA\x95\xCF\x82\xED\x82\xC1\x82\xBD\x82\xBD\x82\xDF\n\x82\xB1\x82\xCC\x83\x5A\x81\x5B\x83\x75\x82\xCD\x83\x8D\x81\x5B\x83\x68\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
 constexpr const char* kLoadRefusedText = "\x83\x8D\x81\x5B\x83\x68\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD";  // ロードできませんでした
 
 SaveSlots& Slots() { return State.saves; }
@@ -543,6 +545,11 @@ bool LoadSave(int slot) {
   if (!ParseSlotSave(*file, ThumbnailWidth(), ThumbnailHeight(), save) || !SlotSaveResumable(save)) {
     Report(SaveFilePath(slot), "not a save this game can load; left as it is");
     TellPlayer(kLoadRefusedText);
+    return false;
+  }
+  if (const AnsiString changed = ScriptChangedUnderSave(save); !changed.empty()) {
+    Report(SaveFilePath(slot), "script " + changed + " changed since this save (rebuilt?): it cannot resume there; left as it is");
+    TellPlayer(kScriptsChangedText);
     return false;
   }
   RestoreGame(save);

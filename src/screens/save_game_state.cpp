@@ -378,6 +378,20 @@ bool SlotSaveResumable(const SlotSave& save) {
   return InRange(S(b, kSResume), 0, static_cast<int32_t>(image.code.size()) - 1);
 }
 
+AnsiString ScriptChangedUnderSave(const SlotSave& save) {
+  const auto& text = save.text.strings;
+  const int32_t depth = S(*save.banks, kSCallDepth);
+  // The place of the save in the current script, then each caller's return address.
+  for (int i = depth; i >= 0; --i) {
+    const bool current = i == depth;
+    const AnsiString name = platform::UpperCase(current ? text[kTextScript] : text[static_cast<size_t>(kTextCallers + i)]);
+    const int32_t pc = S(*save.banks, current ? kSResume : kSReturnPcs + i);
+    resources::CompiledScriptImage image;
+    if (resources::LoadScriptFromArchive(name, 1, image) != 0 || !script::IsRecordStart(image.code, pc)) return name;
+  }
+  return {};
+}
+
 void RestoreGame(const SlotSave& save) {
   scene::DeleteScriptObject(-1);
   scene::DeleteCharacter(-1);

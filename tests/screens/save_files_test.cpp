@@ -915,3 +915,105 @@ TEST_F(SaveFilesTest, ASaveAtAChoiceLoadsBackAtItsBlockDepth) {
 
 }  // namespace
 }  // namespace screens
+
+namespace screens {
+namespace {
+
+std::vector<uint8_t> Assign(int v, int32_t value) {
+  return writers::Tokens({writers::VarToken(static_cast<uint16_t>(v)), writers::Tok(script::kTokEqual),
+                          writers::ConstToken(value), writers::Tok(script::kTokEnd)});
+}
+
+// How a rebuild changed the two scripts of the call.
+struct Rebuild {
+  bool caller_grew = false;  // a line added before the CALL
+  bool callee_grew = false;  // a line added before the place of the save
+  bool appended = false;     // lines added after the last one of both
+  bool caller_gone = false;
+};
+
+// CA: "CALL CB", "V1 = 1", "STOP"; CB: "V2 = 1", "V3 = 1" (the save), "RETURN". Added lines
+// assign V9 a number long enough that an old offset lands inside the record.
+std::vector<writers::ScriptArchiveEntry> CallingScripts(const Rebuild& r = {}) {
+  std::vector<writers::ScriptArchiveEntry> scripts;
+  writers::ScriptBuilder ca;
+  uint16_t line = 1;
+  if (r.caller_grew) ca.Op(script::kOpExpressionStatement, Assign(9, 123456789), line++);
+  ca.Begin(script::kOpCall, line++).Str("CB").End();
+  ca.Op(script::kOpExpressionStatement, Assign(1, 1), line++);
+  ca.Op(script::kOpStop, {}, line++);
+  if (r.appended) ca.Op(script::kOpExpressionStatement, Assign(9, 1), line++);
+  if (!r.caller_gone) scripts.emplace_back("CA", ca.File(line));
+  writers::ScriptBuilder cb;
+  line = 1;
+  if (r.callee_grew) cb.Op(script::kOpExpressionStatement, Assign(9, 123456789), line++);
+  cb.Op(script::kOpExpressionStatement, Assign(2, 1), line++);
+  cb.Op(script::kOpExpressionStatement, Assign(3, 1), line++);
+  cb.Op(script::kOpReturn, {}, line++);
+  if (r.appended) cb.Op(script::kOpExpressionStatement, Assign(9, 1), line++);
+  scripts.emplace_back("CB", cb.File(line));
+  return scripts;
+}
+
+void RunWhile(bool (*going)()) {
+  for (int i = 0; i < 50 && going() && core::g.GameMode == core::kModeScript; ++i) script::ExecuteScriptStep(0);
+}
+
+// How a rebuild changed the scripts, and the script a refusal names (empty: the load goes ahead).
+struct RebuildCase {
+  const char* name;
+  Rebuild rebuild;
+  const char* told;
+};
+void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.name; }
+
+class RebuiltScriptsTest : public SaveFilesTest, public ::testing::WithParamInterface<RebuildCase> {};
+
+// A save made inside a called script resumes only where both scripts still start a line: a
+// rebuild that moved a return address or the place of the save, or removed the caller, is
+// refused before anything of the game in play changes; lines added after them keep it usable.
+TEST_P(RebuiltScriptsTest, ASaveResumesOnlyWhereItsScriptsStillStartALine) {
+  const RebuildCase& c = GetParam();
+  OpenGame(CallingScripts());
+  ASSERT_EQ(script::LoadScriptIntoSlot("CA", 0), 0);
+  RunWhile([] { return script::GetVariable(3) == 0; });
+  ASSERT_EQ(script::Script.CallDepth, 1);
+  ASSERT_TRUE(WriteSave(1));
+
+  OpenGame(CallingScripts(c.rebuild));  // the scripts rebuilt
+  script::ResetScriptState();  // the game in play elsewhere
+  ASSERT_EQ(script::LoadScriptIntoSlot("CB", 0), 0);
+  script::SetVariable(5, 77);
+  scene::Scene.background.BackgroundName = "KEPT";
+  ::testing::internal::CaptureStderr();
+  const bool loaded = LoadSave(1);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  if (*c.told == '\0') {
+    ASSERT_TRUE(loaded) << said;
+    core::g.EffectWait = 0;  // the load's transition has run its course
+    RunWhile([] { return script::GetVariable(1) == 0; });
+    EXPECT_EQ(script::GetVariable(1), 1);
+    EXPECT_EQ(script::Script.CallDepth, 0);
+    resources::CloseArchives();
+    return;
+  }
+  EXPECT_FALSE(loaded);
+  EXPECT_NE(said.find("script " + std::string(c.told) + " changed"), std::string::npos) << said;
+  EXPECT_EQ(core::g.ConfirmActive, kDialogCannotSave);
+  EXPECT_EQ(script::GetVariable(5), 77);
+  EXPECT_EQ(scene::Scene.background.BackgroundName, "KEPT");
+  EXPECT_EQ(script::Script.Slots[0].name, "CB");
+  EXPECT_EQ(script::Script.CallDepth, 0);
+  CloseSystemDialog();
+  resources::CloseArchives();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rebuilds, RebuiltScriptsTest,
+                         ::testing::Values(RebuildCase{"CallerGrew", {.caller_grew = true}, "CA"},
+                                           RebuildCase{"CalleeGrew", {.callee_grew = true}, "CB"},
+                                           RebuildCase{"CallerGone", {.caller_gone = true}, "CA"},
+                                           RebuildCase{"LinesAppended", {.appended = true}, ""}),
+                         [](const ::testing::TestParamInfo<RebuildCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace screens
