@@ -40,6 +40,7 @@ void SaveScene() {
   s.background = sc.background.BackgroundName;
   for (size_t i = 0; i < s.characters.size(); ++i) s.characters[i] = sc.characters.slots[i].name;
   s.speaker = scene::Message.Speaker;
+  s.namePlate = scene::Message.NamePlateState;
   s.face = sc.face.name;
 }
 
@@ -157,6 +158,7 @@ void ShowBacklogEntry(int restore) {
   RestoreScene();
   scene::SetSpeakerName(Backlog.saved.speaker, GetS(30));
   scene::Message.Speaker = Backlog.saved.speaker;
+  if (!Backlog.saved.speaker.empty()) scene::Message.NamePlateState = Backlog.saved.namePlate;
 }
 
 void LeaveBacklogReplay() {

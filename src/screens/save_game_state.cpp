@@ -250,12 +250,15 @@ void RestoreArrays() {
 void RestorePage() {
   const bool read = S(kSLineRead) != 0 && Script.Vars.G[54] != 0;
   scene::RetypesetPage(static_cast<uint32_t>(S(read ? 31 : 30)), scene::TextPage.PageLines);
-  if (!scene::Message.Speaker.empty()) scene::SetSpeakerName(scene::Message.Speaker, S(30));
+  const AnsiString& speaker = scene::Message.Speaker;
+  if (!speaker.empty()) scene::SetSpeakerName(speaker, S(30));
+  // A speaker line without a name hides the plate but keeps the name: the plate comes back as
+  // it was shown.
+  scene::Message.NamePlateState = speaker.empty() ? scene::kPlateNone : S(kSNamePlate);
 }
 
 void RestorePlayState(const SlotText& t) {
   core::CoreState& g = core::g;
-  scene::Message.NamePlateState = S(kSNamePlate);
   g.InputWait = core::kWaitNone;
   g.GameMode = core::kModeScript;
   scene::SetShownCharacterCount(S(kSShownCount));

@@ -394,6 +394,19 @@ TEST_F(BacklogReplayTest, ARightPressLeavesAndOnlyScriptModesEnter) {
   EXPECT_EQ(scene::Scene.background.BackgroundName, "NOW");
 }
 
+// Leaving the replay puts the name plate back as it was shown: a page after a speaker line
+// without a name keeps the name but shows no plate.
+TEST_F(BacklogReplayTest, LeavingPutsTheNamePlateBackAsItWasShown) {
+  for (const int32_t plate : {scene::kPlateNone, scene::kPlateShown, scene::kPlateUntilNextLine}) {
+    scene::Message.NamePlateState = plate;
+    EnterBacklogReplay();
+    EXPECT_EQ(scene::Message.NamePlateState, scene::kPlateShown) << plate;  // Bob's entry
+    ClickBacklogReplay(2);
+    EXPECT_EQ(scene::Message.NamePlateState, plate);
+    EXPECT_EQ(scene::Message.Speaker, "Now") << plate;
+  }
+}
+
 TEST_F(BacklogReplayTest, EntriesWithoutSceneShowOnlyTheirText) {
   scene::TextPage.Backlog.background.Clear();  // a shorter list, as a save may give
   EnterBacklogReplay();

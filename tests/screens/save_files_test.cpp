@@ -17,6 +17,7 @@
 #include "platform/kit.h"
 #include "resources/archives.h"
 #include "scene/choices.h"
+#include "scene/message_text.h"
 #include "scene/scene_state.h"
 #include "scene/screen_hooks.h"
 #include "scene/text_images.h"
@@ -1014,6 +1015,32 @@ INSTANTIATE_TEST_SUITE_P(Rebuilds, RebuiltScriptsTest,
                                            RebuildCase{"CallerGone", {.caller_gone = true}, "CA"},
                                            RebuildCase{"LinesAppended", {.appended = true}, ""}),
                          [](const ::testing::TestParamInfo<RebuildCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace screens
+
+namespace screens {
+namespace {
+
+// A load puts the name plate back as it was shown at the save: after a speaker line without
+// a name the plate stays hidden, though the name is kept for the next page.
+TEST_F(SaveFilesTest, ALoadPutsTheNamePlateBackAsItWasShown) {
+  writers::ScriptBuilder b;
+  b.Op(script::kOpStop, {}, 1);
+  OpenGame({{"PL", b.File(2)}});
+  for (const int32_t plate : {scene::kPlateNone, scene::kPlateShown, scene::kPlateUntilNextLine}) {
+    ASSERT_EQ(script::LoadScriptIntoSlot("PL", 0), 0);
+    scene::Message.Speaker = "Ann";
+    scene::Message.NamePlateState = plate;
+    ASSERT_TRUE(WriteSave(1));
+    scene::Message.Speaker = "Bob";
+    scene::Message.NamePlateState = scene::kPlateShown;
+    ASSERT_TRUE(LoadSave(1)) << plate;
+    EXPECT_EQ(scene::Message.NamePlateState, plate);
+    EXPECT_EQ(scene::Message.Speaker, "Ann") << plate;
+  }
+  resources::CloseArchives();
+}
 
 }  // namespace
 }  // namespace screens
