@@ -67,7 +67,7 @@ void ApplyDisableRules(int kind) {
   const int restriction = S(0);
   if (kind == kContextMenu) {
     if (restriction >= 1) Popup.PopupItemEnabled[4] = 0;  // Ｑセーブ
-    if (restriction >= 2) Popup.PopupItemEnabled[5] = 0;  // Ｑロード
+    if (restriction >= 2 || !QuickSaveExists()) Popup.PopupItemEnabled[5] = 0;  // Ｑロード
     // Skipping needs a line read before, unless the skip setting skips unread text.
     if (S(809) == 0 && script::GetG(65) < 2) Popup.PopupItemEnabled[1] = 0;
     return;

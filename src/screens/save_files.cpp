@@ -52,6 +52,7 @@ constexpr const char* kParkedMark = ".swap";
 constexpr const char* kSaveFailedText = "\x83\x5A\x81\x5B\x83\x75\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD";  // セーブできませんでした
 // スクリプトが変わったため / このセーブはロードできません
 constexpr const char* kScriptsChangedText = "\x83\x58\x83\x4E\x83\x8A\x83\x76\x83\x67\x82\xAA\x95\xCF\x82\xED\x82\xC1\x82\xBD\x82\xBD\x82\xDF\n\x82\xB1\x82\xCC\x83\x5A\x81\x5B\x83\x75\x82\xCD\x83\x8D\x81\x5B\x83\x68\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
+constexpr const char* kNoQuickSaveText = "\x83\x4E\x83\x43\x83\x62\x83\x4E\x83\x5A\x81\x5B\x83\x75\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";  // クイックセーブがありません
 constexpr const char* kLoadRefusedText = "\x83\x8D\x81\x5B\x83\x68\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD";  // ロードできませんでした
 
 SaveSlots& Slots() { return State.saves; }
@@ -564,9 +565,20 @@ bool AutoSave() {
 
 bool QuickSave() { return Cfg(180) != 0 && SaveIntoRotation(Cfg(180), false); }
 
+bool QuickSaveExists() {
+  const int32_t first = FirstSlotOfPage(Cfg(180));
+  return first != 0 && SlotFileExists(first);
+}
+
 void QuickLoad() {
   const int32_t first = FirstSlotOfPage(Cfg(180));
-  if (first != 0) LoadSave(first);
+  if (first == 0) return;
+  // With nothing to load the game stays as it is (a load of a missing slot would clear it).
+  if (!QuickSaveExists()) {
+    ShowSystemDialog(kNoQuickSaveText, kDialogSaved);
+    return;
+  }
+  LoadSave(first);
 }
 
 AnsiString ReadSlotCaption(int slot) {

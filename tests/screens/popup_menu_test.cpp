@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 
 #include "scene/scene_fixture.h"
+#include "platform/file_system.h"
 #include "screens/dialog_fixture.h"
+#include "screens/save_files.h"
 
 namespace screens {
 namespace {
@@ -43,11 +46,23 @@ TEST_P(PopupDisableRules, SaveRestrictionGreysItems) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, PopupDisableRules,
-    ::testing::Values(DisableCase{0, 1, {1, 1, 1, 1, 1, 1}}, DisableCase{1, 1, {1, 1, 1, 1, 0, 1}},
+    Table, PopupDisableRules,  // no quick save to load: Ｑロード is greyed
+    ::testing::Values(DisableCase{0, 1, {1, 1, 1, 1, 1, 0}}, DisableCase{1, 1, {1, 1, 1, 1, 0, 0}},
                       DisableCase{2, 1, {1, 1, 1, 1, 0, 0}}, DisableCase{3, 1, {1, 1, 1, 1, 0, 0}},
                       DisableCase{0, 2, {1, 1, 1, 1, 1, 1}}, DisableCase{1, 2, {1, 1, 0, 1, 1, 1}},
                       DisableCase{2, 2, {1, 1, 0, 0, 1, 1}}, DisableCase{3, 2, {1, 1, 0, 0, 0, 1}}));
+
+// Ｑロード is greyed while there is no quick save to load.
+TEST_F(PopupTest, QuickLoadIsGreyedWithoutAQuickSave) {
+  core::g.SaveDir = folder_.Sub("save");
+  std::filesystem::create_directories(core::g.SaveDir);
+  OpenPopupMenu(1);
+  EXPECT_EQ(Popup.PopupItemEnabled[5], 0);
+  ASSERT_TRUE(platform::WriteFileAtomically(SaveFilePath(FirstSlotOfPage(1)), std::vector<uint8_t>{1}));
+  OpenPopupMenu(1);
+  EXPECT_EQ(Popup.PopupItemEnabled[5], 1);
+  ClosePopupMenu();
+}
 
 TEST_F(PopupTest, MenuNearTheCornerStaysWhollyOnTheScreen) {
   for (int quick_page : {0, 1}) {
@@ -81,10 +96,11 @@ TEST_F(PopupTest, HoverDrawsTheBarAndAClickRunsTheItem) {
   MoveMouse(95, 10);  // outside
   UpdatePopupMenuHover();
   EXPECT_EQ(Popup.PopupHover, 0);
-  MoveMouse(15, 10 + 20 * 5 + 5);  // Ｑロード
+  MoveMouse(15, 10 + 20 * 2 + 5);  // オート
   UpdatePopupMenuHover();
   EXPECT_TRUE(HandleRightClickMenu(1));
   EXPECT_EQ(Popup.PopupKind, 0);
+  EXPECT_NE(core::g.AutoMode, 0);  // auto mode is on
 }
 
 TEST_F(PopupTest, GreySkipOnAnUnreadLineLetsTheClickThrough) {

@@ -1044,3 +1044,24 @@ TEST_F(SaveFilesTest, ALoadPutsTheNamePlateBackAsItWasShown) {
 
 }  // namespace
 }  // namespace screens
+
+namespace screens {
+namespace {
+
+// A quick load with no quick save to load leaves the scene as it is and tells the player in a
+// short notice; a later save keeps the scene whole.
+TEST_F(SaveFilesTest, AQuickLoadWithoutAQuickSaveChangesNothingAndSaysSo) {
+  ASSERT_FALSE(QuickSaveExists());
+  scene::Scene.characters.slots[0].name = "STAYS";
+  scene::Scene.ObjectNames[0] = "KEPT";
+  QuickLoad();
+  EXPECT_EQ(scene::Scene.characters.slots[0].name, "STAYS");
+  EXPECT_EQ(scene::Scene.ObjectNames[0], "KEPT");
+  EXPECT_EQ(core::g.ConfirmActive, kDialogSaved);
+  CloseSystemDialog();
+  EXPECT_TRUE(QuickSave());
+  EXPECT_TRUE(QuickSaveExists());
+}
+
+}  // namespace
+}  // namespace screens
