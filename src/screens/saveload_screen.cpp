@@ -136,7 +136,14 @@ int OverScene(const char* name, int snapshot) {
 
 const ModePictures& PicturesOfMode() { return SaveMode() ? kSavePictures : kLoadPictures; }
 
-// Background, selected look (over the scene at opening, alone on a mode switch) and hover look.
+int LoadFrame(const char* name, const char* fallback) {
+  return resources::ImageExists(name) ? resources::LoadImage(name) : resources::LoadImage(fallback);
+}
+
+// The pictures of the mode shown: background, selected look (over the scene at opening, alone
+// on a mode switch), hover look and the slot frames, which show how an empty slot reads.
+constexpr SaveScreenPictureIndex kModeLooks[] = {kSaveBackground, kSaveSelectedLook, kSaveHoverLook,
+                                                 kSaveSlotFrame, kSaveSlotFrameHover};
 void LoadModeLooks(bool over_scene) {
   const ModePictures& names = PicturesOfMode();
   const int snapshot = over_scene ? scene::CaptureSceneSnapshot() : -1;
@@ -144,10 +151,8 @@ void LoadModeLooks(bool over_scene) {
   ReplacePicture(kSaveBackground, look(names.background));
   ReplacePicture(kSaveSelectedLook, look(names.selected));
   ReplacePicture(kSaveHoverLook, resources::LoadImage(names.hover));
-}
-
-int LoadFrame(const char* name, const char* fallback) {
-  return resources::ImageExists(name) ? resources::LoadImage(name) : resources::LoadImage(fallback);
+  ReplacePicture(kSaveSlotFrame, LoadFrame(names.frame, kSavePictures.frame));
+  ReplacePicture(kSaveSlotFrameHover, LoadFrame(names.frame_hover, kSavePictures.frame_hover));
 }
 
 // A side from the description within 1 and the screen's, so that no size it holds can ask for
@@ -156,8 +161,6 @@ int32_t PanelSide(int32_t value, int32_t screen) { return std::clamp(value, 1, s
 
 void LoadPictures() {
   LoadModeLooks(true);
-  ReplacePicture(kSaveSlotFrame, LoadFrame(PicturesOfMode().frame, kSavePictures.frame));
-  ReplacePicture(kSaveSlotFrameHover, LoadFrame(PicturesOfMode().frame_hover, kSavePictures.frame_hover));
   // A thumbnail size no slot file can hold gives a one-pixel preview that stays clear.
   const bool usable = SlotFileSize(Cfg(125), Cfg(126)) != 0;
   ReplacePicture(kSavePreview, platform::NewArgbSoftImage(usable ? Cfg(125) : 1, usable ? Cfg(126) : 1));
@@ -283,7 +286,7 @@ void SwitchMode(int32_t mode) {
   S().SaveLoadMode = mode;
   S().CopySource = 0;
   LoadModeLooks(false);
-  for (auto index : {kSaveBackground, kSaveSelectedLook, kSaveHoverLook}) RemakeGraph(S().Pictures[index]);
+  for (auto index : kModeLooks) RemakeGraph(S().Pictures[index]);
   LoadSavePage(S().SavePage);
 }
 

@@ -30,6 +30,7 @@ namespace {
 
 constexpr int kW = 320, kH = 240;
 constexpr uint32_t kBackground = 0xFF102030u, kFrame = 0xFF404040u, kMark = 0xFFFF00FFu;
+constexpr uint32_t kLoadFrame = 0xFF604020u;  // the load mode's empty slot
 // Panels 60 × 40 from (10, 10), 70 apart in x and 50 in y, two columns and two rows.
 constexpr int kPanelX = 10, kPanelY = 10, kStepX = 70, kStepY = 50;
 constexpr int kThumbX = 2, kThumbY = 30;
@@ -84,7 +85,8 @@ class SaveLoadScreenTest : public ::testing::Test {
         {picture("SYS_SV1", kW, kH, kBackground), picture("SYS_SV2", kW, kH, 0xFF00FF00u),
          picture("SYS_SV_ON", kW, kH, 0xFF0000FFu), picture("SYS_LD1", kW, kH, 0xFF302010u),
          picture("SYS_LD2", kW, kH, 0xFFFFFF00u), picture("SYS_SV3", 60, 40, kFrame),
-         picture("SYS_SV4", 60, 40, 0xFF808080u), picture("SYS_SV_LATEST", 4, 4, kMark)}));
+         picture("SYS_SV4", 60, 40, 0xFF808080u), picture("SYS_LD3", 60, 40, kLoadFrame),
+         picture("SYS_SV_LATEST", 4, 4, kMark)}));
     ASSERT_TRUE(writers::WriteScriptArchive(game + "/kv_scr.kyv", {{"_sys_mes", writers::BuildCompiledFile({}, {}, {}, {})}}));
     ASSERT_EQ(resources::OpenArchivesIn(game, ""), 0);
   }
@@ -266,6 +268,28 @@ TEST_F(SaveLoadScreenTest, HoveredTabFallsBackToTheSelectedLook) {
   // The yellow selected look at 150 of 255 over the dark background: red and green rise.
   EXPECT_GT((hovered >> 16) & 0xFF, ((plain >> 16) & 0xFF) + 100) << std::hex << plain << " " << hovered;
   EXPECT_GT((hovered >> 8) & 0xFF, ((plain >> 8) & 0xFF) + 100);
+}
+
+// The empty slots read as the shown mode's: switching between saving and loading changes the
+// slot frames with the rest of the looks.
+TEST_F(SaveLoadScreenTest, SlotFramesFollowTheModeShown) {
+  auto& c = core::g.Config.Cfg;
+  const int buttons[][5] = {{154, 100, 200, 130, 230}, {158, 60, 200, 90, 230}};  // save, load
+  for (const auto& r : buttons)
+    for (int k = 0; k < 4; ++k) c[static_cast<size_t>(r[0] + k)] = r[k + 1];
+  const auto frame = [] { return PixelOf(SaveScreen.Pictures[kSaveSlotFrame].soft, 30, 20); };
+  OpenSaveLoadScreen(1);
+  EXPECT_EQ(frame(), kFrame);
+  ClickAt(65, 205);  // load
+  ASSERT_EQ(SaveScreen.SaveLoadMode, 0);
+  EXPECT_EQ(frame(), kLoadFrame);
+  ClickAt(105, 205);  // save
+  ASSERT_EQ(SaveScreen.SaveLoadMode, 1);
+  EXPECT_EQ(frame(), kFrame);
+  CloseSaveLoadScreen();
+  OpenSaveLoadScreen(0);
+  EXPECT_EQ(frame(), kLoadFrame);
+  CloseSaveLoadScreen();
 }
 
 // A write that fails (a folder that takes no files) shows no saved notice but tells the player,
