@@ -30,7 +30,9 @@ void DrawNameField() {
 
 void CreateNameField() {
   FreeNameField();
-  Dialog.NameInputHandle = platform::NewTextInput(kNameFieldBytes, 1, 0, 0, 0);
+  // A name takes full-width characters only: half-width ones are refused as they are typed,
+  // so that Enter never finds a name it must throw away (the panel says why).
+  Dialog.NameInputHandle = platform::NewTextInput(kNameFieldBytes, 1, 0, 0, 1);
   platform::ActivateTextInput(Dialog.NameInputHandle);
 }
 

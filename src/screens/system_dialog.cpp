@@ -56,6 +56,10 @@ constexpr SystemMessageDefault kSystemMessageDefaults[10] = {
      "\x92\xCA\x8F\xED\x83\x5A\x81\x5B\x83\x75\x95\x73\x89\xC2\x83\x79\x81\x5B\x83\x57\x82\xC5\x82\xB7"},
 };
 
+// Under the name entry's question: why half-width characters are not typed.
+constexpr const char* kFullWidthOnlyText =
+    "\x91\x53\x8A\x70\x95\xB6\x8E\x9A\x82\xC5\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";  // 全角文字で入力してください
+
 // Pictures in PanelPictureIndex order (the text image is made, not loaded).
 constexpr const char* kPanelPictureNames[kPanelText] = {
     "sys_panel_back", "sys_panel",    "sys_panel_o1", "sys_panel_o2",
@@ -230,7 +234,7 @@ void ShowSystemDialog(const AnsiString& text, int kind) {
   scene::FlushMessageText();
   g.SkipHeld = 0;
   LoadPanelPictures();
-  DrawPanelText(text);
+  DrawPanelText(kind == kDialogNameEntry ? text + "\n" + kFullWidthOnlyText : text);
   PlaceButtons();
   RecreateDialogTextures();
   g.ConfirmActive = kind;

@@ -183,16 +183,16 @@ TEST_F(NameEntryTest, EnterOnAnEmptyFieldGivesTheDefaultName) {
   EXPECT_EQ(StoredName(), kDefaultName);
 }
 
-TEST_F(NameEntryTest, HalfWidthCharacterEmptiesTheFieldAndThePanelStays) {
-  Type("A\xE5\xA4\xAA");  // A太
-  Key(platform::dik::kReturn);
-  EXPECT_EQ(core::g.ConfirmActive, kDialogNameEntry);
-  Frame();  // the next frame makes an empty field that takes the keyboard
-  EXPECT_EQ(platform::GetTextInputState(Dialog.NameInputHandle), 0);
-  EXPECT_EQ(Field(), "");
-  EXPECT_EQ(StoredName(), "<none>");
-  Type("\xE5\xA4\xAA");
+// Half-width characters are refused as they are typed (the panel says that the name takes
+// full-width characters): the full-width part stays and Enter takes it.
+TEST_F(NameEntryTest, HalfWidthCharactersAreRefusedAsTypedAndTheRestIsKept) {
+  Type("A\xE5\xA4\xAA" "1 \xEF\xBD\xB1");  // A太1, a space and a half-width ｱ
   EXPECT_EQ(Field(), "\x91\xBE");
+  Type("\xE9\x83\x8E");  // 郎
+  Key(platform::dik::kReturn);
+  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.Config.Names[0], "\x91\xBE\x98\x59");
+  EXPECT_EQ(StoredName(), "\x91\xBE\x98\x59");
 }
 
 TEST_F(NameEntryTest, UnconvertibleTextIsRefusedAndTheCompositionShows) {
