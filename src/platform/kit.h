@@ -279,6 +279,9 @@ int NewTextInput(int max_bytes, int cancel_allowed, int single_byte_only, int di
 int ActivateTextInput(int input);
 int GetTextInputState(int input);
 int GetTextInputString(int input, AnsiString* text);
+// How many typed characters the field refused for their kind (single- or double-byte, digits);
+// -1 for a bad handle.
+int GetTextInputRefusals(int input);
 int FreeTextInput(int input);
 int FreeAllTextInputs();
 // What the input method is composing (CP932), empty when nothing: shown after the typed text

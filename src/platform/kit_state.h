@@ -213,6 +213,7 @@ struct TextInput {
   bool double_byte_only = false;
   AnsiString text;  // CP932
   int state = 0;    // 0 editing, 1 confirmed, 2 cancelled
+  int refused = 0;  // typed characters refused for their kind
 };
 
 struct KitState {

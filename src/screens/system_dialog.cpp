@@ -56,10 +56,6 @@ constexpr SystemMessageDefault kSystemMessageDefaults[10] = {
      "\x92\xCA\x8F\xED\x83\x5A\x81\x5B\x83\x75\x95\x73\x89\xC2\x83\x79\x81\x5B\x83\x57\x82\xC5\x82\xB7"},
 };
 
-// Under the name entry's question: why half-width characters are not typed.
-constexpr const char* kFullWidthOnlyText =
-    "\x91\x53\x8A\x70\x95\xB6\x8E\x9A\x82\xC5\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";  // 全角文字で入力してください
-
 // Pictures in PanelPictureIndex order (the text image is made, not loaded).
 constexpr const char* kPanelPictureNames[kPanelText] = {
     "sys_panel_back", "sys_panel",    "sys_panel_o1", "sys_panel_o2",
@@ -234,13 +230,25 @@ void ShowSystemDialog(const AnsiString& text, int kind) {
   scene::FlushMessageText();
   g.SkipHeld = 0;
   LoadPanelPictures();
-  DrawPanelText(kind == kDialogNameEntry ? text + "\n" + kFullWidthOnlyText : text);
+  Dialog.PanelText = text;
+  DrawPanelText(text);
   PlaceButtons();
   RecreateDialogTextures();
   g.ConfirmActive = kind;
   Dialog.DialogHover = 0;
   Dialog.NoticeFadeCount = 0;
+  Dialog.NameEntryToldWhy = 0;
   if (kind == kDialogNameEntry) CreateNameField();
+}
+
+void AddSystemDialogLine(const AnsiString& line) {
+  if (g.ConfirmActive == kDialogNone) return;
+  PanelPicture& p = Dialog.Pictures[kPanelText];
+  platform::FreeGraph(p.graph);
+  platform::FreeSoftImage(p.soft);
+  Dialog.PanelText += "\n" + line;
+  DrawPanelText(Dialog.PanelText);
+  p.graph = platform::GraphFromSoftImage(p.soft);
 }
 
 void RecreateDialogTextures() {

@@ -183,11 +183,17 @@ TEST_F(NameEntryTest, EnterOnAnEmptyFieldGivesTheDefaultName) {
   EXPECT_EQ(StoredName(), kDefaultName);
 }
 
-// Half-width characters are refused as they are typed (the panel says that the name takes
-// full-width characters): the full-width part stays and Enter takes it.
+// Half-width characters are refused as they are typed and the panel says that the name takes
+// full-width characters; the full-width part stays and Enter takes it.
 TEST_F(NameEntryTest, HalfWidthCharactersAreRefusedAsTypedAndTheRestIsKept) {
-  Type("A\xE5\xA4\xAA" "1 \xEF\xBD\xB1");  // A太1, a space and a half-width ｱ
+  const std::string why = "\x91\x53\x8A\x70\x95\xB6\x8E\x9A";  // 全角文字
+  Type("\xE5\xA4\xAA");  // 太
+  EXPECT_EQ(Dialog.PanelText.find(why), std::string::npos);
+  Type("A" "1 \xEF\xBD\xB1");  // A1, a space and a half-width ｱ
   EXPECT_EQ(Field(), "\x91\xBE");
+  EXPECT_NE(Dialog.PanelText.find(why), std::string::npos);
+  Type("B");
+  EXPECT_EQ(Dialog.PanelText.find(why), Dialog.PanelText.rfind(why));  // said once
   Type("\xE9\x83\x8E");  // 郎
   Key(platform::dik::kReturn);
   EXPECT_EQ(core::g.ConfirmActive, 0);
