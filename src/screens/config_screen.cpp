@@ -460,15 +460,14 @@ void DrawConfigScreen() {
   const platform::KitPoint o = platform::MouseOffset;
   platform::SetBlendMode(1, 255);
   platform::BlitGraph(o.x, o.y, ConfigScreen.BackgroundGraph, 0);
-  if (FontChooser.FontChooserOpen != 0) {
-    DrawFontChooser();
-    return;
-  }
+  // The font chooser stands over the settings drawn whole; only the hover is theirs alone.
+  const bool chooser = FontChooser.FontChooserOpen != 0;
   DrawSelectedRegions();
-  DrawHoveredArrow();
-  if (ConfigScreen.ConfigHover != 0) DrawConfigRegionHover(ConfigScreen.ConfigHover - 1);
+  if (!chooser) DrawHoveredArrow();
+  if (!chooser && ConfigScreen.ConfigHover != 0) DrawConfigRegionHover(ConfigScreen.ConfigHover - 1);
   DrawKnobs();
   if (Rect(kSampleSlot).kind != 0) DrawConfigSample();
+  if (chooser) DrawFontChooser();
 }
 
 void RecreateConfigTextures() {

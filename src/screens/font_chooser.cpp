@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "core/game_config.h"
+#include "platform/fonts.h"
 #include "platform/kit.h"
+#include "platform/text_encoding.h"
 #include "scene/glyph_cache.h"
 #include "scene/small_font.h"
 #include "scene/soft_image_ops.h"
@@ -51,6 +53,20 @@ constexpr StripButton kStripButtons[] = {
 constexpr int kStripEdges[] = {54, 84, 114, 154, 200, 244, 284};
 
 int FontCount() { return g.InstalledFonts.Count(); }
+
+// The entry of the face in use: its own name, or the installed face that a name which is not
+// installed (a Windows face) is drawn with; -1 when neither is listed.
+int CurrentFontEntry() {
+  const int index = g.InstalledFonts.IndexOf(g.FontName);
+  if (index >= 0) return index;
+  const auto file = platform::ResolveFontFace(g.FontName);
+  if (!file) return -1;
+  for (const std::string& name : file->families) {
+    const int entry = g.InstalledFonts.IndexOf(platform::Utf8ToCp932(name));
+    if (entry >= 0) return entry;
+  }
+  return -1;
+}
 
 void ComputeLayout() {
   const int n = FontCount();
@@ -118,10 +134,12 @@ void ChooseSize(int choice) {
   g.FontSizeBase = FontSizeForChoice(choice);
 }
 
-// The selected face, or the current one when the selection names no entry.
+// The selected face, or the current one when the selection names no entry or the face the
+// current name is drawn with.
 void ApplyFont() {
   const int index = FontChooser.FontChooserSelection - 1;
-  if (index >= 0 && index < FontCount()) g.FontName = g.InstalledFonts.items[static_cast<size_t>(index)];
+  if (index >= 0 && index < FontCount() && index != CurrentFontEntry())
+    g.FontName = g.InstalledFonts.items[static_cast<size_t>(index)];
   scene::BuildGlyphCache();
   CloseFontChooser();
 }
@@ -153,7 +171,7 @@ void OpenFontChooser() {
   FontChooser.FontChooserPage = 0;
   platform::FreeSoftImage(FontChooser.Image);
   FontChooser.Image = platform::NewArgbSoftImage(PanelWidth(), PanelHeight());
-  FontChooser.FontChooserSelection = g.InstalledFonts.IndexOf(g.FontName) + 1;
+  FontChooser.FontChooserSelection = CurrentFontEntry() + 1;
   FontChooser.FontChooserHover = 0;
   RenderFontChooser();
   FontChooser.FontChooserOpen = 1;
@@ -169,7 +187,8 @@ void CloseFontChooser() {
 
 void RenderFontChooser() {
   const int image = FontChooser.Image;
-  platform::ClearSoftImageToColor(image, 64, 64, 64, 244);
+  // Opaque: the settings under the panel must not show through its list.
+  platform::ClearSoftImageToColor(image, 64, 64, 64, 255);
   scene::FrameRectSoftImage(image, 0, 0, PanelWidth(), PanelHeight(), 0xFFFFFFFFu);
   DrawNames(image);
   DrawStrip(image);
