@@ -34,13 +34,14 @@ TEST_F(TestGame, NameEntryAndExitQuestion) {
   ASSERT_TRUE(RunUntilClickWait(300));
   Click();
   ASSERT_TRUE(RunUntilPanel(1, 60)) << "SETNAME opens the name entry";
-  // A half-width name is refused: the field empties and the panel stays.
+  // Half-width letters are refused as they are typed, and the panel says why.
   kt::InjectTextInput("Kai");
-  kt::InjectKey(kEnterKey, true);
-  ASSERT_TRUE(RunFrames(3));
-  kt::InjectKey(kEnterKey, false);
-  ASSERT_TRUE(RunFrames(1));
+  ASSERT_TRUE(RunFrames(2));
+  platform::AnsiString typed;
+  platform::GetTextInputString(screens::Dialog.NameInputHandle, &typed);
+  EXPECT_EQ(typed, "");
   EXPECT_EQ(core::g.ConfirmActive, 1);
+  EXPECT_NE(screens::Dialog.PanelText.find("\x91\x53\x8A\x70\x95\xB6\x8E\x9A"), std::string::npos);  // 全角文字
   EXPECT_EQ(StoredName(), "<none>");
   // 太郎 composed, then handed over and confirmed with Enter.
   kt::InjectTextEditing("\xE3\x81\x9F\xE3\x82\x8D\xE3\x81\x86");
