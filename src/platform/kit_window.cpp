@@ -178,7 +178,8 @@ SDL_Point PlaceNow() { return placing ? PlacingTarget(*placing) : WindowPlace();
 void kit_internal::WindowMoved(SDL_Point place) {
   const KitState& s = State();
   Sdl& sdl = S();
-  if (placing || !s.windowed || s.borderless || (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MAXIMIZED)) return;
+  if (!sdl.window || placing || !s.windowed || s.borderless) return;
+  if (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MAXIMIZED) return;
   if (sdl.expected_width >= ScreenWidthGet() || sdl.expected_height >= ScreenHeightGet()) return;
   sdl.framed_place.reset();
   sdl.reported_place = place;
