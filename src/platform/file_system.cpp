@@ -12,7 +12,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -186,37 +189,119 @@ std::optional<std::string_view> TemporaryOf(std::string_view name) {
   return name.substr(0, mark);
 }
 
-// Removes this user's regular temporary files in `folder` whose file `owned` accepts and that
-// are older than `min_age` seconds.
-int RemoveTemporaries(const std::string& folder,
-                      const std::function<bool(std::string_view)>& owned, time_t min_age) {
+// The names in `folder` of the temporary files made for the files that `owned` accepts.
+std::vector<std::string> FindTemporaries(const std::string& folder,
+                                         const std::function<bool(std::string_view)>& owned) {
+  std::vector<std::string> names;
   DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return 0;
-  const time_t now = ::time(nullptr);
-  int removed = 0;
+  if (!dir) return names;
   while (dirent* item = ::readdir(dir)) {
     const std::optional<std::string_view> leaf = TemporaryOf(item->d_name);
-    if (!leaf || !owned(*leaf)) continue;
-    const std::string path = JoinPath(folder, item->d_name);
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        now - st.st_mtime >= min_age && ::unlink(path.c_str()) == 0)
-      ++removed;
+    if (leaf && owned(*leaf)) names.emplace_back(item->d_name);
   }
   ::closedir(dir);
+  return names;
+}
+
+// Removes the temporary `name` of `folder` when it is this user's regular file, older than
+// `min_age` seconds.
+bool RemoveTemporary(const std::string& folder, const std::string& name, time_t min_age) {
+  const std::string path = JoinPath(folder, name);
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+         ::time(nullptr) - st.st_mtime >= min_age && ::unlink(path.c_str()) == 0;
+}
+
+int RemoveTemporaries(const std::string& folder,
+                      const std::function<bool(std::string_view)>& owned, time_t min_age) {
+  int removed = 0;
+  for (const std::string& name : FindTemporaries(folder, owned))
+    removed += RemoveTemporary(folder, name, min_age) ? 1 : 0;
   return removed;
 }
 
-void RemoveStaleTemporaries(const std::string& folder, const std::string& leaf) {
-  RemoveTemporaries(folder, [&](std::string_view of) { return of == leaf; }, kStaleTempSeconds + 1);
+// The temporaries that stood in `folder` at the first write into it in this process and were
+// made for the file `leaf`, taken from the record. A folder is read once, however many files
+// are written into it, so that writing many files stays linear.
+std::vector<std::string> TakeTemporariesFoundAtFirstWrite(const std::string& folder,
+                                                          const std::string& leaf) {
+  static std::mutex lock;
+  // By the folder's absolute path: the temporaries by the file they were made for.
+  static std::map<std::string, std::multimap<std::string, std::string>, std::less<>> found;
+  const std::lock_guard<std::mutex> hold(lock);
+  const auto [at, first] = found.try_emplace(AbsolutePath(folder));
+  if (first) {
+    for (std::string& name : FindTemporaries(folder, [](std::string_view) { return true; }))
+      at->second.emplace(std::string(*TemporaryOf(name)), std::move(name));
+  }
+  std::vector<std::string> names;
+  const auto [begin, end] = at->second.equal_range(leaf);
+  for (auto i = begin; i != end; ++i) names.push_back(std::move(i->second));
+  at->second.erase(begin, end);
+  return names;
 }
 
-// The mode a new file gets from an open with 0644: the umask applies.
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0644 & ~mask;
+// A temporary older than this was left by a writer that was killed, in this run or before.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& leaf) {
+  for (const std::string& name : TakeTemporariesFoundAtFirstWrite(folder, leaf))
+    RemoveTemporary(folder, name, kStaleTempSeconds + 1);
 }
+
+FileSystemCalls& Calls() {
+  static FileSystemCalls calls;
+  return calls;
+}
+
+int FlushFolderCall(int fd) { return Calls().flush_folder ? Calls().flush_folder(fd) : ::fsync(fd); }
+
+int RenameNoReplaceCall(const char* from, const char* to) {
+  if (Calls().rename_no_replace) return Calls().rename_no_replace(from, to);
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+int HardLinkCall(const char* from, const char* to) {
+  return Calls().hard_link ? Calls().hard_link(from, to) : ::link(from, to);
+}
+
+// The process's umask, read without changing it: a change, even for a moment, would give the
+// files other threads make meanwhile the wrong mode. Nothing when it cannot be read (no /proc).
+std::optional<mode_t> CurrentUmask() {
+  const int fd = OpenRegularFile("/proc/self/status");
+  if (fd < 0) return std::nullopt;
+  std::string status(4096, '\0');
+  const ssize_t got = ReadAt(fd, reinterpret_cast<uint8_t*>(status.data()), status.size(), 0);
+  ::close(fd);
+  status.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  const size_t line = status.find("\nUmask:");
+  if (line == std::string::npos) return std::nullopt;
+  char* end = nullptr;
+  const unsigned long mask = std::strtoul(status.c_str() + line + 7, &end, 8);
+  if (end == status.c_str() + line + 7 || mask > 0777) return std::nullopt;
+  return static_cast<mode_t>(mask);
+}
+
+// The mode a new file gets from an open with 0644: the umask applies. Nothing when the umask
+// is unknown: the temporary then keeps the mode it was made with, this user's alone.
+std::optional<mode_t> NewFileMode() {
+  const std::optional<mode_t> mask = CurrentUmask();
+  if (!mask) return std::nullopt;
+  return 0644 & ~*mask;
+}
+
+// Flushes the folder at the exact path `folder`; errno says why when it fails. A file system
+// that cannot flush a folder (EINVAL) has nothing more to flush.
+bool FlushFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = FlushFolderCall(fd) == 0 || errno == EINVAL;
+  const int error = errno;
+  const bool closed = ::close(fd) == 0;
+  if (closed) errno = error;
+  return closed && ok;
+}
+
+// Errors by which a file system says it does not offer a call at all.
+bool NotOffered(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 
 }  // namespace
 
@@ -325,12 +410,7 @@ bool RenameFile(std::string_view from, std::string_view to) {
 
 bool SyncFolder(std::string_view path) {
   std::optional<std::string> real = ResolvePath(path);
-  if (!real) return false;
-  const int fd = ::open(real->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  // A file system that cannot flush a folder (EINVAL) has nothing more to flush.
-  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
-  return ::close(fd) == 0 && ok;
+  return real && FlushFolder(*real);
 }
 
 bool CopyFile(std::string_view from, std::string_view to) {
@@ -519,7 +599,9 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, bool through_links)
   temp_ = JoinPath(folder_, leaf + std::string(kTempMark) + "XXXXXX");
   fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
   if (fd_ < 0) return;
-  ok_ = ::fchmod(fd_, exists ? (old.st_mode & 07777) : NewFileMode()) == 0;
+  // Read and write bits only: a set-id, sticky or execute bit is never carried over.
+  const std::optional<mode_t> mode = exists ? std::optional<mode_t>(old.st_mode & 0666) : NewFileMode();
+  ok_ = !mode || ::fchmod(fd_, *mode) == 0;
 }
 
 AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
@@ -554,8 +636,12 @@ bool AtomicFileWriter::Finish() {
     return false;
   }
   ok_ = false;  // finished: nothing more is written
-  // The new name is kept only once the folder itself is on the disc.
-  return SyncFolder(folder_);
+  // The file is in place, so the write has happened; only a power cut could still take the
+  // new name back until the folder itself is on the disc.
+  if (!FlushFolder(folder_))
+    std::fprintf(stderr, "%s: the folder %s could not be flushed after %s was written (%s)\n",
+                 program_invocation_short_name, folder_.c_str(), target_.c_str(), std::strerror(errno));
+  return true;
 }
 
 namespace {
@@ -613,15 +699,29 @@ bool RenameEntry(const std::string& from, const std::string& to) {
 }
 
 bool RenameEntryNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  if (RenameNoReplaceCall(from.c_str(), to.c_str()) == 0) return true;
+  if (!NotOffered(errno)) return false;
   // The link fails with EEXIST when anything stands at `to`; a link to a link links the link.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  if (::unlink(from.c_str()) == 0) return true;
-  const int error = errno;
-  ::unlink(to.c_str());
-  errno = error;
-  return false;
+  if (HardLinkCall(from.c_str(), to.c_str()) == 0) {
+    if (::unlink(from.c_str()) == 0) return true;
+    const int error = errno;
+    ::unlink(to.c_str());
+    errno = error;
+    return false;
+  }
+  if (!NotOffered(errno) && errno != EPERM) return false;
+  // Neither is offered: only this instance writes its folder (it holds the instance lock), so
+  // nothing takes the name between the look and the rename.
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return errno == ENOENT && ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+FileSystemCalls ReplaceFileSystemCalls(const FileSystemCalls& calls) {
+  return std::exchange(Calls(), calls);
 }
 
 int RemoveWriteTemporaries(const std::string& folder,

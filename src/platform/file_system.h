@@ -130,15 +130,18 @@ class AtomicFileWriter {
   // device there is refused (Refused(); nothing is made) and left as it is, and the rename
   // replaces the entry at `path` itself, never what a link names. `through_links` is for the
   // player's own folders, where a link may keep a file elsewhere: a link at `path` is then
-  // written through to its target. A file that exists keeps its mode, a new one gets 0644 less
-  // the umask. Temporary files left by a writer that was killed are removed when old enough.
+  // written through to its target. A file that exists keeps its read and write bits (never a
+  // set-id, sticky or execute bit), a new one gets 0644 less the umask. Temporary files left by
+  // a writer that was killed are removed when old enough; a folder is looked through for them
+  // once a run, at its first write.
   explicit AtomicFileWriter(const std::string& path, bool through_links = false);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
   // Appends bytes; false when the temporary could not be made or any write so far failed.
   bool Write(std::span<const uint8_t> bytes);
-  // Puts the file in place; true only when every step succeeded.
+  // Puts the file in place; true once it has its name. A folder that cannot be flushed after
+  // the rename is said on stderr but fails nothing: the file is written.
   bool Finish();
   // (Write and Finish leave errno ELOOP for a refused entry.)
   // Whether something other than a regular file stood at the path.
@@ -176,13 +179,26 @@ bool ReplaceRegularFile(const std::string& path, std::span<const uint8_t> bytes)
 bool RenameEntry(const std::string& from, const std::string& to);
 // As RenameEntry, but nothing that stands at `to` (a file, a link, an empty folder) is ever
 // replaced: the rename then fails with errno EEXIST. Where the file system cannot refuse in
-// the rename itself, a hard link is made at `to` and `from` removed.
+// the rename itself, a hard link is made at `to` and `from` removed; where it offers no hard
+// links either, `to` is looked at and a plain rename made (only for a folder that no other
+// program writes, as the instance lock keeps the saves).
 bool RenameEntryNoReplace(const std::string& from, const std::string& to);
 // Removes the temporary files that the atomic writes left in `folder` for the file names that
 // `owned` accepts, whatever their age (no writer may be running); the count removed. Only this
 // user's regular files of the writer's own naming are removed; a link is never followed.
 int RemoveWriteTemporaries(const std::string& folder,
                            const std::function<bool(std::string_view name)>& owned);
+
+// ----- The system calls under the writes and renames --------------------------------------------
+// A test puts in calls of its own to play a file system that cannot flush a folder or lacks a
+// kind of rename; a member left empty is the real call. Each returns 0, or -1 with errno set.
+struct FileSystemCalls {
+  int (*flush_folder)(int folder_fd) = nullptr;                          // fsync
+  int (*rename_no_replace)(const char* from, const char* to) = nullptr;  // renameat2, no replace
+  int (*hard_link)(const char* from, const char* to) = nullptr;          // link
+};
+// Puts `calls` in place of the ones in use, which it returns.
+FileSystemCalls ReplaceFileSystemCalls(const FileSystemCalls& calls);
 
 // ----- Private files ---------------------------------------------------------------------------
 // A folder only this user can enter (mode 0700), made new under `parent` with the name

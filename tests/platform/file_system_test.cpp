@@ -8,14 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
-
+#include <cstring>
 #include <ctime>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -223,22 +224,23 @@ TEST_F(FileSystem, AnOpenFileIsReadInRangesThatMustBeWhole) {
   EXPECT_FALSE(ReadOnlyFile().ReadAt(0, two));
 }
 
+// A file at `path` last changed `age` seconds ago.
+void MakeAged(const std::string& path, time_t age) {
+  std::ofstream(path) << "x";
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - age;
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
 // Stale temporary files of a killed writer are removed: only ones of our own pattern and old
 // enough; a fresh one may belong to a writer at work.
 TEST_F(FileSystem, StaleTemporaryFilesAreRemoved) {
   const std::string file = root + "/a.ini";
-  auto make = [&](const std::string& name, time_t age) {
-    const std::string path = root + "/" + name;
-    std::ofstream(path) << "x";
-    struct timespec times[2];
-    times[0].tv_sec = times[1].tv_sec = ::time(nullptr) - age;
-    times[0].tv_nsec = times[1].tv_nsec = 0;
-    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
-  };
-  make("a.ini.tmp-Ab12Cd", 3600);   // stale: removed
-  make("a.ini.tmp-Ef34Gh", 10);     // fresh: kept
-  make("a.ini.tmp-toolong", 3600);  // not our pattern: kept
-  make("b.ini.tmp-Ab12Cd", 3600);   // another file's: kept
+  MakeAged(root + "/a.ini.tmp-Ab12Cd", 3600);   // stale: removed
+  MakeAged(root + "/a.ini.tmp-Ef34Gh", 10);     // fresh: kept
+  MakeAged(root + "/a.ini.tmp-toolong", 3600);  // not our pattern: kept
+  MakeAged(root + "/b.ini.tmp-Ab12Cd", 3600);   // another file's: kept
   ASSERT_TRUE(WriteFileAtomically(file, std::vector<uint8_t>{'1'}));
   EXPECT_FALSE(std::filesystem::exists(root + "/a.ini.tmp-Ab12Cd"));
   EXPECT_TRUE(std::filesystem::exists(root + "/a.ini.tmp-Ef34Gh"));
@@ -246,36 +248,163 @@ TEST_F(FileSystem, StaleTemporaryFilesAreRemoved) {
   EXPECT_TRUE(std::filesystem::exists(root + "/b.ini.tmp-Ab12Cd"));
 }
 
+// A folder is looked through for stale temporaries once, at its first write: a later write
+// removes those found then for its own file and looks no further, so that writing many files
+// into one folder stays linear.
+TEST_F(FileSystem, AFolderIsSearchedForStaleTemporariesOnlyAtItsFirstWrite) {
+  MakeAged(root + "/b.ini.tmp-Ab12Cd", 3600);
+  ASSERT_TRUE(WriteFileAtomically(root + "/a.ini", Bytes("1")));
+  EXPECT_TRUE(std::filesystem::exists(root + "/b.ini.tmp-Ab12Cd"));  // another file's: kept
+  MakeAged(root + "/a.ini.tmp-Zz99Yy", 3600);  // left after the search: not seen
+  ASSERT_TRUE(WriteFileAtomically(root + "/b.ini", Bytes("2")));
+  ASSERT_TRUE(WriteFileAtomically(root + "/a.ini", Bytes("3")));
+  EXPECT_FALSE(std::filesystem::exists(root + "/b.ini.tmp-Ab12Cd"));
+  EXPECT_TRUE(std::filesystem::exists(root + "/a.ini.tmp-Zz99Yy"));
+  // Each folder has its own first write.
+  std::filesystem::create_directory(root + "/sub");
+  MakeAged(root + "/sub/a.ini.tmp-Ab12Cd", 3600);
+  ASSERT_TRUE(WriteFileAtomically(root + "/sub/a.ini", Bytes("4")));
+  EXPECT_FALSE(std::filesystem::exists(root + "/sub/a.ini.tmp-Ab12Cd"));
+}
+
+// Plays a file system with other calls for as long as it lives.
+class PlayedCalls {
+ public:
+  explicit PlayedCalls(const FileSystemCalls& calls) : real_(ReplaceFileSystemCalls(calls)) {}
+  ~PlayedCalls() { ReplaceFileSystemCalls(real_); }
+  PlayedCalls(const PlayedCalls&) = delete;
+  PlayedCalls& operator=(const PlayedCalls&) = delete;
+
+ private:
+  FileSystemCalls real_;
+};
+
+int NoSuchRename(const char*, const char*) {
+  errno = EINVAL;
+  return -1;
+}
+
+int NoHardLinks(const char*, const char*) {
+  errno = EPERM;
+  return -1;
+}
+
 // A rename that may not replace: whatever stands at the new name (a file, a link, even a
 // dangling one, an empty folder) stays and the old name keeps its file; a link is moved
-// itself, never followed.
+// itself, never followed. The same where the file system lacks the rename that refuses, and
+// where it lacks hard links too (some network and user-space mounts).
 TEST_F(FileSystem, ARenameWithoutReplacingNeverTakesAnExistingName) {
   namespace fs = std::filesystem;
+  struct Mount { const char* what; FileSystemCalls calls; };
+  const Mount mounts[] = {
+      {"full", {}},
+      {"no rename without replacing", {.rename_no_replace = NoSuchRename}},
+      {"neither that rename nor hard links", {.rename_no_replace = NoSuchRename, .hard_link = NoHardLinks}},
+  };
   const std::string from = root + "/from", to = root + "/to";
-  for (const char* what : {"file", "link", "dangling link", "empty folder"}) {
+  for (const Mount& mount : mounts) {
+    SCOPED_TRACE(mount.what);
+    PlayedCalls played(mount.calls);
+    for (const char* what : {"file", "link", "dangling link", "empty folder"}) {
+      fs::remove_all(to);
+      std::ofstream(from) << "moved";
+      const std::string kind = what;
+      if (kind == "file") std::ofstream(to) << "kept";
+      if (kind == "link") fs::create_symlink(root + "/Game/Save/Data.BIN", to);
+      if (kind == "dangling link") fs::create_symlink(root + "/absent", to);
+      if (kind == "empty folder") fs::create_directory(to);
+      errno = 0;
+      EXPECT_FALSE(RenameEntryNoReplace(from, to)) << what;
+      EXPECT_EQ(errno, EEXIST) << what;
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(from))) << what;
+      EXPECT_EQ(fs::symlink_status(to).type(), kind == "file" ? fs::file_type::regular
+                                                : kind == "empty folder" ? fs::file_type::directory
+                                                                         : fs::file_type::symlink) << what;
+    }
+    EXPECT_EQ(ReadWholeFile(root + "/Game/Save/Data.BIN"), std::vector<uint8_t>({'1', '2', '3', '4', '5'}));
+    EXPECT_FALSE(fs::exists(root + "/absent"));
     fs::remove_all(to);
-    std::ofstream(from) << "moved";
-    const std::string kind = what;
-    if (kind == "file") std::ofstream(to) << "kept";
-    if (kind == "link") fs::create_symlink(root + "/Game/Save/Data.BIN", to);
-    if (kind == "dangling link") fs::create_symlink(root + "/absent", to);
-    if (kind == "empty folder") fs::create_directory(to);
-    errno = 0;
-    EXPECT_FALSE(RenameEntryNoReplace(from, to)) << what;
-    EXPECT_EQ(errno, EEXIST) << what;
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(from))) << what;
-    EXPECT_EQ(fs::symlink_status(to).type(), kind == "file" ? fs::file_type::regular
-                                              : kind == "empty folder" ? fs::file_type::directory
-                                                                       : fs::file_type::symlink) << what;
+    ASSERT_TRUE(RenameEntryNoReplace(from, to));
+    EXPECT_FALSE(fs::exists(from));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(to)));
+    fs::create_symlink(root + "/absent", from);
+    ASSERT_TRUE(RenameEntryNoReplace(from, root + "/moved-link"));
+    EXPECT_TRUE(fs::is_symlink(root + "/moved-link"));
+    fs::remove_all(to);
+    fs::remove(root + "/moved-link");
   }
-  EXPECT_EQ(ReadWholeFile(root + "/Game/Save/Data.BIN"), std::vector<uint8_t>({'1', '2', '3', '4', '5'}));
-  EXPECT_FALSE(fs::exists(root + "/absent"));
-  fs::remove_all(to);
-  ASSERT_TRUE(RenameEntryNoReplace(from, to));
-  EXPECT_FALSE(fs::exists(from));
-  fs::create_symlink(root + "/absent", from);
-  ASSERT_TRUE(RenameEntryNoReplace(from, root + "/moved-link"));
-  EXPECT_TRUE(fs::is_symlink(root + "/moved-link"));
+}
+
+// Once the new file has its name the write has happened: a folder that cannot be flushed
+// afterwards is said on stderr, with the folder and the cause, and the write is a success.
+TEST_F(FileSystem, AFolderThatCannotBeFlushedAfterTheRenameLeavesTheWriteDone) {
+  const std::string file = root + "/save01.sav";
+  PlayedCalls played({.flush_folder = [](int) {
+    errno = EIO;
+    return -1;
+  }});
+  testing::internal::CaptureStderr();
+  const bool written = WriteFileAtomically(file, Bytes("new"));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(written);
+  EXPECT_EQ(ReadWholeFile(file), Bytes("new"));
+  EXPECT_NE(said.find(root), std::string::npos) << said;
+  EXPECT_NE(said.find(std::strerror(EIO)), std::string::npos) << said;
+  EXPECT_EQ(ListFolder(root).size(), 2u);  // Game, save01.sav: no temporary
+  EXPECT_FALSE(SyncFolder(root));  // the flush itself still says it failed
+}
+
+// A file keeps only the read and write bits of the one it replaces (never a set-id, sticky or
+// execute bit); a new file gets 0644 less the umask.
+TEST_F(FileSystem, AtomicWritesGiveAtMostReadAndWriteBits) {
+  const std::string file = root + "/save02.sav";
+  const struct { mode_t old, now; } modes[] = {{04755, 0644}, {02660, 0660}, {01666, 0666}, {0600, 0600}};
+  for (const auto& m : modes) {
+    ASSERT_TRUE(WriteFileAtomically(file, Bytes("old")));
+    ASSERT_EQ(::chmod(file.c_str(), m.old), 0);
+    ASSERT_TRUE(WriteFileAtomically(file, Bytes("new")));
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, m.now) << std::oct << m.old;
+  }
+  const mode_t saved = ::umask(027);
+  std::filesystem::remove(file);
+  const bool written = WriteFileAtomically(file, Bytes("new"));
+  ::umask(saved);
+  ASSERT_TRUE(written);
+  struct stat st;
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// The umask is read, never changed: a file another thread makes while new files are written
+// always gets the mode the umask gives. (In memory where it can, so that many writes are quick.)
+TEST_F(FileSystem, WritingANewFileLeavesTheUmaskAlone) {
+  std::string folder = root;
+  if (const auto shm = MakePrivateFolder("/dev/shm", "kyve-fs-")) folder = *shm;
+  const mode_t saved = ::umask(022);
+  std::atomic<bool> done{false}, widened{false};
+  auto probe = [&](const std::string& name) {
+    const std::string path = folder + "/" + name;
+    while (!done && !widened) {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      struct stat st;
+      if (fd >= 0 && ::fstat(fd, &st) == 0 && (st.st_mode & 0777) != 0644) widened = true;
+      if (fd >= 0) ::close(fd);
+      ::unlink(path.c_str());
+    }
+  };
+  std::thread others[] = {std::thread(probe, "probe1"), std::thread(probe, "probe2")};
+  const std::string file = folder + "/new.sav";
+  for (int i = 0; i < 5000 && !widened; ++i) {
+    EXPECT_TRUE(WriteFileAtomically(file, Bytes("new")));
+    ::unlink(file.c_str());
+  }
+  done = true;
+  for (std::thread& other : others) other.join();
+  ::umask(saved);
+  if (folder != root) RemovePrivateFolder(folder);
+  EXPECT_FALSE(widened) << "a file made meanwhile got the mode without the umask";
 }
 
 }  // namespace
