@@ -23,7 +23,7 @@ class BacklogChapter : public TestGame {
  protected:
   void SetUp() override {
     TestGame::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     Played.clear();
     Backlog.PlayVoice = RecordVoice;
     StartChapter("BACKLOG");

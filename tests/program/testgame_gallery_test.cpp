@@ -20,7 +20,7 @@ class GalleryChapter : public TestGame {
  protected:
   void SetUp() override {
     TestGame::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     Played.clear();
     Viewer.PlayBgm = [](int n) { Played.push_back(n); };
     StartChapter("GALLERY");
