@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "core/game_config.h"
-#include "platform/exact_remove.h"
 #include "platform/file_system.h"
 #include "screens/save_files.h"
 #include "screens/save_game_state.h"
