@@ -57,12 +57,22 @@ constexpr int kCfgPreferMeiryo = 15;
 constexpr int kCfgFontSize = 16;
 constexpr int kCfgPitchX = 17;            // character pitch of window type 0; the credits' text size
 constexpr int kCfgPitchY = 18;
-constexpr int kCfgBareName = 41;  // non-zero: the name shows without its plate and goes at the page end
+constexpr int kCfgWindowY = 24;           // y of window type 0
+constexpr int kCfgTextWidth = 25;         // text area width of window type 0
+constexpr int kCfgType1PitchX = 29;       // character pitch of window type 1
+constexpr int kCfgNameWithoutPlate = 41;  // non-zero: the name shows without its plate and goes at the page end
+constexpr int kCfgNameCentred = 42;
 constexpr int kCfgNamePlateWidth = 47;
 constexpr int kCfgNamePlateHeight = 48;
+constexpr int kCfgNameX = 49;             // the name inside its plate
+constexpr int kCfgNameY = 50;
 constexpr int kCfgSpeakerBracketMode = 51;
+constexpr int kCfgQuickButtonsOnScreen = 52;
+constexpr int kCfgQuickButtonX = 53;      // 16 x positions
+constexpr int kCfgQuickButtonY = 69;      // 16 y positions
 constexpr int kCfgClickIconFrames = 85;
-constexpr int kCfgMessageWaitMode = 92;
+constexpr int kCfgIndent = 90;            // non-zero: rows after a page's first begin two columns in
+constexpr int kCfgMessageWaitMode = 92;   // a MessageWaitMode value
 constexpr int kCfgWindowResizeMode = 94;
 constexpr int kCfgSavePanelWidth = 111;
 constexpr int kCfgSavePanelHeight = 112;
@@ -87,6 +97,17 @@ constexpr int kCfgVoiceVolumes = 225;     // 16 volumes, one per HotRectName; 0 
 constexpr int kCfgCharacterX = 241;       // 15 x positions, S70 to S84
 constexpr int kCfgCharacterXUnit = 256;   // 0 built-in positions, 1 percent of the width, else pixels
 constexpr int kCfgKeyDisable = 257;
+
+// Values of Cfg[kCfgMessageWaitMode] (the compiler's MessageWaitMode): how message lines wait.
+constexpr int32_t kMessageWaitEveryLine = 0;        // a click after every message line
+constexpr int32_t kMessageWaitEveryPage = 1;        // lines run on; a page wait waits as long as the text
+constexpr int32_t kMessageWaitPageOrEmptyLine = 2;  // as 1, and an empty line after a message ends the page
+
+// Values of Cfg[kCfgSpeakerBracketMode] (the compiler's SpeakerBracketMode): what a line that
+// begins with the opening bracket becomes.
+constexpr int32_t kBracketsPlain = 0;      // an ordinary message line
+constexpr int32_t kBracketsSpeaker = 1;    // the name between the brackets is the speaker
+constexpr int32_t kBracketsWholeLine = 2;  // the whole line is the speaker
 
 // Values of Cfg[kCfgCharacterPlacement]: where a standing character's body goes down the screen.
 constexpr int32_t kPlaceOnBottom = 0;  // it stands on the screen bottom
