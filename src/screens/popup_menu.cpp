@@ -164,8 +164,8 @@ void RunItem(int label) {
         ShowNotice(kMessageTitle, kDialogTitle);
       }
       break;
-    case 8: OpenSaveLoadScreen(1); break;
-    case 9: OpenSaveLoadScreen(0); break;
+    case 8: OpenSaveLoadScreen(kSaveMode); break;
+    case 9: OpenSaveLoadScreen(kLoadMode); break;
     case 10: OpenConfigScreen(); break;
     case 11: SetScreenMode(core::kWindowed); break;
     default: break;

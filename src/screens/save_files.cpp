@@ -669,7 +669,7 @@ void CommandLoad(uint8_t n) {
   if (n != 0) {
     LoadSave(n);
   } else {
-    OpenSaveLoadScreen(0);
+    OpenSaveLoadScreen(kLoadMode);
   }
 }
 
