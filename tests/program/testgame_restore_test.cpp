@@ -4,6 +4,7 @@
 #include "scene/engine_vars.h"
 #include "scene/text_images.h"
 #include "screens/screen_modes.h"
+#include "script/engine_variables.h"
 
 namespace {
 
@@ -12,14 +13,14 @@ using namespace testgame;
 // The screen above the message window, where the characters stand.
 Frame AboveWindow() {
   const Frame screen = Screen();
-  return Frame(screen.begin(), screen.begin() + static_cast<ptrdiff_t>(std::clamp(scene::SVar(185), 0, kH)) * kW);
+  return Frame(screen.begin(), screen.begin() + static_cast<ptrdiff_t>(std::clamp(scene::SVar(script::kSWindowY), 0, kH)) * kW);
 }
 
 
 // The pixels of the message window's text area on the screen.
 Frame TextArea() {
-  const int left = scene::SVar(184) + scene::SVar(186);
-  const int top = scene::SVar(185) + scene::SVar(187);
+  const int left = scene::SVar(script::kSWindowX) + scene::SVar(script::kSTextX);
+  const int top = scene::SVar(script::kSWindowY) + scene::SVar(script::kSTextY);
   const Frame screen = Screen();
   Frame area;
   for (int y = std::max(top, 0); y < std::min(top + scene::SVar(189), kH); ++y)
@@ -32,9 +33,9 @@ class RestoreTest : public TestGame {
  protected:
   // Both ways of a screen-mode switch: maximised, then the window again.
   static void SwitchModes() {
-    ASSERT_EQ(screens::SetScreenMode(2), 0);
+    ASSERT_EQ(screens::SetScreenMode(core::kMaximised), 0);
     ASSERT_TRUE(RunFrames(1));
-    ASSERT_EQ(screens::SetScreenMode(0), 0);
+    ASSERT_EQ(screens::SetScreenMode(core::kWindowed), 0);
     ASSERT_TRUE(RunFrames(1));
   }
 };
