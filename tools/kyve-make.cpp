@@ -38,7 +38,7 @@ constexpr const char* kUsage =
     "  --list FILE  sources listed in FILE, one path a line (relative paths from FILE's\n"
     "               folder, empty lines and lines starting with ';' skipped), in order\n"
     "  --all        compile every script (mode 3); by default (mode 2) a script whose\n"
-    "               compiled file is newer than its source is not compiled again\n"
+    "               compiled file is newer than its source and _DEF.S is not compiled again\n"
     "  --export-sprites      write every character group of the set script _sprset as\n"
     "               a 32-bit bitmap NAME.BMP (NAME the group's '#' line), the first picture\n"
     "               centred on the bottom edge of a screen-sized picture, white with alpha 0\n"
@@ -48,17 +48,19 @@ constexpr const char* kUsage =
     "  --help       this text\n"
     "\n"
     "Without SOURCE or --list, every .S file of GAME_DIR is taken, sorted by upper-cased\n"
-    "name. The global macros come from the script _DEF: when SOURCE or --list is given,\n"
-    "_DEF.S must be listed with the other sources (without it the run fails and no\n"
-    "archive is written).\n"
-    "Errors go to stderr as FILE:LINE: message, warnings (such as text that is not Shift-JIS)\n"
+    "name; no source at all (none in GAME_DIR, none in the list) is an error and the\n"
+    "archive is left as it is. The global macros come from the script _DEF: when SOURCE or\n"
+    "--list is given, _DEF.S must be listed with the other sources (without it the run\n"
+    "fails and no archive is written); a change of _DEF.S rebuilds every script.\n"
+    "Errors go to stderr as FILE:LINE: message, warnings (such as text that is not Shift-JIS,\n"
+    "or a command word that runs on into letters: @SPRITE is read as @SPR followed by ITE)\n"
     "as FILE:LINE: warning: message. A script with errors gets no .CMP file, so every run\n"
     "compiles and reports it again, and the archive is not written while any script has one.\n"
     "Each file is written whole under a temporary name and renamed into place, and only over\n"
     "a regular file: a link, folder or device at a .CMP, archive or bitmap name (or a link at\n"
     "GAME_DIR/BMP) is reported and left alone.\n"
-    "The exit status is 1 when any script had an error or a file could not be written, 2 for\n"
-    "a bad command line.\n";
+    "The exit status is 1 when there was no source, any script had an error or a file could\n"
+    "not be written, 2 for a bad command line.\n";
 
 // The tool's export modes: 1 the character groups, 0 the background composites.
 constexpr int kNoExport = -1;
@@ -221,6 +223,15 @@ int main(int argc, char** argv) {
   }
   if (options.sources.empty() && options.list_file.empty()) {
     sources = ScanGameFolder(options.game_dir);
+  }
+  // An archive without scripts would stop the game from starting: the old one stays.
+  if (sources.empty()) {
+    const bool listed = !options.list_file.empty();
+    std::fprintf(stderr, "kyve-make: %s: no script sources (.S files)%s; %s is left as it is\n",
+                 (listed ? options.list_file : options.game_dir).c_str(),
+                 listed ? " listed" : " in the folder",
+                 platform::JoinPath(options.game_dir, script::kScriptArchiveName).c_str());
+    return 1;
   }
 
   const std::vector<std::string> problems = script::ListScriptSources(sources);

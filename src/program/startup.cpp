@@ -35,6 +35,7 @@
 #include "screens/staff_roll.h"
 #include "screens/system_dialog.h"
 #include "screens/save_files.h"
+#include "screens/save_recovery.h"
 #include "screens/saveload_screen.h"
 #include "screens/screens_state.h"
 #include "screens/title_hooks.h"
@@ -266,6 +267,7 @@ int InitGame() {
     g.QuitRequested = 1;
     return 1;
   }
+  screens::RecoverSaveFolder();
   scene::CreateMessageLists();
   // The slots take their code as scripts are loaded.
   screens::LoadSystemMessages();

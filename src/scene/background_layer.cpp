@@ -35,10 +35,6 @@ int HexDigitTimes16(char c) {
   return 255;
 }
 
-bool IsSolidBackgroundName(std::string_view n) {
-  return !n.empty() && n[0] == 'S' && (n.size() == 4 || n.size() == 5);
-}
-
 // One layer line of a composite: the file and its offsets (offsets only after a ',').
 struct RuleLayer {
   AnsiString file;
@@ -79,6 +75,18 @@ void ReplaceGraph(int32_t* graph, int soft) {
 void FreeZoomPicture(ZoomLayers& z) {
   platform::FreeSoftImage(z.picture);
   z.picture = -1;
+}
+
+// A composite whose base line is empty, or missing, has no base picture: its parts lie on a
+// transparent picture of the screen size, and nothing of the background before stays.
+bool HasNoBase(const std::vector<AnsiString>& lines) { return lines.empty() || lines[0].empty(); }
+
+void PasteNoZoomBase() {
+  ZoomLayers& z = Scene.zoom;
+  FreeZoomPicture(z);
+  z.picture = NewEmptyScreenImage();
+  SetSVar(script::kSZoomPictureWidth, ScreenWidth());
+  SetSVar(script::kSZoomPictureHeight, ScreenHeight());
 }
 
 // While the zoom is active a composite's base goes into the zoom picture through the cache of
@@ -134,6 +142,7 @@ bool ShowZoomedBackground(const AnsiString& n, int effect) {
     FreeZoomPicture(z);
     z.picture = resources::LoadImage(n);
   } else {
+    if (HasNoBase(lines)) PasteNoZoomBase();
     for (size_t i = 0; i < lines.size(); ++i) {
       if (lines[i].empty()) continue;
       if (i == 0) {
@@ -207,6 +216,7 @@ void DrawZoomedBackground(int32_t x, int32_t y) {
 int ZoomPictureOf(const AnsiString& shown, int cached) {
   // A solid colour has no picture to read again: its own image stands in for it.
   if (Scene.background.solidImage != -1) return DuplicateSoftImage(Scene.background.solidImage);
+  if (shown.empty()) return NewEmptyScreenImage();  // a composite without a base
   if (cached != -1 && SVar(script::kSPictureTint) == 0) {
     const int copy = platform::NewSoftImageCopy(cached);
     if (copy != -1) return copy;
@@ -259,7 +269,7 @@ int32_t ParseColorDigits(std::string_view text) {
 
 void ShowBackground(std::string_view name, int effect) {
   BackgroundLayer& bg = Scene.background;
-  const AnsiString n = Screens.FilterCgName(name, 1);
+  const AnsiString n = ShownBackgroundName(name);
   bg.BackgroundName = AnsiString(name);
   if (bg.BackgroundName.empty()) return;
   platform::FreeSoftImage(bg.solidImage);
@@ -271,12 +281,9 @@ void ShowBackground(std::string_view name, int effect) {
   int shownSoft = -1;  // the picture cache's entry for `shown`
   int32_t width = 0;
   int32_t height = 0;
-  if (IsSolidBackgroundName(n)) {
+  if (IsBackgroundColorName(n)) {
     bg.partCount = 0;
-    const int32_t rgb = ParseColorDigits(std::string_view(n).substr(1));
-    bg.solidImage = platform::NewXrgbSoftImage(ScreenWidth(), ScreenHeight());
-    platform::ClearSoftImageToColor(bg.solidImage, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF,
-                                    rgb & 0xFF, 255);
+    bg.solidImage = MakeBackgroundColorImage(n);
     if (bg.solidImage != bg.soft) {
       FlushBackgroundParts();
       ReplaceGraph(&bg.graph, bg.solidImage);
@@ -287,8 +294,16 @@ void ShowBackground(std::string_view name, int effect) {
   } else if (n[0] == '#') {
     std::vector<AnsiString> lines;
     // An entry that is not listed leaves the whole previous background, parts included.
-    if (!FindBackgroundEntry(n, &lines, VVar(900) != 0)) return;
+    if (!BackgroundEntryLines(n, &lines, true)) return;
     bg.partCount = 0;
+    if (HasNoBase(lines)) {
+      platform::FreeGraph(bg.graph);
+      bg.graph = -1;
+      bg.soft = -1;
+      shown.clear();
+      width = ScreenWidth();
+      height = ScreenHeight();
+    }
     for (size_t i = 0; i < lines.size(); ++i) {
       if (lines[i].empty()) {
         // An empty line leaves its place empty, so no part of an earlier entry stays drawn.
@@ -403,6 +418,19 @@ void ClearZoomLayers() {
   for (int n = 150; n <= 154; ++n) SetSVar(n, 0);
 }
 
+bool IsBackgroundColorName(std::string_view name) {
+  return !name.empty() && name[0] == 'S' && (name.size() == 4 || name.size() == 5);
+}
+
+int MakeBackgroundColorImage(std::string_view name) {
+  const int32_t rgb = ParseColorDigits(name.substr(std::min<size_t>(1, name.size())));
+  const int image = platform::NewXrgbSoftImage(ScreenWidth(), ScreenHeight());
+  platform::ClearSoftImageToColor(image, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
+  return image;
+}
+
+AnsiString ShownBackgroundName(std::string_view name) { return Screens.FilterCgName(name, 1); }
+
 bool IsOverlayColorName(std::string_view name) { return name.size() == 5 && name[0] == 'S'; }
 
 int MakeOverlayColorImage(std::string_view name) {
@@ -413,8 +441,8 @@ int MakeOverlayColorImage(std::string_view name) {
   return image;
 }
 
-bool BackgroundEntryLines(const AnsiString& name, std::vector<AnsiString>* lines) {
-  return FindBackgroundEntry(name, lines, false);
+bool BackgroundEntryLines(const AnsiString& name, std::vector<AnsiString>* lines, bool as_shown) {
+  return FindBackgroundEntry(name, lines, as_shown && VVar(900) != 0);
 }
 
 void ShowOverlay(std::string_view name, int effect) {

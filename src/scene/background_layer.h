@@ -11,6 +11,12 @@
 namespace scene {
 
 void ShowBackground(std::string_view name, int effect);
+// A background name as the screen shows it: through the game's picture-name filter.
+platform::AnsiString ShownBackgroundName(std::string_view name);
+// A shown name "S" + three or four characters stands for a screen-sized colour; the opaque
+// image (the caller frees it) in the colour of characters 2 to 4.
+bool IsBackgroundColorName(std::string_view name);
+int MakeBackgroundColorImage(std::string_view name);
 // The BG, GRA and BGKEEP commands outside the credits roll: the speaker is emptied, effects
 // switched off by the player become effect 4, characters are cleared unless kept.
 void BackgroundCommand(bool keep_characters, int32_t effect, std::string_view name);
@@ -22,8 +28,10 @@ void ShowOverlay(std::string_view name, int effect);
 // (the caller frees it) in the red, green, blue and alpha of the digits.
 bool IsOverlayColorName(std::string_view name);
 int MakeOverlayColorImage(std::string_view name);
-// The layer lines of a '#' background entry as stored (base first, at most five), or false.
-bool BackgroundEntryLines(const platform::AnsiString& name, std::vector<platform::AnsiString>* lines);
+// The layer lines of a '#' background entry (base first, at most five), or false: as stored,
+// or `as_shown`, where a file's trailing '_' is dropped while the variant switch V900 is on.
+bool BackgroundEntryLines(const platform::AnsiString& name, std::vector<platform::AnsiString>* lines,
+                          bool as_shown);
 // Draws the background (plain with its parts, or zoomed) with its top-left at (x, y).
 void DrawBackgroundLayer(int32_t x, int32_t y);
 // Draws the overlay with transparency at (x, y).

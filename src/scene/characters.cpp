@@ -277,6 +277,22 @@ void KeepLayoutMove(CharacterSlot& s, const CharacterSlot& old) {
   s.y = WrapInt32(int64_t{s.y} + old.y - old.baseY);
 }
 
+// A layout slot that CHAR turned into a fixed slot may name a composite: it is made again from
+// its set entry, its body centred on x with the entry's offsets and y below the placement.
+// Fixed slots draw the body alone.
+void SetCompositeCharacter(int slot, int32_t x, int32_t y) {
+  CharacterSlot& s = Layer().slots[slot];
+  s.y = 0;
+  ShowCompositeSlot(s, Screens.FilterCgName(s.name, 2), x);
+  if (s.entries[0] == -1) return;
+  s.y = WrapInt32(int64_t{s.y} + y);
+  s.zoomCentreY = WrapInt32(int64_t{s.y} + s.height / 2);
+  SetSVar(100 + slot, 0);
+  SetSVar(105 + slot, 0);
+  s.alpha = 255;
+  s.zoom = 0;
+}
+
 }  // namespace
 
 void SetShownCharacterCount(int32_t count) { Layer().shownCount = std::clamp(count, -1, kLayoutSlots); }
@@ -356,15 +372,20 @@ void DeleteCharacter(int slot) {
   c.slots[slot].name.clear();
 }
 
-// A slot whose name cannot be loaded as a plain picture (a composite of a former layout slot)
-// loses its entry: the caches were emptied, and the next body loaded would take it.
+// Slots are placed as CHAR placed them, from S70 + slot and S55 + slot. A slot whose picture
+// cannot be loaded loses its entry: the caches were emptied, and the next body loaded would
+// take it.
 void RebuildCharacters() {
   for (int slot = 0; slot < kCharacterSlots; ++slot) {
     CharacterSlot& s = Layer().slots[slot];
     s.entries[0] = -1;
     if (s.name.empty()) continue;
     const AnsiString name = s.name;
-    SetCharacter(slot, name, SVar(script::kSCharacterX + slot), SVar(55 + slot));
+    if (name[0] == '#') {
+      SetCompositeCharacter(slot, SVar(script::kSCharacterX + slot), SVar(55 + slot));
+    } else {
+      SetCharacter(slot, name, SVar(script::kSCharacterX + slot), SVar(55 + slot));
+    }
   }
 }
 

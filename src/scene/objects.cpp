@@ -38,8 +38,10 @@ void LoadObjectPicture(int object) {
   Scene.ObjectGraphs[object] = platform::GraphFromSoftImage(Scene.ObjectImages[object]);
 }
 
+// An object hidden through its layer has a graph too: deleted, it must not come back when the
+// layer is shown again.
 void DeleteOneObject(int object) {
-  if (SVar(ObjectVar(object, kLayer)) != 0) FreeObjectGraph(object);
+  FreeObjectGraph(object);
   SetSVar(ObjectVar(object, kLayer), 0);
   Scene.ObjectNames[object].clear();
 }
@@ -47,16 +49,6 @@ void DeleteOneObject(int object) {
 void PlaceObject(int object, int64_t x, int64_t y) {
   SetSVar(ObjectVar(object, kX), WrapInt32(x));
   SetSVar(ObjectVar(object, kY), WrapInt32(y));
-}
-
-// Frees every object's graph and makes it again from the name, for the hidden objects too
-// or only for those on a layer.
-void ReloadObjectGraphs(bool hidden_too) {
-  for (int i = 0; i < kScriptObjects; ++i) {
-    FreeObjectGraph(i);
-    const bool wanted = hidden_too || SVar(ObjectVar(i, kLayer)) != 0;
-    if (wanted && !Scene.ObjectNames[i].empty()) LoadObjectPicture(i);
-  }
 }
 
 // Skipping and the player's effects-off setting (G62) run the animations four times faster.
@@ -104,9 +96,14 @@ void ClearObjects() {
   }
 }
 
-void RebuildObjects() { ReloadObjectGraphs(false); }
-
-void RestoreObjectGraphs() { ReloadObjectGraphs(true); }
+// Objects hidden through their layer keep their names and may be shown again at any time, so
+// they get their graphs too.
+void RebuildObjects() {
+  for (int i = 0; i < kScriptObjects; ++i) {
+    FreeObjectGraph(i);
+    if (!Scene.ObjectNames[i].empty()) LoadObjectPicture(i);
+  }
+}
 
 void AnimateObject(int mode, int object, int time, int x, int y) {
   if (!ValidObject(object)) return;

@@ -16,11 +16,8 @@ void SetObject(int object, std::string_view name, int x, int y);
 void DeleteScriptObject(int object);
 // Empties every object's name and frees its graph (the object mode above 3).
 void ClearObjects();
-// Makes the graphs of the shown objects again from their names (after a load).
+// Makes the graphs of every named object again from its name (a load, the graphics restore).
 void RebuildObjects();
-// Makes the graphs of every named object again (the graphics restore): an object hidden by
-// setting its layer to 0 keeps its name and may be shown again at any time.
-void RestoreObjectGraphs();
 // Moves or fades object `object` over `time` ms in nested frames: mode 0 in from (x, y) to its
 // present place, 1 out to (x, y), 2 a move to (x, y).
 void AnimateObject(int mode, int object, int time, int x, int y);

@@ -25,12 +25,6 @@ namespace scene {
 
 namespace {
 
-int NewScreenImage() {
-  const int image = platform::NewArgbSoftImage(core::g.Config.ScreenWidth, core::g.Config.ScreenHeight);
-  platform::ClearSoftImageToColor(image, 0, 0, 0, 0);
-  return image;
-}
-
 int Snapshot() { return Scene.snapshot; }
 
 // Layer line i of a composite background: the base (i = 0) whole, a part with its offsets. A
@@ -39,15 +33,23 @@ SpritePart CompositeLayer(const std::vector<AnsiString>& lines, size_t i) {
   return i == 0 ? SpritePart{lines[0], 0, 0} : ParseSpritePart(lines[i]);
 }
 
+// The background the screen shows: the name through the filter, a solid colour as its layer
+// makes it, a composite's lines as shown.
 void SnapshotBackground() {
-  const AnsiString& name = Scene.background.BackgroundName;
-  if (name.empty()) return;
-  if (name[0] != '#') {
+  if (Scene.background.BackgroundName.empty()) return;
+  const AnsiString name = ShownBackgroundName(Scene.background.BackgroundName);
+  if (IsBackgroundColorName(name)) {
+    const int image = MakeBackgroundColorImage(name);
+    BlitSoftImage(Snapshot(), 0, 0, image);
+    platform::FreeSoftImage(image);
+    return;
+  }
+  if (name.empty() || name[0] != '#') {
     BlitSoftImage(Snapshot(), 0, 0, LoadPicture(name, nullptr, nullptr));
     return;
   }
   std::vector<AnsiString> lines;
-  if (!BackgroundEntryLines(name, &lines)) return;
+  if (!BackgroundEntryLines(name, &lines, true)) return;
   for (size_t i = 0; i < lines.size(); ++i) {
     const SpritePart part = CompositeLayer(lines, i);
     if (part.file.empty()) continue;
@@ -151,7 +153,7 @@ void BlendChoicesToSnapshot(int32_t image) {
 
 int CaptureSceneSnapshot() {
   FreeSceneSnapshot();
-  Scene.snapshot = NewScreenImage();
+  Scene.snapshot = NewEmptyScreenImage();
   const int mode = core::g.GameMode;
   if (mode == core::kModeClickMap) {
     BlendSoftImage(Snapshot(), 0, 0, Choices.MapBaseImage);
@@ -176,13 +178,13 @@ int CaptureSceneSnapshot() {
 
 int MakeCompositeGraphic(std::string_view name) {
   const AnsiString upper = platform::UpperCase(name);
-  const int image = NewScreenImage();
+  const int image = NewEmptyScreenImage();
   if (upper.empty() || upper[0] != '#') {
     BlendSoftImage(image, 0, 0, LoadPicture(upper, nullptr, nullptr));
     return image;
   }
   std::vector<AnsiString> lines;
-  if (!BackgroundEntryLines(upper, &lines)) {
+  if (!BackgroundEntryLines(upper, &lines, false)) {
     platform::FreeSoftImage(image);
     return -1;
   }

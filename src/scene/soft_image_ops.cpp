@@ -1,5 +1,5 @@
-// Pixel work on soft images: copies through the kit, the alpha-blend rule (eight or four pixels
-// at a time with AVX2 or SSE2), fills and frames, and the rule-mask painting.
+// Pixel work on soft images: new and copied images through the kit, the alpha-blend rule (eight
+// or four pixels at a time with AVX2 or SSE2), fills and frames, and the rule-mask painting.
 #include "scene/soft_image_ops.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <immintrin.h>
 #endif
 
+#include "core/game_config.h"
 #include "platform/kit.h"
 #include "platform/pixel_ops.h"
 #include "scene/scene_state.h"
@@ -170,6 +171,12 @@ void BlendPixelRow(uint8_t* dest, const uint8_t* src, int count) {
   }
 #endif
   for (; i < count; ++i) BlendPixel(dest + i * 4, src + i * 4);
+}
+
+int NewEmptyScreenImage() {
+  const int image = platform::NewArgbSoftImage(core::g.Config.ScreenWidth, core::g.Config.ScreenHeight);
+  platform::ClearSoftImageToColor(image, 0, 0, 0, 0);
+  return image;
 }
 
 int DuplicateSoftImage(int source) { return platform::NewXrgbSoftImageCopy(source); }

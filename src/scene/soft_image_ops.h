@@ -11,6 +11,8 @@ namespace scene {
 // thus gives 255 * s / 256 and a transparent one lowers d the same way.
 void BlendPixelRow(uint8_t* dest, const uint8_t* src, int count);
 
+// A new ARGB soft image of the screen size, cleared to transparent black; -1 on failure.
+int NewEmptyScreenImage();
 // A new XRGB soft image holding a copy of `source` (no alpha channel); -1 on failure.
 int DuplicateSoftImage(int source);
 // The whole source copied to (x, y), cut by the kit; nothing when a handle is -1.

@@ -105,7 +105,7 @@ void RestoreGraphics(int flag) {
   RestoreWindowGraphs();
   ForgetSceneGraphs();
   if (core::g.ConfirmActive != kDialogNone) RecreateDialogTextures();
-  scene::RestoreObjectGraphs();
+  scene::RebuildObjects();
   TitleRestoreHook();
   if (flag == 0) return;
   RestoreOpenScreen();

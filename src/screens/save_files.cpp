@@ -1,13 +1,11 @@
 // Save files on disc: the global file merged on every rewrite and kept aside when damaged, the
 // slot files written whole or not at all, the rotations of the automatic and quick pages, and
-// the slot operations of the save/load screen.
+// the slot operations of the save/load screen. The start-up recovery is in save_recovery.
 #include "screens/save_files.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <optional>
 #include <vector>
 
 #include "core/configuration.h"
@@ -21,6 +19,7 @@
 #include "screens/graphics_restore.h"
 #include "screens/gallery_viewer.h"
 #include "screens/saveload_screen.h"
+#include "screens/save_folder.h"
 #include "screens/save_format.h"
 #include "screens/save_game_state.h"
 #include "screens/screens_state.h"
@@ -34,21 +33,10 @@ using script::Script;
 
 namespace {
 
-constexpr int kRotationSlots = 10;
 constexpr int kScreenSlots = 100;        // the save/load screen reads slots 1 to 100
 constexpr size_t kCaptionHead = 256;
 using script::kSPlayState;
 using script::kSSaveRestriction;
-constexpr const char* kStagedSuffix = ".new";
-constexpr const char* kDamagedSuffix = ".bad";
-// A global file kept aside takes the first free name of "save00.sav.bad", "save00.sav.bad.1",
-// and so on up to this many.
-constexpr int kAsideNames = 100;
-// While a full rotation runs, its oldest save waits as "saveNN.sav.old" until the new one is
-// in place.
-constexpr const char* kOldestSuffix = ".old";
-// A swap parks the file of one slot as "saveNN.sav.swapMM" on its way to slot MM.
-constexpr const char* kParkedMark = ".swap";
 // What the player is told when a save could not be written or a slot cannot be loaded.
 constexpr const char* kSaveFailedText = "\x83\x5A\x81\x5B\x83\x75\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD";  // セーブできませんでした
 constexpr const char* kLoadRefusedText = "\x83\x8D\x81\x5B\x83\x68\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD";  // ロードできませんでした
@@ -63,44 +51,15 @@ bool ValidSlot(int slot) {
   return slot >= 1 && slot <= Slots().TotalSlots;
 }
 
-// Save files are regular files of the save folder, by their exact names: a link, a folder, a
-// device or a FIFO in a save's place is never followed, read or written.
-bool RegularFileAt(const std::string& path) {
-  return platform::EntryAt(path) == platform::EntryKind::kRegular;
-}
-
-void Report(const std::string& path, const std::string& what) {
-  std::fprintf(stderr, "kyve: %s: %s\n", path.c_str(), what.c_str());
-}
-
-std::string Cause(int error) { return error != 0 ? std::strerror(error) : "failed"; }
-
-// One rename of the save folder; a failure is reported with its cause.
-bool RenameSave(const std::string& from, const std::string& to) {
-  errno = 0;
-  if (Slots().renamer(from, to)) return true;
-  Report(from, "cannot rename it to " + to + ": " + Cause(errno));
-  return false;
-}
-
-// The whole slot file when it is at most `max` bytes long.
-std::optional<std::vector<uint8_t>> ReadSaveFile(int slot, size_t max) {
-  std::vector<uint8_t> bytes;
-  if (Slots().reader(SaveFilePath(slot), max + 1, bytes) != platform::FileRead::kRead ||
-      bytes.size() > max)
-    return std::nullopt;
-  return bytes;
-}
-
 // Writes one save file; a failure is reported on stderr with its cause.
 bool WriteSaveFile(const std::string& path, std::span<const uint8_t> bytes) {
   if (platform::EntryAt(path) == platform::EntryKind::kOther) {
-    Report(path, "cannot write the save: not a regular file (left as it is)");
+    ReportSaveFile(path, "cannot write the save: not a regular file (left as it is)");
     return false;
   }
   errno = 0;
   if (Slots().writer(path, bytes)) return true;
-  Report(path, "cannot write the save: " + Cause(errno));
+  ReportSaveFile(path, "cannot write the save: " + ErrorCause(errno));
   return false;
 }
 
@@ -124,10 +83,6 @@ void RecordLatest(int slot) {
   core::WriteGameSettingNumber("LATEST_SAVE_PAGE", Slots().ScreenPage);
 }
 
-std::string AsideName(const std::string& path, int n) {
-  return path + kDamagedSuffix + (n == 0 ? std::string() : "." + std::to_string(n));
-}
-
 // A global file that cannot be used is moved aside whole, for a look later, to the first
 // aside name where nothing stands (nothing is ever replaced): the next write then starts a
 // new one. When it cannot be moved it is held: left in place and not rewritten this run.
@@ -142,10 +97,10 @@ bool KeepGlobalAside(const std::string& path, const char* why) {
     kept = Slots().renamer(path, aside);
     error = errno;
   }
-  const std::string cause = error == EEXIST ? "every name for it is taken" : Cause(error);
-  Report(path, std::string(why) + (kept ? "; kept as " + aside
-                                        : "; cannot keep it aside (" + cause +
-                                              "); it is left as it is and not rewritten this run"));
+  const std::string cause = error == EEXIST ? "every name for it is taken" : ErrorCause(error);
+  ReportSaveFile(path, std::string(why) + (kept ? "; kept as " + aside
+                                                : "; cannot keep it aside (" + cause +
+                                                      "); it is left as it is and not rewritten this run"));
   Slots().GlobalSaveHeld = !kept;
   return kept;
 }
@@ -166,7 +121,7 @@ bool WriteGlobalSave() {
   if (Slots().GlobalSaveHeld) {
     // What is not a regular file was reported once, at start-up.
     if (platform::EntryAt(SaveFilePath(0)) != platform::EntryKind::kOther)
-      Report(SaveFilePath(0), "cannot write the save: it was unusable at start-up and could not be kept aside, so it is left as it was");
+      ReportSaveFile(SaveFilePath(0), "cannot write the save: it was unusable at start-up and could not be kept aside, so it is left as it was");
     return false;
   }
   const std::vector<uint8_t> old = SoundGlobalFile();
@@ -201,214 +156,14 @@ void ReadLatestSave() {
   Slots().ScreenPage = core::ReadGameSettingNumber("LATEST_SAVE_PAGE", 0, 0, Cfg(core::kCfgSavePages));
 }
 
-// Slot numbers in save file names: "save" and two digits or more, up to the screen's slots.
-bool TakeSlotNumber(std::string_view& name, int& slot) {
-  size_t digits = 0;
-  slot = 0;
-  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9' && slot <= kSlotCacheSize)
-    slot = slot * 10 + (name[digits++] - '0');
-  if (digits < 2 || slot > kSlotCacheSize) return false;
-  name.remove_prefix(digits);
-  return true;
-}
-
-bool TakePrefix(std::string_view& name, std::string_view prefix) {
-  if (name.substr(0, prefix.size()) != prefix) return false;
-  name.remove_prefix(prefix.size());
-  return true;
-}
-
-// ".bad", ".bad.1", ".bad.2", ...: the names of a global file kept aside.
-bool IsAsideSuffix(std::string_view suffix) {
-  if (!TakePrefix(suffix, kDamagedSuffix)) return false;
-  if (suffix.empty()) return true;
-  for (int n = 1; n < kAsideNames; ++n)
-    if (suffix == "." + std::to_string(n)) return true;
-  return false;
-}
-
-// "saveNN.sav" and what follows it: the slot and the rest of the name.
-bool ParseSaveFileName(std::string_view name, int& slot, std::string_view& suffix) {
-  if (!TakePrefix(name, "save") || !TakeSlotNumber(name, slot) || !TakePrefix(name, ".sav")) return false;
-  suffix = name;
-  return true;
-}
-
-// "saveNN.sav" and the names the engine writes beside it: the staged ".new" and the parked
-// ".old" of a rotation, and the aside names of a global file kept aside.
-bool IsSaveFileName(std::string_view name) {
-  int slot = 0;
-  std::string_view suffix;
-  return ParseSaveFileName(name, slot, suffix) &&
-         (suffix.empty() || suffix == kStagedSuffix || suffix == kOldestSuffix || IsAsideSuffix(suffix));
-}
-
-// A rotation is the ten slots from the first of the automatic or quick page, or the whole
-// page when it holds fewer.
-int RotationLast(int first) { return first + std::min(kRotationSlots, Slots().SlotsPerPage) - 1; }
-
-// A page of 0 (none) names no first slot: slot 0 never begins a rotation.
-bool IsRotationStart(int slot) {
-  return slot != 0 && (slot == FirstSlotOfPage(Cfg(core::kCfgAutoSavePage)) || slot == FirstSlotOfPage(Cfg(core::kCfgQuickSavePage)));
-}
-
-// One rename of a rotation or a swap.
-struct SaveMove {
-  std::string from, to;
-};
-
-// Runs the renames in order and flushes the folder. When one fails, the ones done are put
-// back, the last first, and the result is false; `restored` then says whether every one could
-// be put back.
-bool RunMoves(const std::vector<SaveMove>& plan, bool* restored = nullptr) {
-  std::vector<SaveMove> done;
-  bool whole = true;
-  for (const SaveMove& m : plan) {
-    whole = RenameSave(m.from, m.to);
-    if (!whole) break;
-    done.push_back(m);
-  }
-  bool back = true;
-  if (!whole)
-    for (auto m = done.rbegin(); m != done.rend(); ++m) back = RenameSave(m->to, m->from) && back;
-  if (restored) *restored = back;
-  platform::SyncFolder(core::g.SaveDir);  // the renames survive a power cut
-  return whole;
-}
-
-// No slot of a rotation may be anything but a regular file or nothing: its saves would not
-// move on.
-bool RotationSlotsUsable(int first, int last) {
-  for (int k = first; k <= last; ++k) {
-    if (platform::EntryAt(SaveFilePath(k)) == platform::EntryKind::kOther) {
-      Report(SaveFilePath(k), "cannot write the save: not a regular file (left as it is)");
-      return false;
-    }
-  }
-  return true;
-}
-
-// Moves the saves of a rotation one slot on, up to its first empty slot, and the staged save
-// into the first slot. When no slot is empty the oldest is parked first and removed only once
-// the new save is in place. Each rename goes to a name where nothing stands, so the same steps
-// finish a rotation that was cut off at any point: the saves already moved left a hole where
-// the moving stopped. When a rename fails the ones done are put back: every save is where it
-// was and the staged one is removed; when even that fails the staged save stays, and the next
-// start finishes the rotation.
-bool ShiftRotation(int first, const std::string& staged) {
-  const int last = RotationLast(first);
-  if (!RotationSlotsUsable(first, last)) return false;
-  int hole = first;
-  while (hole <= last && SlotFileExists(hole)) ++hole;
-  const std::string oldest = SaveFilePath(last) + kOldestSuffix;
-  std::vector<SaveMove> plan;
-  if (hole > last) {
-    plan.push_back({SaveFilePath(last), oldest});
-    hole = last;
-  }
-  for (int k = hole; k > first; --k) plan.push_back({SaveFilePath(k - 1), SaveFilePath(k)});
-  plan.push_back({staged, SaveFilePath(first)});
-  bool restored = true;
-  if (!RunMoves(plan, &restored)) {
-    if (restored) platform::DeleteFile(staged);
-    return false;
-  }
-  if (plan.front().to == oldest) platform::DeleteFile(oldest);
-  for (int k = first + 1; k <= last; ++k) MarkSlot(k, ReadSlotCaption(k), SlotFileExists(k));
-  return true;
-}
-
-// A staged "saveNN.sav.new" is a whole save whose rotation was cut off: the rotation is
-// finished from where it stopped, so the newest save is never dropped. One that begins no
-// rotation takes its slot when that is empty, else it is removed.
-void FinishStagedSave(const std::string& staged, int slot) {
-  if (IsRotationStart(slot)) {
-    if (!ShiftRotation(slot, staged)) Report(staged, "a save whose rotation was cut off; cannot finish it, left as it is");
-    return;
-  }
-  const std::string own = SaveFilePath(slot);
-  if (platform::EntryAt(own) == platform::EntryKind::kMissing && Slots().renamer(staged, own)) return;
-  platform::DeleteFile(staged);
-}
-
-// The oldest save that a finished rotation parked; while any rotation is unfinished they all
-// stay.
-void RemoveParkedOldest(const std::string& folder) {
-  const std::vector<platform::FolderItem> items = platform::ListFolder(folder);
-  const auto has = [&](const char* end) {
-    return std::any_of(items.begin(), items.end(), [&](const platform::FolderItem& item) {
-      return item.name.ends_with(end) && IsSaveFileName(item.name) &&
-             RegularFileAt(platform::JoinPath(folder, item.name));
-    });
-  };
-  if (has(kStagedSuffix)) return;
-  for (const platform::FolderItem& item : items) {
-    const std::string path = platform::JoinPath(folder, item.name);
-    if (item.name.ends_with(kOldestSuffix) && IsSaveFileName(item.name) && RegularFileAt(path))
-      platform::DeleteFile(path);
-  }
-}
-
-// A parked file "saveBB.sav.swapAA": the file of slot b on its way to slot a.
-bool ParseParkedName(std::string_view name, int& b, int& a) {
-  return TakePrefix(name, "save") && TakeSlotNumber(name, b) && TakePrefix(name, ".sav") &&
-         TakePrefix(name, kParkedMark) && TakeSlotNumber(name, a) && name.empty() && a != b && a > 0 && b > 0;
-}
-
-std::string ParkedPath(int from, int to) {
-  char mark[16];
-  std::snprintf(mark, sizeof mark, "%s%02d", kParkedMark, to);
-  return SaveFilePath(from) + mark;
-}
-
-// A swap stopped between its renames parked one file: it goes back to the slot that lacks it.
-// Stopped after the first rename, its own slot is empty (the swap is undone); after the
-// second, the other one is (the swap is finished).
-void RestoreParkedFile(const std::string& parked, int from, int to) {
-  const std::string own = SaveFilePath(from), other = SaveFilePath(to);
-  const platform::EntryKind own_kind = platform::EntryAt(own);
-  const std::string& home = own_kind == platform::EntryKind::kMissing ? own : other;
-  if (platform::EntryAt(home) != platform::EntryKind::kMissing) {
-    Report(parked, "a save parked by a swap, whose slots are both taken; left as it is");
-    return;
-  }
-  if (!RenameSave(parked, home)) Report(parked, "a save parked by a swap; cannot put it back");
-}
-
-// At start-up, before anything is read: parked files go back, the temporaries of writes that
-// were cut off are removed, and what stands in a save's place without being a regular file is
-// reported (it is never used).
-void TidySaveFolder() {
-  const std::string& folder = core::g.SaveDir;
-  if (folder.empty()) return;
-  platform::RemoveWriteTemporaries(folder, IsSaveFileName);
-  ComputeSlotLayout();
-  for (const platform::FolderItem& item : platform::ListFolder(folder)) {
-    const std::string path = platform::JoinPath(folder, item.name);
-    const bool regular = RegularFileAt(path);
-    int from = 0, to = 0, slot = 0;
-    std::string_view suffix;
-    if (regular && ParseParkedName(item.name, from, to)) {
-      RestoreParkedFile(path, from, to);
-    } else if (regular && ParseSaveFileName(item.name, slot, suffix) && suffix == kStagedSuffix) {
-      FinishStagedSave(path, slot);
-    } else if (!regular && IsSaveFileName(item.name)) {
-      Report(path, "not a regular file; no save is read from it or written to it");
-    }
-  }
-  RemoveParkedOldest(folder);
-  platform::SyncFolder(folder);
-}
-
 void LoadGlobalSave() {
   ReadLatestSave();
   scene::DeleteScriptObject(-1);
   scene::DeleteCharacter(-1);
-  TidySaveFolder();
   ApplyGlobalDefaults();
   const std::string path = SaveFilePath(0);
-  // What is not a regular file was reported by the tidy-up and is left alone: it is neither
-  // read, moved nor written over this run.
+  // What is not a regular file is reported by the start-up recovery and left alone: it is
+  // neither read, moved nor written over this run.
   if (platform::EntryAt(path) == platform::EntryKind::kOther) {
     Slots().GlobalSaveHeld = true;
     return;
@@ -460,9 +215,17 @@ bool RotateInto(int32_t first, bool offering_choice) {
   if (!RotationSlotsUsable(first, RotationLast(first)) || !WriteGlobalBeforeSlot()) return false;
   AnsiString caption;
   const std::vector<uint8_t> file = MakeSlotFile(caption, offering_choice);
-  const std::string staged = SaveFilePath(first) + kStagedSuffix;
-  if (file.empty() || !WriteSaveFile(staged, file) || !ShiftRotation(first, staged)) return false;
+  const std::string staged = StagedPath(first);
+  if (file.empty() || !WriteSaveFile(staged, file)) return false;
+  bool restored = true;
+  if (!ShiftRotation(first, staged, &restored)) {
+    // Every save is back where it was: the new one failed and goes. When they could not all be
+    // put back it stays, and the next start finishes the rotation.
+    if (restored) RemoveSave(staged);
+    return false;
+  }
   MarkSlot(first, caption, true);
+  for (int k = first + 1; k <= RotationLast(first); ++k) MarkSlot(k, ReadSlotCaption(k), SlotFileExists(k));
   return true;
 }
 
@@ -526,28 +289,28 @@ bool LoadSave(int slot) {
   }
   if (!ValidSlot(slot)) return false;
   const std::string path = SaveFilePath(slot);
-  auto file = ReadSaveFile(slot, SlotFileSize(ThumbnailWidth(), ThumbnailHeight()) + 1);
-  if (!file) {
-    // A missing save still clears the objects and characters, as a load always does first.
-    if (platform::EntryAt(path) == platform::EntryKind::kMissing) {
+  // Everything is checked before anything of the running game is torn down.
+  std::vector<uint8_t> file;
+  SlotSave save;
+  switch (CheckSlotFile(path, file, save)) {
+    case SlotFileCheck::kLoadable:
+      RestoreGame(save);
+      return true;
+    case SlotFileCheck::kMissing:
+      // A missing save still clears the objects and characters, as a load always does first.
       scene::DeleteScriptObject(-1);
       scene::DeleteCharacter(-1);
       if (core::g.GameMode == core::kModeGallery) CloseViewer();
       return false;
-    }
-    Report(path, "cannot read the save; left as it is");
-    TellPlayer(kLoadRefusedText);
-    return false;
+    case SlotFileCheck::kUnreadable:
+      ReportSaveFile(path, "cannot read the save; left as it is");
+      break;
+    case SlotFileCheck::kNotLoadable:
+      ReportSaveFile(path, "not a save this game can load; left as it is");
+      break;
   }
-  // Everything is checked before anything of the running game is torn down.
-  SlotSave save;
-  if (!ParseSlotSave(*file, ThumbnailWidth(), ThumbnailHeight(), save) || !SlotSaveResumable(save)) {
-    Report(SaveFilePath(slot), "not a save this game can load; left as it is");
-    TellPlayer(kLoadRefusedText);
-    return false;
-  }
-  RestoreGame(save);
-  return true;
+  TellPlayer(kLoadRefusedText);
+  return false;
 }
 
 bool AutoSave() {
@@ -575,7 +338,7 @@ int ReadSlotThumbnail(int slot) {
   const size_t size = SlotFileSize(w, h);
   if (!ValidSlot(slot) || size == 0) return -1;
   // Only a file of the right length has a thumbnail where it is looked for.
-  const auto file = ReadSaveFile(slot, size);
+  const auto file = ReadSaveFile(SaveFilePath(slot), size);
   if (!file || file->size() != size) return -1;
   const auto bytes = std::span<const uint8_t>(*file).subspan(kTextBlockSize, size - kSlotFixedSize);
   const int image = platform::NewArgbSoftImage(w, h);
@@ -600,15 +363,15 @@ void RefreshSlotCache() {
 }
 
 bool DeleteSlot(int slot) {
-  if (!ValidSlot(slot) || !SlotFileExists(slot) || !platform::DeleteFile(SaveFilePath(slot))) return false;
+  if (!ValidSlot(slot) || !SlotFileExists(slot) || !RemoveSave(SaveFilePath(slot))) return false;
   MarkSlot(slot, {}, false);
   return true;
 }
 
 bool CopySlot(int from, int to) {
   if (!ValidSlot(from) || !ValidSlot(to) || from == to) return false;
-  const auto bytes = ReadSaveFile(from, SlotFileSize(ThumbnailWidth(), ThumbnailHeight()) + 1);
-  if (!bytes) Report(SaveFilePath(from), "cannot read the save to copy it; nothing is copied");
+  const auto bytes = ReadSaveFile(SaveFilePath(from), SlotFileSize(ThumbnailWidth(), ThumbnailHeight()) + 1);
+  if (!bytes) ReportSaveFile(SaveFilePath(from), "cannot read the save to copy it; nothing is copied");
   if (!bytes || !WriteSaveFile(SaveFilePath(to), *bytes)) {
     TellPlayer(kSaveFailedText);
     return false;
@@ -618,9 +381,12 @@ bool CopySlot(int from, int to) {
 }
 
 bool MoveSlot(int from, int to) {
-  if (!ValidSlot(from) || !ValidSlot(to) || from == to || !SlotFileExists(from) ||
-      platform::EntryAt(SaveFilePath(to)) == platform::EntryKind::kOther)
+  if (!ValidSlot(from) || !ValidSlot(to) || from == to || !SlotFileExists(from)) return false;
+  if (platform::EntryAt(SaveFilePath(to)) == platform::EntryKind::kOther) {
+    ReportSaveFile(SaveFilePath(to), "cannot move the save here: not a regular file (left as it is)");
+    TellPlayer(kSaveFailedText);
     return false;
+  }
   // One rename, onto no other save: the save is in one slot or the other, never lost.
   if (!RenameSave(SaveFilePath(from), SaveFilePath(to))) {
     TellPlayer(kSaveFailedText);

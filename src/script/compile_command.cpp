@@ -283,6 +283,26 @@ const CommandKeyword* FindKeyword(std::string_view match) {
   return nullptr;
 }
 
+bool IsLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+
+// A keyword is matched by its prefix, so "@SPRITE" is SPR with the parameter "ITE...": kept
+// so for the scripts that rely on it, and warned about, since it is mostly a misspelt command.
+// `text` is the command as written after its first character: a tab there, which the reading
+// drops, still parts the keyword from a parameter.
+void WarnIfKeywordRunsOn(const CommandKeyword& keyword, std::string_view text) {
+  const std::string_view word = keyword.keyword;
+  if (!IsLetter(word.back())) return;  // a keyword ending in its blank
+  size_t end = 0;
+  for (size_t matched = 0; matched < word.size() && end < text.size(); ++end) {
+    if (text[end] != '\t') ++matched;
+  }
+  const size_t start = end;
+  while (end < text.size() && IsLetter(text[end])) ++end;
+  if (end == start) return;
+  CompileWarning(AnsiString("read as the command ") + AnsiString(word) + " followed by \"" +
+                 AnsiString(text.substr(start, end - start)) + "\"");
+}
+
 }  // namespace
 
 void CompileCommand(std::string_view whole_line) {
@@ -299,6 +319,7 @@ void CompileCommand(std::string_view whole_line) {
       SyntaxErrorRecord(line);
       return;
     }
+    WarnIfKeywordRunsOn(*keyword, std::string_view(line).substr(1));
     Params p;
     p.raw = body.substr(std::strlen(keyword->keyword));
     for (char ch : p.raw) {

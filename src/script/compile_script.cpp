@@ -751,6 +751,11 @@ AnsiString RemoveTabs(std::string_view text) {
 
 bool DefinitionsListed() { return DefinitionsIndex() >= 0; }
 
+std::string DefinitionsSourcePath() {
+  const int def = DefinitionsIndex();
+  return def < 0 ? std::string() : resources::Res.ScriptSourcePaths.items[def];
+}
+
 void StartCompilerRun(std::string_view def_source) {
   CompilerState& c = Compiler;
   c.started = true;

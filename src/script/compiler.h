@@ -122,6 +122,8 @@ void ResetCompiler();
 void StartCompilerRun(std::string_view def_source);
 // Whether the source list holds _DEF, which every run starts from.
 bool DefinitionsListed();
+// The listed _DEF's source path; empty when _DEF is not listed.
+std::string DefinitionsSourcePath();
 // Line compiler. 0 compiled, 1 not listed (or _DEF missing at the first call), 2 refused.
 int32_t CompileScript(std::string_view name);
 // The same for entry `index` of the script source list, without a search by name.
@@ -204,6 +206,8 @@ inline constexpr std::string_view kErrUnreadableSource =  // "ファイルが読
     "\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xAA\x93\xC7\x82\xDF\x82\xC8\x82\xA2";
 // An output's name holds a link, a folder or a device, which the tool never writes through.
 inline constexpr std::string_view kErrNotRegularFile = "not a regular file; left alone";
+// An output could not be written; the system's reason follows.
+inline constexpr std::string_view kErrWriteFailed = "write failed: ";
 inline constexpr std::string_view kErrMacroTooLong =  // "マクロの展開が長すぎる"
     "\x83\x7D\x83\x4E\x83\x8D\x82\xCC\x93\x57\x8A\x4A\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xE9";
 inline constexpr std::string_view kWarnUtf8Text =  // "Shift-JISではない (UTF-8で保存された?)"

@@ -190,6 +190,16 @@ int RunChoiceHeader(Step& st, uint8_t opcode) {
     st.next = chosen.valid ? chosen.end : block_end;
     return 0;
   }
+  // Every item hidden by its condition leaves nothing to pick (a SELECT's cancel item still
+  // answers a right click; a click map has none): as with no items, it is said and the script
+  // goes on after the choice.
+  if (shown == 0 && (opcode == kOpClickMap || Script.CancelTarget == 0)) {
+    Script.CancelTarget = 0;
+    ReportScriptError(kRunTimeError, kErrNoChoiceItems);
+    TellRecordSkipped("a choice with no items shown (every condition is false)");
+    st.next = block_end;
+    return 0;
+  }
   Script.ChoiceCounts[static_cast<size_t>(depth)] = shown;
   if (opcode == kOpSelect) {
     Commands.ShowChoices();

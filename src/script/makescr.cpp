@@ -2,7 +2,12 @@
 // packing the script archive.
 #include "script/makescr.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <unordered_set>
@@ -44,9 +49,7 @@ bool WriteCompiledFile(const std::string& path, const std::vector<uint8_t>& byte
   // written now, which spares the file system a new file.
   if (IsRegularFile(path)) {
     if (auto old = platform::ReadWholeFile(path, bytes.size() + 1); old && *old == bytes) {
-      std::error_code error;
-      std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), error);
-      if (!error) return true;
+      if (MarkFileWrittenNow(path)) return true;
     }
   }
   return platform::WriteFileAtomically(path, bytes);
@@ -67,7 +70,7 @@ std::string ScriptNameOf(std::string_view path) {
 }
 
 // An error of a file the tool reads or writes, told by its path: by default that it cannot be
-// read or written.
+// read.
 void PackError(const AnsiString& name, const AnsiString& path,
                std::string_view text = kErrUnreadableSource) {
   CompilerState& c = Compiler;
@@ -78,13 +81,21 @@ void PackError(const AnsiString& name, const AnsiString& path,
 }
 
 // The error of an output that could not be written: a link, folder or device at its name
-// was left alone, or the write failed.
-std::string_view OutputError(const std::string& path) {
-  return platform::EntryAt(path) == platform::EntryKind::kOther ? kErrNotRegularFile
-                                                                 : kErrUnreadableSource;
+// was left alone, or the write failed for `cause` (an errno value).
+std::string OutputError(const std::string& path, int cause) {
+  if (platform::EntryAt(path) == platform::EntryKind::kOther) {
+    return std::string(kErrNotRegularFile);
+  }
+  return std::string(kErrWriteFailed) + std::strerror(cause);
 }
 
 }  // namespace
+
+bool MarkFileWrittenNow(const std::string& path) {
+  if (!IsRegularFile(path)) return false;
+  // A link put in place since the look above gets its own time set, never its target's.
+  return ::utimensat(AT_FDCWD, path.c_str(), nullptr, AT_SYMLINK_NOFOLLOW) == 0;
+}
 
 std::vector<uint8_t> BuildCmpFile(int32_t line_count) {
   const CompilerState& c = Compiler;
@@ -131,7 +142,12 @@ int32_t CompileListedScriptToCmp(int index, int32_t mode) {
     PackError(res.ScriptSourceNames.items[index], compiled, kErrNotRegularFile);
     return 1;
   }
-  if (mode < 2 && CompiledFileIsNewer(source, compiled)) return 1;
+  // The global macros of _DEF reach into every script: a _DEF newer than the compiled file
+  // makes it out of date as much as its own source does.
+  if (mode < 2 && CompiledFileIsNewer(source, compiled) &&
+      CompiledFileIsNewer(DefinitionsSourcePath(), compiled)) {
+    return 1;
+  }
   int32_t line_count = 0;
   if (mode == 0) {
     line_count = CountSourceLines(source);
@@ -147,7 +163,7 @@ int32_t CompileListedScriptToCmp(int index, int32_t mode) {
     line_count = Compiler.source_line_count;
   }
   if (!WriteCompiledFile(compiled, BuildCmpFile(line_count))) {
-    PackError(res.ScriptSourceNames.items[index], compiled, OutputError(compiled));
+    PackError(res.ScriptSourceNames.items[index], compiled, OutputError(compiled, errno));
     return 1;
   }
   return 0;
@@ -268,7 +284,7 @@ int32_t PackScriptArchive(std::string_view game_folder) {
     return 1;
   }
   if (!platform::WriteFileAtomically(path, archive)) {
-    PackError(AnsiString(kScriptArchiveName), path, OutputError(path));
+    PackError(AnsiString(kScriptArchiveName), path, OutputError(path, errno));
     return 1;
   }
   return 0;

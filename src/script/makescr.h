@@ -22,10 +22,14 @@ std::vector<uint8_t> BuildCmpFile(int32_t line_count);
 // The compiled file's path: the source path with its last character replaced by "CMP".
 std::string CmpPathFor(std::string_view source_path);
 
+// Marks the regular file at `path` itself as written now. Anything else there (a link, a
+// folder, a device) is refused and left as it is: a link's target is never touched.
+bool MarkFileWrittenNow(const std::string& path);
+
 // Compiles the listed script `name` and writes its "CMP" file. Modes: 0 writes the current
-// state without compiling, 1 skips a script whose compiled file is newer than its source,
-// 2 always compiles. 1 when nothing was written, else 0. A script whose compile reports an
-// error is not written, and its old compiled file is removed.
+// state without compiling, 1 skips a script whose compiled file is newer than its source and
+// than _DEF's, 2 always compiles. 1 when nothing was written, else 0. A script whose compile
+// reports an error is not written, and its old compiled file is removed.
 int32_t CompileScriptToCmp(std::string_view name, int32_t mode);
 
 // True for a script source's file name: the extension ".S" (either case).

@@ -2,6 +2,7 @@
 // open blocks; label and line lookups only ever set offsets that the fetch checks again.
 #include "script/script_slots.h"
 
+#include <string>
 #include <utility>
 
 #include "core/game_config.h"
@@ -70,6 +71,7 @@ int LoadScript(std::string_view text, int is_call) {
   // An eleventh nested call (or a depth a save file got wrong) is refused.
   if (is_call && (Script.CallDepth < 0 || Script.CallDepth >= kCallStackSize)) {
     ReportScriptError(kRunTimeError, kErrReturnNesting);
+    TellRecordSkipped("a CALL nested more than " + std::to_string(kCallStackSize) + " deep");
     return 1;
   }
 

@@ -1,8 +1,12 @@
-// The graphics restore end to end: a screen-mode switch on a typed page shows the same page.
+// The graphics restore end to end: a screen-mode switch on a typed page shows the same page,
+// and a snapshot, a mode switch or a load show the scene again as it stood.
 #include "program/testgame_fixture.h"
 #include "scene/characters.h"
 #include "scene/engine_vars.h"
+#include "scene/objects.h"
+#include "scene/snapshot.h"
 #include "scene/text_images.h"
+#include "screens/save_files.h"
 #include "screens/screen_modes.h"
 #include "script/engine_variables.h"
 
@@ -79,6 +83,38 @@ TEST_F(RestoreTest, ModeSwitchLeavesCharactersAsTheScriptLeftThem) {
   ASSERT_TRUE(RunFrames(1));
   before = AboveWindow();
   SwitchModes();
+  EXPECT_EQ(Differences(AboveWindow(), before), 0);
+}
+
+// An object hidden through its layer variable keeps its name; a save and a load keep it, and
+// it is drawn when the layer is shown again. A composite of a layout that CHAR turned into a
+// fixed slot stays drawn through a snapshot, a mode switch and a load.
+TEST_F(RestoreTest, HiddenObjectsAndFormerLayoutCompositesComeBack) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  const Frame empty = AboveWindow();
+  scene::SetObject(0, "OB_STAR", 160, 100);
+  scene::SetObject(1, "OB_BOX", 480, 240);
+  scene::SetCharacterLayout(-1, {"#BOYA"}, 0);
+  scene::SetCharacter(3, "ST_BOY", 1000, 0);
+  ASSERT_TRUE(RunFrames(1));
+  const Frame before = AboveWindow();
+  ASSERT_GT(Differences(before, empty), 0);
+
+  scene::CaptureSceneSnapshot();
+  scene::FreeSceneSnapshot();
+  ASSERT_TRUE(RunFrames(1));
+  EXPECT_EQ(Differences(AboveWindow(), before), 0);
+  SwitchModes();
+  EXPECT_EQ(Differences(AboveWindow(), before), 0);
+
+  scene::SetSVar(script::kSObjectRecords, 0);
+  scene::SetSVar(script::kSPlayState, script::kPlayGame);  // a game in play, as the menu would have left it
+  ASSERT_TRUE(screens::WriteSave(1));
+  ASSERT_TRUE(screens::LoadSave(1));
+  ASSERT_TRUE(RunUntilEffectsEnd(600));
+  scene::SetSVar(script::kSObjectRecords, 2);
+  ASSERT_TRUE(RunFrames(1));
   EXPECT_EQ(Differences(AboveWindow(), before), 0);
 }
 

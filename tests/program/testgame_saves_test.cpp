@@ -11,6 +11,7 @@
 #include "platform/byte_reader.h"
 #include "platform/file_system.h"
 #include "program/testgame_fixture.h"
+#include "resources/archives.h"
 #include "scene/message_window.h"
 #include "scene/scene_state.h"
 #include "screens/save_files.h"
@@ -81,6 +82,24 @@ TEST_F(SavesChapter, AQuickSaveComesBackAfterARestart) {
   screens::CloseSystemDialog();
   ASSERT_TRUE(RunFrames(2));
   ExpectScene(before);
+}
+
+// A quick save cut off before its rename, its file still at the staged name, is finished by the
+// next start: the staged save passes the check a load makes, so the scripts it names are open
+// by then.
+TEST_F(SavesChapter, AQuickSaveCutOffBeforeItsRenameIsFinishedByTheNextStart) {
+  StartChapter("SAVES");
+  ASSERT_TRUE(RunUntilClickWait(600));
+  ASSERT_TRUE(screens::QuickSave());
+  const std::string quick = screens::SaveFilePath(screens::FirstSlotOfPage(core::g.Config.Cfg[core::kCfgQuickSavePage]));
+  const auto saved = platform::ReadWholeFile(quick);
+  ASSERT_TRUE(saved);
+  std::filesystem::rename(quick, quick + ".new");
+  program::Shutdown(true);
+  resources::CloseArchives();  // as in a new run
+  Restart(false);
+  EXPECT_EQ(platform::ReadWholeFile(quick), saved);
+  EXPECT_FALSE(std::filesystem::exists(quick + ".new"));
 }
 
 TEST_F(SavesChapter, AnUnwritableGameFolderSavesInTheUserDataFolder) {

@@ -47,6 +47,7 @@ class BackgroundTest : public testing::PictureArchiveTest {
         "#RULE_BG", "#ROOM", "BASE", "PA,28,20", "PB,2,3", "PC,30,1", "MISSING,1,1", "PE",
         "#ROOM2", "BASE", "PA",
         "#BAD", "BASE", "PA,2147483647,-2147483648", "PA,abc,", ",,,", "PB,-99999999999,$FFFFFFFF",
+        "#NOBASE", "", "PA,4,4",
     };
   }
 };
@@ -114,6 +115,29 @@ TEST_F(BackgroundTest, ZoomedCompositeIsPastedOnThePicture) {
   EXPECT_EQ(ScreenPixel(2, 3), kBase);
 }
 
+// An entry whose base line is empty has no base picture: nothing of the background before
+// stays under its parts, plain or zoomed.
+TEST_F(BackgroundTest, AnEmptyBaseLineLeavesNothingOfThePreviousBackground) {
+  ShowBackground("#ROOM", -1);
+  ShowBackground("#NOBASE", -1);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(0, 0), 0xFF000000u);
+  EXPECT_EQ(ScreenPixel(28, 20), 0xFF000000u);
+  EXPECT_EQ(ScreenPixel(4, 4), kRed);
+  ShowBackground("BASE", -1);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(0, 0), kBase);  // a base shown again after none
+
+  // Twice the size around (16, 12): picture point (p, q) lands on screen (2p, 2q).
+  SetBackgroundZoom(2000, 0, 16, 12);
+  ShowBackground("#ROOM", -1);
+  ShowBackground("#NOBASE", -1);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(1, 1), 0xFF000000u);
+  EXPECT_EQ(ScreenPixel(60, 44), 0xFF000000u);  // where ROOM's part was
+  EXPECT_EQ(ScreenPixel(14, 14), SoftBlend(kRed, 0) | 0xFF000000u);  // pasted on transparent
+}
+
 TEST_F(BackgroundTest, MalformedSetLinesStayInsideThePictures) {
   ShowBackground("#BAD", -1);
   EXPECT_EQ(Scene.background.partCount, 4);
@@ -129,7 +153,7 @@ TEST_F(BackgroundTest, MalformedSetLinesStayInsideThePictures) {
 }
 
 // A set file whose first face has no file: "#A_0_D" expands to the base, an empty line and the
-// part. Each row shows backgrounds in turn, then maybe takes a snapshot or makes the composite
+// part; a body without a file gives the "#B" entries an empty base line. Each row shows backgrounds in turn, then maybe takes a snapshot or makes the composite
 // picture of the bitmap export, and reads the screen (and the snapshot) at a few points.
 struct SetFileProbe {
   int x;
@@ -156,7 +180,7 @@ class SetFileBackground : public testing::PictureArchiveTest,
     PictureArchiveTest::SetUp();
     OpenPictures({Solid("BASE", 32, 24, kBase), Solid("PA", 8, 8, kRed), Solid("PB", 4, 4, kGreen)});
     saved_rules_ = resources::Res.BgRuleLines.items;
-    resources::ExpandSpriteSets({"#RULE_BG", "{", "BODY:A,BASE", "FACE:_0,", "FACE:_1,PB,2,3",
+    resources::ExpandSpriteSets({"#RULE_BG", "{", "BODY:A,BASE", "BODY:B,", "FACE:_0,", "FACE:_1,PB,2,3",
                                  "PARTS:_D,PA,28,20", "}"},
                                 1);
   }
@@ -172,7 +196,8 @@ TEST_P(SetFileBackground, EmptyLinesAreSkippedAndPartsDrawnWhole) {
   const SetFileCase& c = GetParam();
   SCOPED_TRACE(c.what);
   ASSERT_EQ(resources::Res.BgRuleLines.items,
-            (std::vector<AnsiString>{"#A_0_D", "BASE", "", "PA,28,20", "#A_1_D", "BASE", "PB,2,3", "PA,28,20"}));
+            (std::vector<AnsiString>{"#A_0_D", "BASE", "", "PA,28,20", "#A_1_D", "BASE", "PB,2,3", "PA,28,20",
+                                     "#B_0_D", "", "", "PA,28,20", "#B_1_D", "", "PB,2,3", "PA,28,20"}));
   for (const char* name : c.shown) ShowBackground(name, -1);
   const int base = LoadPicture("BASE", nullptr, nullptr);
   const int snap = c.snapshot ? CaptureSceneSnapshot() : -1;
@@ -208,6 +233,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {{2, 3, kBase, 0}, {28, 20, kRed, 0}}},
         SetFileCase{"an empty line's place in the snapshot", {"#A_1_D", "#A_0_D"}, true, nullptr,
                     {{2, 3, kBase, kBase}, {28, 20, kRed, kRedOnBase}}},
+        SetFileCase{"a body without a file leaves no earlier background", {"#A_1_D", "#B_1_D"}, true,
+                    nullptr,
+                    {{0, 0, 0xFF000000u, 0}, {2, 3, kGreen, SoftBlend(kGreen, 0)}, {28, 20, kRed, kRedAlone}}},
+        SetFileCase{"nor an earlier plain picture", {"BASE", "#B_0_D"}, true, nullptr,
+                    {{0, 0, 0xFF000000u, 0}, {2, 3, 0xFF000000u, 0}, {28, 20, kRed, kRedAlone}}},
         SetFileCase{"parts past the base are whole, on screen as in the snapshot", {"#A_1_D"}, true,
                     nullptr,
                     {{2, 3, kGreen, kGreenOnBase}, {31, 23, kRed, kRedOnBase},

@@ -419,21 +419,35 @@ TEST_F(CharactersTest, SnapshotKeepsWhereTheScriptPutLayoutCharacters) {
   FreeSceneSnapshot();
 }
 
-// A former layout slot naming a composite cannot be made again as a fixed slot: it must not
-// keep its emptied cache entry, which the next body loaded takes.
-TEST_F(CharactersTest, FixedSlotNamingACompositeDrawsNoOtherPicture) {
+// A former layout slot naming a composite is drawn as a fixed slot by its body. A snapshot
+// shows it again where it stood; a rebuild from the names (a load) places it as CHAR would, at
+// S70 + slot and S55 + slot, which for one character is where the layout put it.
+TEST_F(CharactersTest, AFormerLayoutCompositeIsShownAgainAsAFixedSlot) {
   Spr({"C1", "#A"});
   SetCharacter(3, "C2", 56, 0);
   const int x = 48 - kBodyW / 2 + 10;  // slot 1's composite body
   const int y = kBottomY - 20;
-  ASSERT_EQ(ComposedScreen()[static_cast<size_t>(y) * testing::kScreenW + x], kColors[0]);
-  CaptureSceneSnapshot();
+  const std::vector<uint32_t> before = ComposedScreen();
+  ASSERT_EQ(before[static_cast<size_t>(y) * testing::kScreenW + x], kColors[0]);
+  // Blended over transparent black: the colour at 255 / 256, the alpha left at 0.
+  EXPECT_EQ(testing::SoftImagePixel(CaptureSceneSnapshot(), x, y), 0x00FE0000u);
+  EXPECT_EQ(ComposedScreen(), before);
   Spr({"C4"});                  // one character: slot 1 is no longer drawn
   SetCharacter(5, "C3", 4, 0);  // fixed mode again: slot 1 is drawn as a fixed slot
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(32, 40), kColors[4]);
-  EXPECT_EQ(ScreenPixel(x, y), kBlack);
+  EXPECT_EQ(ScreenPixel(x, y), kColors[0]);
   FreeSceneSnapshot();
+
+  DeleteCharacter(-1);
+  Spr({"#A"});
+  SetCharacter(3, "C2", 56, 0);
+  const std::vector<uint32_t> one = ComposedScreen();
+  ASSERT_EQ(one[static_cast<size_t>(y) * testing::kScreenW + 32 - kBodyW / 2 + 10], kColors[0]);
+  LoadCharacterBody({});
+  LoadCharacterPart({});
+  RebuildCharacters();
+  EXPECT_EQ(ComposedScreen(), one);
 }
 
 TEST_F(CharactersTest, CommandsThroughTheTable) {

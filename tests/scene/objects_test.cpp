@@ -129,16 +129,28 @@ TEST_F(ObjectsTest, CommandsSetDeleteAndIgnoreObjectsPastTheBanks) {
   EXPECT_EQ(Scene.ObjectGraphs[5], -1);
 }
 
-TEST_F(ObjectsTest, ClearAndRebuildFollowNamesAndLayers) {
+// Every named object is made again, also one hidden through its layer: shown later, it is
+// drawn. A deleted object has no name and stays deleted, also when it had been hidden first.
+TEST_F(ObjectsTest, ClearAndRebuildFollowNames) {
   SetObject(0, "RED", 0, 0);
   SetObject(1, "GREEN", 8, 0);
-  SetSVar(208, 0);  // object 1 hidden by its layer: not rebuilt
+  SetObject(2, "BLUE", 16, 0);
+  SetSVar(208, 0);  // object 1 hidden by its layer
+  SetSVar(216, 0);  // object 2 hidden, then deleted: its layer shown again draws nothing
+  DeleteScriptObject(2);
+  SetSVar(216, 2);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(17, 1), kBlack);
   platform::FreeAllGraphs();
   RebuildObjects();
   EXPECT_NE(Scene.ObjectGraphs[0], -1);
-  EXPECT_EQ(Scene.ObjectGraphs[1], -1);
+  EXPECT_NE(Scene.ObjectGraphs[1], -1);
+  EXPECT_EQ(Scene.ObjectGraphs[2], -1);
+  SetSVar(208, 2);
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(1, 1), kRed);
+  EXPECT_EQ(ScreenPixel(9, 1), kGreen);
+  EXPECT_EQ(ScreenPixel(17, 1), kBlack);
   ClearObjects();
   EXPECT_EQ(Scene.ObjectGraphs[0], -1);
   EXPECT_TRUE(Scene.ObjectNames[0].empty());

@@ -11,6 +11,9 @@
 #include "scene/engine_vars.h"
 #include "scene/message_window.h"
 #include "scene/objects.h"
+#include "scene/composer.h"
+#include "scene/screen_hooks.h"
+#include "script/variables.h"
 #include "scene/scene_fixture.h"
 #include "scene/snapshot.h"
 #include "script/engine_variables.h"
@@ -121,6 +124,45 @@ TEST_F(SnapshotTest, CharactersBlendOnlyTheirOwnParts) {
   const int x = composite.x + 1, y = composite.y + 1;
   EXPECT_EQ(SnapshotPixel(snap, x, y), Over(kBlue, Over(kGreen, Background(x, y))));
   resources::Res.SpriteRuleLines.items.clear();
+}
+
+// The game's name filter while its variant switch V900 is on: "RED_" shows "RED".
+AnsiString VariantFilter(std::string_view name, int kind) {
+  AnsiString shown = UpperCaseCgName(name, kind);
+  if (!shown.empty() && shown.back() == '_') shown.pop_back();
+  return shown;
+}
+
+// The snapshot holds the background the screen shows: a solid colour, a variant name and the
+// variant lines of a composite, as the filter and the variant switch turn them.
+TEST_F(SnapshotTest, TheBackgroundIsTheOneOnScreen) {
+  struct Case {
+    const char* name;
+    int x, y;
+    uint32_t screen;
+    uint32_t snapshot;  // parts are blended into the snapshot, drawn whole on screen
+  };
+  const Case cases[] = {
+      {"S0F8", 0, 0, 0xFF00F080u, 0xFF00F080u},
+      {"s0f8x", 63, 47, 0xFF00F080u, 0xFF00F080u},
+      {"red_", 1, 1, kRed, kRed},
+      {"#VARIANT", 3, 3, kGreen, Over(kGreen, Background(3, 3))},
+      {"#VARIANT", 60, 2, Background(60, 2), Background(60, 2)},
+  };
+  resources::Res.BgRuleLines.items = {"#RULE_BG", "#VARIANT", "BG_", "GREEN_"};
+  Screens.FilterCgName = VariantFilter;
+  script::SetVariable(900, 1);
+  SetSVar(script::kSZoomState, script::kZoomOff);  // no zoom to start
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowBackground(c.name, -1);
+    ComposeScreen();
+    EXPECT_EQ(testing::ScreenPixel(c.x, c.y), c.screen);
+    EXPECT_EQ(SnapshotPixel(CaptureSceneSnapshot(), c.x, c.y), c.snapshot);
+  }
+  script::SetVariable(900, 0);
+  Screens.FilterCgName = UpperCaseCgName;
+  resources::Res.BgRuleLines.items.clear();
 }
 
 TEST_F(SnapshotTest, ChoiceFramesAndTextsInChoiceMode) {

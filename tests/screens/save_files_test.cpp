@@ -21,7 +21,9 @@
 #include "scene/screen_hooks.h"
 #include "scene/text_images.h"
 #include "screens/save_files.h"
+#include "screens/save_fixture.h"
 #include "screens/save_format.h"
+#include "screens/save_recovery.h"
 #include "screens/screens_state.h"
 #include "screens/system_dialog.h"
 #include "script/command_handlers.h"
@@ -38,59 +40,7 @@
 namespace screens {
 namespace {
 
-constexpr int kThumbW = 8, kThumbH = 6;
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  return platform::ReadWholeFile(path).value_or(std::vector<uint8_t>{});
-}
-
-class SaveFilesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    config_home_.Set(dir_.path());
-    platform::FreeAllSoftImages();
-    platform::SetDisplayMode(32, 24, 32, 60);
-    core::g = core::CoreState{};
-    core::g.Config.ScreenWidth = 32;
-    core::g.Config.ScreenHeight = 24;
-    core::g.SaveDir = dir_.path();
-    auto& cfg = core::g.Config.Cfg;
-    cfg[core::kCfgThumbnailWidth] = kThumbW;
-    cfg[core::kCfgThumbnailHeight] = kThumbH;
-    cfg[core::kCfgSaveColumns] = 3;  // six slots a page
-    cfg[core::kCfgSaveRows] = 2;
-    cfg[core::kCfgSavePages] = 10;
-    cfg[core::kCfgAutoSavePage] = 9;
-    cfg[core::kCfgQuickSavePage] = 10;
-    cfg[210] = 7;  // G66's default
-    core::g.GameMode = core::kModeScript;
-    scene::Scene = scene::SceneState{};
-    scene::TextPage = scene::TextImagesState{};
-    script::ResetScriptState();
-    State = ScreensState{};
-    script::SetS(script::kSPlayState, script::kPlayGame);
-  }
-
-  // A game folder with `scripts` and an empty picture archive, its archives opened.
-  void OpenGame(const std::vector<writers::ScriptArchiveEntry>& scripts) {
-    const std::string game = dir_.Sub("game");
-    std::filesystem::create_directories(game);
-    ASSERT_TRUE(writers::WriteScriptArchive(game + "/kv_scr.kyv", scripts));
-    ASSERT_TRUE(writers::WriteEngineArchive(game + "/kv_gra.kyv", writers::kKindPicture, {}));
-    resources::OpenArchivesIn(game, "");
-  }
-
-  SlotSave Parse(int slot) {
-    bytes_ = ReadFile(SaveFilePath(slot));
-    SlotSave save;
-    EXPECT_TRUE(ParseSlotSave(bytes_, kThumbW, kThumbH, save)) << slot;
-    return save;
-  }
-
-  test_files::TempFolder dir_;
-  test_files::EnvironmentVariable config_home_{"XDG_CONFIG_HOME"};
-  std::vector<uint8_t> bytes_;
-};
+using namespace save_testing;
 
 TEST_F(SaveFilesTest, GlobalBitsAreMergedAndNeverCleared) {
   script::SetReadFlag(3);
@@ -423,6 +373,47 @@ TEST_F(SaveFilesTest, NothingInASavesPlaceButARegularFileIsUsed) {
   EXPECT_TRUE(fs::is_directory(SaveFilePath(3)));
 }
 
+// A move onto a slot where a folder, a link or a FIFO stands is refused and told, in the game
+// and on stderr; the save and the entry stay as they are.
+TEST_F(SaveFilesTest, AMoveOntoAnEntryThatIsNoFileIsTold) {
+  ASSERT_TRUE(WriteSave(1));
+  const std::vector<uint8_t> one = ReadFile(SaveFilePath(1));
+  fs::create_directory(SaveFilePath(2));
+  fs::create_symlink(fs::path(dir_.path()) / "absent", SaveFilePath(3));
+  ASSERT_EQ(::mkfifo(SaveFilePath(4).c_str(), 0600), 0);
+  for (const int to : {2, 3, 4}) {
+    const fs::file_type before = fs::symlink_status(SaveFilePath(to)).type();
+    const std::string said = Captured([to] { EXPECT_FALSE(MoveSlot(1, to)); });
+    EXPECT_NE(said.find(SaveFilePath(to) + ": cannot move the save here"), std::string::npos) << to << said;
+    EXPECT_EQ(core::g.ConfirmActive, kDialogCannotSave) << to;
+    CloseSystemDialog();
+    EXPECT_EQ(ReadFile(SaveFilePath(1)), one) << to;
+    EXPECT_EQ(fs::symlink_status(SaveFilePath(to)).type(), before) << to;
+  }
+  EXPECT_FALSE(fs::exists(fs::path(dir_.path()) / "absent"));
+}
+
+// A renamer that, as the staged save goes into its slot, first removes the parked oldest by its
+// exact name, as if it had gone just then.
+bool RenamerLosingTheParkedOldest(const std::string& from, const std::string& to) {
+  if (from.ends_with(".new")) std::filesystem::remove(SaveFilePath(60) + ".old");
+  return platform::RenameEntryNoReplace(from, to);
+}
+
+// Save files are removed by their exact names only: when the exact name has gone, a file that
+// differs from it only in letter case stays.
+TEST_F(SaveFilesTest, OnlyTheExactNameIsRemoved) {
+  FillQuickSaves(6);
+  const std::string other = platform::JoinPath(dir_.path(), "SAVE60.SAV.OLD");
+  ASSERT_TRUE(platform::WriteFileAtomically(other, std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+  State.saves.renamer = RenamerLosingTheParkedOldest;
+  script::Script.Vars.V[0] = 7;
+  EXPECT_TRUE(QuickSave());
+  State.saves.renamer = platform::RenameEntryNoReplace;
+  EXPECT_EQ(QuickSlots(), std::vector<int>({7, 6, 5, 4, 3, 2}));
+  EXPECT_EQ(ReadFile(other), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
+}
+
 platform::FileRead FailingReader(const std::string&, size_t, std::vector<uint8_t>&) {
   errno = EACCES;
   return platform::FileRead::kFailed;
@@ -462,10 +453,6 @@ TEST_F(SaveFilesTest, AnUnreadableOrLongerGlobalFileIsKeptWhole) {
   EXPECT_EQ(ReadFile(SaveFilePath(0) + ".bad"), head);
 }
 
-bool RefusingRenamer(const std::string&, const std::string&) {
-  errno = EACCES;
-  return false;
-}
 
 // An unusable global file that cannot be moved aside (the folder refuses the rename) stays
 // byte for byte: the run does not rewrite it, and says so, while slot saves go on.
@@ -499,61 +486,8 @@ TEST_F(SaveFilesTest, AGlobalFileThatCannotBeKeptAsideIsNeverOverwritten) {
   }
 }
 
-// A renamer that stops the program after `g_renames_left` renames, as a kill would.
-int g_renames_left = 0;
-bool StoppingRenamer(const std::string& from, const std::string& to) {
-  if (g_renames_left-- == 0) throw std::runtime_error("killed");
-  return platform::RenameEntryNoReplace(from, to);
-}
 
-// A swap cut off between its renames is put right at the next start: undone after the first
-// rename, finished after the second; no slot is lost and no parked file is left.
-TEST_F(SaveFilesTest, ASwapCutOffBetweenItsRenamesIsPutRightAtStartUp) {
-  for (int done : {1, 2}) {
-    script::Script.Vars.V[0] = 1;
-    ASSERT_TRUE(WriteSave(1));
-    script::Script.Vars.V[0] = 2;
-    ASSERT_TRUE(WriteSave(2));
-    const auto one = ReadFile(SaveFilePath(1)), two = ReadFile(SaveFilePath(2));
-    State.saves.renamer = StoppingRenamer;
-    g_renames_left = done;
-    EXPECT_THROW(SwapSlots(1, 2), std::runtime_error);
-    State.saves.renamer = platform::RenameEntryNoReplace;
-    EXPECT_FALSE(SlotFileExists(done == 1 ? 2 : 1)) << done;
-    LoadSave(0);
-    EXPECT_EQ(ReadFile(SaveFilePath(1)), done == 1 ? one : two) << done;
-    EXPECT_EQ(ReadFile(SaveFilePath(2)), done == 1 ? two : one) << done;
-    for (const auto& item : fs::directory_iterator(dir_.path()))
-      EXPECT_EQ(item.path().filename().string().find("swap"), std::string::npos) << item.path();
-    // A whole swap after that works as ever.
-    ASSERT_TRUE(SwapSlots(1, 2));
-    EXPECT_EQ(ReadFile(SaveFilePath(2)), done == 1 ? one : two) << done;
-  }
-}
 
-// The start-up removes the temporaries of the engine's own save writes that were cut off,
-// whatever their age, and nothing else. A rotation's staged save takes the first slot when
-// the older saves had all moved on, and is dropped when they had not.
-TEST_F(SaveFilesTest, StartUpSweepsOnlyTheSaveWritesTemporaries) {
-  const std::pair<const char*, bool> names[] = {
-      {"save01.sav.tmp-a1B2c3", false}, {"save00.sav.tmp-zzzzzz", false},
-      {"save55.sav.new", false},        {"save55.sav.new.tmp-abcdef", false},
-      {"save01.sav.new", false},        {"save00.sav.bad.tmp-abcdef", false},
-      {"save01.sav.tmp-abc", true},     {"notes.sav.tmp-abcdef", true},
-      {"settings.ini.tmp-abcdef", true}, {"save1.sav.tmp-abcdef", true},
-      {"save01.sav", true},
-  };
-  const fs::path folder = dir_.path();
-  for (const auto& [name, kept] : names) std::ofstream(folder / name) << name;
-  LoadSave(0);
-  for (const auto& [name, kept] : names) EXPECT_EQ(fs::exists(folder / name), kept) << name;
-  const auto text = [](const fs::path& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  EXPECT_EQ(text(folder / "save55.sav"), "save55.sav.new");
-  EXPECT_EQ(text(folder / "save01.sav"), "save01.sav");
-}
 
 bool FullDiskWriter(const std::string&, std::span<const uint8_t>) {
   errno = ENOSPC;
@@ -586,17 +520,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Captured(const std::function<void()>& work) {
-  ::testing::internal::CaptureStderr();
-  work();
-  return ::testing::internal::GetCapturedStderr();
-}
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 // A link, a folder or a FIFO at the global save's name, or at an aside name, is reported once
 // and left alone: nothing is moved aside over it or in its place, the defaults are used, and
@@ -626,7 +550,11 @@ TEST_F(SaveFilesTest, NonRegularEntriesAtTheGlobalSaveAndItsAsideNamesAreLeftAlo
       }
       State = ScreensState{};
       script::ResetScriptState();
-      const std::string said = Captured([] { LoadSave(0); });
+      // The start-up: the global save is read, then the save folder recovered.
+      const std::string said = Captured([] {
+        LoadSave(0);
+        RecoverSaveFolder();
+      });
       const std::string label = name + " " + std::to_string(kind);
       EXPECT_EQ(Count(said, path + ": not a regular file"), 1u) << label << said;
       EXPECT_EQ(script::GetG(script::kGRightClick), 7) << label;
@@ -651,92 +579,11 @@ TEST_F(SaveFilesTest, NonRegularEntriesAtTheGlobalSaveAndItsAsideNamesAreLeftAlo
   fs::remove_all(outside);
 }
 
-// Three quick saves whose V0 is 1, 2 and 3 (slots 55, 56, 57), or a full page of six.
-void FillQuickSaves(int count) {
-  for (int i = 1; i <= count; ++i) {
-    script::Script.Vars.V[0] = static_cast<int16_t>(i);
-    ASSERT_TRUE(QuickSave()) << i;
-  }
-}
 
-// What the quick slots 55 to 60 hold: each one's V0, 0 when it is empty.
-std::vector<int> QuickSlots() {
-  std::vector<int> v0;
-  for (int slot = 55; slot <= 60; ++slot) {
-    SlotSave save;
-    const std::vector<uint8_t> bytes = ReadFile(SaveFilePath(slot));
-    v0.push_back(!bytes.empty() && ParseSlotSave(bytes, kThumbW, kThumbH, save) ? save.banks->V[0] : 0);
-  }
-  return v0;
-}
 
-bool NoRotationLeftovers(const std::string& folder) {
-  for (const auto& item : fs::directory_iterator(folder)) {
-    const std::string name = item.path().filename().string();
-    if (name.ends_with(".new") || name.ends_with(".old")) return false;
-  }
-  return true;
-}
 
-// A rotation killed between any two of its renames is finished at the next start: the new
-// save takes the first slot, the older ones follow in order, and only a full page's oldest
-// is gone.
-TEST_F(SaveFilesTest, ARotationKilledBetweenItsRenamesIsFinishedAtStartUp) {
-  struct Case { int saves; int renames; std::vector<int> after; };
-  for (const Case& c : {Case{3, 4, {4, 3, 2, 1, 0, 0}}, Case{6, 7, {7, 6, 5, 4, 3, 2}}}) {
-    for (int done = 0; done < c.renames; ++done) {
-      fs::remove_all(dir_.path());
-      fs::create_directories(dir_.path());
-      State = ScreensState{};
-      FillQuickSaves(c.saves);
-      script::Script.Vars.V[0] = static_cast<int16_t>(c.saves + 1);
-      State.saves.renamer = StoppingRenamer;
-      g_renames_left = done;
-      EXPECT_THROW(QuickSave(), std::runtime_error) << c.saves << " " << done;
-      State.saves.renamer = platform::RenameEntryNoReplace;
-      LoadSave(0);
-      EXPECT_EQ(QuickSlots(), c.after) << c.saves << " " << done;
-      EXPECT_TRUE(NoRotationLeftovers(dir_.path())) << c.saves << " " << done;
-    }
-  }
-}
 
-// A staged name of slot 0 is never a rotation's, though a page of 0 (a game without automatic
-// or quick saves) names no first slot: such a file is dropped beside the global save, and no
-// slot save moves or is lost.
-TEST_F(SaveFilesTest, AStagedGlobalNameStartsNoRotationWhenAPageIsNone) {
-  for (const int page : {179, 180}) {
-    fs::remove_all(dir_.path());
-    fs::create_directories(dir_.path());
-    State = ScreensState{};
-    for (int slot = 1; slot <= 6; ++slot) {
-      script::Script.Vars.V[0] = static_cast<int16_t>(slot);
-      ASSERT_TRUE(WriteSave(slot));
-    }
-    ASSERT_TRUE(WriteSave(0));
-    const std::vector<uint8_t> global = ReadFile(SaveFilePath(0));
-    std::ofstream(SaveFilePath(0) + ".new") << "stray";
-    core::g.Config.Cfg[page] = 0;
-    State = ScreensState{};
-    LoadSave(0);
-    core::g.Config.Cfg[page] = page == 179 ? 9 : 10;
-    EXPECT_EQ(ReadFile(SaveFilePath(0)), global) << page;
-    for (int slot = 1; slot <= 6; ++slot) EXPECT_EQ(Parse(slot).banks->V[0], slot) << page << " " << slot;
-    EXPECT_FALSE(fs::exists(SaveFilePath(7))) << page;
-    EXPECT_TRUE(NoRotationLeftovers(dir_.path())) << page;
-  }
-}
 
-// A renamer that fails at its `g_fail_at`-th call (counted from 0), as a full or read-only
-// file system would.
-int g_fail_at = 0;
-bool FailingAtRenamer(const std::string& from, const std::string& to) {
-  if (g_fail_at-- == 0) {
-    errno = EIO;
-    return false;
-  }
-  return platform::RenameEntryNoReplace(from, to);
-}
 
 // A rename that fails in a rotation, a swap or a move stops it: every save stays where it
 // was, the player is told and stderr names the file and the cause.

@@ -231,6 +231,31 @@ TEST(CompileDriver, AFailedScriptNeverLooksUpToDate) {
   resources::Res.ScriptSourcePaths.Clear();
 }
 
+// An unchanged compiled file is only marked as written: the entry itself, never what a link
+// at its name points to, and nothing but a regular file.
+TEST(CompileDriver, MarkingAFileWrittenTouchesTheEntryItself) {
+  TempFolder dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string target = dir.Write("target.CMP", "old");
+  const std::string file = dir.Write("a.CMP", "old");
+  const std::string link = dir.path() + "/b.CMP";
+  const std::string folder = dir.path() + "/c.CMP";
+  fs::create_symlink(target, link);
+  fs::create_directory(folder);
+  const auto then = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const std::string& path : {target, file, folder}) fs::last_write_time(path, then);
+
+  EXPECT_TRUE(MarkFileWrittenNow(file));
+  EXPECT_GT(fs::last_write_time(file), then);
+  EXPECT_FALSE(MarkFileWrittenNow(link));
+  EXPECT_EQ(fs::last_write_time(target), then);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_FALSE(MarkFileWrittenNow(folder));
+  EXPECT_EQ(fs::last_write_time(folder), then);
+  EXPECT_FALSE(MarkFileWrittenNow(dir.path() + "/missing.CMP"));
+  EXPECT_FALSE(fs::exists(dir.path() + "/missing.CMP"));
+}
+
 TEST(CompileDriver, ListingSources) {
   TempFolder dir;
   ASSERT_FALSE(dir.path().empty());

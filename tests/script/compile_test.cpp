@@ -562,6 +562,45 @@ TEST_F(CompileTest, TextThatIsNotShiftJisIsAWarning) {
   }
 }
 
+// A keyword is read by its prefix, so a command word that runs on into letters compiles as the
+// shorter keyword with the letters in its parameters: compiled so, and warned about.
+TEST_F(CompileTest, AKeywordRunningIntoLettersIsAWarning) {
+  struct Case {
+    const char* line;
+    const char* warning;  // empty: none
+  };
+  const Case cases[] = {
+      {"@SPRITE ST_HANA", "read as the command SPR followed by \"ITE\""},
+      {"@EXITGAMES", "read as the command EXITGAME followed by \"S\""},
+      {"@ending", "read as the command END followed by \"ing\""},
+      {"@IF V1=1 @Stopped", "read as the command STOP followed by \"ped\""},
+      {"@SPR ST_HANA", ""},
+      {"@EXITGAME", ""},
+      {"@GAMEINIT", ""},  // the longer keyword comes first in the table
+      {"@UNTIL0", ""},
+      {"@SPR\tST_HANA", ""},  // a tab parts them as a blank does
+      {"@END;; a comment", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Restart("");
+    Compile(std::string("=\n") + c.line);
+    EXPECT_EQ(Compiler.error_count, 0);
+    if (*c.warning == 0) {
+      EXPECT_TRUE(Compiler.errors.empty());
+      continue;
+    }
+    ASSERT_EQ(Compiler.errors.size(), 1u);
+    EXPECT_TRUE(Compiler.errors[0].warning);
+    EXPECT_EQ(Compiler.errors[0].line, 1);
+    EXPECT_EQ(Compiler.errors[0].text, c.warning);
+  }
+  // Read as before: SPR with the picture ITEST_HANA.
+  Restart("");
+  Compile("@SPRITE ST_HANA");
+  EXPECT_EQ(Pool(), std::vector<std::string>{"ITEST_HANA"});
+}
+
 TEST_F(CompileTest, BadParametersKeepTheStreamWellFormed) {
   // A background without a picture becomes a SyntaxError record holding the line.
   EXPECT_EQ(Compile("@BG ,100\n="), "00 00 03 0E 00 00 01 00 01 05 02 00 01 1F 00");

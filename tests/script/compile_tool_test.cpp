@@ -2,6 +2,10 @@
 // failed without a word or were accepted silently. The program is found beside this test.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -132,6 +136,71 @@ TEST_F(KyveMake, ARunWithoutDefFailsEvenWhenEverythingIsUpToDate) {
         << mode << output;
     EXPECT_EQ(platform::ReadWholeFile((dir_ / "kv_scr.kyv").string()), archive) << mode;
   }
+}
+
+// Without any source the run has nothing to pack: it says so, naming the folder or the list
+// it read, exits 1 and leaves the working archive as it was.
+TEST_F(KyveMake, NoSourcesIsAnErrorAndTheArchiveStays) {
+  fs::create_directories(dir_ / "g" / "src");
+  const std::string def = Write("g/src/_DEF.S", "defs\n");
+  const std::string start = Write("g/src/_start.S", "=\n@STOP\n");
+  const std::string game = "'" + (dir_ / "g").string() + "'";
+  std::string output;
+  ASSERT_EQ(Run(game + " '" + def + "' '" + start + "'", output), 0) << output;
+  const auto archive = platform::ReadWholeFile((dir_ / "g" / "kv_scr.kyv").string());
+  ASSERT_TRUE(archive);
+  const std::string list = Write("g/src/comments.lst", "; nothing yet\n\n;_DEF.S\n");
+  struct Case { std::string args; std::string named; };
+  const Case cases[] = {
+      {game, (dir_ / "g").string() + ": no script sources"},
+      {"--all " + game, (dir_ / "g").string() + ": no script sources"},
+      {"--list '" + list + "' " + game, list + ": no script sources"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args, output), 1) << c.args << "\n" << output;
+    EXPECT_NE(output.find(c.named), std::string::npos) << c.args << "\n" << output;
+    EXPECT_EQ(platform::ReadWholeFile((dir_ / "g" / "kv_scr.kyv").string()), archive) << c.args;
+  }
+}
+
+// A macro changed in _DEF.S reaches every script that uses it, though their own sources and
+// compiled files look up to date.
+TEST_F(KyveMake, ADefinitionsChangeRecompilesTheScripts) {
+  const std::string def = Write("_DEF.S", "defs\n#PLACE BG_NIGHT\n");
+  Write("_start.S", "=\n@BG #PLACE,0\n");
+  std::string output;
+  ASSERT_EQ(Run(Dir(), output), 0) << output;
+  // File times set by hand: the script is older than its compiled file, _DEF.S newer.
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(dir_ / "_start.S", now - std::chrono::hours(2));
+  fs::last_write_time(dir_ / "_start.CMP", now - std::chrono::hours(1));
+  Write("_DEF.S", "defs\n#PLACE BG_FOREST\n");
+  fs::last_write_time(def, now);
+  ASSERT_EQ(Run(Dir(), output), 0) << output;
+  // (_DEF's own compiled file holds its lines as text: the script's file is looked at.)
+  const auto compiled = platform::ReadWholeFile((dir_ / "_start.CMP").string());
+  const auto archive = platform::ReadWholeFile((dir_ / "kv_scr.kyv").string());
+  ASSERT_TRUE(compiled && archive);
+  const std::string script(compiled->begin(), compiled->end());
+  EXPECT_NE(script.find("BG_FOREST"), std::string::npos);
+  EXPECT_EQ(script.find("BG_NIGHT"), std::string::npos);
+  EXPECT_NE(std::string(archive->begin(), archive->end()).find(script), std::string::npos);
+  // Rebuilt, the compiled file is newer than _DEF.S: the next run finds it up to date.
+  EXPECT_GT(fs::last_write_time(dir_ / "_start.CMP"), fs::last_write_time(def));
+}
+
+// A file that cannot be written is said as a write failure, with the file and the cause: here
+// a compiled file's name one past what the file system takes.
+TEST_F(KyveMake, AWriteFailureSaysWhichFileAndWhy) {
+  Write("_DEF.S", "defs\n");
+  const std::string stem(NAME_MAX - 2, 'A');
+  Write(stem + ".S", "=\n@STOP\n");
+  std::string output;
+  EXPECT_EQ(Run(Dir(), output), 1) << output;
+  const std::string compiled = (dir_ / (stem + ".CMP")).string();
+  const std::string said = compiled + ": write failed: " + std::strerror(ENAMETOOLONG);
+  EXPECT_NE(output.find(said), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(dir_ / "kv_scr.kyv"));
 }
 
 // The game folder may be spelled relative (with "..") or absolute, from any current folder:

@@ -219,8 +219,9 @@ TEST_F(InterpreterTest, SelectOffersShownItemsAndKeepsCancelApart) {
   EXPECT_EQ(Script.BlockDepth, 2);
 }
 
-// A SELECT or CLICKMAP without items has nothing to wait on: the script goes on after the
-// header (through an empty block's records when it has one), at the depth it had.
+// A SELECT or CLICKMAP without items, or with none its conditions let through, has nothing to
+// wait on: the script goes on after the choice (through an empty block's records when it has
+// one, past every item's body otherwise), at the depth it had.
 struct ItemlessHeaderCase {
   const char* what;
   std::function<void(ScriptBuilder&)> build;
@@ -239,8 +240,11 @@ TEST_P(InterpreterItemlessHeaders, GoOn) {
   RunToYield();
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(V(50), 1) << c.what;
+  EXPECT_EQ(V(1), 0) << c.what;  // no item's body ran
   EXPECT_EQ(core::g.GameMode, core::kModeScript) << c.what;
   EXPECT_EQ(Script.BlockDepth, 0) << c.what;
+  EXPECT_EQ(Script.CancelTarget, 0) << c.what;
+  EXPECT_NE(said.find("kyve: script TEST, line "), std::string::npos) << c.what << ": " << said;
   EXPECT_NE(said.find("a choice with no items"), std::string::npos) << c.what << ": " << said;
 }
 
@@ -260,7 +264,18 @@ INSTANTIATE_TEST_SUITE_P(
         ItemlessHeaderCase{"SELECT without its block", BracelessHeader(kOpSelect)},
         ItemlessHeaderCase{"CLICKMAP without its block", BracelessHeader(kOpClickMap)},
         ItemlessHeaderCase{"SELECT with an empty block",
-                           [](ScriptBuilder& b) { BuildChoice(b, kOpSelect, {0xFF, 0xFF}, {}, 1); }}));
+                           [](ScriptBuilder& b) { BuildChoice(b, kOpSelect, {0xFF, 0xFF}, {}, 1); }},
+        ItemlessHeaderCase{"SELECT with every item hidden",
+                           [](ScriptBuilder& b) {
+                             BuildChoice(b, kOpSelect, {0xFF, 0xFF}, {{"A", kFalse, 7}, {"B", kFalse, 8}}, 1);
+                           }},
+        ItemlessHeaderCase{"CLICKMAP with every item hidden", [](ScriptBuilder& b) {
+                             BuildChoice(b, kOpClickMap, {0xFF, 0xFF}, {{"A", kFalse, 7}}, 1);
+                           }},
+        ItemlessHeaderCase{"CLICKMAP with only a cancel item (a map has no cancel)",
+                           [](ScriptBuilder& b) {
+                             BuildChoice(b, kOpClickMap, {0xFF, 0xFF}, {{"CANCEL", kTrue, 7}}, 1);
+                           }}));
 
 TEST_F(InterpreterTest, PreselectAndBreakGoStraightToTheBody) {
   ScriptBuilder b;

@@ -183,7 +183,10 @@ TEST_F(SlotsTest, JumpForgetsCallersAndTheEleventhCallIsRefused) {
   ASSERT_EQ(LoadScriptIntoSlot("RECUR", 0), 0);
   for (int i = 0; i < 10; ++i) Step();
   EXPECT_EQ(Script.CallDepth, 10);
-  EXPECT_EQ(Step(), 0);  // the eleventh call: refused, on after the record
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Step(), 0);  // the eleventh call: refused and said, on after the record
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "kyve: script RECUR, line 1: a CALL nested more than 10 deep; skipped, the script goes on\n");
   EXPECT_EQ(Script.CallDepth, 10);
   EXPECT_EQ(V(1), 0);
   Step();

@@ -1,0 +1,195 @@
+// The save folder's files by their exact names, and the one plan of renames with undo that the
+// rotations, the swaps and the start-up recovery run.
+#include "screens/save_folder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "core/game_config.h"
+#include "platform/exact_remove.h"
+#include "platform/file_system.h"
+#include "screens/save_files.h"
+#include "screens/save_game_state.h"
+#include "screens/screens_state.h"
+
+namespace screens {
+
+namespace {
+
+constexpr int kRotationSlots = 10;
+// A swap parks the file of one slot as "saveNN.sav.swapMM" on its way to slot MM.
+constexpr const char* kParkedMark = ".swap";
+
+SaveSlots& Slots() { return State.saves; }
+int32_t Cfg(int n) { return core::g.Config.Cfg[static_cast<size_t>(n)]; }
+
+// Slot numbers in save file names as "%02d" writes them, up to the screen's slots: "05" and
+// "100", never "5" or "0005".
+bool TakeSlotNumber(std::string_view& name, int& slot) {
+  size_t digits = 0;
+  slot = 0;
+  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9' && slot <= kSlotCacheSize)
+    slot = slot * 10 + (name[digits++] - '0');
+  if (digits < 2 || (digits > 2 && name[0] == '0') || slot > kSlotCacheSize) return false;
+  name.remove_prefix(digits);
+  return true;
+}
+
+bool TakePrefix(std::string_view& name, std::string_view prefix) {
+  if (name.substr(0, prefix.size()) != prefix) return false;
+  name.remove_prefix(prefix.size());
+  return true;
+}
+
+// ".bad", ".bad.1", ".bad.2", ...: the names of a global file kept aside.
+bool IsAsideSuffix(std::string_view suffix) {
+  if (!TakePrefix(suffix, kDamagedSuffix)) return false;
+  if (suffix.empty()) return true;
+  for (int n = 1; n < kAsideNames; ++n)
+    if (suffix == "." + std::to_string(n)) return true;
+  return false;
+}
+
+}  // namespace
+
+void ReportSaveFile(const std::string& path, const std::string& what) {
+  std::fprintf(stderr, "kyve: %s: %s\n", path.c_str(), what.c_str());
+}
+
+std::string ErrorCause(int error) { return error != 0 ? std::strerror(error) : "failed"; }
+
+bool RegularFileAt(const std::string& path) {
+  return platform::EntryAt(path) == platform::EntryKind::kRegular;
+}
+
+std::optional<std::vector<uint8_t>> ReadSaveFile(const std::string& path, size_t max) {
+  std::vector<uint8_t> bytes;
+  if (Slots().reader(path, max + 1, bytes) != platform::FileRead::kRead || bytes.size() > max)
+    return std::nullopt;
+  return bytes;
+}
+
+SlotFileCheck CheckSlotFile(const std::string& path, std::vector<uint8_t>& bytes, SlotSave& save) {
+  const int32_t w = Cfg(core::kCfgThumbnailWidth), h = Cfg(core::kCfgThumbnailHeight);
+  // One byte more than a slot file shows a longer one, which is refused.
+  std::optional<std::vector<uint8_t>> file = ReadSaveFile(path, SlotFileSize(w, h) + 1);
+  if (!file)
+    return platform::EntryAt(path) == platform::EntryKind::kMissing ? SlotFileCheck::kMissing
+                                                                    : SlotFileCheck::kUnreadable;
+  bytes = std::move(*file);
+  return ParseSlotSave(bytes, w, h, save) && SlotSaveResumable(save) ? SlotFileCheck::kLoadable
+                                                                      : SlotFileCheck::kNotLoadable;
+}
+
+bool LoadableSlotFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  SlotSave save;
+  return CheckSlotFile(path, bytes, save) == SlotFileCheck::kLoadable;
+}
+
+bool RemoveSave(const std::string& path) {
+  errno = 0;
+  if (platform::RemoveEntry(path)) return true;
+  if (errno != ENOENT) ReportSaveFile(path, "cannot remove it: " + ErrorCause(errno));
+  return false;
+}
+
+bool RenameSave(const std::string& from, const std::string& to) {
+  errno = 0;
+  if (Slots().renamer(from, to)) return true;
+  ReportSaveFile(from, "cannot rename it to " + to + ": " + ErrorCause(errno));
+  return false;
+}
+
+bool RunMoves(const std::vector<SaveMove>& plan, bool* restored) {
+  std::vector<SaveMove> done;
+  bool whole = true;
+  for (const SaveMove& m : plan) {
+    whole = RenameSave(m.from, m.to);
+    if (!whole) break;
+    done.push_back(m);
+  }
+  bool back = true;
+  if (!whole)
+    for (auto m = done.rbegin(); m != done.rend(); ++m) back = RenameSave(m->to, m->from) && back;
+  if (restored) *restored = back;
+  platform::SyncFolder(core::g.SaveDir);  // the renames survive a power cut
+  return whole;
+}
+
+int RotationLast(int first) { return first + std::min(kRotationSlots, Slots().SlotsPerPage) - 1; }
+
+bool IsRotationStart(int slot) {
+  return slot != 0 && (slot == FirstSlotOfPage(Cfg(core::kCfgAutoSavePage)) || slot == FirstSlotOfPage(Cfg(core::kCfgQuickSavePage)));
+}
+
+std::string StagedPath(int first) { return SaveFilePath(first) + kStagedSuffix; }
+
+std::string OldestPath(int first) { return SaveFilePath(RotationLast(first)) + kOldestSuffix; }
+
+bool RotationSlotsUsable(int first, int last) {
+  for (int k = first; k <= last; ++k) {
+    if (platform::EntryAt(SaveFilePath(k)) == platform::EntryKind::kOther) {
+      ReportSaveFile(SaveFilePath(k), "cannot write the save: not a regular file (left as it is)");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Moves the saves of a rotation one slot on, up to its first empty slot, and the staged save
+// into the first slot. When no slot is empty the oldest is parked first and removed only once
+// the new save is in place. Each rename goes to a name where nothing stands, so the same steps
+// finish a rotation that was cut off at any point: the saves already moved left a hole where
+// the moving stopped. When a rename fails the ones done are put back (`restored` says whether
+// they all could be) and the staged save stays where it is: what becomes of it is the caller's.
+bool ShiftRotation(int first, const std::string& staged, bool* restored) {
+  const int last = RotationLast(first);
+  if (!RotationSlotsUsable(first, last)) return false;
+  int hole = first;
+  while (hole <= last && SlotFileExists(hole)) ++hole;
+  const std::string oldest = OldestPath(first);
+  std::vector<SaveMove> plan;
+  if (hole > last) {
+    plan.push_back({SaveFilePath(last), oldest});
+    hole = last;
+  }
+  for (int k = hole; k > first; --k) plan.push_back({SaveFilePath(k - 1), SaveFilePath(k)});
+  plan.push_back({staged, SaveFilePath(first)});
+  if (!RunMoves(plan, restored)) return false;
+  if (plan.front().to == oldest) RemoveSave(oldest);
+  return true;
+}
+
+std::string ParkedPath(int from, int to) {
+  char mark[16];
+  std::snprintf(mark, sizeof mark, "%s%02d", kParkedMark, to);
+  return SaveFilePath(from) + mark;
+}
+
+bool ParseParkedName(std::string_view name, int& b, int& a) {
+  return TakePrefix(name, "save") && TakeSlotNumber(name, b) && TakePrefix(name, ".sav") &&
+         TakePrefix(name, kParkedMark) && TakeSlotNumber(name, a) && name.empty() && a != b && a > 0 && b > 0;
+}
+
+bool ParseSaveFileName(std::string_view name, int& slot, std::string_view& suffix) {
+  if (!TakePrefix(name, "save") || !TakeSlotNumber(name, slot) || !TakePrefix(name, ".sav")) return false;
+  suffix = name;
+  return true;
+}
+
+bool IsSaveFileName(std::string_view name) {
+  int slot = 0;
+  std::string_view suffix;
+  return ParseSaveFileName(name, slot, suffix) &&
+         (suffix.empty() || suffix == kStagedSuffix || suffix == kOldestSuffix || IsAsideSuffix(suffix));
+}
+
+std::string AsideName(const std::string& path, int n) {
+  return path + kDamagedSuffix + (n == 0 ? std::string() : "." + std::to_string(n));
+}
+
+}  // namespace screens
