@@ -52,7 +52,7 @@ TEST(GameDescription, EveryFieldRoundTripsThroughTheByteMap) {
   for (int i = 193; i <= 199; ++i) c.Cfg[i] = -i;
   for (int i = 204; i <= 240; ++i) c.Cfg[i] = i - 200;
   for (int i = 241; i <= 255; ++i) c.Cfg[i] = i;
-  c.Cfg[core::kCfgCharacterXUnit] = 2;  // positions in pixels
+  c.Cfg[256] = 2;  // positions in pixels
   for (int i = 0; i < 32; ++i) c.BgmLoopStart[i] = 60000 + i;
   for (int i = 0; i < 5; ++i) c.FaceLayout[i] = i == 2 || i == 3 ? -5 - i : 200 + i;
   for (int i = 0; i < 6; ++i) c.ConfigScreenLayout[i] = -700 - i;
@@ -78,7 +78,7 @@ TEST(GameDescription, EveryFieldRoundTripsThroughTheByteMap) {
     EXPECT_EQ(r.KeyDisable[i], i + 1);
     EXPECT_EQ(r.Cfg[257 + i], i + 1);
   }
-  EXPECT_EQ(r.WindowResizeMode, c.Cfg[core::kCfgWindowResizeMode]);
+  EXPECT_EQ(r.WindowResizeMode, c.Cfg[94]);
   EXPECT_EQ(r.BgmLoopStart, c.BgmLoopStart);  // unsigned: 60000 stays positive
   EXPECT_EQ(r.FaceLayout, c.FaceLayout);
   EXPECT_EQ(r.ConfigScreenLayout, c.ConfigScreenLayout);
@@ -170,26 +170,26 @@ TEST(GameDescription, LiteralOffsetsLandWhereTheMapSays) {
   b[520] = 4;
   Put16(b, 512, 800);
   Put16(b, 514, 600);
-  Put16(b, 528, 26);            // Cfg[core::kCfgPitchX]
+  Put16(b, 528, 26);            // Cfg[17]
   Put16(b, 626 + 4 * 15, -12);  // Cfg[84]: y of quick button 15
   b[1759] = 3;                  // Cfg[169] and Cfg[170]
   b[1580] = 0;                  // text speed default 0 -> 100
   b[1584] = 0;                  // voice volume 0 -> 256
   b[1585] = 9;
-  b[1824] = 0x30; b[1825] = 0x20; b[1826] = 0x10; b[1827] = 0xFF;  // Cfg[core::kCfgTextColours]
+  b[1824] = 0x30; b[1825] = 0x20; b[1826] = 0x10; b[1827] = 0xFF;  // Cfg[181]
   b[1861] = 1;                  // KeyDisable[5]
   GameConfig c = Parse(b);
-  EXPECT_EQ(c.Cfg[core::kCfgPitchX], 26);
+  EXPECT_EQ(c.Cfg[17], 26);
   EXPECT_EQ(c.Cfg[84], -12);
   EXPECT_EQ(c.Cfg[169], 3);
   EXPECT_EQ(c.Cfg[170], 3);
-  EXPECT_EQ(c.Cfg[core::kCfgTextSpeed], 100);
-  EXPECT_EQ(c.Cfg[core::kCfgAutoSpeed], 127);
-  EXPECT_EQ(c.Cfg[core::kCfgVoiceVolumes], 256);
+  EXPECT_EQ(c.Cfg[221], 100);
+  EXPECT_EQ(c.Cfg[220], 127);
+  EXPECT_EQ(c.Cfg[225], 256);
   EXPECT_EQ(c.Cfg[226], 9);
-  EXPECT_EQ(c.Cfg[core::kCfgSaveColumns], 2);
-  EXPECT_EQ(c.Cfg[core::kCfgSaveRows], 5);
-  EXPECT_EQ(static_cast<uint32_t>(c.Cfg[core::kCfgTextColours]), 0xFF102030u);
+  EXPECT_EQ(c.Cfg[176], 2);
+  EXPECT_EQ(c.Cfg[177], 5);
+  EXPECT_EQ(static_cast<uint32_t>(c.Cfg[181]), 0xFF102030u);
   EXPECT_EQ(c.KeyDisable[5], 1);
   EXPECT_EQ(c.Cfg[262], 1);
 }
@@ -217,17 +217,17 @@ TEST(GameDescription, DerivedValuesUseTheFinalScreenSize) {
   b[520] = 1;            // 800 x 600, whatever 512/514 say
   Put16(b, 512, 100);
   Put16(b, 514, 100);
-  b[554] = 50;           // Cfg[core::kCfgCharacterLine] = 50% of 600
+  b[554] = 50;           // Cfg[202] = 50% of 600
   b[704] = 1;            // positions in percent of the width
   Put16(b, 706, 50);
   Put16(b, 708, -25);
   GameConfig c = Parse(b);
-  EXPECT_EQ(c.Cfg[core::kCfgCharacterLine], 300);
-  EXPECT_EQ(c.Cfg[core::kCfgCharacterX], 400);
+  EXPECT_EQ(c.Cfg[202], 300);
+  EXPECT_EQ(c.Cfg[241], 400);
   EXPECT_EQ(c.Cfg[242], -200);
   b[704] = 2;            // pixels
   c = Parse(b);
-  EXPECT_EQ(c.Cfg[core::kCfgCharacterX], 50);
+  EXPECT_EQ(c.Cfg[241], 50);
 }
 
 TEST(GameDescription, HotRectKinds) {
@@ -294,7 +294,7 @@ TEST(GameDescription, ShortAndLongFilesAreDefined) {
   EXPECT_EQ(c.GameTitle, "KYVE");
   EXPECT_EQ(c.ScreenWidth, 640);  // preset byte reads 0
   EXPECT_EQ(c.Cfg[189], 0);
-  EXPECT_EQ(c.Cfg[core::kCfgTextSpeed], 100);
+  EXPECT_EQ(c.Cfg[221], 100);
   c = Parse({});
   EXPECT_EQ(c.GameTitle, "");
   EXPECT_EQ(c.ScreenHeight, 480);
@@ -424,7 +424,7 @@ TEST(GameDescription, FieldsOutsideCfgAtTheirOffsets) {
   // The height percentage uses the preset's height (preset 0: 480).
   std::vector<uint8_t> b(2048, 0);
   b[554] = 200;
-  EXPECT_EQ(Parse(b).Cfg[core::kCfgCharacterLine], 960);
+  EXPECT_EQ(Parse(b).Cfg[202], 960);
 }
 
 // Each HotRect block: the slot its offset fills, with the name or group code it needs.
