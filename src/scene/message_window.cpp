@@ -83,11 +83,13 @@ void LoadWindowPictures() {
 
 // Column and row counts derived from the text areas when the game description asks for it.
 void DeriveTextGrid() {
-  if (Cfg(91) == 0) return;
-  SetCfg(19, DivideOrZero(Cfg(core::kCfgTextWidth), Cfg(core::kCfgPitchX)) - 1);
-  SetCfg(20, DivideOrZero(Cfg(26) - 10, Cfg(core::kCfgPitchY)));
-  SetCfg(31, DivideOrZero(Cfg(37), Cfg(core::kCfgType1PitchX)) - 1);
-  SetCfg(32, DivideOrZero(Cfg(38) - 10, Cfg(30)));
+  if (Cfg(core::kCfgGridFromTextArea) == 0) return;
+  SetCfg(core::kCfgColumns, DivideOrZero(Cfg(core::kCfgTextWidth), Cfg(core::kCfgPitchX)) - 1);
+  SetCfg(core::kCfgRows, DivideOrZero(Cfg(core::kCfgTextHeight) - 10, Cfg(core::kCfgPitchY)));
+  SetCfg(core::kCfgType1 + core::kCfgColumns,
+         DivideOrZero(Cfg(core::kCfgType1 + core::kCfgTextWidth), Cfg(core::kCfgType1 + core::kCfgPitchX)) - 1);
+  SetCfg(core::kCfgType1 + core::kCfgRows,
+         DivideOrZero(Cfg(core::kCfgType1 + core::kCfgTextHeight) - 10, Cfg(core::kCfgType1 + core::kCfgPitchY)));
 }
 
 void SetPair(int s, int32_t a, int32_t b) {
@@ -98,22 +100,22 @@ void SetPair(int s, int32_t a, int32_t b) {
 void SetLayout(int32_t type) {
   switch (type) {
     case 0:
-      SetPair(184, Cfg(23), Cfg(core::kCfgWindowY));
-      SetPair(186, Cfg(27), Cfg(28));
-      SetPair(188, Cfg(core::kCfgTextWidth), Cfg(26));
-      SetPair(190, Cfg(19), Cfg(20));
-      SetPair(192, Cfg(core::kCfgPitchX), Cfg(core::kCfgPitchY));
-      SetPair(194, Cfg(45), Cfg(46));
+      SetPair(script::kSWindowX, Cfg(core::kCfgWindowX), Cfg(core::kCfgWindowY));
+      SetPair(script::kSTextX, Cfg(core::kCfgTextX), Cfg(core::kCfgTextY));
+      SetPair(script::kSTextWidth, Cfg(core::kCfgTextWidth), Cfg(core::kCfgTextHeight));
+      SetPair(script::kSColumns, Cfg(core::kCfgColumns), Cfg(core::kCfgRows));
+      SetPair(script::kSPitchX, Cfg(core::kCfgPitchX), Cfg(core::kCfgPitchY));
+      SetPair(script::kSNamePlateX, Cfg(core::kCfgNamePlateX), Cfg(core::kCfgNamePlateY));
       break;
     case 1:
-      SetPair(184, 0, 0);
-      SetPair(186, Cfg(39), Cfg(40));
-      SetPair(188, Cfg(37), Cfg(38));
-      SetPair(190, Cfg(31), Cfg(32));
-      SetPair(192, Cfg(core::kCfgType1PitchX), Cfg(30));
+      SetPair(script::kSWindowX, 0, 0);
+      SetPair(script::kSTextX, Cfg(core::kCfgType1 + core::kCfgTextX), Cfg(core::kCfgType1 + core::kCfgTextY));
+      SetPair(script::kSTextWidth, Cfg(core::kCfgType1 + core::kCfgTextWidth), Cfg(core::kCfgType1 + core::kCfgTextHeight));
+      SetPair(script::kSColumns, Cfg(core::kCfgType1 + core::kCfgColumns), Cfg(core::kCfgType1 + core::kCfgRows));
+      SetPair(script::kSPitchX, Cfg(core::kCfgType1 + core::kCfgPitchX), Cfg(core::kCfgType1 + core::kCfgPitchY));
       break;
     default:  // type 2: the rest came with CHG_TW
-      SetPair(192, Cfg(core::kCfgPitchX), Cfg(core::kCfgPitchY));
+      SetPair(script::kSPitchX, Cfg(core::kCfgPitchX), Cfg(core::kCfgPitchY));
       break;
   }
 }
@@ -125,8 +127,8 @@ void TakeWindowSize() {
 
 void LoadWindowPicturesOfType(int32_t type) {
   if (type == 0) {
-    Window.WindowWidth = Cfg(21);
-    Window.WindowHeight = Cfg(22);
+    Window.WindowWidth = Cfg(core::kCfgWindowWidth);
+    Window.WindowHeight = Cfg(core::kCfgWindowHeight);
     LoadWindowImage(0);
     Replace(&Window.WindowOverlayImage, resources::LoadImage("sys_tw2"));
     Replace(&Window.WindowFaceImage, resources::LoadImage("sys_tw_face"));
@@ -136,8 +138,8 @@ void LoadWindowPicturesOfType(int32_t type) {
     Window.WindowPitchX = Cfg(core::kCfgPitchX);
     Window.WindowPitchY = Cfg(core::kCfgPitchY);
   } else if (type == 1) {
-    Window.WindowPitchX = Cfg(core::kCfgType1PitchX);
-    Window.WindowPitchY = Cfg(30);
+    Window.WindowPitchX = Cfg(core::kCfgType1 + core::kCfgPitchX);
+    Window.WindowPitchY = Cfg(core::kCfgType1 + core::kCfgPitchY);
   } else {
     Window.WindowPitchX = Cfg(core::kCfgPitchX);
     Window.WindowPitchY = Cfg(core::kCfgPitchY);
@@ -204,7 +206,7 @@ void SetWindowType(int32_t type) {
   SetLayout(type);
   LoadWindowPicturesOfType(type);
   if (type != 1) RemakeGraph(&Window.WindowGraph, Window.WindowImage);
-  Replace(&TextPage.PageImage, platform::NewArgbSoftImage(SVar(188), SVar(189)));
+  Replace(&TextPage.PageImage, platform::NewArgbSoftImage(SVar(script::kSTextWidth), SVar(script::kSTextHeight)));
   TextPage.PageImageChanged = 1;
   EmptyWindowHook();
 }
@@ -316,8 +318,8 @@ void DrawClickWaitIcon() {
   }
   const platform::KitPoint o = platform::MouseOffset;
   const bool window_picture = SVar(kSWindowType) == 0;
-  const int64_t x = static_cast<int64_t>(o.x) + SVar(script::kSWindowX) + (window_picture ? Cfg(87) : SVar(182));
-  const int64_t y = static_cast<int64_t>(o.y) + SVar(script::kSWindowY) + (window_picture ? Cfg(88) : SVar(183));
+  const int64_t x = static_cast<int64_t>(o.x) + SVar(script::kSWindowX) + (window_picture ? Cfg(87) : SVar(script::kSIconX));
+  const int64_t y = static_cast<int64_t>(o.y) + SVar(script::kSWindowY) + (window_picture ? Cfg(88) : SVar(script::kSIconY));
   const int64_t src_x = static_cast<int64_t>(Window.ClickIconFrameWidth) * Window.ClickIconFrame;
   platform::BlitGraphRect(ClampPosition(x), ClampPosition(y), ClampPosition(src_x), 0,
                           Window.ClickIconFrameWidth,

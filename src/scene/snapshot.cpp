@@ -115,7 +115,8 @@ void SnapshotWindow() {
   if (Message.NamePlateState == kPlateNone) return;
   if (CfgVar(core::kCfgNameWithoutPlate) == 0) {
     BlendSoftImage(Snapshot(), wx + SVar(script::kSNamePlateX), wy + SVar(script::kSNamePlateY), Window.NamePlateImage);
-    BlendSoftImage(Snapshot(), wx + SVar(script::kSNamePlateX) + CfgVar(core::kCfgNameX), wy + SVar(script::kSNamePlateY) + CfgVar(core::kCfgNameY), Message.NameImage);
+    BlendSoftImage(Snapshot(), wx + SVar(script::kSNamePlateX) + CfgVar(core::kCfgNameX),
+                   wy + SVar(script::kSNamePlateY) + CfgVar(core::kCfgNameY), Message.NameImage);
   } else {
     BlendSoftImage(Snapshot(), wx + CfgVar(core::kCfgNameX), wy + CfgVar(core::kCfgNameY), Message.NameImage);
   }
@@ -138,7 +139,8 @@ void FreeSceneSnapshot() {
 void BlendObjectLayerToSnapshot(int layer) {
   for (int i = 0; i < kScriptObjects; ++i) {
     if (SVar(script::ObjectVariable(i, script::kObjectLayer)) != layer) continue;
-    BlendSoftImage(Snapshot(), SVar(script::ObjectVariable(i, script::kObjectX)), SVar(script::ObjectVariable(i, script::kObjectY)), Scene.ObjectImages[static_cast<size_t>(i)]);
+    BlendSoftImage(Snapshot(), SVar(script::ObjectVariable(i, script::kObjectX)),
+                   SVar(script::ObjectVariable(i, script::kObjectY)), Scene.ObjectImages[static_cast<size_t>(i)]);
   }
 }
 

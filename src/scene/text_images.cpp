@@ -142,7 +142,8 @@ AnsiString BackgroundEntry() {
   const AnsiString& name = Scene.background.BackgroundName;
   if (script::GetS(script::kSZoomState) == script::kZoomOff) return name;
   char numbers[48];
-  std::snprintf(numbers, sizeof numbers, ",%d,%d,%d", script::GetS(script::kSZoomFactor), script::GetS(script::kSZoomTargetX), script::GetS(script::kSZoomTargetY));
+  std::snprintf(numbers, sizeof numbers, ",%d,%d,%d", script::GetS(script::kSZoomFactor),
+                script::GetS(script::kSZoomTargetX), script::GetS(script::kSZoomTargetY));
   return name + numbers;
 }
 

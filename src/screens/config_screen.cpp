@@ -327,7 +327,8 @@ void TakeBackup() {
 void RestoreBackup() {
   const ConfigBackupState& b = ConfigScreen.ConfigBackup;
   const bool font_changed = g.FontName != b.FontName || g.FontSizeBase != b.FontSizeBase ||
-                            G(script::kGBold) != b.G[52 - kFirstBackedUpG] || G(script::kGFontAdjust) != b.G[53 - kFirstBackedUpG];
+                            G(script::kGBold) != b.G[script::kGBold - kFirstBackedUpG] ||
+                            G(script::kGFontAdjust) != b.G[script::kGFontAdjust - kFirstBackedUpG];
   for (int i = 0; i < kBackedUpGCount; ++i) script::SetG(kFirstBackedUpG + i, b.G[static_cast<size_t>(i)]);
   g.FontName = b.FontName;
   g.FontSizeBase = b.FontSizeBase;
@@ -497,7 +498,7 @@ void ResetConfigDefaults() {
   for (const auto& p : pairs) script::SetG(p[0], Cfg(p[1]));
   for (int n : {61, 62, 64, 68}) script::SetG(n, 0);
   for (int n = 95; n <= 98; ++n) script::SetG(n, 0);
-  for (int i = 0; i < 5; ++i) script::SetG(script::kGMasterVolume + i, Cfg(204 + i));
+  for (int i = 0; i < 5; ++i) script::SetG(script::kGMasterVolume + i, Cfg(core::kCfgVolumes + i));
   script::SetG(script::kGWindowOpacity, Cfg(core::kCfgWindowOpacity));
   for (int n = 70; n <= 89; ++n) script::SetG(n, 0);
   sound::ApplyVolumes();

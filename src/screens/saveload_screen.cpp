@@ -95,7 +95,8 @@ AnsiString CaptionOf(int32_t n) {
 
 // The quick-save and auto-save pages (counted from 1 in the description; 0 none).
 bool RotationPage(int32_t page) {
-  return (Cfg(core::kCfgAutoSavePage) != 0 && page == Cfg(core::kCfgAutoSavePage) - 1) || (Cfg(core::kCfgQuickSavePage) != 0 && page == Cfg(core::kCfgQuickSavePage) - 1);
+  return (Cfg(core::kCfgAutoSavePage) != 0 && page == Cfg(core::kCfgAutoSavePage) - 1) ||
+         (Cfg(core::kCfgQuickSavePage) != 0 && page == Cfg(core::kCfgQuickSavePage) - 1);
 }
 
 // Pages and panels the screen can show: at most 20 tabs, and only slots it scans.
