@@ -27,8 +27,8 @@ Frame TextArea() {
   const int top = scene::SVar(script::kSWindowY) + scene::SVar(script::kSTextY);
   const Frame screen = Screen();
   Frame area;
-  for (int y = std::max(top, 0); y < std::min(top + scene::SVar(189), kH); ++y)
-    for (int x = std::max(left, 0); x < std::min(left + scene::SVar(188), kW); ++x)
+  for (int y = std::max(top, 0); y < std::min(top + scene::SVar(script::kSTextHeight), kH); ++y)
+    for (int x = std::max(left, 0); x < std::min(left + scene::SVar(script::kSTextWidth), kW); ++x)
       area.push_back(screen[static_cast<size_t>(y) * kW + x]);
   return area;
 }

@@ -82,7 +82,7 @@ TEST_F(MessageTextTest, TypingDelayZeroShowsTheLineAndTheWindowAtOnce) {
   Hand(kA + kI + kA);
   EXPECT_EQ(Message.TypingState, 0);
   EXPECT_EQ(script::GetS(script::kSWindowShown), 1);
-  EXPECT_EQ(script::GetS(183), 1 * 30 + 12);
+  EXPECT_EQ(script::GetS(script::kSIconY), 1 * 30 + 12);
 }
 
 TEST_F(MessageTextTest, LineOfSingleBytesTypesNothingAndSetsNoAutoWait) {

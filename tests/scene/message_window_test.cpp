@@ -64,15 +64,15 @@ TEST_F(MessageWindowTest, FadeStepsComeFromTheRefreshRate) {
 
 TEST_F(MessageWindowTest, WindowTypesSetTheLayoutAndZeroSizesDivideNothing) {
   auto& cfg = core::g.Config.Cfg;
-  cfg[23] = 40;
+  cfg[core::kCfgWindowX] = 40;
   cfg[core::kCfgWindowY] = 300;
   cfg[core::kCfgPitchX] = 24;
   cfg[core::kCfgPitchY] = 30;
-  cfg[core::kCfgType1PitchX] = 0;  // a game description may hold zeros where sizes are divided
+  cfg[core::kCfgType1 + core::kCfgPitchX] = 0;  // a game description may hold zeros where sizes are divided
   cfg[30] = 0;
-  cfg[91] = 1;
+  cfg[core::kCfgGridFromTextArea] = 1;
   cfg[core::kCfgTextWidth] = 240;
-  cfg[26] = 100;
+  cfg[core::kCfgTextHeight] = 100;
   OpenPictures({});
   LoadWindowParts();
   EXPECT_EQ(script::GetS(script::kSWindowType), 0);
@@ -86,9 +86,9 @@ TEST_F(MessageWindowTest, WindowTypesSetTheLayoutAndZeroSizesDivideNothing) {
   RegisterMessageCommands(table);
   table.CommandChangeWindow("NOPIC", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   EXPECT_EQ(script::GetS(script::kSWindowType), 2);
-  EXPECT_EQ(script::GetS(188), 5);
+  EXPECT_EQ(script::GetS(script::kSTextWidth), 5);
   EXPECT_EQ(script::GetS(script::kSNamePlateX), 7);
-  EXPECT_EQ(script::GetS(183), 10);
+  EXPECT_EQ(script::GetS(script::kSIconY), 10);
   EXPECT_EQ(Window.WindowPicture, "NOPIC");
 }
 

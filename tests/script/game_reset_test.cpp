@@ -88,8 +88,8 @@ TEST_F(GameResetTest, CharacterPositions) {
 TEST_F(GameResetTest, MirrorsAndOptionGroups) {
   core::g.Settings.NameChanged = 1;
   resources::Res.AppendArchivePresent[3] = 1;
-  core::g.Config.Cfg[23] = 11;
-  core::g.Config.Cfg[46] = 22;
+  core::g.Config.Cfg[core::kCfgWindowX] = 11;
+  core::g.Config.Cfg[core::kCfgNamePlateY] = 22;
   core::g.Config.Cfg[core::kCfgPitchX] = 33;
   core::g.RefreshRate = 75;
   core::g.Config.HotRectGroup = {0, 10005, 53100, 60000};  // V0, B5, S100, past the banks
