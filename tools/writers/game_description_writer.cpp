@@ -54,7 +54,7 @@ GameDescription DefaultGameDescription() {
   c.ScreenWidth = 1280;
   c.ScreenHeight = 720;
   d.screen_preset = 3;
-  c.Cfg[16] = 24;
+  c.Cfg[core::kCfgFontSize] = 24;
   return d;
 }
 
