@@ -104,7 +104,7 @@ TEST(GameDescription, EveryFieldOfTheTableRoundTrips) {
       case FieldWidth::kI8: return -1 - v % 120;
       case FieldWidth::kU16: return 40000 + v;
       case FieldWidth::kI16: return -1000 - v;
-      default: return 0x01020304 * v;
+      default: return static_cast<int32_t>(0x01020304u * static_cast<uint32_t>(v));
     }
   };
   for (const DescriptionField& f : GameDescriptionFields()) {
