@@ -382,6 +382,9 @@ void SimulateVsync(double hz);
 uint64_t SimulatedPresentationNs();
 // Where the window's client area stands on the desktop.
 void WindowPlace(int* x, int* y);
+// As if another program had moved the window's client area to (x, y): the window system moves
+// it and reports the move.
+void MoveWindowFromOutside(int x, int y);
 // "software" (the window's framebuffer) or "accelerated" (an SDL renderer); empty unstarted.
 std::string PresentationPath();
 // The window's pixels as last presented, 0xFFRRGGBB, in window (output) pixels; -1 unstarted.

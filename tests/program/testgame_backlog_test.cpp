@@ -24,7 +24,7 @@ class BacklogChapter : public TestGame {
  protected:
   void SetUp() override {
     TestGame::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     Played.clear();
     Backlog.PlayVoice = RecordVoice;
     StartChapter("BACKLOG");

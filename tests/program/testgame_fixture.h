@@ -161,7 +161,7 @@ class TestGame : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::filesystem::path built = BuiltTestGame();
-    if (!std::filesystem::exists(built / "kv_scr.kyv")) GTEST_SKIP() << "build the testgame target first";
+    ASSERT_TRUE(std::filesystem::exists(built / "kv_scr.kyv")) << built << " is missing: build the testgame target";
     game_ = copy_.Sub("game");
     std::filesystem::copy(built, game_, std::filesystem::copy_options::recursive);
     config_home_.Set(copy_.Sub("config"));

@@ -21,7 +21,7 @@ class GalleryChapter : public TestGame {
  protected:
   void SetUp() override {
     TestGame::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     Played.clear();
     Viewer.PlayBgm = [](int n) { Played.push_back(n); };
     StartChapter("GALLERY");

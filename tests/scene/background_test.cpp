@@ -14,6 +14,7 @@
 #include "scene/scene_fixture.h"
 #include "scene/snapshot.h"
 #include "script/engine_variables.h"
+#include "support/case_names.h"
 
 namespace scene {
 namespace {
@@ -241,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
         SetFileCase{"parts past the base are whole, on screen as in the snapshot", {"#A_1_D"}, true,
                     nullptr,
                     {{2, 3, kGreen, kGreenOnBase}, {31, 23, kRed, kRedOnBase},
-                     {35, 27, kRed, kRedAlone}}}));
+                     {35, 27, kRed, kRedAlone}}}),
+                         [](const ::testing::TestParamInfo<SetFileCase>& row) { return case_names::Words(row.param.what); });
 
 }  // namespace
 }  // namespace scene

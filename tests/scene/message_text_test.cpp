@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "core/game_config.h"
 #include "scene/message_text.h"
@@ -12,6 +13,7 @@
 #include "script/command_handlers.h"
 #include "script/engine_variables.h"
 #include "script/variables.h"
+#include "support/case_names.h"
 
 namespace scene {
 namespace {
@@ -62,7 +64,8 @@ TEST_P(MessagePace, TypesByTypingDelay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MessagePace,
-                         ::testing::Values(PaceCase{1, 1}, PaceCase{2, 1}, PaceCase{3, 2}, PaceCase{4, 2}));
+                         ::testing::Values(PaceCase{1, 1}, PaceCase{2, 1}, PaceCase{3, 2}, PaceCase{4, 2}),
+                         [](const ::testing::TestParamInfo<PaceCase>& row) { return "Delay" + std::to_string(row.param.delay); });
 
 TEST_F(MessageTextTest, AClickCompletesThePage) {
   Message.TypingDelay = 4;
@@ -124,6 +127,14 @@ struct ControlWordCase {
   bool skipping;
   bool stops;
 };
+// A control word in a test name: the signs spelled out.
+std::string ControlWordName(std::string_view word) {
+  if (word.empty()) return "Empty";
+  std::string spelled;
+  for (const char c : word) spelled += c == '=' ? "Equals " : c == '~' ? "Tilde " : std::string(1, c);
+  return case_names::Words(spelled);
+}
+
 class MessageControlWords : public MessageTextTest, public ::testing::WithParamInterface<ControlWordCase> {};
 
 TEST_P(MessageControlWords, StopTypingAsTheyShould) {
@@ -141,7 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlWordCase{"w 500", true, false}, ControlWordCase{"S 3", false, true},
                       ControlWordCase{"ATONCE", false, true}, ControlWordCase{"C F00", false, false},
                       ControlWordCase{"SPR x", false, false}, ControlWordCase{"FONT x", false, false},
-                      ControlWordCase{"NOSUCH", false, false}));
+                      ControlWordCase{"NOSUCH", false, false}),
+                         [](const ::testing::TestParamInfo<ControlWordCase>& row) {
+                           return ControlWordName(row.param.word) + (row.param.skipping ? "WhileSkipping" : "");
+                         });
 
 TEST_F(MessageTextTest, ControlWordsSetTheirState) {
   ControlWord("W 500");

@@ -18,6 +18,7 @@
 #include "scene/scene_commands.h"
 #include "scene/scene_fixture.h"
 #include "script/engine_variables.h"
+#include "support/case_names.h"
 #include "support/transition_reference.h"
 
 namespace scene {
@@ -107,7 +108,11 @@ TEST_P(TransitionFades, LoseLevelsByTypeAndLag) {
 
 INSTANTIATE_TEST_SUITE_P(Table, TransitionFades,
                          ::testing::Values(FadeCase{1, 3, 0, 255 - 3 * 32}, FadeCase{1, 1, 2, 255 - 96},
-                                           FadeCase{2, 2, 2, 255 - 2 * 48}, FadeCase{3, 10, 0, 255 - 40}));
+                                           FadeCase{2, 2, 2, 255 - 2 * 48}, FadeCase{3, 10, 0, 255 - 40}),
+                         [](const ::testing::TestParamInfo<FadeCase>& row) {
+                           const auto& c = row.param;
+                           return "Effect" + std::to_string(c.effect) + "Frames" + std::to_string(c.frames) + "Lag" + std::to_string(c.lag);
+                         });
 
 struct WipeCase {
   int effect, pattern, speed, frames, lag, level, edge;
@@ -140,7 +145,11 @@ INSTANTIATE_TEST_SUITE_P(Table, TransitionWipes,
                              WipeCase{15, 0, 0, 4, 0, 255 - 32, 64},
                              WipeCase{22, 8, 3, 7, 0, 255 - 14, 64},
                              WipeCase{23, 9, 1, 2, 1, 255 - 64, 64},  // bands one pixel wide on a screen narrower than 255
-                             WipeCase{16, 1, 99, 2, 0, 255 - 16, 64}));  // a speed outside 0-4 counts as 0
+                             WipeCase{16, 1, 99, 2, 0, 255 - 16, 64}),
+                         [](const ::testing::TestParamInfo<WipeCase>& row) {
+                           const auto& c = row.param;
+                           return "Effect" + std::to_string(c.effect) + "Pattern" + std::to_string(c.pattern) + "Speed" + std::to_string(c.speed);
+                         });  // a speed outside 0-4 counts as 0
 
 struct RandomCase {
   int effect, square;  // square 0: rows of one level
@@ -165,7 +174,11 @@ TEST_P(TransitionRandomPatterns, ComeFromTheSharedGenerator) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TransitionRandomPatterns,
-                         ::testing::Values(RandomCase{19, 1}, RandomCase{20, 4}, RandomCase{21, 64}, RandomCase{24, 0}));
+                         ::testing::Values(RandomCase{19, 1}, RandomCase{20, 4}, RandomCase{21, 64}, RandomCase{24, 0}),
+                         [](const ::testing::TestParamInfo<RandomCase>& row) {
+                           const auto& c = row.param;
+                           return "Effect" + std::to_string(c.effect) + "Square" + std::to_string(c.square);
+                         });
 
 TEST_F(TransitionTest, MaskPatternsOnAFullSizedScreen) {
   core::g.Config.ScreenWidth = 800;
@@ -213,7 +226,11 @@ TEST_P(TransitionBlinds, RecedeStripByStrip) {
 
 INSTANTIATE_TEST_SUITE_P(Table, TransitionBlinds,
                          ::testing::Values(BlindCase{11, 0, 31, 31}, BlindCase{11, 1, 10, 30}, BlindCase{13, 2, 61, 30},
-                                           BlindCase{12, 1, 7, 21}, BlindCase{12, 4, 84, 21}));
+                                           BlindCase{12, 1, 7, 21}, BlindCase{12, 4, 84, 21}),
+                         [](const ::testing::TestParamInfo<BlindCase>& row) {
+                           const auto& c = row.param;
+                           return "Effect" + std::to_string(c.effect) + "Speed" + std::to_string(c.speed) + "Frames" + std::to_string(c.frames);
+                         });
 
 TEST_F(TransitionTest, BlindsEndOnceTheLastStripIsGone) {
   // d passes W / 32 + 32 = 34: the last frame shows nothing old, then it is over.
@@ -246,7 +263,11 @@ TEST_P(TransitionCircles, OpenAndClose) {
 // W × 3 / 5 = 38 on this screen: 17 opens a circle of r, 18 keeps one of 38 - r.
 INSTANTIATE_TEST_SUITE_P(Table, TransitionCircles,
                          ::testing::Values(CircleCase{17, 0, 1, 20}, CircleCase{17, 2, 3, 30}, CircleCase{17, 4, 3, 9},
-                                           CircleCase{18, 0, 1, 18}, CircleCase{18, 3, 5, 13}));
+                                           CircleCase{18, 0, 1, 18}, CircleCase{18, 3, 5, 13}),
+                         [](const ::testing::TestParamInfo<CircleCase>& row) {
+                           const auto& c = row.param;
+                           return "Effect" + std::to_string(c.effect) + "Speed" + std::to_string(c.speed) + "Frames" + std::to_string(c.frames);
+                         });
 
 TEST_F(TransitionTest, CirclesEndOnceTheCirclePassesTheScreen) {
   // The frame in which r passes 38 draws nothing old and ends it.
@@ -281,7 +302,11 @@ TEST_P(TransitionCrossFades, LastTheirTimeInFrames) {
 // (n - 127) × 100 ms, 17 a frame: 300 ms end in frame 18, 7300 ms in frame 430.
 INSTANTIATE_TEST_SUITE_P(Table, TransitionCrossFades,
                          ::testing::Values(CrossFadeCase{130, 18}, CrossFadeCase{200, 430}, CrossFadeCase{255, 753},
-                                           CrossFadeCase{100000, 753}));
+                                           CrossFadeCase{100000, 753}),
+                         [](const ::testing::TestParamInfo<CrossFadeCase>& row) {
+                           const auto& c = row.param;
+                           return "Effect" + std::to_string(c.effect);
+                         });
 
 class RulePictureTest : public testing::PictureArchiveTest {};
 
@@ -339,7 +364,8 @@ TEST_P(TransitionWaits, ByS3) {
   EXPECT_EQ(Scene.transition.type, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TransitionWaits, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Table, TransitionWaits, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& row) { return "S3Is" + std::to_string(row.param); });
 
 TEST_F(TransitionTest, AClickEndsTheTransitionAndAWaitRunsItsFrames) {
   SetSVar(script::kSTransitionSpeed, 3);
@@ -382,7 +408,11 @@ TEST_P(TransitionEffectsOff, AndSkippingChangeAtOnceUnlessS3Asks) {
 INSTANTIATE_TEST_SUITE_P(Table, TransitionEffectsOff,
                          ::testing::Values(EffectsOffCase{0, 1, 0, false}, EffectsOffCase{0, 0, 1, false},
                                            EffectsOffCase{1, 1, 0, true}, EffectsOffCase{2, 0, 1, true},
-                                           EffectsOffCase{0, 0, 0, true}));
+                                           EffectsOffCase{0, 0, 0, true}),
+                         [](const ::testing::TestParamInfo<EffectsOffCase>& row) {
+                           const auto& c = row.param;
+                           return "S3Is" + std::to_string(c.s3) + "EffectsOff" + std::to_string(c.effects_off) + "Skip" + std::to_string(c.skip);
+                         });
 
 TEST_F(TransitionTest, EffectZeroCapturesOnceForTheNextEffect) {
   ComposeScreen();
@@ -415,7 +445,8 @@ TEST_P(TransitionStepLess, EffectsChangeAtOnce) {
   EXPECT_EQ(Mismatches([](int, int) { return 0; }), 0) << effect;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TransitionStepLess, ::testing::Values(25, 50, 125, 126, 127));
+INSTANTIATE_TEST_SUITE_P(Table, TransitionStepLess, ::testing::Values(25, 50, 125, 126, 127),
+                         [](const ::testing::TestParamInfo<int>& row) { return "Effect" + std::to_string(row.param); });
 
 TEST_F(TransitionTest, StepLessTypesAndTimesNeitherHangNorDivideByZero) {
   SetSVar(script::kSTransitionWait, 1);

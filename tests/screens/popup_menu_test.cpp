@@ -48,7 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DisableCase{0, 1, {1, 1, 1, 1, 1, 1}}, DisableCase{1, 1, {1, 1, 1, 1, 0, 1}},
                       DisableCase{2, 1, {1, 1, 1, 1, 0, 0}}, DisableCase{3, 1, {1, 1, 1, 1, 0, 0}},
                       DisableCase{0, 2, {1, 1, 1, 1, 1, 1}}, DisableCase{1, 2, {1, 1, 0, 1, 1, 1}},
-                      DisableCase{2, 2, {1, 1, 0, 0, 1, 1}}, DisableCase{3, 2, {1, 1, 0, 0, 0, 1}}));
+                      DisableCase{2, 2, {1, 1, 0, 0, 1, 1}}, DisableCase{3, 2, {1, 1, 0, 0, 0, 1}}),
+                         [](const ::testing::TestParamInfo<DisableCase>& row) {
+                           return std::string(row.param.kind == 1 ? "RightClickMenu" : "TopBar") + "S0Is" + std::to_string(row.param.s0);
+                         });
 
 TEST_F(PopupTest, MenuNearTheCornerStaysWhollyOnTheScreen) {
   for (int quick_page : {0, 1}) {

@@ -276,6 +276,42 @@ TEST_F(ScreenModeTest, BackFromMaximisedTheWindowStandsWhereItStood) {
   }
 }
 
+// A window another program moved comes back where it was moved to, after any way out of the
+// window and back: the place the window system reported last is the one kept. A move reported
+// while the window is away (a window manager's answer to the maximised window) is not kept.
+TEST_F(ScreenModeTest, AWindowMovedFromOutsideComesBackWhereItWasMoved) {
+  const struct {
+    const char* name;
+    bool round_first;  // maximised and back once before the move
+    int away;          // the mode left for
+    bool moved_away;   // moved while away rather than before leaving
+  } cases[] = {
+      {"moved at the start, maximised", false, 2, false},
+      {"moved after a round, maximised", true, 2, false},
+      {"moved after a round, full screen", true, 1, false},
+      {"moved while maximised", true, 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(1280, 720, 1600, 1000);
+    int start_x = 0, start_y = 0, x = 0, y = 0;
+    kt::WindowPlace(&start_x, &start_y);
+    if (c.round_first) {
+      ASSERT_EQ(SetScreenMode(core::kMaximised), 0);
+      ASSERT_EQ(SetScreenMode(core::kWindowed), 0);
+    }
+    if (!c.moved_away) kt::MoveWindowFromOutside(37, 91);
+    platform::PumpWindowMessages();
+    ASSERT_EQ(SetScreenMode(c.away), 0);
+    if (c.moved_away) kt::MoveWindowFromOutside(37, 91);
+    platform::PumpWindowMessages();
+    ASSERT_EQ(SetScreenMode(core::kWindowed), 0);
+    kt::WindowPlace(&x, &y);
+    EXPECT_EQ(std::make_pair(x, y), c.moved_away ? std::make_pair(start_x, start_y) : std::make_pair(37, 91));
+    platform::LibraryShutdown();
+  }
+}
+
 TEST_F(ScreenModeTest, FixedFullScreenSizeAndTheEightHundredScreen) {
   g.Settings.FullScreenX = 1024;
   g.Settings.FullScreenY = 768;

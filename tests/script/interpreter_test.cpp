@@ -11,6 +11,8 @@
 #include <tuple>
 #include <vector>
 
+#include "support/case_names.h"
+
 namespace script_test {
 namespace {
 
@@ -189,7 +191,8 @@ TEST_P(InterpreterSwitch, TakesTheFirstTrueItem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InterpreterSwitch,
-                         ::testing::Values(SwitchCase{1, 10}, SwitchCase{2, 20}, SwitchCase{9, 40}));
+                         ::testing::Values(SwitchCase{1, 10}, SwitchCase{2, 20}, SwitchCase{9, 40}),
+                         [](const ::testing::TestParamInfo<SwitchCase>& row) { return "S1Is" + std::to_string(row.param.v1); });
 
 TEST_F(InterpreterTest, SelectOffersShownItemsAndKeepsCancelApart) {
   ScriptBuilder b;
@@ -275,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
         ItemlessHeaderCase{"CLICKMAP with only a cancel item (a map has no cancel)",
                            [](ScriptBuilder& b) {
                              BuildChoice(b, kOpClickMap, {0xFF, 0xFF}, {{"CANCEL", kTrue, 7}}, 1);
-                           }}));
+                           }}),
+                         [](const ::testing::TestParamInfo<ItemlessHeaderCase>& row) { return case_names::Words(row.param.what); });
 
 TEST_F(InterpreterTest, PreselectAndBreakGoStraightToTheBody) {
   ScriptBuilder b;
@@ -342,7 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
         NestingFaultCase{"break outside the table", [](ScriptBuilder& b) { b.Op(kOpBreak); }, 12, 12},
         NestingFaultCase{"break at depth 0", [](ScriptBuilder& b) { b.Op(kOpBreak); }, 0, 0},
         NestingFaultCase{"item outside the table",
-                         [](ScriptBuilder& b) { b.Begin(kOpChoiceItem).NoStr().Byte(kTokEnd).End(); }, -3, -3}));
+                         [](ScriptBuilder& b) { b.Begin(kOpChoiceItem).NoStr().Byte(kTokEnd).End(); }, -3, -3}),
+                         [](const ::testing::TestParamInfo<NestingFaultCase>& row) { return case_names::Words(row.param.what); });
 
 TEST_F(InterpreterTest, EndAtDepthZeroStopsAtOnce) {
   ScriptBuilder b;
@@ -395,7 +400,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"a block end past the code",
                       ThenAssign({0, 0, 1, kOpIf, /*no tokens*/ 0, 0, 4, kOpBlockOpen, 0, 0xF0, 0xFF}), 3},
         MalformedCase{"a loop target past the code", ThenAssign({0, 0, 4, kOpBlockClose, kBlockLoop, 0x00, 0xF0}), 2},
-        MalformedCase{"a break to a stale block end", {0, 0, 1, kOpBreak, 0}, 2}));
+        MalformedCase{"a break to a stale block end", {0, 0, 1, kOpBreak, 0}, 2}),
+                         [](const ::testing::TestParamInfo<MalformedCase>& row) { return case_names::Words(row.param.what); });
 
 TEST_F(InterpreterTest, OperandsStayInsideTheirRecord) {
   ScriptBuilder b;
@@ -460,7 +466,8 @@ TEST_P(InterpreterReadFlagBase, OffOrPastTheArrayStoresNothing) {
                           [](uint8_t v) { return v == 0; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, InterpreterReadFlagBase, ::testing::Values(-1, 524287));
+INSTANTIATE_TEST_SUITE_P(Table, InterpreterReadFlagBase, ::testing::Values(-1, 524287),
+                         [](const ::testing::TestParamInfo<int32_t>& row) { return "Base" + case_names::Number(row.param); });
 
 // In the credits roll a line is only handed to the roll.
 TEST_F(InterpreterTest, AMessageInTheCreditsRollMarksNothingRead) {
@@ -510,7 +517,8 @@ INSTANTIATE_TEST_SUITE_P(Table, InterpreterWaits,
                                            WaitCase{"VSYNC", {kOpVsync}, 0, 1, 0, 0, false},
                                            WaitCase{"GAME", {kOpGame}, 0, 1, 0, 0, false},
                                            WaitCase{"MAINTENANCE", {kOpMaintenance, 0}, 0, 1, 0, 0, false},
-                                           WaitCase{"WHIPPER", {kOpWhipper, 0}, 0, 1, 0, 0, true}));
+                                           WaitCase{"WHIPPER", {kOpWhipper, 0}, 0, 1, 0, 0, true}),
+                         [](const ::testing::TestParamInfo<WaitCase>& row) { return case_names::Words(row.param.what); });
 
 TEST_F(InterpreterTest, SleepWithEffectsOffSetsNoTimer) {
   ScriptBuilder b;
@@ -543,7 +551,11 @@ INSTANTIATE_TEST_SUITE_P(Table, InterpreterEffectGate,
                          ::testing::Values(EffectGateCase{0, 0, true}, EffectGateCase{0, 3, false},
                                            EffectGateCase{1, 3, true}, EffectGateCase{1, 2, false},
                                            EffectGateCase{1, 1, false}, EffectGateCase{2, 1, true},
-                                           EffectGateCase{-5, 2, true}));
+                                           EffectGateCase{-5, 2, true}),
+                         [](const ::testing::TestParamInfo<EffectGateCase>& row) {
+                           const auto& c = row.param;
+                           return "S12Is" + case_names::Number(c.s12) + "EffectWait" + std::to_string(c.effect_wait);
+                         });
 
 TEST_F(InterpreterTest, S10EndsTheRunAfterEveryRecord) {
   ScriptBuilder b;
