@@ -58,7 +58,8 @@ void SaveZoom() {
 void ShowEntryZoom(std::string_view entry) {
   const int32_t zoom = core::GetNumberParameter(entry, 1);
   if (zoom != 0) {
-    if (GetS(script::kSZoomState) == script::kZoomOff) SetS(script::kSZoomState, script::kZoomPrepared);
+    if (GetS(script::kSZoomState) == script::kZoomOff)
+      SetS(script::kSZoomState, script::kZoomPrepared);
     SetS(script::kSZoomFactor, zoom);
     SetS(script::kSZoomCentreX, core::GetNumberParameter(entry, 2));
     SetS(script::kSZoomCentreY, core::GetNumberParameter(entry, 3));
@@ -104,8 +105,10 @@ void RestoreScene() {
   SetS(script::kSZoomFactor, s.s151);
   SetS(script::kSZoomCentreX, s.s153);
   SetS(script::kSZoomCentreY, s.s154);
-  if (GetS(script::kSZoomState) != script::kZoomOff && s.s150 == script::kZoomOff) SetS(script::kSZoomState, script::kZoomEnding);
-  else if (GetS(script::kSZoomState) == script::kZoomOff && s.s150 != script::kZoomOff) SetS(script::kSZoomState, script::kZoomPrepared);
+  if (GetS(script::kSZoomState) != script::kZoomOff && s.s150 == script::kZoomOff)
+    SetS(script::kSZoomState, script::kZoomEnding);
+  else if (GetS(script::kSZoomState) == script::kZoomOff && s.s150 != script::kZoomOff)
+    SetS(script::kSZoomState, script::kZoomPrepared);
   scene::ShowBackground(scene::Scene.background.BackgroundName, kReplayEffect);
   PutBackCharacters();
   scene::ShowCharacters(kReplayEffect);
