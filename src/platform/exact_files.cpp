@@ -492,6 +492,8 @@ FileSystemCalls ReplaceFileSystemCalls(const FileSystemCalls& calls) {
   return std::exchange(Calls(), calls);
 }
 
+bool RemoveEntry(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
 int RemoveWriteTemporaries(const std::string& folder,
                            const std::function<bool(std::string_view name)>& owned) {
   return RemoveTemporaries(folder, owned, 0);

@@ -133,6 +133,10 @@ bool RenameEntry(const std::string& from, const std::string& to);
 // links either, `to` is looked at and a plain rename made (only for a folder that no other
 // program writes, as the instance lock keeps the saves).
 bool RenameEntryNoReplace(const std::string& from, const std::string& to);
+// Removes the entry at `path` itself: a regular file, a link, a FIFO or a device, never a
+// folder, and never another entry that differs in letter case. True when it was removed;
+// errno says why not.
+bool RemoveEntry(const std::string& path);
 // Removes the temporary files that the atomic writes left in `folder` for the file names that
 // `owned` accepts, whatever their age (no writer may be running); the count removed. Only this
 // user's regular files of the writer's own naming are removed; a link is never followed.

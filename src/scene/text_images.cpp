@@ -15,6 +15,7 @@
 #include "scene/message_text.h"
 #include "scene/message_window.h"
 #include "scene/scene_state.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace scene {
@@ -25,8 +26,7 @@ namespace {
 
 using core::g;
 
-constexpr int kCfgIndent = 90;
-constexpr int kCfgNameWithPage = 41;
+using core::kCfgIndent;
 
 // A cell of w × h (coverage plane, then outline plane) in ARGB pixels. `or_into` merges into
 // what the image holds; the cell is cut to the image.
@@ -140,9 +140,10 @@ void AppendVoice(AnsiString& voices, std::string_view name) {
 
 AnsiString BackgroundEntry() {
   const AnsiString& name = Scene.background.BackgroundName;
-  if (script::GetS(150) == 0) return name;
+  if (script::GetS(script::kSZoomState) == script::kZoomOff) return name;
   char numbers[48];
-  std::snprintf(numbers, sizeof numbers, ",%d,%d,%d", script::GetS(151), script::GetS(157), script::GetS(158));
+  std::snprintf(numbers, sizeof numbers, ",%d,%d,%d", script::GetS(script::kSZoomFactor),
+                script::GetS(script::kSZoomTargetX), script::GetS(script::kSZoomTargetY));
   return name + numbers;
 }
 
@@ -208,7 +209,7 @@ void BlitLiveGlyphToImage(uint32_t code, uint32_t colour, int32_t x, int32_t siz
 }
 
 void DrawStringToImage(std::string_view text, int32_t x, int32_t y, int32_t image, int32_t pitch) {
-  DrawStringToImageColoured(text, x, y, static_cast<uint32_t>(script::GetS(30)), image, pitch);
+  DrawStringToImageColoured(text, x, y, static_cast<uint32_t>(script::GetS(script::kSTextColor)), image, pitch);
 }
 
 void DrawStringToImageColoured(std::string_view text, int32_t x, int32_t y, uint32_t colour,
@@ -285,7 +286,7 @@ bool CarriedWithNext(uint32_t code, uint32_t next, bool next_ends_line) {
 
 TextPlace PlaceTypedCharacter(uint32_t code, std::string_view line, size_t next, int32_t& column,
                               int32_t& row, int32_t face_shift) {
-  const int32_t width = 2 * script::GetS(190);
+  const int32_t width = 2 * script::GetS(script::kSColumns);
   const int32_t hang = HangsPastRow(code, next >= line.size()) ? 2 : 0;
   if (column == width - 2 && next < line.size()) {
     const TextChar following = CharAt(line, next);
@@ -302,7 +303,7 @@ TextPlace PlaceTypedCharacter(uint32_t code, std::string_view line, size_t next,
     const bool opening = code == 0x8175 || code == 0x8177 || code == 0x8169 || code == 0x8179;
     column = opening ? 0 : 2;
   }
-  return {column * script::GetS(192) / 2 + face_shift, row * script::GetS(193) + 12};
+  return {column * script::GetS(script::kSPitchX) / 2 + face_shift, row * script::GetS(script::kSPitchY) + 12};
 }
 
 void CreateMessageLists() {
@@ -349,7 +350,7 @@ void EndMessagePage() {
   ResetTypingAtPageEnd();
   TextPage.PageImageChanged = 1;
   EmptyWindowHook();
-  if (script::GetS(1) != 0) {
+  if (script::GetS(script::kSPlayState) != script::kPlayTitle) {
     const AnsiString text = PageTextForBacklog(TextPage.PageLines, TextPage.PageVoices);
     if (!text.empty()) {
       BacklogLists& b = TextPage.Backlog;

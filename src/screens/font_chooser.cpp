@@ -11,6 +11,7 @@
 #include "scene/glyph_cache.h"
 #include "scene/small_font.h"
 #include "scene/soft_image_ops.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace screens {
@@ -82,10 +83,10 @@ int PanelHeight() { return FontChooser.Rows * kRowHeight + kStripHeight; }
 
 bool Lit(int code) {
   switch (code) {
-    case kBold: return script::GetG(52) != 0;
-    case kNormalSize: return script::GetG(53) == 0;
-    case kLargeSize: return script::GetG(53) == 1;
-    case kSmallSize: return script::GetG(53) == 2;
+    case kBold: return script::GetG(script::kGBold) != 0;
+    case kNormalSize: return script::GetG(script::kGFontAdjust) == 0;
+    case kLargeSize: return script::GetG(script::kGFontAdjust) == 1;
+    case kSmallSize: return script::GetG(script::kGFontAdjust) == 2;
     default: return false;
   }
 }
@@ -130,7 +131,7 @@ int HoverAt(int x, int y) {
 }
 
 void ChooseSize(int choice) {
-  script::SetG(53, choice);
+  script::SetG(script::kGFontAdjust, choice);
   g.FontSizeBase = FontSizeForChoice(choice);
 }
 
@@ -150,7 +151,7 @@ void TurnPage(int step) {
 }
 
 void RestoreAndClose() {
-  script::SetG(52, FontChooser.SavedBold);
+  script::SetG(script::kGBold, FontChooser.SavedBold);
   ChooseSize(FontChooser.SavedSizeChoice);
   CloseFontChooser();
 }
@@ -165,8 +166,8 @@ int32_t FontSizeForChoice(int32_t choice) {
 }
 
 void OpenFontChooser() {
-  FontChooser.SavedBold = script::GetG(52);
-  FontChooser.SavedSizeChoice = script::GetG(53);
+  FontChooser.SavedBold = script::GetG(script::kGBold);
+  FontChooser.SavedSizeChoice = script::GetG(script::kGFontAdjust);
   ComputeLayout();
   FontChooser.FontChooserPage = 0;
   platform::FreeSoftImage(FontChooser.Image);
@@ -211,7 +212,7 @@ void ClickFontChooser(int buttons) {
   }
   if (code <= kFontsPerPage) FontChooser.FontChooserSelection = FontChooser.FontChooserPage * kFontsPerPage + code;
   switch (code) {
-    case kBold: script::SetG(52, 1 - script::GetG(52)); break;
+    case kBold: script::SetG(script::kGBold, 1 - script::GetG(script::kGBold)); break;
     case kNormalSize: ChooseSize(0); break;
     case kLargeSize: ChooseSize(1); break;
     case kSmallSize: ChooseSize(2); break;

@@ -6,6 +6,7 @@
 #include "core/game_config.h"
 #include "platform/kit.h"
 #include "screens/system_dialog.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace screens {
@@ -97,7 +98,7 @@ bool TakeTypedName() {
 
 void CommitPlayerName() {
   g.Settings.NameChanged = g.Config.Names[0] != g.Config.DefaultNames[0] ? 1 : 0;
-  script::SetS(6, g.Settings.NameChanged);
+  script::SetS(script::kSPlayerNameChanged, g.Settings.NameChanged);
   core::WriteGameSettingText("NAME1", g.Config.Names[0]);
 }
 

@@ -24,6 +24,7 @@
 #include "screens/save_game_state.h"
 #include "screens/screens_state.h"
 #include "screens/system_dialog.h"
+#include "script/engine_variables.h"
 #include "script/script_state.h"
 
 namespace screens {
@@ -34,8 +35,8 @@ namespace {
 
 constexpr int kScreenSlots = 100;        // the save/load screen reads slots 1 to 100
 constexpr size_t kCaptionHead = 256;
-constexpr int kSPlayState = 1;
-constexpr int kSSaveRestriction = 0;
+using script::kSPlayState;
+using script::kSSaveRestriction;
 // What the player is told when a save could not be written or a slot cannot be loaded.
 constexpr const char* kSaveFailedText = "\x83\x5A\x81\x5B\x83\x75\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD";  // セーブできませんでした
 // スクリプトが変わったため / このセーブはロードできません
@@ -45,8 +46,8 @@ constexpr const char* kLoadRefusedText = "\x83\x8D\x81\x5B\x83\x68\x82\xC5\x82\x
 
 SaveSlots& Slots() { return State.saves; }
 int32_t Cfg(int n) { return core::g.Config.Cfg[static_cast<size_t>(n)]; }
-int32_t ThumbnailWidth() { return Cfg(125); }
-int32_t ThumbnailHeight() { return Cfg(126); }
+int32_t ThumbnailWidth() { return Cfg(core::kCfgThumbnailWidth); }
+int32_t ThumbnailHeight() { return Cfg(core::kCfgThumbnailHeight); }
 
 bool ValidSlot(int slot) {
   ComputeSlotLayout();
@@ -76,7 +77,7 @@ void MarkSlot(int slot, const AnsiString& caption, bool exists) {
 
 bool OnRotationPage(int slot) {
   const int32_t page = (slot - 1) / Slots().SlotsPerPage;
-  return page == Cfg(180) - 1 || page == Cfg(179) - 1;
+  return page == Cfg(core::kCfgQuickSavePage) - 1 || page == Cfg(core::kCfgAutoSavePage) - 1;
 }
 
 void RecordLatest(int slot) {
@@ -143,8 +144,8 @@ void ApplyGlobalDefaults() {
   b.E.fill(0);
   b.G.fill(0);
   auto& cfg = core::g.Config.Cfg;
-  if (cfg[220] == 0) cfg[220] = 127;
-  if (cfg[221] == 0) cfg[221] = 100;
+  if (cfg[core::kCfgAutoSpeed] == 0) cfg[core::kCfgAutoSpeed] = 127;
+  if (cfg[core::kCfgTextSpeed] == 0) cfg[core::kCfgTextSpeed] = 100;
   constexpr int kDefaults[][2] = {{66, 210}, {63, 211}, {54, 212}, {55, 213}, {56, 214},
                                   {57, 215}, {67, 203}, {48, 217}, {47, 218}, {46, 219},
                                   {69, 220}, {58, 221}, {65, 222}};
@@ -155,7 +156,7 @@ void ApplyGlobalDefaults() {
 void ReadLatestSave() {
   ComputeSlotLayout();
   Slots().LatestSlot = core::ReadGameSettingNumber("LATEST_SAVE", 0, 0, Slots().TotalSlots);
-  Slots().ScreenPage = core::ReadGameSettingNumber("LATEST_SAVE_PAGE", 0, 0, Cfg(178));
+  Slots().ScreenPage = core::ReadGameSettingNumber("LATEST_SAVE_PAGE", 0, 0, Cfg(core::kCfgSavePages));
 }
 
 void LoadGlobalSave() {
@@ -234,25 +235,25 @@ bool RotateInto(int32_t first, bool offering_choice) {
 // A rotation the game asked for; the player is told when its files could not be written.
 bool SaveIntoRotation(int32_t page, bool offering_choice) {
   const int32_t first = FirstSlotOfPage(page);
-  if (first == 0 || script::GetS(kSPlayState) != 1) return false;
+  if (first == 0 || script::GetS(kSPlayState) != script::kPlayGame) return false;
   if (RotateInto(first, offering_choice)) return true;
   TellPlayer(kSaveFailedText);
   return false;
 }
 
-bool SaveIsAllowed() { return script::GetS(kSPlayState) == 1; }
+bool SaveIsAllowed() { return script::GetS(kSPlayState) == script::kPlayGame; }
 
 }  // namespace
 
 void ComputeSlotLayout() {
   auto& cfg = core::g.Config.Cfg;
-  if (cfg[178] == 0) cfg[178] = 10;
-  const int64_t per_page = int64_t{cfg[176]} * cfg[177];
-  const int64_t total = per_page * cfg[178];
+  if (cfg[core::kCfgSavePages] == 0) cfg[core::kCfgSavePages] = 10;
+  const int64_t per_page = int64_t{cfg[core::kCfgSaveColumns]} * cfg[core::kCfgSaveRows];
+  const int64_t total = per_page * cfg[core::kCfgSavePages];
   // A layout that names no slot, or more than the screen's cache can hold, has one slot a page.
-  const bool usable = per_page > 0 && cfg[178] > 0 && total <= kSlotCacheSize;
+  const bool usable = per_page > 0 && cfg[core::kCfgSavePages] > 0 && total <= kSlotCacheSize;
   Slots().SlotsPerPage = usable ? static_cast<int32_t>(per_page) : 1;
-  Slots().TotalSlots = usable ? static_cast<int32_t>(total) : std::max(1, std::min(cfg[178], kSlotCacheSize));
+  Slots().TotalSlots = usable ? static_cast<int32_t>(total) : std::max(1, std::min(cfg[core::kCfgSavePages], kSlotCacheSize));
 }
 
 std::string SaveFilePath(int slot) {
@@ -265,7 +266,7 @@ bool SlotFileExists(int slot) { return RegularFileAt(SaveFilePath(slot)); }
 
 int32_t FirstSlotOfPage(int32_t page) {
   ComputeSlotLayout();
-  if (page < 1 || page > Cfg(178)) return 0;
+  if (page < 1 || page > Cfg(core::kCfgSavePages)) return 0;
   return (page - 1) * Slots().SlotsPerPage + 1;
 }
 
@@ -321,20 +322,20 @@ bool LoadSave(int slot) {
 }
 
 bool AutoSave() {
-  if (script::GetS(kSSaveRestriction) > 0 || Cfg(179) == 0) return false;
+  if (script::GetS(kSSaveRestriction) > 0 || Cfg(core::kCfgAutoSavePage) == 0) return false;
   // Only a choice or click map being offered saves automatically.
-  return SaveIntoRotation(Cfg(179), true);
+  return SaveIntoRotation(Cfg(core::kCfgAutoSavePage), true);
 }
 
-bool QuickSave() { return Cfg(180) != 0 && SaveIntoRotation(Cfg(180), false); }
+bool QuickSave() { return Cfg(core::kCfgQuickSavePage) != 0 && SaveIntoRotation(Cfg(core::kCfgQuickSavePage), false); }
 
 bool QuickSaveExists() {
-  const int32_t first = FirstSlotOfPage(Cfg(180));
+  const int32_t first = FirstSlotOfPage(Cfg(core::kCfgQuickSavePage));
   return first != 0 && SlotFileExists(first);
 }
 
 void QuickLoad() {
-  const int32_t first = FirstSlotOfPage(Cfg(180));
+  const int32_t first = FirstSlotOfPage(Cfg(core::kCfgQuickSavePage));
   if (first == 0) return;
   // With nothing to load the game stays as it is (a load of a missing slot would clear it).
   if (!QuickSaveExists()) {
@@ -453,7 +454,7 @@ void CommandLoad(uint8_t n) {
   if (n != 0) {
     LoadSave(n);
   } else {
-    OpenSaveLoadScreen(0);
+    OpenSaveLoadScreen(kLoadMode);
   }
 }
 

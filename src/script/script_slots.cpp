@@ -7,6 +7,7 @@
 
 #include "core/game_config.h"
 #include "platform/ansi_string.h"
+#include "script/engine_variables.h"
 #include "script/script_error.h"
 #include "script/script_state.h"
 #include "script/variables.h"
@@ -14,7 +15,6 @@
 namespace script {
 namespace {
 
-constexpr int kSCallDepth = 800;
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
 
@@ -66,8 +66,8 @@ int LoadScriptIntoSlot(std::string_view name, int slot) {
 
 int LoadScript(std::string_view text, int is_call) {
   platform::AnsiString upper = platform::UpperCase(text);
-  SetS(15, 0);  // picture tint
-  SetS(20, 0);  // forced auto mode
+  SetS(kSPictureTint, 0);  // picture tint
+  SetS(kSForcedAuto, 0);  // forced auto mode
   // An eleventh nested call (or a depth a save file got wrong) is refused.
   if (is_call && (Script.CallDepth < 0 || Script.CallDepth >= kCallStackSize)) {
     ReportScriptError(kRunTimeError, kErrReturnNesting);

@@ -5,6 +5,7 @@
 #include "program/testgame_fixture.h"
 #include "scene/text_images.h"
 #include "screens/dialog_state.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace {
@@ -53,9 +54,9 @@ TEST_F(TestGame, NameEntryAndExitQuestion) {
   kt::InjectKey(kEnterKey, true);
   ASSERT_TRUE(RunFrames(2));
   kt::InjectKey(kEnterKey, false);
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
   EXPECT_EQ(core::g.Config.Names[0], "\x91\xBE\x98\x59");
-  EXPECT_EQ(script::GetS(6), 1);
+  EXPECT_EQ(script::GetS(script::kSPlayerNameChanged), 1);
   EXPECT_EQ(StoredName(), "\x91\xBE\x98\x59");
 
   ASSERT_TRUE(RunUntilClickWait(300));
@@ -73,7 +74,7 @@ TEST_F(TestGame, NameEntryAndExitQuestion) {
   EXPECT_EQ(asked[static_cast<size_t>(kPanelY) * kW + kPanelX], panel.At(0, 0) | 0xFF000000u);
   EXPECT_EQ(asked[static_cast<size_t>(kButtonY + 5) * kW + kNoX + 5], no_hover.At(5, 5));
   ClickAt(kNoX + 10, kButtonY + 10);
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
   EXPECT_EQ(core::g.QuitRequested, 0);
 
   ASSERT_TRUE(RunUntilClickWait(300));
@@ -81,7 +82,7 @@ TEST_F(TestGame, NameEntryAndExitQuestion) {
   ASSERT_TRUE(RunUntilPanel(2, 60));
   ClickAt(kYesX + 10, kButtonY + 10);
   EXPECT_EQ(core::g.QuitRequested, 1) << "yes ends the game: the frame loop stops";
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
 }
 
 }  // namespace

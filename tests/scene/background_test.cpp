@@ -13,6 +13,7 @@
 #include "scene/picture_cache.h"
 #include "scene/scene_fixture.h"
 #include "scene/snapshot.h"
+#include "script/engine_variables.h"
 #include "support/case_names.h"
 
 namespace scene {
@@ -82,9 +83,9 @@ TEST_F(BackgroundTest, CompositeWithPartsWholeAtTheirOffsets) {
 TEST_F(BackgroundTest, ZoomedCompositeIsPastedOnThePicture) {
   SetBackgroundZoom(2000, 0, 16, 12);
   ShowBackground("#ROOM", -1);
-  ASSERT_EQ(SVar(150), 2);
-  EXPECT_EQ(SVar(155), 32);
-  EXPECT_EQ(SVar(156), 24);
+  ASSERT_EQ(SVar(script::kSZoomState), script::kZoomActive);
+  EXPECT_EQ(SVar(script::kSZoomPictureWidth), 32);
+  EXPECT_EQ(SVar(script::kSZoomPictureHeight), 24);
   // Twice the size around (16, 12): the 32 x 24 base fills the 64 x 48 screen exactly.
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(0, 0), kBase);
@@ -106,7 +107,7 @@ TEST_F(BackgroundTest, ZoomedCompositeIsPastedOnThePicture) {
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(32, 24), kRed);
   ClearZoomLayers();
-  EXPECT_EQ(SVar(150), 0);
+  EXPECT_EQ(SVar(script::kSZoomState), script::kZoomOff);
   EXPECT_EQ(Scene.zoom.picture, -1);
   // The parts were pasted on the zoom picture only: the cached base is as its file holds it.
   ShowBackground("BASE", -1);

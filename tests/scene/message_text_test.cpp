@@ -11,6 +11,7 @@
 #include "scene/scene_fixture.h"
 #include "scene/text_images.h"
 #include "script/command_handlers.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 #include "support/case_names.h"
 
@@ -28,10 +29,10 @@ class MessageTextTest : public testing::SceneTest {
     SceneTest::SetUp();
     ResetMessageText();
     TextPage.PageLines.Clear();
-    script::SetS(14, 1);   // window shown
-    script::SetS(190, 10); // ten full-width columns
-    script::SetS(192, 24);
-    script::SetS(193, 30);
+    script::SetS(script::kSWindowShown, 1);   // window shown
+    script::SetS(script::kSColumns, 10); // ten full-width columns
+    script::SetS(script::kSPitchX, 24);
+    script::SetS(script::kSPitchY, 30);
     Message.TypingDelay = 2;
   }
   void Hand(const std::string& text) {
@@ -79,12 +80,12 @@ TEST_F(MessageTextTest, AClickCompletesThePage) {
 }
 
 TEST_F(MessageTextTest, TypingDelayZeroShowsTheLineAndTheWindowAtOnce) {
-  script::SetS(14, 0);
+  script::SetS(script::kSWindowShown, 0);
   Message.TypingDelay = 0;
   Hand(kA + kI + kA);
   EXPECT_EQ(Message.TypingState, 0);
-  EXPECT_EQ(script::GetS(14), 1);
-  EXPECT_EQ(script::GetS(183), 1 * 30 + 12);
+  EXPECT_EQ(script::GetS(script::kSWindowShown), 1);
+  EXPECT_EQ(script::GetS(script::kSIconY), 1 * 30 + 12);
 }
 
 TEST_F(MessageTextTest, LineOfSingleBytesTypesNothingAndSetsNoAutoWait) {
@@ -105,7 +106,7 @@ TEST_F(MessageTextTest, AutoModeTypesOneCharacterPerStep) {
 }
 
 TEST_F(MessageTextTest, AutoModeTypesTheLineAtOnceAtG69Of255) {
-  script::SetG(69, 255);
+  script::SetG(script::kGAutoSpeed, 255);
   core::g.AutoMode = 1;
   Hand(kA + kI + kA);
   EXPECT_EQ(Message.TypingState, 0);
@@ -113,7 +114,7 @@ TEST_F(MessageTextTest, AutoModeTypesTheLineAtOnceAtG69Of255) {
 }
 
 TEST_F(MessageTextTest, IndentStartsRowsInColumnTwo) {
-  core::g.Config.Cfg[90] = 1;
+  core::g.Config.Cfg[core::kCfgIndent] = 1;
   Message.TypingDelay = 0;
   Hand(kA);
   EXPECT_EQ(Message.TextColumn, 2);
@@ -160,7 +161,7 @@ TEST_F(MessageTextTest, ControlWordsSetTheirState) {
   ControlWord("W 500");
   EXPECT_EQ(core::g.WaitTimer, 500);
   ControlWord("=");
-  EXPECT_EQ(core::g.InputWait, 2);
+  EXPECT_EQ(core::g.InputWait, core::kWaitClick);
   ControlWord("c f00");
   EXPECT_EQ(Message.TextColor, 0xF00000);
 }
@@ -183,7 +184,7 @@ TEST_F(MessageTextTest, NegativePaceCountsAsOff) {
 }
 
 TEST_F(MessageTextTest, NegativeForcedAutoCountsAsOff) {
-  script::SetS(20, -5);
+  script::SetS(script::kSForcedAuto, -5);
   Message.TypingDelay = 0;
   Hand(kA + kI);
   EXPECT_EQ(core::g.AutoMode, 0);
@@ -191,7 +192,7 @@ TEST_F(MessageTextTest, NegativeForcedAutoCountsAsOff) {
 }
 
 TEST_F(MessageTextTest, ForcedAutoSetsTheAutoMode) {
-  script::SetS(20, 2);
+  script::SetS(script::kSForcedAuto, 2);
   Hand(kA);
   EXPECT_EQ(core::g.AutoMode, 2);
 }
@@ -221,7 +222,7 @@ TEST_F(MessageTextTest, UnclosedBracketDropsAWholeCharacter) {
 TEST_F(MessageTextTest, UntilVoiceWithNothingPlayingTypesOnInTheSameStep) {
   Message.TypingDelay = 0;
   Hand("[U CV]" + kA);
-  EXPECT_EQ(core::g.InputWait, 0);
+  EXPECT_EQ(core::g.InputWait, core::kWaitNone);
   EXPECT_EQ(Message.TypingState, 0);
   EXPECT_EQ(Message.TextLine, 1);
 }
@@ -236,9 +237,9 @@ TEST_F(MessageTextTest, NameMarkersBecomeTheNamesOnce) {
 }
 
 TEST_F(MessageTextTest, SpeakerPlateLastsUntilTheNextLineAfterThePageEnd) {
-  core::g.Config.Cfg[47] = 64;
-  core::g.Config.Cfg[48] = 32;
-  core::g.Config.Cfg[17] = 24;
+  core::g.Config.Cfg[core::kCfgNamePlateWidth] = 64;
+  core::g.Config.Cfg[core::kCfgNamePlateHeight] = 32;
+  core::g.Config.Cfg[core::kCfgPitchX] = 24;
   Message.NameImage = platform::NewArgbSoftImage(64, 32);
   SetSpeakerName("Hana", 0xFFFFFF);
   EXPECT_EQ(Message.NamePlateState, 1);
@@ -248,7 +249,7 @@ TEST_F(MessageTextTest, SpeakerPlateLastsUntilTheNextLineAfterThePageEnd) {
   Hand(kA);
   EXPECT_EQ(Message.NamePlateState, 0);
   EXPECT_TRUE(Message.Speaker.empty());
-  core::g.Config.Cfg[41] = 1;
+  core::g.Config.Cfg[core::kCfgNameWithoutPlate] = 1;
   SetSpeakerName("Hana", 0xFFFFFF);
   EndPageNamePlate();
   EXPECT_EQ(Message.NamePlateState, 0);
@@ -267,7 +268,7 @@ TEST_F(MessageTextTest, MessageRecordsReachTheEngineThroughTheCommandTable) {
   EXPECT_EQ(Message.TypingDelay, 0);
   core::g.AutoMode = 1;
   Message.AutoTextLength = 30;
-  core::g.Config.Cfg[92] = 1;
+  core::g.Config.Cfg[core::kCfgMessageWaitMode] = core::kMessageWaitEveryPage;
   table.StartPageWaitAuto();
   EXPECT_EQ(core::g.AutoCount, (30 / 15 + 5) * 2);
   EXPECT_EQ(Message.AutoTextLength, 0);

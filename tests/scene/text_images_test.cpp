@@ -13,6 +13,7 @@
 #include "scene/glyph_cache.h"
 #include "scene/message_text.h"
 #include "scene/scene_fixture.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace scene {
@@ -150,7 +151,7 @@ StringList Lines(std::vector<AnsiString> lines) {
 }
 
 TEST_F(TextImagesTest, PageEndRecordsTheTextWithoutTags) {
-  script::SetS(1, 1);
+  script::SetS(script::kSPlayState, script::kPlayGame);
   const struct { std::vector<AnsiString> lines; AnsiString text; AnsiString speaker; } cases[] = {
       {{"A", "", "B"}, "A\nB", ","},
       {{"", "B"}, "\nB", ","},
@@ -175,7 +176,7 @@ TEST_F(TextImagesTest, PageEndRecordsTheTextWithoutTags) {
   // A page of tags alone, and any page while no game runs, records nothing.
   TextPage.PageLines = Lines({"[W 100]"});
   EndMessagePage();
-  script::SetS(1, 0);
+  script::SetS(script::kSPlayState, script::kPlayTitle);
   TextPage.PageLines = Lines({"text"});
   EndMessagePage();
   EXPECT_EQ(TextPage.Backlog.text.Count(), 0);
@@ -183,7 +184,7 @@ TEST_F(TextImagesTest, PageEndRecordsTheTextWithoutTags) {
 }
 
 TEST_F(TextImagesTest, PageEndEntriesAndTrimming) {
-  script::SetS(1, 1);
+  script::SetS(script::kSPlayState, script::kPlayGame);
   TextPage.PageImage = platform::NewArgbSoftImage(8, 8);
   platform::ClearSoftImageToColor(TextPage.PageImage, 1, 2, 3, 4);
   MakeCharImage(kA, 0xFFFFFF, 0, 0);
@@ -200,10 +201,10 @@ TEST_F(TextImagesTest, PageEndEntriesAndTrimming) {
   EXPECT_EQ(TextPage.Backlog.speaker.items[0], "Yui,V00,V01");
   EXPECT_TRUE(TextPage.PageSpeaker.empty());
 
-  script::SetS(150, 1);  // the background zoom is on
-  script::SetS(151, 512);
-  script::SetS(157, 100 * 256);
-  script::SetS(158, -3);
+  script::SetS(script::kSZoomState, script::kZoomPrepared);  // the background zoom is on
+  script::SetS(script::kSZoomFactor, 512);
+  script::SetS(script::kSZoomTargetX, 100 * 256);
+  script::SetS(script::kSZoomTargetY, -3);
   for (int page = 2; page <= 301; ++page) {
     TextPage.PageLines = Lines({"page " + std::to_string(page)});
     EndMessagePage();
@@ -253,10 +254,10 @@ class RetypesetTest : public TextImagesTest {
   void SetUp() override {
     TextImagesTest::SetUp();
     ResetMessageText();
-    script::SetS(14, 1);  // the window is shown
-    script::SetS(190, 10);
-    script::SetS(192, 20);
-    script::SetS(193, 30);
+    script::SetS(script::kSWindowShown, 1);
+    script::SetS(script::kSColumns, 10);
+    script::SetS(script::kSPitchX, 20);
+    script::SetS(script::kSPitchY, 30);
     Message.TypingDelay = 2;
   }
   void TearDown() override {
@@ -325,9 +326,9 @@ TEST_F(RetypesetTest, LineStillBeingTypedIsLaidOutAsFarAsTyped) {
 }
 
 TEST_F(TextImagesTest, RetypesetLaysOutWithCarryHangWrapAndIndent) {
-  script::SetS(190, 3);  // three full-width places a row
-  script::SetS(192, 20);
-  script::SetS(193, 30);
+  script::SetS(script::kSColumns, 3);  // three full-width places a row
+  script::SetS(script::kSPitchX, 20);
+  script::SetS(script::kSPitchY, 30);
   // あ い う 。 え, あ い う 。, い, あ[W 100] い, あ い う え お.
   const std::string a = "\x82\xA0", i = "\x82\xA2", u = "\x82\xA4", e = "\x82\xA6", o = "\x82\xA8";
   const std::string maru = "\x81\x42", kagi = "\x81\x75";
@@ -345,7 +346,7 @@ TEST_F(TextImagesTest, RetypesetLaysOutWithCarryHangWrapAndIndent) {
       {1, {a, i + "[", "\x82"}, {{20, 12}, {20, 42}}},
   };
   for (const auto& c : cases) {
-    core::g.Config.Cfg[90] = c.indent;
+    core::g.Config.Cfg[core::kCfgIndent] = c.indent;
     RetypesetPage(0xFFFFFF, Lines(c.lines));
     const GlyphSprites& list = TextPage.GlyphSpriteList;
     std::vector<std::pair<int, int>> places;

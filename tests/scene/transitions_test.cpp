@@ -17,6 +17,7 @@
 #include "scene/rule_masks.h"
 #include "scene/scene_commands.h"
 #include "scene/scene_fixture.h"
+#include "script/engine_variables.h"
 #include "support/case_names.h"
 #include "support/transition_reference.h"
 
@@ -61,7 +62,7 @@ class TransitionTest : public testing::SceneTest {
   }
   // The old picture is object 0 on layer 1; the new scene is the background alone.
   static void ShowObject(bool shown) {
-    SetSVar(200, shown ? 1 : 0);
+    SetSVar(script::kSObjectRecords, shown ? 1 : 0);
     SetSVar(203, 255);
   }
   // Puts the old picture on screen and changes to the new scene with the effect.
@@ -99,7 +100,7 @@ using TransitionFades = TransitionCases<FadeCase>;
 TEST_P(TransitionFades, LoseLevelsByTypeAndLag) {
   const FadeCase& c = GetParam();
   Change(c.effect);
-  EXPECT_EQ(core::g.EffectWait, 2);
+  EXPECT_EQ(core::g.EffectWait, core::kEffectClickEnds);
   Frames(c.frames, c.lag);
   EXPECT_EQ(Scene.transition.level, c.level) << c.effect;
   EXPECT_EQ(Mismatches([&](int, int) { return c.level; }), 0) << c.effect;
@@ -125,7 +126,7 @@ TEST_P(TransitionWipes, ThroughMasksMatchTheirPatterns) {
     RemakeRuleMaskGraph();
   }
   Change(c.effect);
-  SetSVar(11, c.speed);
+  SetSVar(script::kSTransitionSpeed, c.speed);
   Frames(c.frames, c.lag);
   ASSERT_EQ(Scene.transition.level, c.level) << c.effect;
   const std::vector<uint8_t> mask = Mask(c.pattern, kScreenW, kScreenH);
@@ -210,7 +211,7 @@ using TransitionBlinds = TransitionCases<BlindCase>;
 TEST_P(TransitionBlinds, RecedeStripByStrip) {
   const BlindCase& c = GetParam();
   Change(c.effect);
-  SetSVar(11, c.speed);
+  SetSVar(script::kSTransitionSpeed, c.speed);
   Frames(c.frames);
   const int size = c.effect == 12 ? 24 : 32;
   EXPECT_EQ(Mismatches([&](int x, int y) {
@@ -249,7 +250,7 @@ using TransitionCircles = TransitionCases<CircleCase>;
 TEST_P(TransitionCircles, OpenAndClose) {
   const CircleCase& c = GetParam();
   Change(c.effect);
-  SetSVar(11, c.speed);
+  SetSVar(script::kSTransitionSpeed, c.speed);
   Frames(c.frames);
   const auto rows = transition_reference::CircleRows(c.radius, kScreenW, kScreenH);
   EXPECT_EQ(Mismatches([&](int x, int y) {
@@ -272,7 +273,7 @@ TEST_F(TransitionTest, CirclesEndOnceTheCirclePassesTheScreen) {
   // The frame in which r passes 38 draws nothing old and ends it.
   Change(17);
   Frames(1);
-  SetSVar(11, 1);
+  SetSVar(script::kSTransitionSpeed, 1);
   Frames(1);  // level 2, r = 80
   EXPECT_EQ(Scene.transition.type, 0);
   EXPECT_EQ(Mismatches([](int, int) { return 0; }), 0);
@@ -294,7 +295,7 @@ TEST_P(TransitionCrossFades, LastTheirTimeInFrames) {
   EXPECT_EQ(Scene.transition.type, 127) << c.effect;
   Frames(1, 8);  // lag does not shorten it
   EXPECT_EQ(Scene.transition.type, 0) << c.effect;
-  EXPECT_EQ(core::g.EffectWait, 0);
+  EXPECT_EQ(core::g.EffectWait, core::kEffectNone);
   EXPECT_EQ(Scene.transition.TransitionGraph, -1);
 }
 
@@ -356,8 +357,8 @@ using TransitionWaits = TransitionCases<int>;
 
 TEST_P(TransitionWaits, ByS3) {
   const int s3 = GetParam();
-  SetSVar(3, s3);
-  SetSVar(11, 3);
+  SetSVar(script::kSTransitionWait, s3);
+  SetSVar(script::kSTransitionSpeed, 3);
   Change(5);
   EXPECT_EQ(core::g.EffectWait, 2 - s3);
   EXPECT_EQ(Scene.transition.type, 5);
@@ -367,19 +368,19 @@ INSTANTIATE_TEST_SUITE_P(Table, TransitionWaits, ::testing::Values(0, 1, 2),
                          [](const ::testing::TestParamInfo<int>& row) { return "S3Is" + std::to_string(row.param); });
 
 TEST_F(TransitionTest, AClickEndsTheTransitionAndAWaitRunsItsFrames) {
-  SetSVar(11, 3);
+  SetSVar(script::kSTransitionSpeed, 3);
   Change(5);
   EndTransitionByClick();
   EXPECT_EQ(Scene.transition.type, 0);
-  EXPECT_EQ(core::g.EffectWait, 0);
+  EXPECT_EQ(core::g.EffectWait, core::kEffectNone);
   EXPECT_EQ(Scene.transition.TransitionGraph, -1);
   EXPECT_EQ(SVar(19), 1);
-  EXPECT_EQ(SVar(11), 0);
+  EXPECT_EQ(SVar(script::kSTransitionSpeed), 0);
   Change(1);
   EXPECT_EQ(SVar(19), 0) << "a new transition forgets the click";
 
   // Waiting inside one command runs frames until the fade is over (255 / 32: 8 frames).
-  SetSVar(3, 1);
+  SetSVar(script::kSTransitionWait, 1);
   Change(1);
   const int32_t before = core::g.FrameCounter;
   WaitEffects();
@@ -395,8 +396,8 @@ using TransitionEffectsOff = TransitionCases<EffectsOffCase>;
 
 TEST_P(TransitionEffectsOff, AndSkippingChangeAtOnceUnlessS3Asks) {
   const EffectsOffCase& c = GetParam();
-  SetSVar(3, c.s3);
-  script::SetG(62, c.effects_off);
+  SetSVar(script::kSTransitionWait, c.s3);
+  script::SetG(script::kGEffectsOff, c.effects_off);
   core::g.SkipHeld = c.skip;
   Change(5);
   EXPECT_EQ(Scene.transition.type != 0, c.runs);
@@ -435,10 +436,10 @@ using TransitionStepLess = TransitionCases<int>;
 // Effects 25-127 have no step: the scene changes at once and a wait returns.
 TEST_P(TransitionStepLess, EffectsChangeAtOnce) {
   const int effect = GetParam();
-  SetSVar(3, 1);
+  SetSVar(script::kSTransitionWait, 1);
   Change(effect);
   EXPECT_EQ(Scene.transition.type, 0) << effect;
-  EXPECT_EQ(core::g.EffectWait, 0) << effect;
+  EXPECT_EQ(core::g.EffectWait, core::kEffectNone) << effect;
   WaitEffects();
   Frames(1);
   EXPECT_EQ(Mismatches([](int, int) { return 0; }), 0) << effect;
@@ -448,13 +449,13 @@ INSTANTIATE_TEST_SUITE_P(Table, TransitionStepLess, ::testing::Values(25, 50, 12
                          [](const ::testing::TestParamInfo<int>& row) { return "Effect" + std::to_string(row.param); });
 
 TEST_F(TransitionTest, StepLessTypesAndTimesNeitherHangNorDivideByZero) {
-  SetSVar(3, 1);
+  SetSVar(script::kSTransitionWait, 1);
   // A type without a step left in the state ends in the next frame.
   Change(1);
   Scene.transition.type = 60;
   Frames(1);
   EXPECT_EQ(Scene.transition.type, 0);
-  EXPECT_EQ(core::g.EffectWait, 0);
+  EXPECT_EQ(core::g.EffectWait, core::kEffectNone);
   // MFADE with a time of 0 or below ends in its first frame.
   for (int16_t time : {int16_t{0}, int16_t{-300}}) {
     Change(0);
@@ -464,10 +465,10 @@ TEST_F(TransitionTest, StepLessTypesAndTimesNeitherHangNorDivideByZero) {
     EXPECT_EQ(Scene.transition.type, 0) << time;
   }
   // Absurd S3 values wrap rather than overflow; the transition still ends by itself.
-  SetSVar(3, INT_MIN);
+  SetSVar(script::kSTransitionWait, INT_MIN);
   Change(1);
   Frames(8);
-  EXPECT_EQ(core::g.EffectWait, 0);
+  EXPECT_EQ(core::g.EffectWait, core::kEffectNone);
 }
 
 TEST_F(TransitionTest, CommandsAreRegistered) {

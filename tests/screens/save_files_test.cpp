@@ -29,6 +29,7 @@
 #include "screens/system_dialog.h"
 #include "script/command_handlers.h"
 #include "script/compiled_format.h"
+#include "script/engine_variables.h"
 #include "script/interpreter.h"
 #include "script/script_slots.h"
 #include "script/script_state.h"
@@ -89,11 +90,11 @@ TEST_F(SaveFilesTest, DamagedGlobalFileIsKeptAsideAndDefaultsApply) {
     const std::string aside = SaveFilePath(0) + ".bad" + (kept.empty() ? "" : "." + std::to_string(kept.size()));
     EXPECT_NE(said.find("kept as " + aside + "\n"), std::string::npos) << said;
     kept.push_back(bad);
-    EXPECT_EQ(script::GetG(66), 7) << cut;
+    EXPECT_EQ(script::GetG(script::kGRightClick), 7) << cut;
     EXPECT_FALSE(script::TestReadFlag(1)) << cut;
     for (size_t n = 0; n < kept.size(); ++n)
       EXPECT_EQ(ReadFile(SaveFilePath(0) + ".bad" + (n == 0 ? "" : "." + std::to_string(n))), kept[n]) << cut << " " << n;
-    script::SetS(1, 1);
+    script::SetS(script::kSPlayState, script::kPlayGame);
     ASSERT_TRUE(WriteSave(0));
     EXPECT_EQ(ReadFile(SaveFilePath(0))[kGlobalReadLines + 1 / 8] & 2, 0) << cut;
   }
@@ -112,7 +113,7 @@ TEST_F(SaveFilesTest, SlotFileRoundTripsByteForByte) {
   script::Script.Vars.V[5] = -3;
   script::Script.Vars.D[7] = 123456;
   script::Script.BlockDepth = 2;
-  core::g.GameMode = 2;  // a choice: its command runs again after the load
+  core::g.GameMode = core::kModeChoices;  // a choice: its command runs again after the load
   ASSERT_TRUE(WriteSave(3));
   const SlotSave save = Parse(3);
   ASSERT_EQ(bytes_.size(), kSlotFixedSize + kThumbW * kThumbH * 4);
@@ -138,7 +139,7 @@ TEST_F(SaveFilesTest, SlotFileRoundTripsByteForByte) {
 }
 
 TEST_F(SaveFilesTest, NothingIsWrittenOutsidePlay) {
-  script::SetS(1, 0);
+  script::SetS(script::kSPlayState, script::kPlayTitle);
   EXPECT_FALSE(WriteSave(2));
   EXPECT_FALSE(QuickSave());
   EXPECT_FALSE(platform::FileExists(SaveFilePath(0)));
@@ -296,7 +297,7 @@ TEST_F(SaveFilesTest, ThumbnailReadsAreBoundedAndPagesChecked) {
   EXPECT_EQ(ReadSlotThumbnail(1), -1);
   EXPECT_EQ(ReadSlotCaption(1).size() <= 98, true);
   EXPECT_EQ(FirstSlotOfPage(11), 0);
-  core::g.Config.Cfg[180] = 0;
+  core::g.Config.Cfg[core::kCfgQuickSavePage] = 0;
   QuickLoad();  // no quick page: nothing happens
   EXPECT_EQ(FirstSlotOfPage(0), 0);
 }
@@ -433,7 +434,7 @@ TEST_F(SaveFilesTest, AnUnreadableOrLongerGlobalFileIsKeptWhole) {
   EXPECT_TRUE(script::TestReadFlag(1));
   EXPECT_TRUE(script::TestSeenFlag(9));
   EXPECT_EQ(ReadFile(SaveFilePath(0) + ".bad"), longer);
-  script::SetS(1, 1);
+  script::SetS(script::kSPlayState, script::kPlayGame);
   ASSERT_TRUE(WriteSave(0));
   const std::vector<uint8_t> head(longer.begin(), longer.begin() + kGlobalSaveSize);
   EXPECT_EQ(ReadFile(SaveFilePath(0)), head);
@@ -445,10 +446,10 @@ TEST_F(SaveFilesTest, AnUnreadableOrLongerGlobalFileIsKeptWhole) {
   LoadSave(0);
   State.saves.reader = platform::ReadFileHead;
   EXPECT_FALSE(script::TestReadFlag(1));
-  EXPECT_EQ(script::GetG(66), 7);
+  EXPECT_EQ(script::GetG(script::kGRightClick), 7);
   EXPECT_EQ(ReadFile(SaveFilePath(0) + ".bad"), head);
   EXPECT_FALSE(fs::exists(SaveFilePath(0)));
-  script::SetS(1, 1);
+  script::SetS(script::kSPlayState, script::kPlayGame);
   ASSERT_TRUE(WriteSave(0));
   EXPECT_EQ(ReadFile(SaveFilePath(0) + ".bad"), head);
 }
@@ -475,7 +476,7 @@ TEST_F(SaveFilesTest, AGlobalFileThatCannotBeKeptAsideIsNeverOverwritten) {
     LoadSave(0);
     State.saves.renamer = platform::RenameEntryNoReplace;
     State.saves.reader = platform::ReadFileHead;
-    script::SetS(1, 1);
+    script::SetS(script::kSPlayState, script::kPlayGame);
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(WriteSave(0)) << c.what;
     const std::string said = ::testing::internal::GetCapturedStderr();
@@ -557,8 +558,8 @@ TEST_F(SaveFilesTest, NonRegularEntriesAtTheGlobalSaveAndItsAsideNamesAreLeftAlo
       });
       const std::string label = name + " " + std::to_string(kind);
       EXPECT_EQ(Count(said, path + ": not a regular file"), 1u) << label << said;
-      EXPECT_EQ(script::GetG(66), 7) << label;
-      script::SetS(1, 1);
+      EXPECT_EQ(script::GetG(script::kGRightClick), 7) << label;
+      script::SetS(script::kSPlayState, script::kPlayGame);
       const std::string later = Captured([] {
         WriteSave(0);
         EXPECT_TRUE(WriteSave(1));
@@ -679,11 +680,11 @@ TEST_F(SaveFilesTest, AGameSavedTenCallsDeepReturnsAllTheWayAfterALoad) {
   State = ScreensState{};
   ASSERT_TRUE(LoadSave(1));
   EXPECT_EQ(script::Script.CallDepth, 10);
-  core::g.EffectWait = 0;  // the load's transition has run its course
-  for (int i = 0; i < 200 && script::GetVariable(20) == 0 && core::g.GameMode == 1; ++i)
+  core::g.EffectWait = core::kEffectNone;  // the load's transition has run its course
+  for (int i = 0; i < 200 && script::GetVariable(20) == 0 && core::g.GameMode == core::kModeScript; ++i)
     script::ExecuteScriptStep(0);
   resources::CloseArchives();
-  EXPECT_EQ(core::g.GameMode, 1);
+  EXPECT_EQ(core::g.GameMode, core::kModeScript);
   for (int n : {0, 9, 20}) EXPECT_EQ(script::GetVariable(n), 1) << n;
   EXPECT_EQ(script::Script.Slots[0].name, "C0");
   EXPECT_EQ(script::Script.CallDepth, 0);
@@ -743,14 +744,14 @@ TEST_F(SaveFilesTest, ASaveAtAChoiceLoadsBackAtItsBlockDepth) {
   ASSERT_EQ(core::g.GameMode, core::kModeChoices);
   ASSERT_EQ(script::Script.BlockDepth, 2);
   ASSERT_TRUE(QuickSave());
-  const int auto_slot = FirstSlotOfPage(core::g.Config.Cfg[179]);
-  const int quick_slot = FirstSlotOfPage(core::g.Config.Cfg[180]);
+  const int auto_slot = FirstSlotOfPage(core::g.Config.Cfg[core::kCfgAutoSavePage]);
+  const int quick_slot = FirstSlotOfPage(core::g.Config.Cfg[core::kCfgQuickSavePage]);
   for (const int slot : {auto_slot, quick_slot}) {
     script::ResetScriptState();  // a new run
     core::g.GameMode = core::kModeScript;
     State = ScreensState{};
     ASSERT_TRUE(LoadSave(slot)) << slot;
-    core::g.EffectWait = 0;  // the load's transition has run its course
+    core::g.EffectWait = core::kEffectNone;  // the load's transition has run its course
     RunToChoice();
     EXPECT_EQ(core::g.GameMode, core::kModeChoices) << slot;
     EXPECT_EQ(script::Script.BlockDepth, 2) << slot;

@@ -2,6 +2,7 @@
 // message records with read flags, waits and gates, engine-variable commands, and refusal of
 // malformed code (bad offsets, records past the code, nesting faults).
 #include "runtime_fixture.h"
+#include "script/engine_variables.h"
 
 #include <algorithm>
 #include <functional>
@@ -160,7 +161,7 @@ TEST_F(InterpreterTest, LoopRetestsAtEveryPass) {
   EXPECT_EQ(V(1), 5);
   EXPECT_EQ(V(2), 0);
   EXPECT_EQ(Script.BlockDepth, 0);
-  EXPECT_EQ(core::g.GameMode, 0);  // the END at depth 0
+  EXPECT_EQ(core::g.GameMode, core::kModeStopped);  // the END at depth 0
 }
 
 struct SwitchCase {
@@ -243,7 +244,7 @@ TEST_P(InterpreterItemlessHeaders, GoOn) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(V(50), 1) << c.what;
   EXPECT_EQ(V(1), 0) << c.what;  // no item's body ran
-  EXPECT_EQ(core::g.GameMode, 1) << c.what;
+  EXPECT_EQ(core::g.GameMode, core::kModeScript) << c.what;
   EXPECT_EQ(Script.BlockDepth, 0) << c.what;
   EXPECT_EQ(Script.CancelTarget, 0) << c.what;
   EXPECT_NE(said.find("kyve: script TEST, line "), std::string::npos) << c.what << ": " << said;
@@ -324,7 +325,7 @@ TEST_P(InterpreterNestingFaults, StopTheScript) {
   Install(b);
   Script.BlockDepth = c.block_depth;
   EXPECT_EQ(Step(), 1) << c.what;
-  EXPECT_EQ(core::g.GameMode, 0) << c.what;
+  EXPECT_EQ(core::g.GameMode, core::kModeStopped) << c.what;
   EXPECT_EQ(Script.BlockDepth, c.depth_after) << c.what;
 }
 
@@ -355,7 +356,7 @@ TEST_F(InterpreterTest, EndAtDepthZeroStopsAtOnce) {
   Install(b);
   Script.ThumbnailSource = "THUMB";
   EXPECT_EQ(Step(), 1);
-  EXPECT_EQ(core::g.GameMode, 0);
+  EXPECT_EQ(core::g.GameMode, core::kModeStopped);
   EXPECT_EQ(V(1), 0);
   EXPECT_EQ(Script.ThumbnailSource, "");
 }
@@ -379,7 +380,7 @@ TEST_P(InterpreterMalformedCode, StopsInsteadOfRunningStrayBytes) {
   int result = 0;
   for (int i = 0; i < c.steps; ++i) result = Step();
   EXPECT_EQ(result, 1) << c.what;
-  EXPECT_EQ(core::g.GameMode, 0) << c.what;
+  EXPECT_EQ(core::g.GameMode, core::kModeStopped) << c.what;
   EXPECT_EQ(V(1), 0) << c.what;
 }
 
@@ -411,7 +412,7 @@ TEST_F(InterpreterTest, OperandsStayInsideTheirRecord) {
   Assign(b, 1, 7);
   End(b);
   Install(b);
-  SetS(14, 5);
+  SetS(script::kSWindowShown, 5);
   Script.ThumbnailSource = "OLD";
   RunToYield();
   EXPECT_EQ(S(14), 0);
@@ -443,7 +444,7 @@ TEST_F(InterpreterTest, MessageRecordsKeepReadFlags) {
 
   // Read before: with skip mode 1 the standing skip request comes back and the frame runs on.
   Script.Slots[0].pc = 0;
-  SetG(65, 1);
+  SetG(script::kGSkipMode, 1);
   core::g.SkipUnread = 1;
   EXPECT_EQ(Step(), 1);
   EXPECT_EQ(S(809), 1);
@@ -472,7 +473,7 @@ INSTANTIATE_TEST_SUITE_P(Table, InterpreterReadFlagBase, ::testing::Values(-1, 5
 TEST_F(InterpreterTest, AMessageInTheCreditsRollMarksNothingRead) {
   int32_t after = 0;
   Install(MessageScript(&after));
-  core::g.GameMode = 7;
+  core::g.GameMode = core::kModeCredits;
   EXPECT_EQ(Step(), 1);
   EXPECT_EQ(Pc(), after);
   EXPECT_EQ(TestReadFlag(3), 0);
@@ -523,7 +524,7 @@ TEST_F(InterpreterTest, SleepWithEffectsOffSetsNoTimer) {
   ScriptBuilder b;
   b.Op(kOpSleep, {0xF4, 0x01});
   Install(b);
-  SetG(62, 1);
+  SetG(script::kGEffectsOff, 1);
   Step();
   EXPECT_EQ(core::g.WaitTimer, 0);
 }
@@ -595,7 +596,7 @@ TEST_F(InterpreterTest, ObjectModeIsStoredUpToThreeAndClearsEveryObjectAbove) {
   m.Op(kOpObjMode, {1});
   m.Op(kOpObjMode, {9});
   Install(m);
-  SetS(200, 5);
+  SetS(script::kSObjectRecords, 5);
   SetS(455, 5);
   Step();
   EXPECT_EQ(S(199), 1);
@@ -634,11 +635,11 @@ TEST_P(InterpreterEveryCommand, IsDecodedWithinItsRecord) {
   Assign(b, 1, 1);
   Install(b);
   for (int i = 0; i < 3 && V(1) == 0; ++i) {
-    core::g.EffectWait = 0;  // a command may start an effect that the frame loop would end
+    core::g.EffectWait = core::kEffectNone;  // a command may start an effect that the frame loop would end
     Step();
   }
   EXPECT_EQ(V(1), 1) << "opcode " << op << (cut ? " cut" : "");
-  EXPECT_EQ(core::g.GameMode, 1) << "opcode " << op;
+  EXPECT_EQ(core::g.GameMode, core::kModeScript) << "opcode " << op;
 }
 
 // Opcodes 15-255 but those that move the script itself.
