@@ -116,4 +116,28 @@ void BM_MakeScripts(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeScripts)->Args({5000, 200})->Args({500, 2000})->Unit(benchmark::kMillisecond);
 
+// A first build of many small scripts, every compiled file written new into the one game
+// folder: the time grows with their count alone (8,000 take about four times as long as 2,000).
+void BM_FirstMakeOfManyScripts(benchmark::State& state) {
+  const int scripts = static_cast<int>(state.range(0));
+  SourceFolder folder(scripts, 20);
+  if (folder.path().empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const auto& item : std::filesystem::directory_iterator(folder.path())) {
+      if (item.path().extension() != ".S") std::filesystem::remove(item.path());
+    }
+    state.ResumeTiming();
+    script::ListScriptSources(folder.paths());
+    script::ResetCompiler();
+    script::CompileAllScripts(3);
+    benchmark::DoNotOptimize(script::PackScriptArchive(folder.path()));
+  }
+  if (!script::Compiler.errors.empty()) state.SkipWithError("the generated scripts have errors");
+}
+BENCHMARK(BM_FirstMakeOfManyScripts)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -113,8 +113,8 @@ bool ReadGameDescription(const std::string& game_dir) {
   auto bytes = platform::ReadWholeFile(*path);
   if (!bytes) return false;
   core::ParseGameDescription(*bytes, core::g.Config);
-  script::Compiler.MessageWaitMode = core::g.Config.Cfg[92];
-  script::Compiler.SpeakerBracketMode = core::g.Config.Cfg[51];
+  script::Compiler.MessageWaitMode = core::g.Config.Cfg[core::kCfgMessageWaitMode];
+  script::Compiler.SpeakerBracketMode = core::g.Config.Cfg[core::kCfgSpeakerBracketMode];
   return true;
 }
 

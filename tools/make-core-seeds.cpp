@@ -29,9 +29,9 @@ int main(int argc, char** argv) {
   d.screen_preset = 4;
   d.config.ScreenWidth = 0;
   d.config.ScreenHeight = -600;
-  d.config.Cfg[256] = 1;
-  d.config.Cfg[241] = 50;
-  d.config.Cfg[202] = 80;
+  d.config.Cfg[core::kCfgCharacterXUnit] = 1;
+  d.config.Cfg[core::kCfgCharacterX] = 50;
+  d.config.Cfg[core::kCfgCharacterLine] = 80;
   d.config.HotRects[32] = {1, 2, 3, 4, 0};
   d.config.HotRectName[0] = "ABCD";
   d.config.HotRectGroup[0] = 55086;

@@ -247,12 +247,8 @@ bool WriteTestGame(const std::string& out, const testgame::TestGameData& data) {
     return false;
   for (const testgame::Archive& a : data.archives)
     if (!writers::WriteEngineArchive(out + "/" + a.file, a.kind, a.entries)) return false;
-  for (const testgame::TestGameData::File& f : data.files) {
-    std::FILE* file = std::fopen((out + "/" + f.name).c_str(), "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(f.bytes.data(), 1, f.bytes.size(), file) == f.bytes.size();
-    if (std::fclose(file) != 0 || !written) return false;
-  }
+  for (const testgame::TestGameData::File& f : data.files)
+    if (!writers::WriteBytes(platform::JoinPath(out, f.name), f.bytes)) return false;
   for (const writers::ArchiveEntry& e : data.jpegs)
     if (e.bytes.empty()) return false;
   return true;

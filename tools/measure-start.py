@@ -11,13 +11,16 @@ whole play, and the resident memory at the menu after each round, which stays fl
 nothing is kept from one round to the next. A first start builds the glyph cache; its peak
 over the story and pictures is reported apart.
 
-    tools/measure-start.py [--peer | --play] [--runs 3] [--still 10] [--display 85] build/kyve build/testgame
+    tools/measure-start.py [--peer | --play] [--maximised] [--runs 3] [--still 10] [--display 85]
+        build/kyve build/testgame
 
 The start's kyve game is the smallest comparable one: a copy of the test game whose game
 description and picture archive make-testgame --measure writes again at the peer's 800 x 600,
 with a start script that shows one background and waits; it is started once before the runs so
 that the glyph cache exists. The peer's game is an 800 x 600 bitmap background and a long wait.
-The play runs the test game as built (1280 x 720). Every figure is the median of the runs.
+With --maximised the measured starts are in the maximised mode, stored as the last run's screen
+mode: the start that places the window. The play runs the test game as built (1280 x 720).
+Every figure is the median of the runs.
 Needs Xvfb (package xvfb), libX11 and, for --play, xdotool.
 """
 import argparse
@@ -162,6 +165,14 @@ def make_kyve_game(kyve, testgame, folder):
     subprocess.run([os.path.join(tools, "make-testgame"), "--measure", game], check=True)
     subprocess.run([os.path.join(tools, "kyve-make"), game] + sources, check=True, stdout=subprocess.DEVNULL)
     return game
+
+
+def store_maximised(folder):
+    """The measurement game's settings as a run that ended maximised leaves them."""
+    settings = os.path.join(folder, "config", "kyve")
+    os.makedirs(settings, exist_ok=True)
+    with open(os.path.join(settings, "KYVE MEASUREMENT.ini"), "w") as f:
+        f.write("[kyve measurement]\nCFG_SCR=2\n")
 
 
 def find_font():
@@ -327,6 +338,7 @@ def main():
     parser.add_argument("testgame")
     parser.add_argument("--peer", action="store_true", help="measure ONScripter beside kyve")
     parser.add_argument("--play", action="store_true", help="play the test game's story and pictures")
+    parser.add_argument("--maximised", action="store_true", help="start kyve in the maximised mode")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--still", type=float, default=10, help="seconds of the still page measured")
     parser.add_argument("--display", default=os.environ.get("KYVE_DISPLAY", "85"))
@@ -365,6 +377,8 @@ def main():
         game = make_kyve_game(args.kyve, args.testgame, folder)
         kyve = [os.path.abspath(args.kyve), game]
         measure(kyve, game, env, screen, 0)  # builds the glyph cache
+        if args.maximised:
+            store_maximised(folder)
         results = {"kyve": run_engine("kyve", kyve, game, env, screen, args)}
         if args.peer:
             peer_game = make_peer_game(folder)

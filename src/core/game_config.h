@@ -50,12 +50,87 @@ struct GameConfig {
   int32_t WindowResizeMode = 0;  // Cfg[94]: 0 free with automatic scale, 1 fixed, 2 grow only
 };
 
-// Indexes of Cfg that several units name.
+// Indexes of Cfg that several units name (the byte map of core/game_description.h names
+// every field).
 constexpr int kCfgFontFace = 14;
 constexpr int kCfgPreferMeiryo = 15;
 constexpr int kCfgFontSize = 16;
+// The message window of window type 0 (S182 to S195 take them); window type 1's twelve values
+// follow in the same order, kCfgType1 further on.
+constexpr int kCfgPitchX = 17;            // character pitch; also the credits' text size
+constexpr int kCfgPitchY = 18;
+constexpr int kCfgColumns = 19;
+constexpr int kCfgRows = 20;
+constexpr int kCfgWindowWidth = 21;
+constexpr int kCfgWindowHeight = 22;
+constexpr int kCfgWindowX = 23;
+constexpr int kCfgWindowY = 24;
+constexpr int kCfgTextWidth = 25;
+constexpr int kCfgTextHeight = 26;
+constexpr int kCfgTextX = 27;
+constexpr int kCfgTextY = 28;
+constexpr int kCfgType1 = 12;
+// non-zero: the name shows without its plate and goes at the page end
+constexpr int kCfgNameWithoutPlate = 41;
+constexpr int kCfgNameCentred = 42;
+constexpr int kCfgNamePlateX = 45;        // the name plate in the window, S194 and S195
+constexpr int kCfgNamePlateY = 46;
+constexpr int kCfgNamePlateWidth = 47;
+constexpr int kCfgNamePlateHeight = 48;
+constexpr int kCfgNameX = 49;             // the name inside its plate
+constexpr int kCfgNameY = 50;
+constexpr int kCfgSpeakerBracketMode = 51;
+constexpr int kCfgQuickButtonsOnScreen = 52;
+constexpr int kCfgQuickButtonX = 53;      // 16 x positions
+constexpr int kCfgQuickButtonY = 69;      // 16 y positions
+constexpr int kCfgClickIconFrames = 85;
+constexpr int kCfgIndent = 90;  // non-zero: rows after a page's first begin two columns in
+// non-zero: columns and rows follow from the text areas
+constexpr int kCfgGridFromTextArea = 91;
+constexpr int kCfgMessageWaitMode = 92;   // a MessageWaitMode value
 constexpr int kCfgWindowResizeMode = 94;
+constexpr int kCfgSavePanelWidth = 111;
+constexpr int kCfgSavePanelHeight = 112;
+constexpr int kCfgThumbnailWidth = 125;
+constexpr int kCfgThumbnailHeight = 126;
+constexpr int kCfgSaveColumns = 176;      // 0 is read as 2
+constexpr int kCfgSaveRows = 177;         // 0 is read as 5
+constexpr int kCfgSavePages = 178;        // 0 is taken as 10 by the save slots
+constexpr int kCfgAutoSavePage = 179;     // page of the automatic save, from 1; 0 none
+constexpr int kCfgQuickSavePage = 180;    // page of the quick save and load, from 1; 0 none
+constexpr int kCfgTextColours = 181;      // 8 RGB colours, S30 to S37
+constexpr int kCfgCharacterPlacement = 200;  // a kPlace value
+constexpr int kCfgCharacterAnchor = 201;  // percent of the height above the line of Cfg[202]
+constexpr int kCfgCharacterLine = 202;    // y of the kPlaceOnLine line (stored in percent)
+constexpr int kCfgWindowOpacity = 203;    // default of G67
+constexpr int kCfgVolumes = 204;          // defaults of G90 to G94
+constexpr int kCfgScreenMode = 209;       // default of CFG_SCR
+constexpr int kCfgSoundGlobal = 215;      // default of SOUND_GLOBAL and G57
+constexpr int kCfgAutoSpeed = 220;        // default of G69; 0 is read as 127
+constexpr int kCfgTextSpeed = 221;        // default of G58; 0 is read as 100
+constexpr int kCfgVoiceVolumes = 225;     // 16 volumes, one per HotRectName; 0 is read as 256
+constexpr int kCfgCharacterX = 241;       // 15 x positions, S70 to S84
+// 0 built-in positions, 1 percent of the width, else pixels
+constexpr int kCfgCharacterXUnit = 256;
 constexpr int kCfgKeyDisable = 257;
+
+// Values of Cfg[kCfgMessageWaitMode] (the compiler's MessageWaitMode): how message lines wait.
+constexpr int32_t kMessageWaitEveryLine = 0;        // a click after every message line
+// lines run on; a page wait waits as long as the text
+constexpr int32_t kMessageWaitEveryPage = 1;
+// as 1, and an empty line after a message ends the page
+constexpr int32_t kMessageWaitPageOrEmptyLine = 2;
+
+// Values of Cfg[kCfgSpeakerBracketMode] (the compiler's SpeakerBracketMode): what a line that
+// begins with the opening bracket becomes.
+constexpr int32_t kBracketsPlain = 0;      // an ordinary message line
+constexpr int32_t kBracketsSpeaker = 1;    // the name between the brackets is the speaker
+constexpr int32_t kBracketsWholeLine = 2;  // the whole line is the speaker
+
+// Values of Cfg[kCfgCharacterPlacement]: where a standing character's body goes down the screen.
+constexpr int32_t kPlaceOnBottom = 0;  // it stands on the screen bottom
+constexpr int32_t kPlaceAtTop = 1;     // its top at y 0
+constexpr int32_t kPlaceOnLine = 2;    // Cfg[202] less Cfg[201] percent of its height
 
 // User settings read from the game's settings key at start (the G values that the global save
 // later replaces are kept here until they are handed to the variable banks).

@@ -3,15 +3,14 @@
 // without regard to ASCII letter case. A drive prefix such as "D:" stands for the root folder.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The exact-name and atomic primitives these rest on, and every open of outside data.
+#include "platform/exact_files.h"
 
 namespace platform {
 
@@ -37,8 +36,6 @@ std::optional<std::string> ResolveEnginePath(std::string_view path, std::string_
 
 bool FileExists(std::string_view path);    // a regular file
 bool FolderExists(std::string_view path);  // a folder
-// A symbolic link stands at the path itself (whatever it points to).
-bool IsSymbolicLink(const std::string& path);
 // An existing folder in which this process may create and rename files.
 bool FolderWritable(std::string_view path);
 // Size of an existing regular file, or nothing.
@@ -47,8 +44,8 @@ std::optional<uint64_t> FileSize(std::string_view path);
 // Each returns true only when the whole operation succeeded.
 bool DeleteFile(std::string_view path);
 bool RenameFile(std::string_view from, std::string_view to);
-// Flushes a folder's list of names to the disc, so that a rename done in it survives a power
-// cut. True when the folder could be opened and flushed.
+// FlushFolder for a folder named as above: its list of names is put on the disc, so that a
+// rename done in it survives a power cut. True when the folder could be opened and flushed.
 bool SyncFolder(std::string_view path);
 // Copies a whole file as one atomic write (so only over a regular file or nothing); a copy
 // that could not write every byte is a failure and leaves the old target as it was.
@@ -75,126 +72,5 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // A path of the command line made absolute from `base` (the current folder when empty), so
 // that its ".." climbs above that folder when the path is resolved; an absolute path as is.
 std::string AbsolutePath(std::string_view path, std::string_view base = {});
-
-// ----- Opening outside data ------------------------------------------------------------------
-// Every file the engine reads or locks is opened here, by a real path. Only a regular file is
-// taken: a FIFO, a device or a folder in its place is a missing file (a FIFO would block the
-// open). `flags` adds to O_CLOEXEC (O_RDONLY when none); the descriptor, or -1.
-int OpenRegularFile(const std::string& real_path, int flags = 0, mode_t mode = 0);
-
-enum class FileRead { kRead, kMissing, kFailed };
-// Reads a whole regular file of at most `max_size` bytes. kMissing when nothing is there (or
-// not a regular file); kFailed when it is there but could not be read whole (too large, no
-// permission, a read error, no memory).
-FileRead ReadWholeFileStatus(const std::string& path, size_t max_size,
-                             std::vector<uint8_t>& bytes);
-// Reads a whole file (by a real, already resolved path) when it is at most `max_size` bytes.
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path,
-                                                  size_t max_size = size_t{1} << 30);
-// Reads `count` bytes at `offset` of a file; nothing when the file is shorter (checked before
-// any memory is taken) or memory runs out.
-std::optional<std::vector<uint8_t>> ReadFileRange(const std::string& path, uint64_t offset,
-                                                  size_t count);
-
-// A regular file kept open for reading parts of it when they are needed. The file may shrink
-// or change while it is open: a read says whether it got every byte it asked for.
-class ReadOnlyFile {
- public:
-  ReadOnlyFile() = default;
-  // Opens the regular file at a real path (O_CLOEXEC); closed when it cannot be opened.
-  explicit ReadOnlyFile(const std::string& real_path);
-  ~ReadOnlyFile();
-  ReadOnlyFile(ReadOnlyFile&& other) noexcept;
-  ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-  bool IsOpen() const { return fd_ >= 0; }
-  // The size the file has now, or nothing when it is closed or cannot be asked.
-  std::optional<uint64_t> Size() const;
-  // Reads bytes.size() bytes at `offset`; false when fewer could be read (the file ends
-  // before, a read error, a closed file).
-  bool ReadAt(uint64_t offset, std::span<uint8_t> bytes) const;
-
- private:
-  int fd_ = -1;
-};
-
-// A file written safely, in as many pieces as the writer likes: into a temporary file of its
-// own beside the file (made new under a name no other writer uses), flushed, then renamed over
-// the old file, and the folder flushed after the rename. Until Finish succeeds the old file
-// stays as it was; a writer dropped unfinished, or one whose write failed, removes its
-// temporary.
-class AtomicFileWriter {
- public:
-  // Only a regular file or nothing may stand at `path`: a symbolic link, a folder, a FIFO or a
-  // device there is refused (Refused(); nothing is made) and left as it is, and the rename
-  // replaces the entry at `path` itself, never what a link names. `through_links` is for the
-  // player's own folders, where a link may keep a file elsewhere: a link at `path` is then
-  // written through to its target. A file that exists keeps its mode, a new one gets 0644 less
-  // the umask. Temporary files left by a writer that was killed are removed when old enough.
-  explicit AtomicFileWriter(const std::string& path, bool through_links = false);
-  ~AtomicFileWriter();
-  AtomicFileWriter(const AtomicFileWriter&) = delete;
-  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
-  // Appends bytes; false when the temporary could not be made or any write so far failed.
-  bool Write(std::span<const uint8_t> bytes);
-  // Puts the file in place; true only when every step succeeded.
-  bool Finish();
-  // (Write and Finish leave errno ELOOP for a refused entry.)
-  // Whether something other than a regular file stood at the path.
-  bool Refused() const { return refused_; }
-
- private:
-  void Abandon();
-  std::string target_;
-  std::string folder_;  // the target's
-  std::string temp_;
-  int fd_ = -1;
-  bool ok_ = false;
-  bool refused_ = false;
-};
-
-// Writes a whole file safely, as one piece of an AtomicFileWriter: anything but a regular file
-// at `path` is refused (errno ELOOP) and left as it is.
-bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
-// The same for a file of the player's own folders: a link at `path` is written through.
-bool WriteFileThroughLinks(const std::string& path, std::span<const uint8_t> bytes);
-
-// ----- Files that are only ever regular files in their own folder (the saves) ---------------
-// Exact paths: no letter-case matching, and a symbolic link is never followed.
-enum class EntryKind { kMissing, kRegular, kOther };
-// What stands at a path itself: nothing, a regular file, or something else (a symbolic link,
-// a folder, a device, a FIFO).
-EntryKind EntryAt(const std::string& path);
-// Reads at most `max_size` bytes from the start of the regular file at `path`. kMissing when
-// nothing is there; kFailed for anything but a regular file, or when it cannot be read.
-FileRead ReadFileHead(const std::string& path, size_t max_size, std::vector<uint8_t>& bytes);
-// WriteFileAtomically by the saves' name for it: only a regular file or nothing may stand at
-// `path`; anything else there is refused (errno ELOOP) and left as it is.
-bool ReplaceRegularFile(const std::string& path, std::span<const uint8_t> bytes);
-// Renames the entry `from` itself to `to` (a link is moved, never followed).
-bool RenameEntry(const std::string& from, const std::string& to);
-// As RenameEntry, but nothing that stands at `to` (a file, a link, an empty folder) is ever
-// replaced: the rename then fails with errno EEXIST. Where the file system cannot refuse in
-// the rename itself, a hard link is made at `to` and `from` removed.
-bool RenameEntryNoReplace(const std::string& from, const std::string& to);
-// Removes the temporary files that the atomic writes left in `folder` for the file names that
-// `owned` accepts, whatever their age (no writer may be running); the count removed. Only this
-// user's regular files of the writer's own naming are removed; a link is never followed.
-int RemoveWriteTemporaries(const std::string& folder,
-                           const std::function<bool(std::string_view name)>& owned);
-
-// ----- Private files ---------------------------------------------------------------------------
-// A folder only this user can enter (mode 0700), made new under `parent` with the name
-// `prefix` + six random characters; its path, or nothing.
-std::optional<std::string> MakePrivateFolder(std::string_view parent, std::string_view prefix);
-// Removes a folder made by MakePrivateFolder with the files directly in it (links are removed,
-// never followed).
-bool RemovePrivateFolder(const std::string& folder);
-// Copies `size` bytes at `offset` of the regular file `from` into a new file `to`, created
-// exclusively (an existing file or a link there is a failure), in steps of `step` bytes. A
-// short copy is a failure and leaves no file behind.
-bool CopyRangeToNewFile(const std::string& from, uint64_t offset, uint64_t size,
-                        const std::string& to, size_t step);
 
 }  // namespace platform

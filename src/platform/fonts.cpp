@@ -71,8 +71,9 @@ std::optional<FontFile> FileOf(FcPattern* font) {
   int index = 0;
   if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch) out.index = index;
   FcChar8* family = nullptr;
-  if (FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch && family)
-    out.family = reinterpret_cast<const char*>(family);
+  for (int n = 0; FcPatternGetString(font, FC_FAMILY, n, &family) == FcResultMatch && family; ++n)
+    out.families.emplace_back(reinterpret_cast<const char*>(family));
+  if (!out.families.empty()) out.family = out.families.front();
   return out;
 }
 

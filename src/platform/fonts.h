@@ -25,6 +25,7 @@ struct FontFile {
   std::string path;
   int index = 0;
   std::string family;  // UTF-8, as fontconfig names it
+  std::vector<std::string> families;  // every name of the family (UTF-8), `family` first
 };
 std::optional<FontFile> ResolveFontFace(const AnsiString& face, bool bold = false);
 

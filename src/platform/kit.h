@@ -279,6 +279,9 @@ int NewTextInput(int max_bytes, int cancel_allowed, int single_byte_only, int di
 int ActivateTextInput(int input);
 int GetTextInputState(int input);
 int GetTextInputString(int input, AnsiString* text);
+// How many typed characters the field refused for their kind (single- or double-byte, digits);
+// -1 for a bad handle.
+int GetTextInputRefusals(int input);
 int FreeTextInput(int input);
 int FreeAllTextInputs();
 // What the input method is composing (CP932), empty when nothing: shown after the typed text
@@ -382,6 +385,9 @@ void SimulateVsync(double hz);
 uint64_t SimulatedPresentationNs();
 // Where the window's client area stands on the desktop.
 void WindowPlace(int* x, int* y);
+// As if another program had moved the window's client area to (x, y): the window system moves
+// it and reports the move.
+void MoveWindowFromOutside(int x, int y);
 // "software" (the window's framebuffer) or "accelerated" (an SDL renderer); empty unstarted.
 std::string PresentationPath();
 // The window's pixels as last presented, 0xFFRRGGBB, in window (output) pixels; -1 unstarted.

@@ -1,25 +1,20 @@
 // The kit's images and drawing: soft images, graphs, and every draw into the back buffer, all
 // on the processor through the formulas of pixel_ops.h. A graph or a copy made from a soft
 // image holds the image's bytes with it until one of them writes.
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <optional>
-#include <span>
 #include <unordered_set>
 
-#include "platform/byte_reader.h"
 #include "platform/jpeg.h"
 #include "platform/kit.h"
 #include "platform/kit_audio.h"
 #include "platform/kit_state.h"
-#include "platform/movie_player.h"
 #include "platform/pixel_ops.h"
 
 namespace platform {
 
+using kit_internal::AddGraph;
 using kit_internal::ColumnSpan;
 using kit_internal::DrawKind;
 using kit_internal::Graph;
@@ -229,6 +224,11 @@ void kit_internal::FindRowSpans(Graph& graph) {
   }
 }
 
+int kit_internal::AddGraph(std::unique_ptr<Graph> graph) {
+  FindRowSpans(*graph);
+  return State().graphs.Add(std::move(graph));
+}
+
 // ----- Soft images ---------------------------------------------------------------------------
 
 int NewArgbSoftImage(int width, int height) { return NewSoftImage(width, height, SoftFormat::kArgb); }
@@ -369,12 +369,6 @@ bool AllocateGraphPixels(Graph& graph, bool with_mask) {
   return true;
 }
 
-// A new graph's handle, its row spans found.
-int AddGraph(std::unique_ptr<Graph> graph) {
-  kit_internal::FindRowSpans(*graph);
-  return State().graphs.Add(std::move(graph));
-}
-
 // True when the image's bytes are, pixel for pixel, the 0xAARRGGBB values of its copy: always
 // for ARGB bytes read as they are; for a copy whose alpha is 255 (`opaque`), only when every
 // alpha byte is 255 already. A paletted image's bytes are indexes, never the values.
@@ -462,103 +456,6 @@ int NewBlankGraph(int width, int height) {
   graph->height = height;
   graph->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
   return AddGraph(std::move(graph));
-}
-
-// Whether the file opens and begins with the bitmap mark "BM"; read through the kit's file
-// opener, so that an archive standing in for the file's folder serves it.
-bool IsBitmapFile(const KitFileOps& ops, uint32_t file) {
-  uint8_t mark[2] = {};
-  return ops.read(file, mark, 2) == 2 && mark[0] == 'B' && mark[1] == 'M';
-}
-
-// The whole of an open file of at most `max_size` bytes, or nothing.
-std::optional<std::vector<uint8_t>> ReadOpenFile(const KitFileOps& ops, uint32_t file,
-                                                 int64_t max_size) {
-  if (ops.seek(file, 0, 2) != 0) return std::nullopt;
-  const int64_t size = ops.tell(file);
-  if (size < 0 || size > max_size || ops.seek(file, 0, 0) != 0) return std::nullopt;
-  try {
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    size_t got = 0;
-    while (got < bytes.size()) {
-      const int64_t n = ops.read(file, bytes.data() + got, bytes.size() - got);
-      if (n <= 0) return std::nullopt;
-      got += static_cast<size_t>(n);
-    }
-    return bytes;
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
-  }
-}
-
-// Whether a bitmap's header describes a picture of an allowed size whose rows all lie in the
-// file: uncompressed or with colour masks (compressions 0, 3 and 6), the 24- and 32-bit
-// pictures the kit reads. A header claiming a huge picture over a few bytes is refused before
-// the decoder takes memory for it.
-bool BitmapFits(std::span<const uint8_t> bytes) {
-  ByteReader r(bytes);
-  r.Seek(10);
-  const uint32_t data_offset = r.U32();
-  const uint32_t info_size = r.U32();
-  int64_t width = 0;
-  int64_t height = 0;
-  uint32_t compression = 0;
-  if (info_size == 12) {  // the old core header
-    width = r.U16();
-    height = r.U16();
-  } else if (info_size >= 40) {
-    width = r.I32();
-    height = r.I32();
-  } else {
-    return false;
-  }
-  r.U16();  // planes
-  const uint32_t bits = r.U16();
-  if (info_size >= 40) compression = r.U32();
-  if (r.Failed() || bits == 0 || bits > 32) return false;
-  if (compression != 0 && compression != 3 && compression != 6) return false;
-  height = height < 0 ? -height : height;
-  if (!PictureSizeAllowed(width, height)) return false;
-  const uint64_t row_bytes = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
-  return data_offset <= bytes.size() &&
-         row_bytes * static_cast<uint64_t>(height) <= bytes.size() - data_offset;
-}
-
-// A bitmap file begins with "BM"; any other file is tried as a movie through the file opener.
-int LoadGraphFromFile(const AnsiString& path, int /*not_used*/) {
-  const KitFileOps ops = GetKitFileOps();
-  const uint32_t file = ops.open(path.c_str());
-  const bool bitmap = file != 0 && IsBitmapFile(ops, file);
-  std::optional<std::vector<uint8_t>> bytes;
-  if (bitmap) bytes = ReadOpenFile(ops, file, int64_t{256} << 20);
-  if (file != 0) ops.close(file);
-  if (!bitmap) return kit_internal::LoadMovieGraph(path.c_str());
-  if (!bytes || !BitmapFits(*bytes)) return -1;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-  if (!rw) return -1;
-  SDL_Surface* loaded = SDL_LoadBMP_RW(rw, 1);
-  if (!loaded) return -1;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  const bool had_alpha = loaded->format->Amask != 0;
-  SDL_FreeSurface(loaded);
-  if (!argb) return -1;
-  int result = -1;
-  if (ValidSize(argb->w, argb->h) && SDL_LockSurface(argb) == 0) {
-    auto graph = std::make_unique<Graph>();
-    graph->width = argb->w;
-    graph->height = argb->h;
-    graph->pixels.resize(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
-    for (int y = 0; y < argb->h; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
-                                                          static_cast<size_t>(y) * static_cast<size_t>(argb->pitch));
-      uint32_t* out = graph->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(argb->w);
-      for (int x = 0; x < argb->w; ++x) out[x] = had_alpha ? row[x] : (row[x] | 0xFF000000u);
-    }
-    SDL_UnlockSurface(argb);
-    result = AddGraph(std::move(graph));
-  }
-  SDL_FreeSurface(argb);
-  return result;
 }
 
 namespace {

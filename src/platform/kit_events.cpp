@@ -79,6 +79,9 @@ void HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESIZED: s.force_present = true; break;
+        case SDL_WINDOWEVENT_MOVED:
+          kit_internal::WindowMoved({e.window.data1, e.window.data2});
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: s.window_active = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           s.window_active = false;
@@ -179,6 +182,7 @@ void kit_internal::ProcessEvents() {
   if (!S().video_started) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
+  kit_internal::FollowPlacement();
 }
 
 int PumpWindowMessages() {
@@ -193,6 +197,7 @@ int WaitForAnyKey() {
   if (!s.initialized) return -1;
   // Headless there is nobody to press a key: take what was queued and go on.
   for (;;) {
+    kit_internal::FollowPlacement();
     SDL_Event e;
     bool got = s.headless ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, 100) != 0;
     if (!got) {

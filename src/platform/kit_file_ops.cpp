@@ -1,10 +1,13 @@
 // The kit's file opener: plain files by default, the archive-aware layer once start-up
 // installs it. Cookies are small indexes into a table of open plain files, which a movie's
 // decoder thread reads beside the engine's thread, so the table is locked.
+#include <unistd.h>
+
 #include <cstdio>
 #include <mutex>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/kit_audio.h"
 
 namespace platform {
@@ -41,8 +44,14 @@ std::FILE* PlainFile(uint32_t cookie) {
 }
 
 uint32_t PlainOpen(const char* path) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return 0;
+  // Only a regular file, as every outside file: a FIFO at the name would block the open.
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return 0;
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    ::close(fd);
+    return 0;
+  }
   auto hold = HoldPlainFiles();
   std::vector<std::FILE*>& files = PlainFiles();
   for (size_t i = 0; i < files.size(); ++i)

@@ -169,6 +169,18 @@ void WindowPlace(int* x, int* y) {
   *y = place.y;
 }
 
+void MoveWindowFromOutside(int x, int y) {
+  if (!S().window) return;
+  SDL_SetWindowPosition(S().window, x, y);
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = WindowId();
+  e.window.event = SDL_WINDOWEVENT_MOVED;
+  e.window.data1 = x;
+  e.window.data2 = y;
+  PushEvent(e);
+}
+
 std::string PresentationPath() {
   if (S().surface_path) return "software";
   return S().renderer ? "accelerated" : "";

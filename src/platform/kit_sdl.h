@@ -35,6 +35,9 @@ struct Sdl {
   // gone.
   std::optional<SDL_Point> framed_place;
   std::optional<SDL_Point> asked_place;
+  // Where the framed window last stood in window mode as the window system reported it (not
+  // maximised by a window manager, nor while the kit was placing it).
+  std::optional<SDL_Point> reported_place;
   uint8_t keys_pressed_since_read[256] = {};
   int injected_x = 0;  // the window position of the last injected mouse move
   int injected_y = 0;
@@ -49,6 +52,10 @@ bool StartVideo();
 bool VideoDriverIsHeadless();
 // Where the window's client area stands on the desktop.
 SDL_Point WindowPlace();
+// The window system reported the window moved; a placement under way is followed (corrected
+// once the window manager's answers have come), between frames.
+void WindowMoved(SDL_Point place);
+void FollowPlacement();
 
 // Presentation (kit_present.cpp). Where the shown picture lands in the window, in window
 // coordinates.

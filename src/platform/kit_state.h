@@ -139,6 +139,8 @@ struct Graph {
 
 // Finds the graph's row spans from its pixels (kit_draw.cpp).
 void FindRowSpans(Graph& graph);
+// Hands out a new graph: its row spans found, its handle returned (kit_draw.cpp).
+int AddGraph(std::unique_ptr<Graph> graph);
 // Whatever writes the pixels of a graph already handed out calls this first: a frame being
 // recorded that draws the graph is drawn up to here, a graph sharing its soft image's bytes
 // takes its own copy, and the graph gets a new version. False, with the graph as it was, when
@@ -213,6 +215,7 @@ struct TextInput {
   bool double_byte_only = false;
   AnsiString text;  // CP932
   int state = 0;    // 0 editing, 1 confirmed, 2 cancelled
+  int refused = 0;  // typed characters refused for their kind
 };
 
 struct KitState {

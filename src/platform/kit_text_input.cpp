@@ -46,6 +46,7 @@ void kit_internal::TypeIntoActiveInput(const std::string& utf8) {
     if (len == 2 && (input->single_byte_only || input->digits_only)) ok = false;
     if (len == 1 && input->double_byte_only) ok = false;
     if (len == 1 && input->digits_only && !(add[i] >= '0' && add[i] <= '9')) ok = false;
+    if (!ok) input->refused += 1;
     if (ok && input->text.size() + len <= static_cast<size_t>(input->max_bytes))
       input->text.append(add, i, len);
     i += len;
@@ -93,6 +94,11 @@ int GetTextInputString(int input, AnsiString* text) {
   if (!in) return -1;
   if (text) *text = in->text;
   return 0;
+}
+
+int GetTextInputRefusals(int input) {
+  auto* in = State().text_inputs.Get(input);
+  return in ? in->refused : -1;
 }
 
 int FreeTextInput(int input) {

@@ -126,43 +126,97 @@ Placement CurrentPlacement() {
   return p;
 }
 
-// Lets the window system finish what the kit asked of it (a new window, a border taken off or
-// put back, a move): SDL hears of the frame and of the place through events, which a window
-// manager sends in its own time. Waits until both stay the same a few checks running, at most a
-// third of a second. Headless nothing is pending.
-void SettleWindow() {
-  if (State().headless) return;
-  constexpr int kStepMs = 10, kSteadyChecks = 5, kMaxWaitMs = 300;
-  Placement last = CurrentPlacement();
-  int steady = 0;
-  for (int waited = 0; waited < kMaxWaitMs && steady < kSteadyChecks; waited += kStepMs) {
-    SDL_Delay(kStepMs);
-    SDL_PumpEvents();
-    const Placement now = CurrentPlacement();
-    steady = now == last ? steady + 1 : 0;
-    last = now;
-  }
+// A placement the window system has not finished. A window manager answers a move, a new
+// window or a border taken off or put back in its own time, and SDL moves by the frame it last
+// heard of: once the place and the frame have stayed the same a while (or a third of a second
+// passed), a move that landed elsewhere is corrected by what it missed. Followed from the
+// events between frames, so that nothing waits; without a window manager the first move lands.
+constexpr int kCorrections = 2;
+constexpr uint64_t kSteadyMs = 50, kMaxStepMs = 300;
+
+struct Placing {
+  SDL_Point corner{};   // the client area's place, or the outer corner of a framed window
+  bool outer = false;   // the frame, as it is when checked, stands between them
+  SDL_Point asked{};    // last asked of SDL
+  int corrections_left = kCorrections;
+  Placement seen{};
+  uint64_t changed_ms = 0, step_ms = 0;
+};
+std::optional<Placing> placing;
+
+SDL_Point PlacingTarget(const Placing& p) {
+  if (!p.outer) return p.corner;
+  const Placement now = CurrentPlacement();
+  return {p.corner.x + now.left, p.corner.y + now.top};
 }
 
-// Puts the window's client area at `place`. SDL moves by the frame it last heard of, which lags
-// behind a border just taken off or put back: a move that lands elsewhere is corrected by what
-// it missed.
-void PlaceWindow(SDL_Point place) {
-  SDL_Point asked = place;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    SDL_SetWindowPosition(S().window, asked.x, asked.y);
-    SettleWindow();
-    const SDL_Point landed = WindowPlace();
-    if (landed.x == place.x && landed.y == place.y) return;
-    asked = {asked.x + place.x - landed.x, asked.y + place.y - landed.y};
-  }
+void Ask(Placing& p, SDL_Point asked) {
+  p.asked = asked;
+  SDL_SetWindowPosition(S().window, asked.x, asked.y);
+  p.seen = CurrentPlacement();
+  p.changed_ms = p.step_ms = SDL_GetTicks64();
 }
+
+// Puts the window's client area at `corner`, or a framed window's outer corner there (`outer`).
+// Headless the dummy window lands at once.
+void PlaceWindow(SDL_Point corner, bool outer = false) {
+  placing.reset();
+  Placing p{corner, outer};
+  Ask(p, PlacingTarget(p));
+  if (!State().headless) placing = p;
+}
+
+// Where the window is, or is going when a placement is under way.
+SDL_Point PlaceNow() { return placing ? PlacingTarget(*placing) : WindowPlace(); }
+
+}  // namespace
+
+// A framed window in window mode that the user or another program moved stands where the
+// window system reports it: a place kept earlier no longer holds. Moves the kit is still making,
+// a window manager's maximise, and the moves of a window as large as the desktop (a window
+// manager's answer) are not such.
+void kit_internal::WindowMoved(SDL_Point place) {
+  const KitState& s = State();
+  Sdl& sdl = S();
+  if (!sdl.window || placing || !s.windowed || s.borderless) return;
+  if (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MAXIMIZED) return;
+  if (sdl.expected_width >= ScreenWidthGet() || sdl.expected_height >= ScreenHeightGet()) return;
+  sdl.framed_place.reset();
+  sdl.reported_place = place;
+}
+
+void kit_internal::FollowPlacement() {
+  if (!placing || !S().window) return;
+  Placing& p = *placing;
+  const uint64_t now = SDL_GetTicks64();
+  const Placement seen = CurrentPlacement();
+  if (!(seen == p.seen)) {
+    p.seen = seen;
+    p.changed_ms = now;
+  }
+  if (now - p.changed_ms < kSteadyMs && now - p.step_ms < kMaxStepMs) return;
+  const SDL_Point target = PlacingTarget(p);
+  if ((seen.place.x == target.x && seen.place.y == target.y) || p.corrections_left == 0) {
+    placing.reset();
+    return;
+  }
+  // SDL knows the frame by now: the place is asked again, and only then corrected by the miss.
+  const bool first = p.corrections_left == kCorrections;
+  --p.corrections_left;
+  Ask(p, first
+             ? target
+             : SDL_Point{p.asked.x + target.x - seen.place.x, p.asked.y + target.y - seen.place.y});
+}
+
+namespace {
 
 // The framed window's place is kept once, when it first leaves it for the maximised mode or
-// for full screen.
+// for full screen; a window a window manager maximised stood where it was before.
 void KeepFramedPlace() {
   Sdl& sdl = S();
-  if (!State().borderless && State().windowed && !sdl.framed_place) sdl.framed_place = WindowPlace();
+  if (State().borderless || !State().windowed || sdl.framed_place) return;
+  const bool managed = (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MAXIMIZED) != 0;
+  sdl.framed_place = managed && sdl.reported_place ? *sdl.reported_place : PlaceNow();
 }
 
 // A borderless window goes to the corner asked for; a framed one back to where it stood framed,
@@ -202,6 +256,9 @@ void kit_internal::ApplyWindowSize() {
   // A framed window as large as the desktop (about to be maximised) does not fit on it, and a
   // window manager may move it: its place is kept before.
   if (size.x >= ScreenWidthGet() || size.y >= ScreenHeightGet()) KeepFramedPlace();
+  // A window the window manager maximised keeps its size whatever is asked, while SDL takes the
+  // size asked for and draws the picture that small in its corner: it is restored first.
+  if (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(sdl.window);
   sdl.expected_width = size.x;
   sdl.expected_height = size.y;
   SDL_SetWindowSize(sdl.window, size.x, size.y);
@@ -267,7 +324,6 @@ void CoverDesktopByHand(bool cover) {
   if (cover) {
     SDL_SetWindowBordered(window, SDL_FALSE);
     SDL_SetWindowSize(window, ScreenWidthGet(), ScreenHeightGet());
-    SettleWindow();
     PlaceWindow({0, 0});
   } else {
     SDL_SetWindowBordered(window, State().borderless ? SDL_FALSE : SDL_TRUE);
@@ -287,7 +343,11 @@ bool CoverDesktop(bool cover) {
   if (!s.headless) {
     const bool by_hand = DriverIsX11();
     if (cover && by_hand) CoverDesktopByHand(true);
-    if (SDL_SetWindowFullscreen(sdl.window, cover ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    const int refused =
+        SDL_SetWindowFullscreen(sdl.window, cover ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // A full-screen window stands where the window system puts it.
+    if (cover && refused == 0) placing.reset();
+    if (refused != 0) {
       if (cover && by_hand) {
         CoverDesktopByHand(false);
         kit_internal::ApplyWindowSize();
@@ -326,10 +386,7 @@ int ChangeWindowMode(int windowed) {
   // The menu bar is shown in a window only.
   kit_internal::CloseMenuBar();
   if (want) ApplyWindowSize();
-  if (leaving_full_screen) {
-    SettleWindow();
-    ReturnToPlace();
-  }
+  if (leaving_full_screen) ReturnToPlace();
   return 0;
 }
 
@@ -363,7 +420,6 @@ int SetWindowStyleIndex(int style) {
   SDL_SetWindowBordered(sdl.window, borderless ? SDL_FALSE : SDL_TRUE);
   s.borderless = borderless;
   if (!s.windowed) return 0;
-  SettleWindow();
   ReturnToPlace();
   return 0;
 }
@@ -373,12 +429,9 @@ int SetWindowStyleIndex(int style) {
 int MoveMainWindow(int x, int y) {
   Sdl& sdl = S();
   if (!sdl.window) return 0;
-  SettleWindow();  // the frame of a window just made is known once the window manager took it
   KeepFramedPlace();
   sdl.asked_place = SDL_Point{x, y};
-  const Placement now = CurrentPlacement();
-  const bool framed = !State().borderless;
-  PlaceWindow({x + (framed ? now.left : 0), y + (framed ? now.top : 0)});
+  PlaceWindow({x, y}, !State().borderless);
   return 0;
 }
 
@@ -484,6 +537,8 @@ int LibraryShutdown() {
   sdl.buttons_pressed_since_read = 0;
   sdl.framed_place.reset();
   sdl.asked_place.reset();
+  sdl.reported_place.reset();
+  placing.reset();
   return 0;
 }
 

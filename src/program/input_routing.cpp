@@ -12,6 +12,7 @@
 #include "scene/scene_state.h"
 #include "scene/transitions.h"
 #include "script/command_handlers.h"
+#include "script/engine_variables.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 
@@ -117,7 +118,7 @@ bool AdvanceMessage(int pressed) {
 
 // A wheel notch towards the player (or Down) advances like a click.
 void WheelTowardsPlayer() {
-  if (G(63) == 0) Targets.StopVoice();
+  if (G(script::kGClickKeepsVoice) == 0) Targets.StopVoice();
   if (g.InputWait != kWaitNone) {
     EndClickWait();
     return;
@@ -129,7 +130,7 @@ void WheelTowardsPlayer() {
 bool WheelAwayFromPlayer() {
   if (scene::Message.TypingState != scene::kTypingIdle) return false;
   Targets.FlushMessageText();
-  if (G(56) == 0) {
+  if (G(script::kGWheelOpensList) == 0) {
     Targets.EnterBacklogReplay();
   } else {
     Targets.OpenBacklogScreen();
@@ -143,8 +144,8 @@ enum class Needs { kNothing, kPlay, kGameOnly };
 
 bool KeyAllowed(int disable_index, Needs needs) {
   if (disable_index >= 0 && g.Config.KeyDisable[disable_index] != 0) return false;
-  if (needs == Needs::kPlay && S(1) == 0) return false;
-  if (needs == Needs::kGameOnly && S(1) != 1) return false;
+  if (needs == Needs::kPlay && S(script::kSPlayState) == script::kPlayTitle) return false;
+  if (needs == Needs::kGameOnly && S(script::kSPlayState) != script::kPlayGame) return false;
   return true;
 }
 
@@ -184,7 +185,7 @@ bool SpaceKeyDown() {
   if (!KeyAllowed(-1, Needs::kPlay)) return false;
   if (g.SystemScreen == kScreenWindowHidden) {
     ShowHiddenWindow();
-  } else if (S(14) != 0) {
+  } else if (S(script::kSWindowShown) != 0) {
     Targets.QuickButtonAction(2);  // hide the message window
   }
   return true;
@@ -212,7 +213,7 @@ bool OnKeyDown(int code) {
   if (IsCtrl(code)) {
     // Ctrl skips a line read before, or any line when the skip setting says so. The skip
     // button shows it at once, not only after the mouse next moves.
-    if ((S(809) != 0 || G(65) == 2) && g.SkipHeld == 0) {
+    if ((S(script::kSLineRead) != 0 || G(script::kGSkipMode) == 2) && g.SkipHeld == 0) {
       g.SkipHeld = 1;
       RefreshQuickButtons();
     }
@@ -266,10 +267,10 @@ bool OnMouseDown(int pressed) {
     return true;
   }
   g.WaitTimer = 0;
-  if (G(63) == 0) Targets.StopVoice();
+  if (G(script::kGClickKeepsVoice) == 0) Targets.StopVoice();
   if (PressOnSystemScreen(pressed)) return true;
   // Forced auto: clicks do not advance.
-  if (S(20) != 0) return false;
+  if (S(script::kSForcedAuto) != 0) return false;
   if (std::optional<bool> taken = PressByGameMode(pressed)) return *taken;
   return AdvanceMessage(pressed);
 }
@@ -325,7 +326,7 @@ bool OnMouseWheel() {
     Targets.ViewerWheel();
     return true;
   }
-  if (S(1) == 0) return false;  // the title
+  if (S(script::kSPlayState) == script::kPlayTitle) return false;  // the title
   switch (g.SystemScreen) {
     case kScreenNone:
     case kScreenPanic: break;

@@ -8,6 +8,7 @@
 #include "resources/picture_loader.h"
 #include "scene/picture_cache.h"
 #include "scene/scene_state.h"
+#include "script/engine_variables.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 
@@ -49,10 +50,10 @@ void StopSounds() {
 // No cancel target, no tint, no forced auto, the message window not shown, window type 0.
 void ResetPlayState() {
   script::Script.CancelTarget = 0;
-  script::SetS(15, 0);
-  script::SetS(20, 0);
-  script::SetS(14, 0);
-  script::SetS(803, -1);
+  script::SetS(script::kSPictureTint, 0);
+  script::SetS(script::kSForcedAuto, 0);
+  script::SetS(script::kSWindowShown, 0);
+  script::SetS(script::kSWindowType, -1);
   Targets.SetWindowType(0);
 }
 
@@ -75,9 +76,9 @@ void CloseSystemScreens() {
   StopSounds();
   ResetPlayState();
   // A running recollection ends.
-  if (script::GetS(1) == 2) {
+  if (script::GetS(script::kSPlayState) == script::kPlayRecollection) {
     Targets.CloseViewer();
-    script::SetS(1, 0);
+    script::SetS(script::kSPlayState, script::kPlayTitle);
   }
   EndModeScreen();
   g.InputWait = kWaitNone;

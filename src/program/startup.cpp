@@ -41,6 +41,7 @@
 #include "screens/title_hooks.h"
 #include "screens/window_menu.h"
 #include "script/command_handlers.h"
+#include "script/engine_variables.h"
 #include "script/game_reset.h"
 #include "script/script_slots.h"
 #include "script/script_state.h"
@@ -196,21 +197,21 @@ void ShowStartupNotice(const AnsiString& text) {
 // G bank (and S6, the player's name differs from the default) before the global save is read.
 void ApplySettingsToVariables() {
   const auto& cfg = g.Config.Cfg;
-  script::SetG(57, g.Settings.SoundGlobal);
-  script::SetG(66, cfg[210]);
-  script::SetG(63, cfg[211]);
-  script::SetG(54, cfg[212]);
-  script::SetG(55, cfg[213]);
-  script::SetG(56, cfg[214]);
-  script::SetG(53, g.Settings.FontAdjust);
-  script::SetG(67, cfg[203]);
-  script::SetG(48, cfg[217]);
-  script::SetG(47, cfg[218]);
-  script::SetG(46, cfg[219]);
-  script::SetG(69, cfg[220]);
-  script::SetG(58, cfg[221]);
-  script::SetG(65, cfg[222]);
-  script::SetS(6, g.Settings.NameChanged);
+  script::SetG(script::kGSoundGlobal, g.Settings.SoundGlobal);
+  script::SetG(script::kGRightClick, cfg[210]);
+  script::SetG(script::kGClickKeepsVoice, cfg[211]);
+  script::SetG(script::kGReadLineColor, cfg[212]);
+  script::SetG(script::kGSkipPastChoices, cfg[213]);
+  script::SetG(script::kGWheelOpensList, cfg[214]);
+  script::SetG(script::kGFontAdjust, g.Settings.FontAdjust);
+  script::SetG(script::kGWindowOpacity, cfg[core::kCfgWindowOpacity]);
+  script::SetG(script::kGWindowTintRed, cfg[217]);
+  script::SetG(script::kGWindowTintGreen, cfg[218]);
+  script::SetG(script::kGWindowTintBlue, cfg[219]);
+  script::SetG(script::kGAutoSpeed, cfg[core::kCfgAutoSpeed]);
+  script::SetG(script::kGTextSpeed, cfg[core::kCfgTextSpeed]);
+  script::SetG(script::kGSkipMode, cfg[222]);
+  script::SetS(script::kSPlayerNameChanged, g.Settings.NameChanged);
 }
 
 void ResetUnitStates() {

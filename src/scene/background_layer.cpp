@@ -19,6 +19,7 @@
 #include "scene/set_rules.h"
 #include "scene/picture_cache.h"
 #include "scene/soft_image_ops.h"
+#include "script/engine_variables.h"
 
 namespace scene {
 
@@ -84,8 +85,8 @@ void PasteNoZoomBase() {
   ZoomLayers& z = Scene.zoom;
   FreeZoomPicture(z);
   z.picture = NewEmptyScreenImage();
-  SetSVar(155, ScreenWidth());
-  SetSVar(156, ScreenHeight());
+  SetSVar(script::kSZoomPictureWidth, ScreenWidth());
+  SetSVar(script::kSZoomPictureHeight, ScreenHeight());
 }
 
 // While the zoom is active a composite's base goes into the zoom picture through the cache of
@@ -96,8 +97,8 @@ void PasteZoomBase(const AnsiString& base) {
   for (ZoomLayerEntry& e : z.ZoomLayerCache) {
     if (!e.name.empty() && e.name == base) {
       BlitSoftImage(z.picture, 0, 0, e.soft);
-      SetSVar(155, e.width);
-      SetSVar(156, e.height);
+      SetSVar(script::kSZoomPictureWidth, e.width);
+      SetSVar(script::kSZoomPictureHeight, e.height);
       return;
     }
   }
@@ -108,7 +109,8 @@ void PasteZoomBase(const AnsiString& base) {
   int w = 0;
   int h = 0;
   platform::QuerySoftImageSize(e.soft, &w, &h);
-  if (w == SVar(155) && h == SVar(156) && z.picture != -1) {
+  if (w == SVar(script::kSZoomPictureWidth) && h == SVar(script::kSZoomPictureHeight) &&
+      z.picture != -1) {
     BlitSoftImage(z.picture, 0, 0, e.soft);
   } else {
     FreeZoomPicture(z);
@@ -117,8 +119,8 @@ void PasteZoomBase(const AnsiString& base) {
   e.width = w;
   e.height = h;
   e.name = base;
-  SetSVar(155, w);
-  SetSVar(156, h);
+  SetSVar(script::kSZoomPictureWidth, w);
+  SetSVar(script::kSZoomPictureHeight, h);
 }
 
 void PasteZoomPart(const RuleLayer& layer) {
@@ -185,26 +187,27 @@ void DrawPlainBackground(int32_t x, int32_t y) {
 // The zoomed background: the glide advances one step, then the picture's point (cx, cy) lands
 // on the screen centre at z / 1000 of its size.
 void DrawZoomedBackground(int32_t x, int32_t y) {
-  if (SVar(152) != 0) {
-    SetSVar(153, WrapInt32(int64_t{SVar(153)} + SVar(159)));
-    SetSVar(154, WrapInt32(int64_t{SVar(154)} + SVar(160)));
-    SetSVar(151, WrapInt32(int64_t{SVar(151)} + SVar(161)));
-    SetSVar(152, WrapInt32(int64_t{SVar(152)} - 1));
-    if (SVar(152) == 0) {
-      SetSVar(153, SVar(157));
-      SetSVar(154, SVar(158));
+  if (SVar(script::kSZoomSteps) != 0) {
+    SetSVar(script::kSZoomCentreX, WrapInt32(int64_t{SVar(script::kSZoomCentreX)} + SVar(159)));
+    SetSVar(script::kSZoomCentreY, WrapInt32(int64_t{SVar(script::kSZoomCentreY)} + SVar(160)));
+    SetSVar(script::kSZoomFactor, WrapInt32(int64_t{SVar(script::kSZoomFactor)} + SVar(161)));
+    SetSVar(script::kSZoomSteps, WrapInt32(int64_t{SVar(script::kSZoomSteps)} - 1));
+    if (SVar(script::kSZoomSteps) == 0) {
+      SetSVar(script::kSZoomCentreX, SVar(script::kSZoomTargetX));
+      SetSVar(script::kSZoomCentreY, SVar(script::kSZoomTargetY));
     }
   }
-  const int64_t cx = SVar(153) >> 8;
-  const int64_t cy = SVar(154) >> 8;
-  const int64_t z = SVar(151) >> 8;
+  const int64_t cx = SVar(script::kSZoomCentreX) >> 8;
+  const int64_t cy = SVar(script::kSZoomCentreY) >> 8;
+  const int64_t z = SVar(script::kSZoomFactor) >> 8;
   const int64_t left = static_cast<int64_t>(x) + ScreenWidth() / 2;
   const int64_t top = static_cast<int64_t>(y) + ScreenHeight() / 2;
-  platform::BlitGraphStretched(ClampPosition(left + (-cx * z) / 1000),
-                               ClampPosition(top + (-cy * z) / 1000),
-                               ClampPosition(left + ((SVar(155) - cx) * z) / 1000),
-                               ClampPosition(top + ((SVar(156) - cy) * z) / 1000),
-                               Scene.zoom.graph, 0);
+  platform::BlitGraphStretched(
+      ClampPosition(left + (-cx * z) / 1000),
+      ClampPosition(top + (-cy * z) / 1000),
+      ClampPosition(left + ((SVar(script::kSZoomPictureWidth) - cx) * z) / 1000),
+      ClampPosition(top + ((SVar(script::kSZoomPictureHeight) - cy) * z) / 1000),
+      Scene.zoom.graph, 0);
 }
 
 
@@ -216,7 +219,7 @@ int ZoomPictureOf(const AnsiString& shown, int cached) {
   // A solid colour has no picture to read again: its own image stands in for it.
   if (Scene.background.solidImage != -1) return DuplicateSoftImage(Scene.background.solidImage);
   if (shown.empty()) return NewEmptyScreenImage();  // a composite without a base
-  if (cached != -1 && SVar(15) == 0) {
+  if (cached != -1 && SVar(script::kSPictureTint) == 0) {
     const int copy = platform::NewSoftImageCopy(cached);
     if (copy != -1) return copy;
   }
@@ -227,14 +230,14 @@ int ZoomPictureOf(const AnsiString& shown, int cached) {
 // cache entry, -1 none) and its listed parts.
 void StartZoom(const AnsiString& shown, int cached, int32_t width, int32_t height) {
   ZoomLayers& z = Scene.zoom;
-  SetSVar(150, 2);
-  if (SVar(153) == 0 && SVar(154) == 0) {
-    SetSVar(153, (width / 2) << 8);
-    SetSVar(154, (height / 2) << 8);
+  SetSVar(script::kSZoomState, script::kZoomActive);
+  if (SVar(script::kSZoomCentreX) == 0 && SVar(script::kSZoomCentreY) == 0) {
+    SetSVar(script::kSZoomCentreX, (width / 2) << 8);
+    SetSVar(script::kSZoomCentreY, (height / 2) << 8);
   }
-  SetSVar(155, width);
-  SetSVar(156, height);
-  SetSVar(152, 0);
+  SetSVar(script::kSZoomPictureWidth, width);
+  SetSVar(script::kSZoomPictureHeight, height);
+  SetSVar(script::kSZoomSteps, 0);
   FreeZoomPicture(z);
   platform::FreeGraph(z.graph);
   z.graph = -1;
@@ -274,7 +277,7 @@ void ShowBackground(std::string_view name, int effect) {
   platform::FreeSoftImage(bg.solidImage);
   bg.solidImage = -1;
   Screens.MarkCgSeen(n);
-  if (SVar(150) == 2 && ShowZoomedBackground(n, effect)) return;
+  if (SVar(script::kSZoomState) == script::kZoomActive && ShowZoomedBackground(n, effect)) return;
 
   AnsiString shown = n;
   int shownSoft = -1;  // the picture cache's entry for `shown`
@@ -313,7 +316,7 @@ void ShowBackground(std::string_view name, int effect) {
         shown = lines[i];
         const int soft = LoadPicture(shown, &width, &height);
         shownSoft = soft;
-        if (soft != bg.soft || SVar(15) != 0) {
+        if (soft != bg.soft || SVar(script::kSPictureTint) != 0) {
           ReplaceGraph(&bg.graph, soft);
           bg.soft = soft;
         }
@@ -340,11 +343,11 @@ void ShowBackground(std::string_view name, int effect) {
     bg.soft = soft;
   }
 
-  switch (SVar(150)) {
-    case 1:
+  switch (SVar(script::kSZoomState)) {
+    case script::kZoomPrepared:
       StartZoom(shown, shownSoft, width, height);
       break;
-    case 3:
+    case script::kZoomEnding:
       ClearZoomLayers();
       break;
     default:
@@ -355,7 +358,8 @@ void ShowBackground(std::string_view name, int effect) {
 
 void BackgroundCommand(bool keep_characters, int32_t effect, std::string_view name) {
   ClearSpeaker();
-  if (GVar(62) != 0 && SVar(3) == 0 && effect != 0) effect = kEffectsOffTransition;
+  if (GVar(script::kGEffectsOff) != 0 && SVar(script::kSTransitionWait) == 0 && effect != 0)
+    effect = kEffectsOffTransition;
   if (!keep_characters && CharactersShown()) ClearCharacters(0);
   ShowBackground(name, effect);
 }
@@ -363,7 +367,8 @@ void BackgroundCommand(bool keep_characters, int32_t effect, std::string_view na
 void SetBackgroundZoom(int zoom, int time, int x, int y) {
   ZoomLayers& z = Scene.zoom;
   if (zoom == 0) {
-    if (SVar(150) != 0) SetSVar(150, 3);
+    if (SVar(script::kSZoomState) != script::kZoomOff)
+      SetSVar(script::kSZoomState, script::kZoomEnding);
     for (ZoomLayerEntry& e : z.ZoomLayerCache) {
       platform::FreeSoftImage(e.soft);
       e.soft = -1;
@@ -371,36 +376,36 @@ void SetBackgroundZoom(int zoom, int time, int x, int y) {
     }
     return;
   }
-  if (time == 0 && SVar(150) != 2) {
-    SetSVar(153, x << 8);
-    SetSVar(157, x << 8);
-    SetSVar(154, y << 8);
-    SetSVar(158, y << 8);
-    SetSVar(151, zoom << 8);
-    SetSVar(150, 1);
+  if (time == 0 && SVar(script::kSZoomState) != script::kZoomActive) {
+    SetSVar(script::kSZoomCentreX, x << 8);
+    SetSVar(script::kSZoomTargetX, x << 8);
+    SetSVar(script::kSZoomCentreY, y << 8);
+    SetSVar(script::kSZoomTargetY, y << 8);
+    SetSVar(script::kSZoomFactor, zoom << 8);
+    SetSVar(script::kSZoomState, script::kZoomPrepared);
     return;
   }
-  if (x == 0 && y == 0 && SVar(150) == 2) {
-    x = SVar(153) >> 8;
-    y = SVar(154) >> 8;
+  if (x == 0 && y == 0 && SVar(script::kSZoomState) == script::kZoomActive) {
+    x = SVar(script::kSZoomCentreX) >> 8;
+    y = SVar(script::kSZoomCentreY) >> 8;
   }
-  if (SVar(152) != 0) {
-    SetSVar(153, SVar(157));
-    SetSVar(154, SVar(158));
+  if (SVar(script::kSZoomSteps) != 0) {
+    SetSVar(script::kSZoomCentreX, SVar(script::kSZoomTargetX));
+    SetSVar(script::kSZoomCentreY, SVar(script::kSZoomTargetY));
   }
   const int32_t steps = time / (1000 / RefreshRate());
-  SetSVar(157, x << 8);
-  SetSVar(158, y << 8);
+  SetSVar(script::kSZoomTargetX, x << 8);
+  SetSVar(script::kSZoomTargetY, y << 8);
   if (core::g.SkipHeld == 0 && steps >= 2) {
-    SetSVar(159, WrapInt32((int64_t{x} * 256 - SVar(153)) / steps));
-    SetSVar(160, WrapInt32((int64_t{y} * 256 - SVar(154)) / steps));
-    SetSVar(161, WrapInt32((int64_t{zoom} * 256 - SVar(151)) / steps));
-    SetSVar(152, steps);
+    SetSVar(159, WrapInt32((int64_t{x} * 256 - SVar(script::kSZoomCentreX)) / steps));
+    SetSVar(160, WrapInt32((int64_t{y} * 256 - SVar(script::kSZoomCentreY)) / steps));
+    SetSVar(161, WrapInt32((int64_t{zoom} * 256 - SVar(script::kSZoomFactor)) / steps));
+    SetSVar(script::kSZoomSteps, steps);
   } else {
-    SetSVar(153, x << 8);
-    SetSVar(154, y << 8);
-    SetSVar(151, zoom << 8);
-    SetSVar(152, 0);
+    SetSVar(script::kSZoomCentreX, x << 8);
+    SetSVar(script::kSZoomCentreY, y << 8);
+    SetSVar(script::kSZoomFactor, zoom << 8);
+    SetSVar(script::kSZoomSteps, 0);
   }
 }
 
@@ -465,13 +470,13 @@ void ShowOverlay(std::string_view name, int effect) {
 }
 
 void DrawBackgroundLayer(int32_t x, int32_t y) {
-  switch (SVar(150)) {
-    case 0:
-    case 1:
+  switch (SVar(script::kSZoomState)) {
+    case script::kZoomOff:
+    case script::kZoomPrepared:
       DrawPlainBackground(x, y);
       break;
-    case 2:
-    case 3:
+    case script::kZoomActive:
+    case script::kZoomEnding:
       DrawZoomedBackground(x, y);
       break;
     default:

@@ -18,6 +18,7 @@
 #include "scene/transitions.h"
 #include "scene/screen_hooks.h"
 #include "scene/set_rules.h"
+#include "script/engine_variables.h"
 #include "script/script_error.h"
 
 namespace scene {
@@ -54,21 +55,24 @@ CharacterLayer& Layer() { return Scene.characters; }
 bool ValidSlot(int slot) { return slot >= 0 && slot < kCharacterSlots; }
 bool ValidEntry(int index) { return index >= 0 && index < kCharacterBodyEntries; }
 
-int32_t LayoutCentre(int count, int i) { return SVar(70 + kLayoutCentreBase[count] + i); }
+int32_t LayoutCentre(int count, int i) {
+  return SVar(script::kSCharacterX + kLayoutCentreBase[count] + i);
+}
 
-// The top of a body of `height` by the vertical placement Cfg[200]: the screen bottom, the
+// The top of a body of `height` by the game's vertical placement: the screen bottom, the
 // screen top, or a line of the game's own; false for any other placement.
 bool PlacedTop(int32_t height, int32_t* top) {
   const auto& cfg = core::g.Config.Cfg;
-  switch (cfg[200]) {
-    case 0:
+  switch (cfg[core::kCfgCharacterPlacement]) {
+    case core::kPlaceOnBottom:
       *top = WrapInt32(int64_t{core::g.Config.ScreenHeight} - height);
       return true;
-    case 1:
+    case core::kPlaceAtTop:
       *top = 0;
       return true;
-    case 2:
-      *top = WrapInt32(cfg[202] - int64_t{height} * cfg[201] / 100);
+    case core::kPlaceOnLine:
+      *top = WrapInt32(cfg[core::kCfgCharacterLine] -
+                       int64_t{height} * cfg[core::kCfgCharacterAnchor] / 100);
       return true;
     default:
       return false;
@@ -341,7 +345,7 @@ void SetCharacter(int slot, std::string_view name, int x, int y) {
   CharacterSlot& s = Layer().slots[slot];
   TakeBody(s, entry);
   s.name = AnsiString(name);
-  SetSVar(70 + slot, x);
+  SetSVar(script::kSCharacterX + slot, x);
   SetSVar(55 + slot, y);
   s.x = WrapInt32(int64_t{x} - s.halfWidth);
   s.zoomCentreX = x;
@@ -381,9 +385,9 @@ void RebuildCharacters() {
     if (s.name.empty()) continue;
     const AnsiString name = s.name;
     if (name[0] == '#') {
-      SetCompositeCharacter(slot, SVar(70 + slot), SVar(55 + slot));
+      SetCompositeCharacter(slot, SVar(script::kSCharacterX + slot), SVar(55 + slot));
     } else {
-      SetCharacter(slot, name, SVar(70 + slot), SVar(55 + slot));
+      SetCharacter(slot, name, SVar(script::kSCharacterX + slot), SVar(55 + slot));
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "scene/transitions.h"
 #include "scene/screen_hooks.h"
 #include "scene/text_images.h"
+#include "script/engine_variables.h"
 #include "script/script_state.h"
 #include "sound/channels.h"
 
@@ -32,7 +33,9 @@ int CurrentDepth() { return std::clamp(script::Script.BlockDepth, 0, script::kCh
 // Layout values of 0 get their defaults once; the replacement stays in the game description.
 void FillLayoutDefaults(int32_t frame_width) {
   auto& cfg = core::g.Config.Cfg;
-  if (cfg[189] == 0) cfg[189] = SVar(14) == 0 ? core::g.Config.ScreenHeight / 2 : cfg[24] / 2;
+  if (cfg[189] == 0)
+    cfg[189] = SVar(script::kSWindowShown) == 0 ? core::g.Config.ScreenHeight / 2
+                                                : cfg[core::kCfgWindowY] / 2;
   if (cfg[190] == 0) cfg[190] = (core::g.Config.ScreenWidth - frame_width) / 2;
   if (cfg[191] == 0) cfg[191] = kDefaultChoiceGap;
 }
@@ -149,7 +152,7 @@ void EndChoices() {
   for (ChoiceButton& b : c.buttons) FreeButton(b);
   c.ShownChoiceCount = 0;
   c.HoveredChoice = 0;
-  if (GVar(55) == 0) core::g.SkipHeld = 0;
+  if (GVar(script::kGSkipPastChoices) == 0) core::g.SkipHeld = 0;
   EndMessagePage();
 }
 

@@ -12,6 +12,7 @@
 #include "scene/engine_vars.h"
 #include "scene/screen_hooks.h"
 #include "scene/scene_state.h"
+#include "script/engine_variables.h"
 #include "script/script_slots.h"
 #include "script/script_state.h"
 
@@ -103,7 +104,7 @@ MapSection ReadMapSection(const platform::StringList& lines, std::string_view na
 void ShowClickMap(const AnsiString& name) {
   script::ScriptState& s = script::Script;
   s.CancelTarget = 0;  // a click map has no cancel
-  if (SVar(1) == 1) Screens.AutoSave();
+  if (SVar(script::kSPlayState) == script::kPlayGame) Screens.AutoSave();
   if (script::LoadScriptIntoSlot("_MAP", kMapListSlot) != 0) return;
   // Areas beyond the offered items would send the script to targets of an older block.
   const int depth = std::clamp(s.BlockDepth, 0, script::kChoiceDepths - 1);
@@ -152,7 +153,7 @@ void DrawClickMap() {
   const int32_t ox = platform::MouseOffset.x;
   const int32_t oy = platform::MouseOffset.y;
   platform::BlitGraph(ox, oy, c.MapBaseGraph, 0);
-  DrawObjectLayer(1);
+  DrawObjectLayer(script::kObjectBehindCharacters);
   for (int i = 0; i < std::min(c.ShownChoiceCount, kChoiceSlots); ++i) {
     MapArea& area = c.areas[static_cast<size_t>(i)];
     int32_t blend = 255;
@@ -168,7 +169,7 @@ void DrawClickMap() {
                             static_cast<int>(std::min<int64_t>(h, INT32_MAX)), c.MapHoverGraph, 1);
   }
   platform::SetBlendMode(1, 255);
-  DrawObjectLayer(2);
+  DrawObjectLayer(script::kObjectBeforeCharacters);
 }
 
 void MakeClickMapGraphs() {

@@ -17,6 +17,7 @@
 #include "scene/screen_hooks.h"
 #include "scene/scene_state.h"
 #include "scene/transitions.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace scene {
@@ -89,10 +90,10 @@ bool DrawScene() {
   StepShake();
   DrawBackgroundLayer(o.x + Scene.shakeX, o.y + Scene.shakeY);
   DrawOverlayAt(1, o);
-  DrawObjectLayer(1);
+  DrawObjectLayer(script::kObjectBehindCharacters);
   DrawCharacterLayer();
   DrawOverlayAt(0, o);
-  DrawObjectLayer(2);
+  DrawObjectLayer(script::kObjectBeforeCharacters);
   if (core::g.SystemScreen == core::kScreenBacklog) return true;
   DrawMessageWindow();
   platform::SetBlendMode(1, 255);
@@ -100,7 +101,7 @@ bool DrawScene() {
       core::g.InputWait != core::kWaitNone && core::g.SkipHeld == 0) {
     DrawClickWaitIcon();
   }
-  DrawObjectLayer(3);
+  DrawObjectLayer(script::kObjectBeforeWindow);
   DrawOverlayAt(2, o);
   if (core::g.SystemScreen == core::kScreenBacklogReplay) return false;
   if (core::g.GameMode == core::kModeChoices) DrawChoices();
@@ -153,11 +154,14 @@ void DrawOpenSystemScreen() {
 void DrawObjectLayer(int layer) {
   const Origin o = DrawOrigin();
   for (int i = 0; i < kScriptObjects; ++i) {
-    if (SVar(200 + 8 * i) != layer) continue;
-    platform::SetBlendMode(1, std::clamp(SVar(203 + 8 * i), 0, 255));
+    if (SVar(script::ObjectVariable(i, script::kObjectLayer)) != layer) continue;
+    platform::SetBlendMode(
+        1, std::clamp(SVar(script::ObjectVariable(i, script::kObjectAlpha)), 0, 255));
     // Positions come from script variables: kept where adding them cannot overflow.
-    platform::BlitGraph(ClampPosition(static_cast<int64_t>(o.x) + Scene.shakeX + SVar(201 + 8 * i)),
-                        ClampPosition(static_cast<int64_t>(o.y) + Scene.shakeY + SVar(202 + 8 * i)),
+    platform::BlitGraph(ClampPosition(static_cast<int64_t>(o.x) + Scene.shakeX +
+                                      SVar(script::ObjectVariable(i, script::kObjectX))),
+                        ClampPosition(static_cast<int64_t>(o.y) + Scene.shakeY +
+                                      SVar(script::ObjectVariable(i, script::kObjectY))),
                         Scene.ObjectGraphs[i], 1);
   }
   platform::SetBlendMode(1, 255);

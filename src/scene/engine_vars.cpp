@@ -6,6 +6,7 @@
 
 #include "core/game_config.h"
 #include "script/compiled_format.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace scene {
@@ -23,10 +24,10 @@ int32_t WrapInt32(int64_t v) {
 
 int32_t ClampPosition(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -(1 << 24), 1 << 24)); }
 
-int32_t RefreshRate() { return std::clamp(SVar(16), 1, 1000); }
+int32_t RefreshRate() { return std::clamp(SVar(script::kSRefreshRate), 1, 1000); }
 
 int32_t TransitionSpeed() {
-  const int32_t speed = SVar(11);
+  const int32_t speed = SVar(script::kSTransitionSpeed);
   return speed >= 0 && speed <= 4 ? speed : 0;
 }
 

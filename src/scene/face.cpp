@@ -16,6 +16,7 @@
 #include "scene/transitions.h"
 #include "scene/screen_hooks.h"
 #include "scene/set_rules.h"
+#include "script/engine_variables.h"
 
 namespace scene {
 
@@ -34,8 +35,9 @@ int32_t Layout(int i) { return core::g.Config.FaceLayout[static_cast<size_t>(i)]
 // description without a character pitch leaves the count alone.
 void SetLineColumns(int32_t face_width) {
   const auto& cfg = core::g.Config.Cfg;
-  if (cfg[17] == 0) return;
-  SetSVar(190, WrapInt32((int64_t{cfg[25]} - face_width) / cfg[17] - 1));
+  if (cfg[core::kCfgPitchX] == 0) return;
+  SetSVar(script::kSColumns,
+          WrapInt32((int64_t{cfg[core::kCfgTextWidth]} - face_width) / cfg[core::kCfgPitchX] - 1));
 }
 
 // A picture of a set line or a script; an empty name would empty the picture cache.
@@ -82,7 +84,7 @@ void TakeFacePicture(FaceLayer& f, int soft, int32_t width) {
 bool ShowCompositeFace(FaceLayer& f, const AnsiString& name) {
   std::vector<AnsiString> lines;
   if (!FindRuleEntry(resources::Res.SpriteRuleLines, name, kFaceRuleLines, &lines)) return false;
-  const int64_t window_y = SVar(185);
+  const int64_t window_y = SVar(script::kSWindowY);
   const int64_t window_h = Window.WindowHeight;
   const int64_t base_y = Layout(3);
   for (size_t k = 1; k <= lines.size(); ++k) {
@@ -137,7 +139,7 @@ void ShowPlainFace(FaceLayer& f, const AnsiString& name) {
   const int soft = LoadFacePicture(name, &w, &h);
   if (soft == -1) return;
   AnchoredX(w, &f.x);
-  const int64_t bottom = int64_t{SVar(185)} + Window.WindowHeight;
+  const int64_t bottom = int64_t{SVar(script::kSWindowY)} + Window.WindowHeight;
   switch (Layout(1)) {
     case 0:
       f.y = WrapInt32(bottom - h + Layout(3));

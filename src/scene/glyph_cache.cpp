@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/kit.h"
 #include "platform/quit_signals.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 #include "scene/text_images.h"
 
@@ -132,7 +133,7 @@ int FontPixelsForPoints(int points) {
   return (ScaleFontSizeForDpi(points, dpi) * dpi + 36) / 72;
 }
 
-bool GlyphFontBold() { return script::GetG(52) != 0; }
+bool GlyphFontBold() { return script::GetG(script::kGBold) != 0; }
 
 void CopyGlyphBox(const platform::GlyphImage& box, uint8_t* plane, int w, int h, int left, int top,
                   bool outline_levels) {

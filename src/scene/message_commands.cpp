@@ -6,13 +6,14 @@
 #include "scene/message_window.h"
 #include "scene/quick_buttons.h"
 #include "scene/text_images.h"
+#include "script/engine_variables.h"
 #include "sound/channels.h"
 
 namespace scene {
 namespace {
 
-constexpr int kSTextColor = 30;
-constexpr int kCfgMessageWaitMode = 92;
+using script::kSTextColor;
+using core::kCfgMessageWaitMode;
 constexpr int32_t kClickWaitLength = 20;
 // CHG_TW's ten words, in the order they are written.
 constexpr int kChangeWindowTargets[] = {184, 185, 186, 187, 188, 189, 194, 195, 182, 183};
@@ -32,7 +33,7 @@ void HandOverMessageLine(const AnsiString& text, int32_t color) {
 void CommandVoice(const AnsiString& name) {
   if (core::g.SkipHeld == 0) sound::PlayVoice(name);
   Message.CurrentVoice = name;
-  if (SVar(1) != 0) TextPage.PageVoices = name;
+  if (SVar(script::kSPlayState) != script::kPlayTitle) TextPage.PageVoices = name;
 }
 
 void SetSpeaker(const AnsiString& shown, const AnsiString& page_speaker) {
@@ -47,7 +48,7 @@ void DismissNamePlate() {
 }
 
 void StartPageWaitAuto() {
-  if (core::g.Config.Cfg[kCfgMessageWaitMode] != 0) {
+  if (core::g.Config.Cfg[kCfgMessageWaitMode] != core::kMessageWaitEveryLine) {
     SetAutoWaitFromLength(Message.AutoTextLength);
   } else if (core::g.AutoMode != 0 && core::g.AutoCount == 0) {
     // The line ended before auto mode was on (or its count went to a wait inside the line):

@@ -14,6 +14,7 @@
 #include "scene/message_window.h"
 #include "scene/scene_state.h"
 #include "scene/text_images.h"
+#include "script/engine_variables.h"
 #include "sound/channels.h"
 
 namespace scene {
@@ -24,20 +25,16 @@ namespace {
 
 using core::g;
 
-constexpr int kSWindowShown = 14;
-constexpr int kSForcedAuto = 20;
-constexpr int kSTextColor = 30;
-constexpr int kSIconX = 182;
-constexpr int kSIconY = 183;
-constexpr int kSColumns = 190;
-constexpr int kSPitchX = 192;
-constexpr int kSPitchY = 193;
-constexpr int kGAutoSpeed = 69;
-constexpr int kCfgIndent = 90;
-constexpr int kCfgMessageWaitMode = 92;
-constexpr int kCfgNameCentred = 42;
-constexpr int kCfgNameWidth = 47;
-constexpr int kCfgPitch = 17;
+using script::kSWindowShown;
+using script::kSForcedAuto;
+using script::kSTextColor;
+using script::kSIconX;
+using script::kSIconY;
+using script::kSColumns;
+using script::kSPitchX;
+using script::kSPitchY;
+using script::kGAutoSpeed;
+using core::kCfgIndent, core::kCfgMessageWaitMode, core::kCfgNameCentred, core::kCfgNamePlateWidth, core::kCfgPitchX;
 constexpr int32_t kRowTop = 12;       // characters stand 12 pixels below their row's top
 constexpr int32_t kRubyTop = 5;
 constexpr int32_t kRubySize = 9;
@@ -138,7 +135,7 @@ After TakeSingleByte(std::string_view line) {
 }
 
 void EndTypedLine() {
-  if (Cfg(kCfgMessageWaitMode) == 0) {
+  if (Cfg(kCfgMessageWaitMode) == core::kMessageWaitEveryLine) {
     SetAutoWaitFromLength(Message.TypePos);
   } else {
     Message.AutoTextLength = Clamp32(static_cast<int64_t>(Message.AutoTextLength) + Message.TypePos);
@@ -333,10 +330,10 @@ void SetSpeakerName(const AnsiString& name, int32_t colour) {
   platform::ClearSoftImageToColor(Message.NameImage, 0, 0, 0, 0);
   int64_t x = 0;
   if (Cfg(kCfgNameCentred) != 0) {
-    const int64_t pitch = Cfg(kCfgPitch);
-    x = Cfg(kCfgNameWidth) / 2 - static_cast<int64_t>(name.size()) * pitch / 4 - pitch / 2;
+    const int64_t pitch = Cfg(kCfgPitchX);
+    x = Cfg(kCfgNamePlateWidth) / 2 - static_cast<int64_t>(name.size()) * pitch / 4 - pitch / 2;
   }
-  DrawStringToImageColoured(name, Clamp32(x), 0, static_cast<uint32_t>(colour), Message.NameImage, Cfg(kCfgPitch));
+  DrawStringToImageColoured(name, Clamp32(x), 0, static_cast<uint32_t>(colour), Message.NameImage, Cfg(kCfgPitchX));
   Message.NamePlateState = kPlateShown;
   Message.Speaker = name;
   platform::FreeGraph(Message.NameGraph);
@@ -345,8 +342,8 @@ void SetSpeakerName(const AnsiString& name, int32_t colour) {
 
 void DrawMessageGlyphs() {
   const GlyphSprites& list = TextPage.GlyphSpriteList;
-  const int64_t ox = static_cast<int64_t>(platform::MouseOffset.x) + SVar(184) + SVar(186);
-  const int64_t oy = static_cast<int64_t>(platform::MouseOffset.y) + SVar(185) + SVar(187);
+  const int64_t ox = static_cast<int64_t>(platform::MouseOffset.x) + SVar(script::kSWindowX) + SVar(script::kSTextX);
+  const int64_t oy = static_cast<int64_t>(platform::MouseOffset.y) + SVar(script::kSWindowY) + SVar(script::kSTextY);
   const int32_t count = std::clamp(list.count, 0, kGlyphSpriteCapacity);
   for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
     platform::BlitGraph(Clamp32(ox + list.x[i]), Clamp32(oy + list.y[i]), list.graph[i], 1);
@@ -363,7 +360,7 @@ void ResetTypingAtPageEnd() {
 
 void EndPageNamePlate() {
   if (Message.NamePlateState != kPlateShown) return;
-  if (Cfg(41) != 0) {
+  if (Cfg(core::kCfgNameWithoutPlate) != 0) {
     Message.NamePlateState = kPlateNone;
     Message.Speaker.clear();
   } else {

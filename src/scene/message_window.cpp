@@ -14,6 +14,7 @@
 #include "scene/scene_state.h"
 #include "scene/screen_hooks.h"
 #include "scene/text_images.h"
+#include "script/engine_variables.h"
 
 namespace scene {
 
@@ -21,10 +22,10 @@ MessageWindowState Window;
 
 namespace {
 
-constexpr int kSWindowShown = 14;
-constexpr int kSWindowType = 803;
-constexpr int kGWindowTint = 49;   // G46-G48 blue, green, red when G49 is set
-constexpr int kGWindowAlpha = 67;
+using script::kSWindowShown;
+using script::kSWindowType;
+using script::kGWindowTint;
+using script::kGWindowOpacity;
 constexpr int32_t kMissingPartsSize = 48;
 constexpr int32_t kMissingChoiceWidth = 500;
 constexpr int32_t kMissingChoiceHeight = 40;
@@ -67,26 +68,32 @@ void LoadWindowPictures() {
     Window.WindowPartsImage = platform::NewArgbSoftImage(kMissingPartsSize, kMissingPartsSize);
     platform::ClearSoftImageToColor(Window.WindowPartsImage, 64, 64, 64, 128);
   }
-  Replace(&Window.ClickIconImage, Cfg(85) > 0 ? resources::LoadImage("sys_clickw") : -1);
+  Replace(&Window.ClickIconImage,
+          Cfg(core::kCfgClickIconFrames) > 0 ? resources::LoadImage("sys_clickw") : -1);
   RemakeGraph(&Window.ClickIconGraph, Window.ClickIconImage);
   int32_t w = 0;
   int32_t h = 0;
   platform::QuerySoftImageSize(Window.ClickIconImage, &w, &h);
-  Window.ClickIconFrameWidth = DivideOrZero(w, Cfg(85));
+  Window.ClickIconFrameWidth = DivideOrZero(w, Cfg(core::kCfgClickIconFrames));
   Window.ClickIconFrameHeight = h;
   Replace(&Window.NamePlateImage, resources::LoadImage("sys_np"));
   RemakeGraph(&Window.NamePlateGraph, Window.NamePlateImage);
   LoadBacklogAndChoiceParts();
-  Replace(&Message.NameImage, platform::NewArgbSoftImage(Cfg(47), Cfg(48)));
+  Replace(&Message.NameImage, platform::NewArgbSoftImage(Cfg(core::kCfgNamePlateWidth),
+                                                         Cfg(core::kCfgNamePlateHeight)));
 }
 
 // Column and row counts derived from the text areas when the game description asks for it.
 void DeriveTextGrid() {
-  if (Cfg(91) == 0) return;
-  SetCfg(19, DivideOrZero(Cfg(25), Cfg(17)) - 1);
-  SetCfg(20, DivideOrZero(Cfg(26) - 10, Cfg(18)));
-  SetCfg(31, DivideOrZero(Cfg(37), Cfg(29)) - 1);
-  SetCfg(32, DivideOrZero(Cfg(38) - 10, Cfg(30)));
+  if (Cfg(core::kCfgGridFromTextArea) == 0) return;
+  SetCfg(core::kCfgColumns, DivideOrZero(Cfg(core::kCfgTextWidth), Cfg(core::kCfgPitchX)) - 1);
+  SetCfg(core::kCfgRows, DivideOrZero(Cfg(core::kCfgTextHeight) - 10, Cfg(core::kCfgPitchY)));
+  SetCfg(core::kCfgType1 + core::kCfgColumns,
+         DivideOrZero(Cfg(core::kCfgType1 + core::kCfgTextWidth),
+                      Cfg(core::kCfgType1 + core::kCfgPitchX)) - 1);
+  SetCfg(core::kCfgType1 + core::kCfgRows,
+         DivideOrZero(Cfg(core::kCfgType1 + core::kCfgTextHeight) - 10,
+                      Cfg(core::kCfgType1 + core::kCfgPitchY)));
 }
 
 void SetPair(int s, int32_t a, int32_t b) {
@@ -97,22 +104,26 @@ void SetPair(int s, int32_t a, int32_t b) {
 void SetLayout(int32_t type) {
   switch (type) {
     case 0:
-      SetPair(184, Cfg(23), Cfg(24));
-      SetPair(186, Cfg(27), Cfg(28));
-      SetPair(188, Cfg(25), Cfg(26));
-      SetPair(190, Cfg(19), Cfg(20));
-      SetPair(192, Cfg(17), Cfg(18));
-      SetPair(194, Cfg(45), Cfg(46));
+      SetPair(script::kSWindowX, Cfg(core::kCfgWindowX), Cfg(core::kCfgWindowY));
+      SetPair(script::kSTextX, Cfg(core::kCfgTextX), Cfg(core::kCfgTextY));
+      SetPair(script::kSTextWidth, Cfg(core::kCfgTextWidth), Cfg(core::kCfgTextHeight));
+      SetPair(script::kSColumns, Cfg(core::kCfgColumns), Cfg(core::kCfgRows));
+      SetPair(script::kSPitchX, Cfg(core::kCfgPitchX), Cfg(core::kCfgPitchY));
+      SetPair(script::kSNamePlateX, Cfg(core::kCfgNamePlateX), Cfg(core::kCfgNamePlateY));
       break;
     case 1:
-      SetPair(184, 0, 0);
-      SetPair(186, Cfg(39), Cfg(40));
-      SetPair(188, Cfg(37), Cfg(38));
-      SetPair(190, Cfg(31), Cfg(32));
-      SetPair(192, Cfg(29), Cfg(30));
+      SetPair(script::kSWindowX, 0, 0);
+      SetPair(script::kSTextX, Cfg(core::kCfgType1 + core::kCfgTextX),
+              Cfg(core::kCfgType1 + core::kCfgTextY));
+      SetPair(script::kSTextWidth, Cfg(core::kCfgType1 + core::kCfgTextWidth),
+              Cfg(core::kCfgType1 + core::kCfgTextHeight));
+      SetPair(script::kSColumns, Cfg(core::kCfgType1 + core::kCfgColumns),
+              Cfg(core::kCfgType1 + core::kCfgRows));
+      SetPair(script::kSPitchX, Cfg(core::kCfgType1 + core::kCfgPitchX),
+              Cfg(core::kCfgType1 + core::kCfgPitchY));
       break;
     default:  // type 2: the rest came with CHG_TW
-      SetPair(192, Cfg(17), Cfg(18));
+      SetPair(script::kSPitchX, Cfg(core::kCfgPitchX), Cfg(core::kCfgPitchY));
       break;
   }
 }
@@ -124,22 +135,22 @@ void TakeWindowSize() {
 
 void LoadWindowPicturesOfType(int32_t type) {
   if (type == 0) {
-    Window.WindowWidth = Cfg(21);
-    Window.WindowHeight = Cfg(22);
+    Window.WindowWidth = Cfg(core::kCfgWindowWidth);
+    Window.WindowHeight = Cfg(core::kCfgWindowHeight);
     LoadWindowImage(0);
     Replace(&Window.WindowOverlayImage, resources::LoadImage("sys_tw2"));
     Replace(&Window.WindowFaceImage, resources::LoadImage("sys_tw_face"));
     RemakeGraph(&Window.WindowOverlayGraph, Window.WindowOverlayImage);
     RemakeGraph(&Window.WindowFaceGraph, Window.WindowFaceImage);
     TakeWindowSize();
-    Window.WindowPitchX = Cfg(17);
-    Window.WindowPitchY = Cfg(18);
+    Window.WindowPitchX = Cfg(core::kCfgPitchX);
+    Window.WindowPitchY = Cfg(core::kCfgPitchY);
   } else if (type == 1) {
-    Window.WindowPitchX = Cfg(29);
-    Window.WindowPitchY = Cfg(30);
+    Window.WindowPitchX = Cfg(core::kCfgType1 + core::kCfgPitchX);
+    Window.WindowPitchY = Cfg(core::kCfgType1 + core::kCfgPitchY);
   } else {
-    Window.WindowPitchX = Cfg(17);
-    Window.WindowPitchY = Cfg(18);
+    Window.WindowPitchX = Cfg(core::kCfgPitchX);
+    Window.WindowPitchY = Cfg(core::kCfgPitchY);
     Replace(&Window.WindowImage, resources::LoadImage(Window.WindowPicture));
     TakeWindowSize();
   }
@@ -157,7 +168,7 @@ struct WindowAlphas {
 };
 
 WindowAlphas StepWindowFade() {
-  const int32_t setting = std::clamp(GVar(kGWindowAlpha), 0, 255);
+  const int32_t setting = std::clamp(GVar(kGWindowOpacity), 0, 255);
   if (Window.WindowFadeSteps == 0) return {setting, 255};
   Window.WindowLevel += Window.WindowFadeStep;
   if (--Window.WindowFadeSteps == 0) {
@@ -170,17 +181,20 @@ WindowAlphas StepWindowFade() {
 
 void DrawNamePlate(int32_t ox, int32_t oy, const WindowAlphas& alpha) {
   if (Message.NamePlateState == kPlateNone) return;
-  const int64_t wx = static_cast<int64_t>(ox) + SVar(184);
-  const int64_t wy = static_cast<int64_t>(oy) + SVar(185);
-  if (Cfg(41) == 0) {
-    platform::SetBlendMode(1, std::clamp(GVar(kGWindowAlpha), 0, 255));
-    platform::BlitGraph(ClampPosition(wx + SVar(194)), ClampPosition(wy + SVar(195)),
+  const int64_t wx = static_cast<int64_t>(ox) + SVar(script::kSWindowX);
+  const int64_t wy = static_cast<int64_t>(oy) + SVar(script::kSWindowY);
+  if (Cfg(core::kCfgNameWithoutPlate) == 0) {
+    platform::SetBlendMode(1, std::clamp(GVar(kGWindowOpacity), 0, 255));
+    platform::BlitGraph(ClampPosition(wx + SVar(script::kSNamePlateX)),
+                        ClampPosition(wy + SVar(script::kSNamePlateY)),
                         Window.NamePlateGraph, 1);
     platform::SetBlendMode(1, alpha.glyphs);
-    platform::BlitGraph(ClampPosition(wx + SVar(194) + Cfg(49)),
-                        ClampPosition(wy + SVar(195) + Cfg(50)), Message.NameGraph, 1);
+    platform::BlitGraph(ClampPosition(wx + SVar(script::kSNamePlateX) + Cfg(core::kCfgNameX)),
+                        ClampPosition(wy + SVar(script::kSNamePlateY) + Cfg(core::kCfgNameY)),
+                        Message.NameGraph, 1);
   } else {
-    platform::BlitGraph(ClampPosition(wx + Cfg(49)), ClampPosition(wy + Cfg(50)),
+    platform::BlitGraph(ClampPosition(wx + Cfg(core::kCfgNameX)),
+                        ClampPosition(wy + Cfg(core::kCfgNameY)),
                         Message.NameGraph, 1);
   }
 }
@@ -203,7 +217,8 @@ void SetWindowType(int32_t type) {
   SetLayout(type);
   LoadWindowPicturesOfType(type);
   if (type != 1) RemakeGraph(&Window.WindowGraph, Window.WindowImage);
-  Replace(&TextPage.PageImage, platform::NewArgbSoftImage(SVar(188), SVar(189)));
+  Replace(&TextPage.PageImage,
+          platform::NewArgbSoftImage(SVar(script::kSTextWidth), SVar(script::kSTextHeight)));
   TextPage.PageImageChanged = 1;
   EmptyWindowHook();
 }
@@ -216,9 +231,9 @@ void LoadWindowImage(int32_t remake) {
     int32_t h = 0;
     platform::QuerySoftImageSize(Window.WindowImage, &w, &h);
     const int pitch = platform::GetSoftImagePitch(Window.WindowImage);
-    const auto blue = static_cast<uint8_t>(GVar(46));
-    const auto green = static_cast<uint8_t>(GVar(47));
-    const auto red = static_cast<uint8_t>(GVar(48));
+    const auto blue = static_cast<uint8_t>(GVar(script::kGWindowTintBlue));
+    const auto green = static_cast<uint8_t>(GVar(script::kGWindowTintGreen));
+    const auto red = static_cast<uint8_t>(GVar(script::kGWindowTintRed));
     for (int32_t y = 0; px != nullptr && y < h; ++y) {
       uint8_t* row = px + static_cast<ptrdiff_t>(y) * pitch;
       for (int32_t x = 0; x < w; ++x) {
@@ -292,8 +307,8 @@ void DrawMessageWindow() {
   const WindowAlphas alpha = StepWindowFade();
   if (SVar(kSWindowShown) == 0 && Window.WindowFadeSteps == 0) return;
   const platform::KitPoint o = platform::MouseOffset;
-  const int32_t wx = ClampPosition(static_cast<int64_t>(o.x) + SVar(184));
-  const int32_t wy = ClampPosition(static_cast<int64_t>(o.y) + SVar(185));
+  const int32_t wx = ClampPosition(static_cast<int64_t>(o.x) + SVar(script::kSWindowX));
+  const int32_t wy = ClampPosition(static_cast<int64_t>(o.y) + SVar(script::kSWindowY));
   const bool full_screen_text = SVar(kSWindowType) == 1;
   platform::SetBlendMode(1, alpha.window);
   if (!full_screen_text) platform::BlitGraph(wx, wy, Window.WindowGraph, 1);
@@ -311,12 +326,14 @@ void DrawMessageWindow() {
 void DrawClickWaitIcon() {
   if (++Window.ClickIconCounter >= Cfg(86)) {
     Window.ClickIconCounter = 0;
-    if (++Window.ClickIconFrame >= Cfg(85)) Window.ClickIconFrame = 0;
+    if (++Window.ClickIconFrame >= Cfg(core::kCfgClickIconFrames)) Window.ClickIconFrame = 0;
   }
   const platform::KitPoint o = platform::MouseOffset;
   const bool window_picture = SVar(kSWindowType) == 0;
-  const int64_t x = static_cast<int64_t>(o.x) + SVar(184) + (window_picture ? Cfg(87) : SVar(182));
-  const int64_t y = static_cast<int64_t>(o.y) + SVar(185) + (window_picture ? Cfg(88) : SVar(183));
+  const int64_t x = static_cast<int64_t>(o.x) + SVar(script::kSWindowX) +
+                    (window_picture ? Cfg(87) : SVar(script::kSIconX));
+  const int64_t y = static_cast<int64_t>(o.y) + SVar(script::kSWindowY) +
+                    (window_picture ? Cfg(88) : SVar(script::kSIconY));
   const int64_t src_x = static_cast<int64_t>(Window.ClickIconFrameWidth) * Window.ClickIconFrame;
   platform::BlitGraphRect(ClampPosition(x), ClampPosition(y), ClampPosition(src_x), 0,
                           Window.ClickIconFrameWidth,

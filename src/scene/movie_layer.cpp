@@ -9,19 +9,20 @@
 #include "platform/kit.h"
 #include "resources/media_extraction.h"
 #include "scene/engine_vars.h"
+#include "script/engine_variables.h"
 #include "sound/channels.h"
 
 namespace scene {
 
 namespace {
 
-constexpr int kGMasterVolume = 90;
-constexpr int kGLoopSeVolume = 94;
+using script::kGMasterVolume;
+using script::kGLoopSoundVolume;
 constexpr int kFullMovieVolume = 10000;
 
 // The movie's volume from the master and loop-effect settings, as the engine has always set it.
 int MovieVolume() {
-  const int64_t level = static_cast<int64_t>(GVar(kGMasterVolume)) * GVar(kGLoopSeVolume) / 6;
+  const int64_t level = static_cast<int64_t>(GVar(kGMasterVolume)) * GVar(kGLoopSoundVolume) / 6;
   return static_cast<int>(std::clamp<int64_t>(level, 0, kFullMovieVolume));
 }
 

@@ -9,6 +9,7 @@
 #include "scene/picture_cache.h"
 #include "scene/scene_state.h"
 #include "scene/scroll.h"
+#include "script/engine_variables.h"
 
 namespace scene {
 
@@ -17,11 +18,15 @@ namespace {
 using platform::AnsiString;
 
 constexpr int kAllObjects = 255;
-constexpr int kShownInFrontOfCharacters = 2;
 
 // The engine variable of one field of an object's record of eight.
-enum ObjectField { kLayer = 0, kX = 1, kY = 2, kAlpha = 3 };
-int ObjectVar(int object, int field) { return 200 + 8 * object + field; }
+enum ObjectField : int {
+  kLayer = script::kObjectLayer,
+  kX = script::kObjectX,
+  kY = script::kObjectY,
+  kAlpha = script::kObjectAlpha
+};
+int ObjectVar(int object, int field) { return script::ObjectVariable(object, field); }
 
 bool ValidObject(int object) { return object >= 0 && object < kScriptObjects; }
 
@@ -51,7 +56,7 @@ void PlaceObject(int object, int64_t x, int64_t y) {
 
 // Skipping and the player's effects-off setting (G62) run the animations four times faster.
 int32_t AnimationSteps(int time) {
-  return time / (core::g.SkipHeld != 0 || GVar(62) != 0 ? 64 : 16);
+  return time / (core::g.SkipHeld != 0 || GVar(script::kGEffectsOff) != 0 ? 64 : 16);
 }
 
 // The record's k and OBJ_SET's fifth value are decoded but not used.
@@ -70,7 +75,7 @@ void CommandScroll(const AnsiString& name, uint8_t direction, uint8_t speed) {
 
 void SetObject(int object, std::string_view name, int x, int y) {
   if (!ValidObject(object)) return;
-  SetSVar(ObjectVar(object, kLayer), kShownInFrontOfCharacters);
+  SetSVar(ObjectVar(object, kLayer), script::kObjectBeforeCharacters);
   PlaceObject(object, x, y);
   SetSVar(ObjectVar(object, kAlpha), 255);
   for (int field = 4; field <= 6; ++field) SetSVar(ObjectVar(object, field), 0);

@@ -9,6 +9,7 @@
 #include "resources/picture_loader.h"
 #include "scene/characters.h"
 #include "scene/engine_vars.h"
+#include "script/engine_variables.h"
 #include "script/script_error.h"
 
 namespace scene {
@@ -194,7 +195,7 @@ void ApplySceneTint(int image, int32_t tint) {
 
 int LoadPicture(std::string_view name, int32_t* width, int32_t* height) {
   PictureCache& cache = Scene.pictureCache;
-  const int32_t tint = SVar(15);
+  const int32_t tint = SVar(script::kSPictureTint);
   if (tint != cache.lastTint) {
     cache.lastTint = tint;
     EmptyPictureCache(cache);

@@ -11,6 +11,7 @@
 #include "scene/message_text.h"
 #include "scene/message_window.h"
 #include "scene/screen_hooks.h"
+#include "script/engine_variables.h"
 #include "sound/channels.h"
 
 namespace scene {
@@ -18,16 +19,14 @@ namespace {
 
 using core::g;
 
-constexpr int kSSaveRestriction = 0;
-constexpr int kSPlayState = 1;
-constexpr int kSWindowShown = 14;
-constexpr int kSForcedAuto = 20;
-constexpr int kSLineRead = 809;
-constexpr int kGSkipMode = 65;
-constexpr int kGAutoSpeed = 69;
-constexpr int kCfgButtonsOnScreen = 52;
-constexpr int kCfgButtonX = 53;
-constexpr int kCfgButtonY = 69;
+using script::kSSaveRestriction;
+using script::kSPlayState;
+using script::kSWindowShown;
+using script::kSForcedAuto;
+using script::kSLineRead;
+using script::kGSkipMode;
+using script::kGAutoSpeed;
+using core::kCfgQuickButtonsOnScreen, core::kCfgQuickButtonX, core::kCfgQuickButtonY;
 constexpr int kDictionaryVariable = 100;  // V100 shows button 11 (1) or 12 (2)
 constexpr int kPressed = 2;
 constexpr int kHover = 1;
@@ -47,16 +46,16 @@ bool Shown(int i) {
 
 // The buttons' origin: the window's position unless they are placed on the screen.
 platform::KitPoint ButtonOrigin() {
-  if (Cfg(kCfgButtonsOnScreen) != 0) return {};
-  return {S(184), S(185)};
+  if (Cfg(kCfgQuickButtonsOnScreen) != 0) return {};
+  return {S(script::kSWindowX), S(script::kSWindowY)};
 }
 
 int32_t HitButton(int32_t x, int32_t y) {
   for (int i = 0; i < kQuickButtons; ++i) {
     if (!Shown(i)) continue;
     const QuickButton& b = Window.QuickButtons[static_cast<size_t>(i)];
-    const int64_t left = Cfg(kCfgButtonX + i);
-    const int64_t top = Cfg(kCfgButtonY + i);
+    const int64_t left = Cfg(kCfgQuickButtonX + i);
+    const int64_t top = Cfg(kCfgQuickButtonY + i);
     if (left <= x && x < left + b.width && top <= y && y < top + b.height) return i + 1;
   }
   return 0;
@@ -67,7 +66,7 @@ bool Refused(int32_t n) {
   switch (n) {
     case 1: return GVar(kGSkipMode) == 0 && S(kSLineRead) == 0;
     case 5:
-    case 7: return S(kSSaveRestriction) == 2 || S(kSPlayState) != 1;
+    case 7: return S(kSSaveRestriction) == 2 || S(kSPlayState) != script::kPlayGame;
     case 6:
     case 8: return S(kSSaveRestriction) > 0;
     default: return false;
@@ -124,7 +123,7 @@ void Panic() {
 }
 
 void EndGame() {
-  if (S(kSPlayState) == 2) {
+  if (S(kSPlayState) == script::kPlayRecollection) {
     Screens.ShowSystemDialog(Screens.SystemMessage(2), core::kDialogEndRecollection);
   } else {
     Screens.ShowSystemDialog(Screens.SystemMessage(1), core::kDialogExit);
@@ -145,7 +144,7 @@ void RunAction(int32_t n) {
       break;
     case 4: ToggleAuto(); break;
     case 5:
-      if (S(kSSaveRestriction) != 0 || S(kSPlayState) != 1) break;
+      if (S(kSSaveRestriction) != 0 || S(kSPlayState) != script::kPlayGame) break;
       FlushMessageText();
       // The notice says "saved" only when the save was written.
       if (Screens.QuickSave()) Screens.ShowSystemDialog(Screens.SystemMessage(0), core::kDialogSaved);
@@ -178,8 +177,8 @@ void RunAction(int32_t n) {
 
 void DrawButton(const QuickButton& b, int i, int64_t ox, int64_t oy) {
   const int32_t graph = b.graphs[static_cast<size_t>(std::clamp(b.state, 0, 2))];
-  const int64_t x = ox + Cfg(kCfgButtonX + i);
-  const int64_t y = oy + Cfg(kCfgButtonY + i);
+  const int64_t x = ox + Cfg(kCfgQuickButtonX + i);
+  const int64_t y = oy + Cfg(kCfgQuickButtonY + i);
   const auto at = ClampPosition;
   if (b.zoom == 0) {
     platform::BlitGraph(at(x), at(y), graph, 1);

@@ -19,6 +19,7 @@
 #include "scene/set_rules.h"
 #include "scene/soft_image_ops.h"
 #include "scene/text_images.h"
+#include "script/engine_variables.h"
 
 namespace scene {
 
@@ -106,17 +107,21 @@ void SnapshotCharacters() {
 }
 
 void SnapshotWindow() {
-  const int32_t wx = SVar(184), wy = SVar(185);
-  if (SVar(14) != 0) {
+  const int32_t wx = SVar(script::kSWindowX), wy = SVar(script::kSWindowY);
+  if (SVar(script::kSWindowShown) != 0) {
     BlendSoftImage(Snapshot(), wx, wy, Window.WindowImage);
-    BlendSoftImage(Snapshot(), wx + SVar(186), wy + SVar(187), TextPage.PageImage);
+    BlendSoftImage(Snapshot(), wx + SVar(script::kSTextX), wy + SVar(script::kSTextY),
+                   TextPage.PageImage);
   }
   if (Message.NamePlateState == kPlateNone) return;
-  if (CfgVar(41) == 0) {
-    BlendSoftImage(Snapshot(), wx + SVar(194), wy + SVar(195), Window.NamePlateImage);
-    BlendSoftImage(Snapshot(), wx + SVar(194) + CfgVar(49), wy + SVar(195) + CfgVar(50), Message.NameImage);
+  if (CfgVar(core::kCfgNameWithoutPlate) == 0) {
+    BlendSoftImage(Snapshot(), wx + SVar(script::kSNamePlateX), wy + SVar(script::kSNamePlateY),
+                   Window.NamePlateImage);
+    BlendSoftImage(Snapshot(), wx + SVar(script::kSNamePlateX) + CfgVar(core::kCfgNameX),
+                   wy + SVar(script::kSNamePlateY) + CfgVar(core::kCfgNameY), Message.NameImage);
   } else {
-    BlendSoftImage(Snapshot(), wx + CfgVar(49), wy + CfgVar(50), Message.NameImage);
+    BlendSoftImage(Snapshot(), wx + CfgVar(core::kCfgNameX), wy + CfgVar(core::kCfgNameY),
+                   Message.NameImage);
   }
 }
 
@@ -136,8 +141,10 @@ void FreeSceneSnapshot() {
 
 void BlendObjectLayerToSnapshot(int layer) {
   for (int i = 0; i < kScriptObjects; ++i) {
-    if (SVar(200 + 8 * i) != layer) continue;
-    BlendSoftImage(Snapshot(), SVar(201 + 8 * i), SVar(202 + 8 * i), Scene.ObjectImages[static_cast<size_t>(i)]);
+    if (SVar(script::ObjectVariable(i, script::kObjectLayer)) != layer) continue;
+    BlendSoftImage(Snapshot(), SVar(script::ObjectVariable(i, script::kObjectX)),
+                   SVar(script::ObjectVariable(i, script::kObjectY)),
+                   Scene.ObjectImages[static_cast<size_t>(i)]);
   }
 }
 
@@ -156,8 +163,8 @@ int CaptureSceneSnapshot() {
   const int mode = core::g.GameMode;
   if (mode == core::kModeClickMap) {
     BlendSoftImage(Snapshot(), 0, 0, Choices.MapBaseImage);
-    BlendObjectLayerToSnapshot(1);
-    BlendObjectLayerToSnapshot(2);
+    BlendObjectLayerToSnapshot(script::kObjectBehindCharacters);
+    BlendObjectLayerToSnapshot(script::kObjectBeforeCharacters);
     return Snapshot();
   }
   if (mode == core::kModeTitleScreen) {  // the map select draws its own
@@ -166,12 +173,12 @@ int CaptureSceneSnapshot() {
   }
   SnapshotBackground();
   SnapshotOverlay();
-  BlendObjectLayerToSnapshot(1);
+  BlendObjectLayerToSnapshot(script::kObjectBehindCharacters);
   SnapshotCharacters();
   SnapshotWindow();
   SnapshotFace();
   if (mode == core::kModeChoices) BlendChoicesToSnapshot(Snapshot());
-  BlendObjectLayerToSnapshot(2);
+  BlendObjectLayerToSnapshot(script::kObjectBeforeCharacters);
   return Snapshot();
 }
 

@@ -15,6 +15,7 @@
 #include "scene/message_text.h"
 #include "scene/message_window.h"
 #include "scene/scene_state.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace scene {
@@ -25,8 +26,7 @@ namespace {
 
 using core::g;
 
-constexpr int kCfgIndent = 90;
-constexpr int kCfgNameWithPage = 41;
+using core::kCfgIndent;
 
 // A cell of w × h (coverage plane, then outline plane) in ARGB pixels. `or_into` merges into
 // what the image holds; the cell is cut to the image.
@@ -140,9 +140,10 @@ void AppendVoice(AnsiString& voices, std::string_view name) {
 
 AnsiString BackgroundEntry() {
   const AnsiString& name = Scene.background.BackgroundName;
-  if (script::GetS(150) == 0) return name;
+  if (script::GetS(script::kSZoomState) == script::kZoomOff) return name;
   char numbers[48];
-  std::snprintf(numbers, sizeof numbers, ",%d,%d,%d", script::GetS(151), script::GetS(157), script::GetS(158));
+  std::snprintf(numbers, sizeof numbers, ",%d,%d,%d", script::GetS(script::kSZoomFactor),
+                script::GetS(script::kSZoomTargetX), script::GetS(script::kSZoomTargetY));
   return name + numbers;
 }
 
@@ -208,7 +209,7 @@ void BlitLiveGlyphToImage(uint32_t code, uint32_t colour, int32_t x, int32_t siz
 }
 
 void DrawStringToImage(std::string_view text, int32_t x, int32_t y, int32_t image, int32_t pitch) {
-  DrawStringToImageColoured(text, x, y, static_cast<uint32_t>(script::GetS(30)), image, pitch);
+  DrawStringToImageColoured(text, x, y, static_cast<uint32_t>(script::GetS(script::kSTextColor)), image, pitch);
 }
 
 void DrawStringToImageColoured(std::string_view text, int32_t x, int32_t y, uint32_t colour,
@@ -285,7 +286,7 @@ bool CarriedWithNext(uint32_t code, uint32_t next, bool next_ends_line) {
 
 TextPlace PlaceTypedCharacter(uint32_t code, std::string_view line, size_t next, int32_t& column,
                               int32_t& row, int32_t face_shift) {
-  const int32_t width = 2 * script::GetS(190);
+  const int32_t width = 2 * script::GetS(script::kSColumns);
   const int32_t hang = HangsPastRow(code, next >= line.size()) ? 2 : 0;
   if (column == width - 2 && next < line.size()) {
     const TextChar following = CharAt(line, next);
@@ -302,7 +303,7 @@ TextPlace PlaceTypedCharacter(uint32_t code, std::string_view line, size_t next,
     const bool opening = code == 0x8175 || code == 0x8177 || code == 0x8169 || code == 0x8179;
     column = opening ? 0 : 2;
   }
-  return {column * script::GetS(192) / 2 + face_shift, row * script::GetS(193) + 12};
+  return {column * script::GetS(script::kSPitchX) / 2 + face_shift, row * script::GetS(script::kSPitchY) + 12};
 }
 
 void CreateMessageLists() {
@@ -349,7 +350,7 @@ void EndMessagePage() {
   ResetTypingAtPageEnd();
   TextPage.PageImageChanged = 1;
   EmptyWindowHook();
-  if (script::GetS(1) != 0) {
+  if (script::GetS(script::kSPlayState) != script::kPlayTitle) {
     const AnsiString text = PageTextForBacklog(TextPage.PageLines, TextPage.PageVoices);
     if (!text.empty()) {
       BacklogLists& b = TextPage.Backlog;
@@ -366,41 +367,75 @@ void EndMessagePage() {
   EndPageNamePlate();
 }
 
-void RetypesetPage(uint32_t colour, const StringList& lines) {
-  FreeGlyphSprites();
-  ClearPageImage();
-  int32_t column = 0, row = 0;
-  for (const AnsiString& line : lines.items) {
-    const std::string_view text = line;
-    for (size_t pos = 0; pos < text.size();) {
-      const TextChar ch = CharAt(text, pos);
-      pos += ch.bytes;
-      if (ch.bytes == 1) {
-        bool stop = false;
-        if (ch.code == '[') {
-          const size_t end = ControlWordEnd(text, pos);
-          if (end == std::string_view::npos) {
-            pos += 1;
-            continue;
-          }
-          const std::string_view word = text.substr(pos, end - 1 - pos);
-          pos = end;
-          stop = ControlWord(word);
-        }
-        if (pos >= text.size()) SetTypingState(kTypingIdle);
-        if (stop) break;
-        continue;
-      }
-      const TextPlace at = PlaceTypedCharacter(ch.code, text, pos, column, row, CurrentFaceTextShift());
-      MakeCharImage(ch.code, colour, at.x, at.y);
+namespace {
+
+// What the relayout leaves as it found them: the typing position, colour and state, and the
+// waits. The page's control words run again for their sounds, pictures and pace, but the page
+// went through its waits while it was typed: a load resumes at the script's own wait after
+// the line, and leaving the replay returns to the wait the game was in.
+struct KeptTyping {
+  int32_t column, line, colour, state, input_wait, wait_timer, auto_count;
+};
+
+KeptTyping KeepTyping() {
+  return {Message.TextColumn, Message.TextLine, Message.TextColor, Message.TypingState,
+          g.InputWait,        g.WaitTimer,      g.AutoCount};
+}
+
+void PutBackTyping(const KeptTyping& k) {
+  Message.TextColumn = k.column;
+  Message.TextLine = k.line;
+  Message.TextColor = k.colour;
+  Message.TypingState = k.state;
+  g.InputWait = k.input_wait;
+  g.WaitTimer = k.wait_timer;
+  g.AutoCount = k.auto_count;
+}
+
+// One line at once up to byte `end`, from the typing position, as the typing step types it:
+// the line starts in `colour` and its colour words change it, no word stops it, and ruby
+// stands over the place of the next character.
+void LayOutLine(std::string_view text, size_t end, uint32_t colour) {
+  Message.TextColor = static_cast<int32_t>(colour);
+  for (size_t pos = 0; pos < end;) {
+    const TextChar ch = CharAt(text, pos);
+    pos += ch.bytes;
+    if (ch.bytes == 2) {
+      const TextPlace at = PlaceTypedCharacter(ch.code, text, pos, Message.TextColumn, Message.TextLine,
+                                               CurrentFaceTextShift());
+      MakeCharImage(ch.code, static_cast<uint32_t>(Message.TextColor), at.x, at.y);
       TextPage.PageImageChanged = 1;
-      column += 2;
+      Message.TextColumn += 2;
       if (pos >= text.size()) {
-        column = RowStartColumn();
-        row += 1;
+        Message.TextColumn = RowStartColumn();
+        Message.TextLine += 1;
+      }
+    } else if (ch.code == '[') {
+      const size_t close = ControlWordEnd(text, pos);
+      if (close != std::string_view::npos) {
+        ControlWord(text.substr(pos, close - 1 - pos));
+        pos = close;
+      } else if (pos < text.size()) {
+        pos += CharAt(text, pos).bytes;  // an unclosed '[' drops the whole character after it
       }
     }
   }
+}
+
+}  // namespace
+
+void RetypesetPage(uint32_t colour, const StringList& lines, size_t last_line_typed) {
+  FreeGlyphSprites();
+  ClearPageImage();
+  const KeptTyping kept = KeepTyping();
+  Message.TextColumn = 0;
+  Message.TextLine = 0;
+  for (size_t n = 0; n < lines.items.size(); ++n) {
+    const std::string_view text = lines.items[n];
+    const bool last = n + 1 == lines.items.size();
+    LayOutLine(text, last ? std::min(last_line_typed, text.size()) : text.size(), colour);
+  }
+  PutBackTyping(kept);
 }
 
 }  // namespace scene

@@ -12,6 +12,7 @@
 #include "scene/composer.h"
 #include "scene/rule_masks.h"
 #include "scene/scene_state.h"
+#include "script/engine_variables.h"
 #include "sound/channels.h"
 
 namespace scene {
@@ -35,7 +36,9 @@ int ScreenW() { return core::g.Config.ScreenWidth; }
 int ScreenH() { return core::g.Config.ScreenHeight; }
 
 // S3: 0 a click may end the transition, 1 it runs to its end, 2 the script goes on at once.
-int32_t EffectWaitFromS3() { return WrapInt32(2 - static_cast<int64_t>(SVar(3))); }
+int32_t EffectWaitFromS3() {
+  return WrapInt32(2 - static_cast<int64_t>(SVar(script::kSTransitionWait)));
+}
 
 // The composer's end and the click's end alike: the capture goes, the speed returns to 0.
 void EndTransition() {
@@ -44,7 +47,7 @@ void EndTransition() {
   core::g.EffectWait = core::kEffectNone;
   platform::FreeGraph(t.TransitionGraph);
   t.TransitionGraph = -1;
-  SetSVar(11, 0);
+  SetSVar(script::kSTransitionSpeed, 0);
 }
 
 // The picture on screen now becomes the old picture of the next transition.
@@ -279,7 +282,8 @@ void StartTransition(int effect) {
     g.RunAgain = 0;
     return;
   }
-  if (SVar(3) == 0 && (g.SkipHeld != 0 || GVar(62) != 0)) return;
+  if (SVar(script::kSTransitionWait) == 0 && (g.SkipHeld != 0 || GVar(script::kGEffectsOff) != 0))
+    return;
   if (effect < 0) return;
   SetSVar(19, 0);
   if (g.RunAgain == 0) CaptureScreen();

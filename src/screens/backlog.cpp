@@ -12,6 +12,7 @@
 #include "scene/screen_hooks.h"
 #include "scene/text_images.h"
 #include "script/command_handlers.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 #include "sound/channels.h"
 
@@ -47,7 +48,9 @@ int32_t VoiceRows() { return std::min(Backlog.BacklogVisibleLines, kBacklogVoice
 // narrow area would give no room at all, and a piece of nothing never ends the text: two bytes
 // at least, so every row takes one whole character.
 int32_t WrapWidth() {
-  const int32_t pitch = script::GetS(803) == 1 ? Cfg(29) : Cfg(17);
+  const int32_t pitch = script::GetS(script::kSWindowType) == 1
+                            ? Cfg(core::kCfgType1 + core::kCfgPitchX)
+                            : Cfg(core::kCfgPitchX);
   const int32_t columns = pitch > 0 ? Cfg(104) / pitch : 0;
   return std::max(columns * 2 - 2, 2);
 }
@@ -97,7 +100,7 @@ void RenderHeader(std::string_view header, int32_t row, int32_t y) {
   const std::string_view speaker = header.substr(0, comma);
   if (!speaker.empty()) {
     scene::DrawStringToImageColoured(speaker, 0, y, static_cast<uint32_t>(script::GetS(34)),
-                                     Backlog.textImage, Cfg(17));
+                                     Backlog.textImage, Cfg(core::kCfgPitchX));
   }
   if (comma == std::string_view::npos) return;
   const StringList voices = SplitFields(header.substr(comma + 1), ',');
@@ -114,7 +117,7 @@ void RenderRow(std::string_view text, int32_t row) {
     return;
   }
   scene::DrawStringToImageColoured(text, 0, y, static_cast<uint32_t>(script::GetS(34)), Backlog.textImage,
-                                   Cfg(17));
+                                   Cfg(core::kCfgPitchX));
 }
 
 void ClearVoiceSlots() {

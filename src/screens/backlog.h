@@ -24,6 +24,7 @@ struct ReplaySavedScene {
   AnsiString background;
   std::array<AnsiString, kReplayCharacterSlots> characters;
   AnsiString speaker;
+  int32_t namePlate = 0;  // a kPlate value: the name may be kept with its plate hidden
   AnsiString face;
   int32_t s150 = 0, s151 = 0, s153 = 0, s154 = 0;
   int32_t CharacterLine = 0;

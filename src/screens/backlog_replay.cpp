@@ -13,6 +13,7 @@
 #include "scene/scene_state.h"
 #include "scene/text_images.h"
 #include "script/command_handlers.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 #include "sound/channels.h"
 
@@ -40,15 +41,16 @@ void SaveScene() {
   s.background = sc.background.BackgroundName;
   for (size_t i = 0; i < s.characters.size(); ++i) s.characters[i] = sc.characters.slots[i].name;
   s.speaker = scene::Message.Speaker;
+  s.namePlate = scene::Message.NamePlateState;
   s.face = sc.face.name;
 }
 
 void SaveZoom() {
   ReplaySavedScene& s = Backlog.saved;
-  s.s150 = GetS(150);
-  s.s151 = GetS(151);
-  s.s153 = GetS(153);
-  s.s154 = GetS(154);
+  s.s150 = GetS(script::kSZoomState);
+  s.s151 = GetS(script::kSZoomFactor);
+  s.s153 = GetS(script::kSZoomCentreX);
+  s.s154 = GetS(script::kSZoomCentreY);
 }
 
 // Zoom fields of a background entry: the zoom goes on at the stored target at once; an entry
@@ -56,12 +58,13 @@ void SaveZoom() {
 void ShowEntryZoom(std::string_view entry) {
   const int32_t zoom = core::GetNumberParameter(entry, 1);
   if (zoom != 0) {
-    if (GetS(150) == 0) SetS(150, 1);
-    SetS(151, zoom);
-    SetS(153, core::GetNumberParameter(entry, 2));
-    SetS(154, core::GetNumberParameter(entry, 3));
-  } else if (GetS(150) != 0) {
-    SetS(150, 3);
+    if (GetS(script::kSZoomState) == script::kZoomOff)
+      SetS(script::kSZoomState, script::kZoomPrepared);
+    SetS(script::kSZoomFactor, zoom);
+    SetS(script::kSZoomCentreX, core::GetNumberParameter(entry, 2));
+    SetS(script::kSZoomCentreY, core::GetNumberParameter(entry, 3));
+  } else if (GetS(script::kSZoomState) != script::kZoomOff) {
+    SetS(script::kSZoomState, script::kZoomEnding);
   }
 }
 
@@ -99,11 +102,13 @@ void PutBackCharacters() {
 
 void RestoreScene() {
   const ReplaySavedScene& s = Backlog.saved;
-  SetS(151, s.s151);
-  SetS(153, s.s153);
-  SetS(154, s.s154);
-  if (GetS(150) != 0 && s.s150 == 0) SetS(150, 3);
-  else if (GetS(150) == 0 && s.s150 != 0) SetS(150, 1);
+  SetS(script::kSZoomFactor, s.s151);
+  SetS(script::kSZoomCentreX, s.s153);
+  SetS(script::kSZoomCentreY, s.s154);
+  if (GetS(script::kSZoomState) != script::kZoomOff && s.s150 == script::kZoomOff)
+    SetS(script::kSZoomState, script::kZoomEnding);
+  else if (GetS(script::kSZoomState) == script::kZoomOff && s.s150 != script::kZoomOff)
+    SetS(script::kSZoomState, script::kZoomPrepared);
   scene::ShowBackground(scene::Scene.background.BackgroundName, kReplayEffect);
   PutBackCharacters();
   scene::ShowCharacters(kReplayEffect);
@@ -136,7 +141,7 @@ void EnterBacklogReplay() {
   SaveScene();
   scene::HideFaceForReplay();
   Backlog.BacklogPosition = 1;
-  SetS(14, 1);
+  SetS(script::kSWindowShown, 1);
   SaveZoom();
   ShowBacklogEntry(0);
 }
@@ -153,10 +158,14 @@ void ShowBacklogEntry(int restore) {
     return;
   }
   const StringList page = scene::TextPage.PageLines;
-  scene::RetypesetPage(static_cast<uint32_t>(GetS(30)), page);
+  // A line still being typed shows as far as it was typed; the typing goes on from there.
+  const bool typing = scene::Message.TypingState != scene::kTypingIdle && scene::Message.TypePos >= 1;
+  scene::RetypesetPage(static_cast<uint32_t>(GetS(script::kSTextColor)), page,
+                       typing ? static_cast<size_t>(scene::Message.TypePos) - 1 : std::string_view::npos);
   RestoreScene();
-  scene::SetSpeakerName(Backlog.saved.speaker, GetS(30));
+  scene::SetSpeakerName(Backlog.saved.speaker, GetS(script::kSTextColor));
   scene::Message.Speaker = Backlog.saved.speaker;
+  if (!Backlog.saved.speaker.empty()) scene::Message.NamePlateState = Backlog.saved.namePlate;
 }
 
 void LeaveBacklogReplay() {

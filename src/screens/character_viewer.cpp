@@ -56,7 +56,7 @@ int32_t Wrap(int32_t index, int32_t step, int32_t count) {
 void DrawLabel(int row, const AnsiString& label) {
   const int32_t image = CharViewer.labelImages[static_cast<size_t>(row)];
   platform::ClearSoftImageToColor(image, 0, 0, 0, 0);
-  const int32_t pitch = core::g.Config.Cfg[17];
+  const int32_t pitch = core::g.Config.Cfg[core::kCfgPitchX];
   const int32_t width = platform::GetSoftImageWidth(CharViewer.images[kItem]);
   const int64_t x = (static_cast<int64_t>(width) - static_cast<int64_t>(label.size()) * pitch / 2) / 2;
   scene::DrawStringToImage(label, static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)), 0, image, pitch);

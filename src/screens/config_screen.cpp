@@ -24,6 +24,7 @@
 #include "screens/screen_modes.h"
 #include "screens/save_files.h"
 #include "screens/system_dialog.h"
+#include "script/engine_variables.h"
 #include "script/game_reset.h"
 #include "script/variables.h"
 #include "sound/channels.h"
@@ -218,7 +219,7 @@ void DrawConfigSlider(int slot, int32_t value) {
 
 void DrawKnobs() {
   for (const SliderSlot& s : kSliders) DrawConfigSlider(s.slot, G(s.setting));
-  DrawChoice(kColouringSlot, 2, G(49));
+  DrawChoice(kColouringSlot, 2, G(script::kGWindowTint));
   if (Rect(kColouringSlot).kind != 0) {
     for (const SliderSlot& s : kColourSliders) DrawConfigSlider(s.slot, G(s.setting));
   }
@@ -229,16 +230,17 @@ void DrawConfigSample() {
   const core::HotRect& area = Rect(kSampleSlot);
   const int w = area.right;
   const int h = area.bottom;
-  const int text_x = script::GetS(186);
-  const int text_y = script::GetS(187);
+  const int text_x = script::GetS(script::kSTextX);
+  const int text_y = script::GetS(script::kSTextY);
   const platform::KitPoint o = platform::MouseOffset;
   if (ConfigScreen.SampleGraph != -1) {
     platform::BlitGraph(o.x + area.left, o.y + area.top, ConfigScreen.SampleGraph, 1);
   } else {
-    platform::BlitGraphRect(o.x + area.left, o.y + area.top, script::GetS(184), script::GetS(185), w,
-                            h, scene::Scene.background.graph, 0);
+    platform::BlitGraphRect(o.x + area.left, o.y + area.top, script::GetS(script::kSWindowX),
+                            script::GetS(script::kSWindowY), w, h,
+                            scene::Scene.background.graph, 0);
   }
-  platform::SetBlendMode(1, std::clamp(G(67), 0, 255));
+  platform::SetBlendMode(1, std::clamp(G(script::kGWindowOpacity), 0, 255));
   platform::BlitGraphRect(o.x + area.left, o.y + area.top, 0, 0, w, h, scene::Window.WindowGraph, 1);
   platform::SetBlendMode(1, 255);
   platform::BlitGraphRect(o.x + area.left + text_x, o.y + area.top + text_y, 0, 0, w - text_x,
@@ -265,7 +267,7 @@ bool ClickToggle(int slot) {
     Toggle(t.setting + slot - t.first);
     if (slot == 19) {
       // The music switch takes effect by starting the current track again.
-      const int32_t n = script::GetS(808);
+      const int32_t n = script::GetS(script::kSMusic);
       sound::PlayBgm(0);
       sound::PlayBgm(n);
     }
@@ -326,7 +328,8 @@ void TakeBackup() {
 void RestoreBackup() {
   const ConfigBackupState& b = ConfigScreen.ConfigBackup;
   const bool font_changed = g.FontName != b.FontName || g.FontSizeBase != b.FontSizeBase ||
-                            G(52) != b.G[52 - kFirstBackedUpG] || G(53) != b.G[53 - kFirstBackedUpG];
+                            G(script::kGBold) != b.G[script::kGBold - kFirstBackedUpG] ||
+                            G(script::kGFontAdjust) != b.G[script::kGFontAdjust - kFirstBackedUpG];
   for (int i = 0; i < kBackedUpGCount; ++i) script::SetG(kFirstBackedUpG + i, b.G[static_cast<size_t>(i)]);
   g.FontName = b.FontName;
   g.FontSizeBase = b.FontSizeBase;
@@ -340,7 +343,7 @@ void RestoreBackup() {
 // start-up's own choice stays in force otherwise.
 void StoreFontSettings() {
   core::WriteGameSettingText("FONT_NAME", g.FontName == g.DefaultFontFace ? platform::AnsiString() : g.FontName);
-  core::WriteGameSettingNumber("FONT_ADJ", std::clamp(G(53), 0, 2));
+  core::WriteGameSettingNumber("FONT_ADJ", std::clamp(G(script::kGFontAdjust), 0, 2));
 }
 
 }  // namespace
@@ -372,7 +375,9 @@ void OpenConfigScreen() {
   sound::PlaySystemSe(5);
   LoadPictures();
   RecreateConfigTextures();
-  for (int i = 0; i < 4; ++i) script::SetG(86 + i, script::GetVariable(g.Config.HotRectGroup[static_cast<size_t>(i)]));
+  for (int i = 0; i < 4; ++i)
+    script::SetG(script::kGOptionGroups + i,
+                 script::GetVariable(g.Config.HotRectGroup[static_cast<size_t>(i)]));
   TakeBackup();
   if (ArrowLayout(4) != 0) {
     for (int slot = 23; slot <= 27; ++slot) g.Config.HotRects[static_cast<size_t>(slot)].kind = 2;
@@ -391,7 +396,7 @@ void CloseConfigScreen(int cancel) {
   FreePictures();
   g.SystemScreen = core::kScreenNone;
   script::Commands.UpdateWindowMenuItems(0);
-  core::WriteGameSettingNumber("SOUND_GLOBAL", G(57));
+  core::WriteGameSettingNumber("SOUND_GLOBAL", G(script::kGSoundGlobal));
   if (cancel != 0) {
     sound::PlaySystemSe(2);
     RestoreBackup();
@@ -400,9 +405,11 @@ void CloseConfigScreen(int cancel) {
     core::WriteGameSettingNumber("CFG_SCR", g.ScreenMode);
   }
   StoreFontSettings();
-  for (int i = 0; i < 4; ++i) script::SetVariable(g.Config.HotRectGroup[static_cast<size_t>(i)], G(86 + i));
+  for (int i = 0; i < 4; ++i)
+    script::SetVariable(g.Config.HotRectGroup[static_cast<size_t>(i)],
+                        G(script::kGOptionGroups + i));
   script::Commands.SetTypingDelay(script::TypingDelayFromSettings());
-  if (g.Config.VolumeLink != 0) script::SetG(94, G(93));
+  if (g.Config.VolumeLink != 0) script::SetG(script::kGLoopSoundVolume, G(script::kGSoundVolume));
   WriteSave(0);
 }
 
@@ -460,15 +467,15 @@ void DrawConfigScreen() {
   const platform::KitPoint o = platform::MouseOffset;
   platform::SetBlendMode(1, 255);
   platform::BlitGraph(o.x, o.y, ConfigScreen.BackgroundGraph, 0);
-  if (FontChooser.FontChooserOpen != 0) {
-    DrawFontChooser();
-    return;
-  }
+  // The font chooser stands over the settings drawn whole; only the hover is theirs alone.
+  const bool chooser = FontChooser.FontChooserOpen != 0;
   DrawSelectedRegions();
-  DrawHoveredArrow();
-  if (ConfigScreen.ConfigHover != 0) DrawConfigRegionHover(ConfigScreen.ConfigHover - 1);
+  if (!chooser) DrawHoveredArrow();
+  if (!chooser && ConfigScreen.ConfigHover != 0)
+    DrawConfigRegionHover(ConfigScreen.ConfigHover - 1);
   DrawKnobs();
   if (Rect(kSampleSlot).kind != 0) DrawConfigSample();
+  if (chooser) DrawFontChooser();
 }
 
 void RecreateConfigTextures() {
@@ -484,10 +491,10 @@ void RecreateConfigTextures() {
 }
 
 void ResetConfigDefaults() {
-  if (g.FontName != g.DefaultFontFace || G(52) != 0 || G(53) != 0) {
+  if (g.FontName != g.DefaultFontFace || G(script::kGBold) != 0 || G(script::kGFontAdjust) != 0) {
     g.FontName = g.DefaultFontFace;
-    script::SetG(52, 0);
-    script::SetG(53, 0);
+    script::SetG(script::kGBold, 0);
+    script::SetG(script::kGFontAdjust, 0);
     g.FontSizeBase = Cfg(core::kCfgFontSize);
     scene::BuildGlyphCache();
   }
@@ -496,8 +503,8 @@ void ResetConfigDefaults() {
   for (const auto& p : pairs) script::SetG(p[0], Cfg(p[1]));
   for (int n : {61, 62, 64, 68}) script::SetG(n, 0);
   for (int n = 95; n <= 98; ++n) script::SetG(n, 0);
-  for (int i = 0; i < 5; ++i) script::SetG(90 + i, Cfg(204 + i));
-  script::SetG(67, Cfg(203));
+  for (int i = 0; i < 5; ++i) script::SetG(script::kGMasterVolume + i, Cfg(core::kCfgVolumes + i));
+  script::SetG(script::kGWindowOpacity, Cfg(core::kCfgWindowOpacity));
   for (int n = 70; n <= 89; ++n) script::SetG(n, 0);
   sound::ApplyVolumes();
   // The sample shows the default window colours at once.

@@ -37,6 +37,8 @@ struct DialogState {
   int32_t DialogHover = 0;      // 0 nothing, 1 yes, 2 no or OK
   int32_t NoticeFadeCount = 0;  // frames of the saved notice so far
   int32_t NameInputHandle = -1;
+  platform::AnsiString PanelText;  // the open panel's text
+  int32_t NameEntryToldWhy = 0;    // 1 once the name entry said why a character was refused
   std::array<PanelPicture, kPanelPictureCount> Pictures{};
   // Sizes of the panel (Wp × Hp) and of a button (Wb × Hb), and the positions on the game
   // screen (the drawing origin is added when drawn).

@@ -5,10 +5,13 @@
 #include <algorithm>
 
 #include "core/game_config.h"
+#include "platform/fonts.h"
 #include "platform/kit.h"
+#include "platform/text_encoding.h"
 #include "scene/glyph_cache.h"
 #include "scene/small_font.h"
 #include "scene/soft_image_ops.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace screens {
@@ -52,6 +55,20 @@ constexpr int kStripEdges[] = {54, 84, 114, 154, 200, 244, 284};
 
 int FontCount() { return g.InstalledFonts.Count(); }
 
+// The entry of the face in use: its own name, or the installed face that a name which is not
+// installed (a Windows face) is drawn with; -1 when neither is listed.
+int CurrentFontEntry() {
+  const int index = g.InstalledFonts.IndexOf(g.FontName);
+  if (index >= 0) return index;
+  const auto file = platform::ResolveFontFace(g.FontName);
+  if (!file) return -1;
+  for (const std::string& name : file->families) {
+    const int entry = g.InstalledFonts.IndexOf(platform::Utf8ToCp932(name));
+    if (entry >= 0) return entry;
+  }
+  return -1;
+}
+
 void ComputeLayout() {
   const int n = FontCount();
   FontChooser.Columns = n <= kFontsPerColumn ? 1 : std::min(n / kFontsPerColumn + 1, kMaxColumns);
@@ -66,10 +83,10 @@ int PanelHeight() { return FontChooser.Rows * kRowHeight + kStripHeight; }
 
 bool Lit(int code) {
   switch (code) {
-    case kBold: return script::GetG(52) != 0;
-    case kNormalSize: return script::GetG(53) == 0;
-    case kLargeSize: return script::GetG(53) == 1;
-    case kSmallSize: return script::GetG(53) == 2;
+    case kBold: return script::GetG(script::kGBold) != 0;
+    case kNormalSize: return script::GetG(script::kGFontAdjust) == 0;
+    case kLargeSize: return script::GetG(script::kGFontAdjust) == 1;
+    case kSmallSize: return script::GetG(script::kGFontAdjust) == 2;
     default: return false;
   }
 }
@@ -114,14 +131,16 @@ int HoverAt(int x, int y) {
 }
 
 void ChooseSize(int choice) {
-  script::SetG(53, choice);
+  script::SetG(script::kGFontAdjust, choice);
   g.FontSizeBase = FontSizeForChoice(choice);
 }
 
-// The selected face, or the current one when the selection names no entry.
+// The selected face, or the current one when the selection names no entry or the face the
+// current name is drawn with.
 void ApplyFont() {
   const int index = FontChooser.FontChooserSelection - 1;
-  if (index >= 0 && index < FontCount()) g.FontName = g.InstalledFonts.items[static_cast<size_t>(index)];
+  if (index >= 0 && index < FontCount() && index != CurrentFontEntry())
+    g.FontName = g.InstalledFonts.items[static_cast<size_t>(index)];
   scene::BuildGlyphCache();
   CloseFontChooser();
 }
@@ -132,7 +151,7 @@ void TurnPage(int step) {
 }
 
 void RestoreAndClose() {
-  script::SetG(52, FontChooser.SavedBold);
+  script::SetG(script::kGBold, FontChooser.SavedBold);
   ChooseSize(FontChooser.SavedSizeChoice);
   CloseFontChooser();
 }
@@ -147,13 +166,13 @@ int32_t FontSizeForChoice(int32_t choice) {
 }
 
 void OpenFontChooser() {
-  FontChooser.SavedBold = script::GetG(52);
-  FontChooser.SavedSizeChoice = script::GetG(53);
+  FontChooser.SavedBold = script::GetG(script::kGBold);
+  FontChooser.SavedSizeChoice = script::GetG(script::kGFontAdjust);
   ComputeLayout();
   FontChooser.FontChooserPage = 0;
   platform::FreeSoftImage(FontChooser.Image);
   FontChooser.Image = platform::NewArgbSoftImage(PanelWidth(), PanelHeight());
-  FontChooser.FontChooserSelection = g.InstalledFonts.IndexOf(g.FontName) + 1;
+  FontChooser.FontChooserSelection = CurrentFontEntry() + 1;
   FontChooser.FontChooserHover = 0;
   RenderFontChooser();
   FontChooser.FontChooserOpen = 1;
@@ -169,7 +188,8 @@ void CloseFontChooser() {
 
 void RenderFontChooser() {
   const int image = FontChooser.Image;
-  platform::ClearSoftImageToColor(image, 64, 64, 64, 244);
+  // Opaque: the settings under the panel must not show through its list.
+  platform::ClearSoftImageToColor(image, 64, 64, 64, 255);
   scene::FrameRectSoftImage(image, 0, 0, PanelWidth(), PanelHeight(), 0xFFFFFFFFu);
   DrawNames(image);
   DrawStrip(image);
@@ -192,7 +212,7 @@ void ClickFontChooser(int buttons) {
   }
   if (code <= kFontsPerPage) FontChooser.FontChooserSelection = FontChooser.FontChooserPage * kFontsPerPage + code;
   switch (code) {
-    case kBold: script::SetG(52, 1 - script::GetG(52)); break;
+    case kBold: script::SetG(script::kGBold, 1 - script::GetG(script::kGBold)); break;
     case kNormalSize: ChooseSize(0); break;
     case kLargeSize: ChooseSize(1); break;
     case kSmallSize: ChooseSize(2); break;

@@ -16,6 +16,7 @@
 #include "scene/text_images.h"
 #include "scene/transitions.h"
 #include "scene/background_layer.h"
+#include "script/engine_variables.h"
 #include "script/script_slots.h"
 #include "script/script_state.h"
 #include "script/variables.h"
@@ -364,11 +365,11 @@ bool SetInRange() { return Viewer.ViewerSet >= 0 && Viewer.ViewerSet < kViewerSe
 void StartRecollection(const ViewerEntry& e) {
   script::Commands.ClearBacklog();
   CloseViewer();
-  script::SetS(1, 2);
+  script::SetS(script::kSPlayState, script::kPlayRecollection);
   Viewer.recollection.blockDepth = script::Script.BlockDepth;
   const size_t dot = e.scene.find('.');
   const AnsiString name = e.scene.substr(0, dot);
-  script::SetS(14, 0);
+  script::SetS(script::kSWindowShown, 0);
   if (script::LoadScript(name, 1) == 0 && dot != AnsiString::npos) script::GotoLabel(e.scene.substr(dot + 1));
   scene::ShowBackground("S000", 2);
   platform::AddMenuItemByName(kMenuQuit, kMenuEndRecollection);
@@ -479,7 +480,7 @@ void DrawHighlights() {
 }
 
 void DrawMusicMarks() {
-  const int32_t playing = script::GetS(808);
+  const int32_t playing = script::GetS(script::kSMusic);
   const int32_t selected = Viewer.pictures.graphs[1];
   if (playing >= 1 && playing <= kViewerEntries) {
     int32_t t = Viewer.frames % 64;
@@ -546,10 +547,10 @@ void CloseViewer() {
   FreeSoftImage(p.digits);
   FreeSoftImage(p.plate);
   FreeSoftImage(p.plate2);
-  script::SetS(0, 2);
+  script::SetS(script::kSSaveRestriction, 2);
   script::Commands.UpdateWindowMenuItems(2);
   g.GameMode = core::kModeScript;
-  script::SetS(1, 0);
+  script::SetS(script::kSPlayState, script::kPlayTitle);
 }
 
 void RenderViewerPage() {
@@ -621,7 +622,7 @@ void UpdateViewerHover() {
     platform::ClearSoftImageToColor(v.pictures.caption, 0, 0, 0, 0);
     if (v.ViewerHover >= 1 && v.ViewerHover <= kViewerEntries) {
       const ViewerEntry& e = CurrentSet().entries[static_cast<size_t>(v.ViewerHover - 1)];
-      scene::DrawStringToImage(e.caption, 0, 0, v.pictures.caption, g.Config.Cfg[17]);
+      scene::DrawStringToImage(e.caption, 0, 0, v.pictures.caption, g.Config.Cfg[core::kCfgPitchX]);
     }
     RemakeGraph(v.pictures.captionGraph, v.pictures.caption);
   }
@@ -705,7 +706,7 @@ void DrawViewerNumber(int32_t value, int32_t digits, int32_t x, int32_t y) {
 
 void EndRecollection() {
   script::Script.Vars.V[100] = 0;
-  script::SetS(1, 0);
+  script::SetS(script::kSPlayState, script::kPlayTitle);
   scene::ShowBackground("S000", 0);
   scene::ClearCharacters(1);
   g.SkipHeld = 0;
@@ -716,7 +717,7 @@ void EndRecollection() {
   }
   OpenViewer(Viewer.ViewerPage);
   g.InputWait = core::kWaitNone;
-  script::SetS(14, 0);
+  script::SetS(script::kSWindowShown, 0);
 }
 
 void RegisterGalleryScreens() {

@@ -13,6 +13,7 @@
 #include "scene/transitions.h"
 #include "script/command_handlers.h"
 #include "script/compiled_format.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace screens {
@@ -134,7 +135,7 @@ void ShowMapSelect(const platform::AnsiString& /*text*/) {
   script::Commands.ReloadSystemGraphics(0);
   scene::StartTransition(kMapTransition);
   scene::Scene.background.BackgroundName = "S000";
-  scene::SetSVar(14, 0);
+  scene::SetSVar(script::kSWindowShown, 0);
   if (V(kVisitsVariable) > kVisitsToOpenC && V(kVisitsVariable + 1) > kVisitsToOpenC) SetV(kCOpenVariable, 1);
   FreeMapSelectPictures();
   BuildBase();

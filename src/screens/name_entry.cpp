@@ -6,6 +6,7 @@
 #include "core/game_config.h"
 #include "platform/kit.h"
 #include "screens/system_dialog.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace screens {
@@ -19,6 +20,20 @@ constexpr int kFieldEditing = 0;
 constexpr int kFieldConfirmed = 1;
 constexpr int kFieldCancelled = 2;
 
+// Said on the panel once a half-width character was refused.
+// 全角文字で入力してください
+constexpr const char* kFullWidthOnlyText =
+    "\x91\x53\x8A\x70\x95\xB6\x8E\x9A\x82\xC5"
+    "\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
+
+// The panel says why a typed character did not show, once.
+void TellWhyRefused() {
+  if (Dialog.NameEntryToldWhy != 0 || platform::GetTextInputRefusals(Dialog.NameInputHandle) <= 0)
+    return;
+  Dialog.NameEntryToldWhy = 1;
+  AddSystemDialogLine(kFullWidthOnlyText);
+}
+
 void DrawNameField() {
   const platform::KitPoint o = platform::MouseOffset;
   platform::DrawTextInput(o.x + Dialog.PanelX + 80, o.y + Dialog.PanelY + 3 * Dialog.PanelHeight / 4 - 20,
@@ -30,7 +45,9 @@ void DrawNameField() {
 
 void CreateNameField() {
   FreeNameField();
-  Dialog.NameInputHandle = platform::NewTextInput(kNameFieldBytes, 1, 0, 0, 0);
+  // A name takes full-width characters only: half-width ones are refused as they are typed
+  // (and the panel says why), so that Enter never finds a name it must throw away.
+  Dialog.NameInputHandle = platform::NewTextInput(kNameFieldBytes, 1, 0, 0, 1);
   platform::ActivateTextInput(Dialog.NameInputHandle);
 }
 
@@ -41,7 +58,10 @@ void FreeNameField() {
 
 void RunNameField() {
   switch (platform::GetTextInputState(Dialog.NameInputHandle)) {
-    case kFieldEditing: DrawNameField(); break;
+    case kFieldEditing:
+      TellWhyRefused();
+      DrawNameField();
+      break;
     case kFieldConfirmed: TakeTypedName(); break;
     case kFieldCancelled:
       g.Config.Names[0] = g.Config.DefaultNames[0];
@@ -81,7 +101,7 @@ bool TakeTypedName() {
 
 void CommitPlayerName() {
   g.Settings.NameChanged = g.Config.Names[0] != g.Config.DefaultNames[0] ? 1 : 0;
-  script::SetS(6, g.Settings.NameChanged);
+  script::SetS(script::kSPlayerNameChanged, g.Settings.NameChanged);
   core::WriteGameSettingText("NAME1", g.Config.Names[0]);
 }
 

@@ -15,6 +15,7 @@
 #include "screens/save_files.h"
 #include "screens/screen_modes.h"
 #include "screens/system_dialog.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace screens {
@@ -64,12 +65,13 @@ int32_t S(int n) { return script::GetS(n); }
 // Items (0-5 of the open popup) that the save restriction S0 and unread text disable.
 void ApplyDisableRules(int kind) {
   Popup.PopupItemEnabled.fill(1);
-  const int restriction = S(0);
+  const int restriction = S(script::kSSaveRestriction);
   if (kind == kContextMenu) {
     if (restriction >= 1) Popup.PopupItemEnabled[4] = 0;  // Ｑセーブ
-    if (restriction >= 2) Popup.PopupItemEnabled[5] = 0;  // Ｑロード
+    if (restriction >= 2 || !QuickSaveExists()) Popup.PopupItemEnabled[5] = 0;  // Ｑロード
     // Skipping needs a line read before, unless the skip setting skips unread text.
-    if (S(809) == 0 && script::GetG(65) < 2) Popup.PopupItemEnabled[1] = 0;
+    if (S(script::kSLineRead) == 0 && script::GetG(script::kGSkipMode) < 2)
+      Popup.PopupItemEnabled[1] = 0;
     return;
   }
   if (restriction >= 1) Popup.PopupItemEnabled[2] = 0;  // セーブ
@@ -152,19 +154,20 @@ void RunItem(int label) {
     case 3: scene::QuickButtonAction(3); break;  // backlog
     case 4:
       // The notice says "saved" only when a save was written.
-      if (S(1) == 1 && QuickSave()) ShowNotice(kMessageSaved, kDialogSaved);
+      if (S(script::kSPlayState) == script::kPlayGame && QuickSave())
+        ShowNotice(kMessageSaved, kDialogSaved);
       break;
     case 5: QuickLoad(); break;
     case 6: ShowNotice(kMessageExit, kDialogExit); break;
     case 7:
-      if (S(1) == 2) {
+      if (S(script::kSPlayState) == script::kPlayRecollection) {
         ShowNotice(kMessageEndRecollection, kDialogEndRecollection);
       } else {
         ShowNotice(kMessageTitle, kDialogTitle);
       }
       break;
-    case 8: OpenSaveLoadScreen(1); break;
-    case 9: OpenSaveLoadScreen(0); break;
+    case 8: OpenSaveLoadScreen(kSaveMode); break;
+    case 9: OpenSaveLoadScreen(kLoadMode); break;
     case 10: OpenConfigScreen(); break;
     case 11: SetScreenMode(core::kWindowed); break;
     default: break;
@@ -173,7 +176,7 @@ void RunItem(int label) {
 
 // The right-click action of the setting G66 when no popup is open; false when not taken.
 bool RightClickAction() {
-  switch (script::GetG(66)) {
+  switch (script::GetG(script::kGRightClick)) {
     case 0: OpenPopupMenu(kContextMenu); return true;
     case 1: scene::QuickButtonAction(2); return true;   // hide the window
     case 2: scene::QuickButtonAction(1); return true;   // skip
@@ -207,12 +210,13 @@ void OpenPopupMenu(int kind) {
   Popup.PopupKind = kind;
   ApplyDisableRules(kind);
   std::copy(std::begin(kSystemMenuLabels), std::end(kSystemMenuLabels), Popup.SystemMenuLabels.begin());
-  if (S(1) == 2) Popup.SystemMenuLabels[7] = kEndViewingLabel;
+  if (S(script::kSPlayState) == script::kPlayRecollection)
+    Popup.SystemMenuLabels[7] = kEndViewingLabel;
   const int w = g.Config.ScreenWidth;
   const int h = g.Config.ScreenHeight;
   if (kind == kContextMenu) {
     // Without a quick-save page the two quick-save items are left out.
-    Popup.Rows = g.Config.Cfg[180] != 0 ? 6 : 4;
+    Popup.Rows = g.Config.Cfg[core::kCfgQuickSavePage] != 0 ? 6 : 4;
     const int height = kRowHeight * Popup.Rows + 2;
     Popup.Image = platform::NewArgbSoftImage(kMenuWidth, height);
     // The whole menu stays on the screen, its frame's bottom row included.
@@ -266,7 +270,9 @@ bool HandleRightClickMenu(int buttons) {
     case kContextMenu: return PressOnContextMenu(buttons);
     case kTopBar: return PressOnTopBar(buttons);
     default:
-      if (S(1) == 0 || (buttons & 2) == 0 || g.SystemScreen != core::kScreenNone) return false;
+      if (S(script::kSPlayState) == script::kPlayTitle || (buttons & 2) == 0 ||
+          g.SystemScreen != core::kScreenNone)
+        return false;
       return RightClickAction();
   }
 }

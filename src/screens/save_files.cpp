@@ -25,6 +25,7 @@
 #include "screens/save_game_state.h"
 #include "screens/screens_state.h"
 #include "screens/system_dialog.h"
+#include "script/engine_variables.h"
 #include "script/script_state.h"
 
 namespace screens {
@@ -35,16 +36,19 @@ namespace {
 
 constexpr int kScreenSlots = 100;        // the save/load screen reads slots 1 to 100
 constexpr size_t kCaptionHead = 256;
-constexpr int kSPlayState = 1;
-constexpr int kSSaveRestriction = 0;
+using script::kSPlayState;
+using script::kSSaveRestriction;
 // What the player is told when a save could not be written or a slot cannot be loaded.
 constexpr const char* kSaveFailedText = "\x83\x5A\x81\x5B\x83\x75\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD";  // セーブできませんでした
+// スクリプトが変わったため / このセーブはロードできません
+constexpr const char* kScriptsChangedText = "\x83\x58\x83\x4E\x83\x8A\x83\x76\x83\x67\x82\xAA\x95\xCF\x82\xED\x82\xC1\x82\xBD\x82\xBD\x82\xDF\n\x82\xB1\x82\xCC\x83\x5A\x81\x5B\x83\x75\x82\xCD\x83\x8D\x81\x5B\x83\x68\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
+constexpr const char* kNoQuickSaveText = "\x83\x4E\x83\x43\x83\x62\x83\x4E\x83\x5A\x81\x5B\x83\x75\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";  // クイックセーブがありません
 constexpr const char* kLoadRefusedText = "\x83\x8D\x81\x5B\x83\x68\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD";  // ロードできませんでした
 
 SaveSlots& Slots() { return State.saves; }
 int32_t Cfg(int n) { return core::g.Config.Cfg[static_cast<size_t>(n)]; }
-int32_t ThumbnailWidth() { return Cfg(125); }
-int32_t ThumbnailHeight() { return Cfg(126); }
+int32_t ThumbnailWidth() { return Cfg(core::kCfgThumbnailWidth); }
+int32_t ThumbnailHeight() { return Cfg(core::kCfgThumbnailHeight); }
 
 bool ValidSlot(int slot) {
   ComputeSlotLayout();
@@ -74,7 +78,7 @@ void MarkSlot(int slot, const AnsiString& caption, bool exists) {
 
 bool OnRotationPage(int slot) {
   const int32_t page = (slot - 1) / Slots().SlotsPerPage;
-  return page == Cfg(180) - 1 || page == Cfg(179) - 1;
+  return page == Cfg(core::kCfgQuickSavePage) - 1 || page == Cfg(core::kCfgAutoSavePage) - 1;
 }
 
 void RecordLatest(int slot) {
@@ -98,9 +102,10 @@ bool KeepGlobalAside(const std::string& path, const char* why) {
     error = errno;
   }
   const std::string cause = error == EEXIST ? "every name for it is taken" : ErrorCause(error);
-  ReportSaveFile(path, std::string(why) + (kept ? "; kept as " + aside
-                                                : "; cannot keep it aside (" + cause +
-                                                      "); it is left as it is and not rewritten this run"));
+  ReportSaveFile(
+      path, std::string(why) + (kept ? "; kept as " + aside
+                                     : "; cannot keep it aside (" + cause +
+                                           "); it is left as it is and not rewritten this run"));
   Slots().GlobalSaveHeld = !kept;
   return kept;
 }
@@ -121,7 +126,9 @@ bool WriteGlobalSave() {
   if (Slots().GlobalSaveHeld) {
     // What is not a regular file was reported once, at start-up.
     if (platform::EntryAt(SaveFilePath(0)) != platform::EntryKind::kOther)
-      ReportSaveFile(SaveFilePath(0), "cannot write the save: it was unusable at start-up and could not be kept aside, so it is left as it was");
+      ReportSaveFile(SaveFilePath(0),
+                     "cannot write the save: it was unusable at start-up and could not be kept "
+                     "aside, so it is left as it was");
     return false;
   }
   const std::vector<uint8_t> old = SoundGlobalFile();
@@ -141,8 +148,8 @@ void ApplyGlobalDefaults() {
   b.E.fill(0);
   b.G.fill(0);
   auto& cfg = core::g.Config.Cfg;
-  if (cfg[220] == 0) cfg[220] = 127;
-  if (cfg[221] == 0) cfg[221] = 100;
+  if (cfg[core::kCfgAutoSpeed] == 0) cfg[core::kCfgAutoSpeed] = 127;
+  if (cfg[core::kCfgTextSpeed] == 0) cfg[core::kCfgTextSpeed] = 100;
   constexpr int kDefaults[][2] = {{66, 210}, {63, 211}, {54, 212}, {55, 213}, {56, 214},
                                   {57, 215}, {67, 203}, {48, 217}, {47, 218}, {46, 219},
                                   {69, 220}, {58, 221}, {65, 222}};
@@ -153,7 +160,8 @@ void ApplyGlobalDefaults() {
 void ReadLatestSave() {
   ComputeSlotLayout();
   Slots().LatestSlot = core::ReadGameSettingNumber("LATEST_SAVE", 0, 0, Slots().TotalSlots);
-  Slots().ScreenPage = core::ReadGameSettingNumber("LATEST_SAVE_PAGE", 0, 0, Cfg(178));
+  Slots().ScreenPage =
+      core::ReadGameSettingNumber("LATEST_SAVE_PAGE", 0, 0, Cfg(core::kCfgSavePages));
 }
 
 void LoadGlobalSave() {
@@ -229,32 +237,34 @@ bool RotateInto(int32_t first, bool offering_choice) {
     return false;
   }
   MarkSlot(first, caption, true);
-  for (int k = first + 1; k <= RotationLast(first); ++k) MarkSlot(k, ReadSlotCaption(k), SlotFileExists(k));
+  for (int k = first + 1; k <= RotationLast(first); ++k)
+    MarkSlot(k, ReadSlotCaption(k), SlotFileExists(k));
   return true;
 }
 
 // A rotation the game asked for; the player is told when its files could not be written.
 bool SaveIntoRotation(int32_t page, bool offering_choice) {
   const int32_t first = FirstSlotOfPage(page);
-  if (first == 0 || script::GetS(kSPlayState) != 1) return false;
+  if (first == 0 || script::GetS(kSPlayState) != script::kPlayGame) return false;
   if (RotateInto(first, offering_choice)) return true;
   TellPlayer(kSaveFailedText);
   return false;
 }
 
-bool SaveIsAllowed() { return script::GetS(kSPlayState) == 1; }
+bool SaveIsAllowed() { return script::GetS(kSPlayState) == script::kPlayGame; }
 
 }  // namespace
 
 void ComputeSlotLayout() {
   auto& cfg = core::g.Config.Cfg;
-  if (cfg[178] == 0) cfg[178] = 10;
-  const int64_t per_page = int64_t{cfg[176]} * cfg[177];
-  const int64_t total = per_page * cfg[178];
+  if (cfg[core::kCfgSavePages] == 0) cfg[core::kCfgSavePages] = 10;
+  const int64_t per_page = int64_t{cfg[core::kCfgSaveColumns]} * cfg[core::kCfgSaveRows];
+  const int64_t total = per_page * cfg[core::kCfgSavePages];
   // A layout that names no slot, or more than the screen's cache can hold, has one slot a page.
-  const bool usable = per_page > 0 && cfg[178] > 0 && total <= kSlotCacheSize;
+  const bool usable = per_page > 0 && cfg[core::kCfgSavePages] > 0 && total <= kSlotCacheSize;
   Slots().SlotsPerPage = usable ? static_cast<int32_t>(per_page) : 1;
-  Slots().TotalSlots = usable ? static_cast<int32_t>(total) : std::max(1, std::min(cfg[178], kSlotCacheSize));
+  Slots().TotalSlots = usable ? static_cast<int32_t>(total)
+                              : std::max(1, std::min(cfg[core::kCfgSavePages], kSlotCacheSize));
 }
 
 std::string SaveFilePath(int slot) {
@@ -267,7 +277,7 @@ bool SlotFileExists(int slot) { return RegularFileAt(SaveFilePath(slot)); }
 
 int32_t FirstSlotOfPage(int32_t page) {
   ComputeSlotLayout();
-  if (page < 1 || page > Cfg(178)) return 0;
+  if (page < 1 || page > Cfg(core::kCfgSavePages)) return 0;
   return (page - 1) * Slots().SlotsPerPage + 1;
 }
 
@@ -298,6 +308,13 @@ bool LoadSave(int slot) {
   SlotSave save;
   switch (CheckSlotFile(path, file, save)) {
     case SlotFileCheck::kLoadable:
+      if (const AnsiString changed = ScriptChangedUnderSave(save); !changed.empty()) {
+        ReportSaveFile(
+            path, "script " + changed +
+                      " changed since this save (rebuilt?): it cannot resume there; left as it is");
+        TellPlayer(kScriptsChangedText);
+        return false;
+      }
       RestoreGame(save);
       return true;
     case SlotFileCheck::kMissing:
@@ -318,16 +335,29 @@ bool LoadSave(int slot) {
 }
 
 bool AutoSave() {
-  if (script::GetS(kSSaveRestriction) > 0 || Cfg(179) == 0) return false;
+  if (script::GetS(kSSaveRestriction) > 0 || Cfg(core::kCfgAutoSavePage) == 0) return false;
   // Only a choice or click map being offered saves automatically.
-  return SaveIntoRotation(Cfg(179), true);
+  return SaveIntoRotation(Cfg(core::kCfgAutoSavePage), true);
 }
 
-bool QuickSave() { return Cfg(180) != 0 && SaveIntoRotation(Cfg(180), false); }
+bool QuickSave() {
+  return Cfg(core::kCfgQuickSavePage) != 0 && SaveIntoRotation(Cfg(core::kCfgQuickSavePage), false);
+}
+
+bool QuickSaveExists() {
+  const int32_t first = FirstSlotOfPage(Cfg(core::kCfgQuickSavePage));
+  return first != 0 && SlotFileExists(first);
+}
 
 void QuickLoad() {
-  const int32_t first = FirstSlotOfPage(Cfg(180));
-  if (first != 0) LoadSave(first);
+  const int32_t first = FirstSlotOfPage(Cfg(core::kCfgQuickSavePage));
+  if (first == 0) return;
+  // With nothing to load the game stays as it is (a load of a missing slot would clear it).
+  if (!QuickSaveExists()) {
+    ShowSystemDialog(kNoQuickSaveText, kDialogSaved);
+    return;
+  }
+  LoadSave(first);
 }
 
 AnsiString ReadSlotCaption(int slot) {
@@ -374,8 +404,10 @@ bool DeleteSlot(int slot) {
 
 bool CopySlot(int from, int to) {
   if (!ValidSlot(from) || !ValidSlot(to) || from == to) return false;
-  const auto bytes = ReadSaveFile(SaveFilePath(from), SlotFileSize(ThumbnailWidth(), ThumbnailHeight()) + 1);
-  if (!bytes) ReportSaveFile(SaveFilePath(from), "cannot read the save to copy it; nothing is copied");
+  const auto bytes =
+      ReadSaveFile(SaveFilePath(from), SlotFileSize(ThumbnailWidth(), ThumbnailHeight()) + 1);
+  if (!bytes)
+    ReportSaveFile(SaveFilePath(from), "cannot read the save to copy it; nothing is copied");
   if (!bytes || !WriteSaveFile(SaveFilePath(to), *bytes)) {
     TellPlayer(kSaveFailedText);
     return false;
@@ -387,7 +419,8 @@ bool CopySlot(int from, int to) {
 bool MoveSlot(int from, int to) {
   if (!ValidSlot(from) || !ValidSlot(to) || from == to || !SlotFileExists(from)) return false;
   if (platform::EntryAt(SaveFilePath(to)) == platform::EntryKind::kOther) {
-    ReportSaveFile(SaveFilePath(to), "cannot move the save here: not a regular file (left as it is)");
+    ReportSaveFile(SaveFilePath(to),
+                   "cannot move the save here: not a regular file (left as it is)");
     TellPlayer(kSaveFailedText);
     return false;
   }
@@ -439,7 +472,7 @@ void CommandLoad(uint8_t n) {
   if (n != 0) {
     LoadSave(n);
   } else {
-    OpenSaveLoadScreen(0);
+    OpenSaveLoadScreen(kLoadMode);
   }
 }
 

@@ -29,8 +29,11 @@ bool LoadSave(int slot);
 // The automatic save is made by a choice or click map as it is offered.
 bool AutoSave();
 bool QuickSave();
-// Loads the newest quick save; nothing without a quick-save page.
+// Loads the newest quick save; nothing without a quick-save page, and with no quick save on it
+// the game stays as it is and a short notice says so.
 void QuickLoad();
+// Whether the quick-save page holds a save to load.
+bool QuickSaveExists();
 
 // For the save/load screen. The caption of a slot (empty when there is none), read from the
 // start of its file only.

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "core/game_config.h"
-#include "platform/exact_remove.h"
 #include "platform/file_system.h"
 #include "screens/save_files.h"
 #include "screens/save_game_state.h"
@@ -73,7 +72,7 @@ std::optional<std::vector<uint8_t>> ReadSaveFile(const std::string& path, size_t
 }
 
 SlotFileCheck CheckSlotFile(const std::string& path, std::vector<uint8_t>& bytes, SlotSave& save) {
-  const int32_t w = Cfg(125), h = Cfg(126);
+  const int32_t w = Cfg(core::kCfgThumbnailWidth), h = Cfg(core::kCfgThumbnailHeight);
   // One byte more than a slot file shows a longer one, which is refused.
   std::optional<std::vector<uint8_t>> file = ReadSaveFile(path, SlotFileSize(w, h) + 1);
   if (!file)
@@ -123,7 +122,7 @@ bool RunMoves(const std::vector<SaveMove>& plan, bool* restored) {
 int RotationLast(int first) { return first + std::min(kRotationSlots, Slots().SlotsPerPage) - 1; }
 
 bool IsRotationStart(int slot) {
-  return slot != 0 && (slot == FirstSlotOfPage(Cfg(179)) || slot == FirstSlotOfPage(Cfg(180)));
+  return slot != 0 && (slot == FirstSlotOfPage(Cfg(core::kCfgAutoSavePage)) || slot == FirstSlotOfPage(Cfg(core::kCfgQuickSavePage)));
 }
 
 std::string StagedPath(int first) { return SaveFilePath(first) + kStagedSuffix; }

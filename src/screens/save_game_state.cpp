@@ -22,6 +22,7 @@
 #include "screens/gallery_viewer.h"
 #include "screens/title_hooks.h"
 #include "script/command_handlers.h"
+#include "script/engine_variables.h"
 #include "script/script_slots.h"
 #include "script/script_state.h"
 #include "sound/channels.h"
@@ -32,11 +33,12 @@ using script::Script;
 
 namespace {
 
-constexpr int kSCallDepth = 800, kSBlockDepth = 801, kSResume = 802, kSWindowType = 803;
+using script::kSCallDepth, script::kSBlockDepth, script::kSResumePosition, script::kSWindowType;
 constexpr int kSNamePlate = 804, kSGameMode = 805, kSInputWait = 806, kSShownCount = 807;
-constexpr int kSBgm = 808, kSLineRead = 809, kSReturnPcs = 820, kSBlockDepths = 830;
+using script::kSMusic, script::kSLineRead;
+constexpr int kSReturnPcs = 820, kSBlockDepths = 830;
 constexpr int kSChoiceEnds = 840, kSSourceLine = 850, kSTextColumn = 196, kSTextLine = 197;
-constexpr int kSPlayerNameFlag = 6;
+using script::kSPlayerNameChanged;
 constexpr int kLoadTransition = 15;
 
 int32_t& S(int n) { return Script.Vars.S[static_cast<size_t>(n)]; }
@@ -121,13 +123,13 @@ bool SampleNamedPicture(const AnsiString& name, int32_t width, int32_t height,
 // The zoomed view around the zoom centre; false when the zoom is off or has no size.
 bool SampleZoomView(int32_t width, int32_t height, std::vector<uint8_t>& out) {
   const int picture = scene::Scene.zoom.picture;
-  const int64_t z = S(151) / 256;
-  if (S(150) == 0 || picture == -1 || z <= 0) return false;
+  const int64_t z = S(script::kSZoomFactor) / 256;
+  if (S(script::kSZoomState) == script::kZoomOff || picture == -1 || z <= 0) return false;
   Sampling s;
-  s.step_x = int64_t{S(155)} * 8000 / width / z;
-  s.step_y = int64_t{S(156)} * 8000 / height / z;
-  s.x0 = S(153) / 256 - int64_t{S(155)} * 250 / z;
-  s.y0 = S(154) / 256 - int64_t{S(156)} * 250 / z;
+  s.step_x = int64_t{S(script::kSZoomPictureWidth)} * 8000 / width / z;
+  s.step_y = int64_t{S(script::kSZoomPictureHeight)} * 8000 / height / z;
+  s.x0 = S(script::kSZoomCentreX) / 256 - int64_t{S(script::kSZoomPictureWidth)} * 250 / z;
+  s.y0 = S(script::kSZoomCentreY) / 256 - int64_t{S(script::kSZoomPictureHeight)} * 250 / z;
   s.unit = 16;
   SampleImage(picture, s, width, height, out);
   return true;
@@ -157,7 +159,7 @@ void RestoreBacklog(const std::vector<BacklogEntry>& entries) {
 // Banks of the slot, but never the global bytes or the player-name flag.
 void RestoreBanks(const script::VariableBanks& from) {
   script::VariableBanks& to = Script.Vars;
-  const int32_t name_flag = to.S[kSPlayerNameFlag];
+  const int32_t name_flag = to.S[kSPlayerNameChanged];
   to.V = from.V;
   std::copy_n(from.B.begin(), script::kBKeptFrom, to.B.begin());
   to.F = from.F;
@@ -165,7 +167,7 @@ void RestoreBanks(const script::VariableBanks& from) {
   to.R = from.R;
   to.L = from.L;
   to.S = from.S;
-  to.S[kSPlayerNameFlag] = name_flag;
+  to.S[kSPlayerNameChanged] = name_flag;
 }
 
 void RestoreStrings(const SlotText& t) {
@@ -198,7 +200,8 @@ void RestoreFace(const AnsiString& name) {
   scene::Scene.face.shown = 0;
   scene::Scene.face.FaceTextShift = 0;
   // Without a face the line is as long as the window allows.
-  if (core::g.Config.FaceLayout[4] != 0 && CfgValue(17) != 0) S(190) = CfgValue(25) / CfgValue(17) - 1;
+  if (core::g.Config.FaceLayout[4] != 0 && CfgValue(17) != 0)
+    S(script::kSColumns) = CfgValue(25) / CfgValue(17) - 1;
 }
 
 void RestoreRuleMask() {
@@ -230,7 +233,7 @@ void RestoreScriptPosition(const AnsiString& script) {
   script::LoadScriptIntoSlot(script, 0);
   Script.CallDepth = S(kSCallDepth);
   Script.BlockDepth = S(kSBlockDepth);
-  script::ResumeAt(S(kSResume), S(kSSourceLine));
+  script::ResumeAt(S(kSResumePosition), S(kSSourceLine));
 }
 
 // The saved block depths are entries 1 to 10 (a call at depth d keeps its caller's blocks in
@@ -248,14 +251,17 @@ void RestoreArrays() {
 }
 
 void RestorePage() {
-  const bool read = S(kSLineRead) != 0 && Script.Vars.G[54] != 0;
+  const bool read = S(kSLineRead) != 0 && Script.Vars.G[script::kGReadLineColor] != 0;
   scene::RetypesetPage(static_cast<uint32_t>(S(read ? 31 : 30)), scene::TextPage.PageLines);
-  if (!scene::Message.Speaker.empty()) scene::SetSpeakerName(scene::Message.Speaker, S(30));
+  const AnsiString& speaker = scene::Message.Speaker;
+  if (!speaker.empty()) scene::SetSpeakerName(speaker, S(script::kSTextColor));
+  // A speaker line without a name hides the plate but keeps the name: the plate comes back as
+  // it was shown.
+  scene::Message.NamePlateState = speaker.empty() ? scene::kPlateNone : S(kSNamePlate);
 }
 
 void RestorePlayState(const SlotText& t) {
   core::CoreState& g = core::g;
-  scene::Message.NamePlateState = S(kSNamePlate);
   g.InputWait = core::kWaitNone;
   g.GameMode = core::kModeScript;
   scene::SetShownCharacterCount(S(kSShownCount));
@@ -264,7 +270,7 @@ void RestorePlayState(const SlotText& t) {
   RestoreArrays();
   TitleRestoreHook();
   sound::PlayBgm(0);
-  sound::PlayBgm(S(kSBgm));
+  sound::PlayBgm(S(kSMusic));
   RestorePage();
   if (!t.strings[kTextLoopSe].empty()) {
     sound::PlayLoopSe(t.strings[kTextLoopSe], 0);
@@ -287,7 +293,7 @@ constexpr int32_t kMaxWindowType = 255;
 // small enough that their products in the text layout fit.
 constexpr int32_t kMaxSourceLine = 0xFFFF;
 constexpr int32_t kMaxTextPlace = 0x7FFF;
-constexpr int kSPitchX = 192, kSPitchY = 193;
+using script::kSPitchX, script::kSPitchY;
 
 }  // namespace
 
@@ -375,7 +381,24 @@ bool SlotSaveResumable(const SlotSave& save) {
   resources::CompiledScriptImage image;
   const AnsiString name = platform::UpperCase(save.text.strings[kTextScript]);
   if (name.empty() || resources::LoadScriptFromArchive(name, 1, image) != 0) return false;
-  return InRange(S(b, kSResume), 0, static_cast<int32_t>(image.code.size()) - 1);
+  return InRange(S(b, kSResumePosition), 0, static_cast<int32_t>(image.code.size()) - 1);
+}
+
+AnsiString ScriptChangedUnderSave(const SlotSave& save) {
+  const auto& text = save.text.strings;
+  const int32_t depth = S(*save.banks, kSCallDepth);
+  // The place of the save in the current script, then each caller's return address.
+  for (int i = depth; i >= 0; --i) {
+    const bool current = i == depth;
+    const AnsiString name = platform::UpperCase(
+        current ? text[kTextScript] : text[static_cast<size_t>(kTextCallers + i)]);
+    const int32_t pc = S(*save.banks, current ? kSResumePosition : kSReturnPcs + i);
+    resources::CompiledScriptImage image;
+    if (resources::LoadScriptFromArchive(name, 1, image) != 0 ||
+        !script::IsRecordStart(image.code, pc))
+      return name;
+  }
+  return {};
 }
 
 void RestoreGame(const SlotSave& save) {

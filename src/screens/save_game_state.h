@@ -20,6 +20,10 @@ void FillEngineState(bool offering_choice);
 std::vector<uint8_t> BuildThumbnail(int32_t width, int32_t height);
 // Whether a parsed slot can be resumed: engine-state ranges and the script it names.
 bool SlotSaveResumable(const SlotSave& save);
+// The first script of a resumable save (its own, then its callers') that no longer starts a
+// record where the save resumes in it, or is gone: the scripts were rebuilt since the save.
+// Empty when every place still fits.
+AnsiString ScriptChangedUnderSave(const SlotSave& save);
 // Tears the running game down and puts the saved one in its place.
 void RestoreGame(const SlotSave& save);
 

@@ -111,7 +111,7 @@ void RecoverSaveFolder() {
       staged.emplace_back(path, slot);
     }
   }
-  for (const int page : {Cfg(179), Cfg(180)}) {
+  for (const int page : {Cfg(core::kCfgAutoSavePage), Cfg(core::kCfgQuickSavePage)}) {
     const int32_t first = FirstSlotOfPage(page);
     if (first != 0) FinishCutRotation(first);
   }

@@ -23,6 +23,7 @@
 #include "screens/system_dialog.h"
 #include "screens/window_menu.h"
 #include "script/command_handlers.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 #include "sound/channels.h"
 
@@ -59,7 +60,7 @@ constexpr const char* kLatestMark = "sys_sv_latest";
 SaveLoadScreenState& S() { return SaveScreen; }
 SaveSlots& Slots() { return State.saves; }
 int32_t Cfg(int n) { return g.Config.Cfg[static_cast<size_t>(n)]; }
-bool SaveMode() { return S().SaveLoadMode == 1; }
+bool SaveMode() { return S().SaveLoadMode == kSaveMode; }
 
 struct Point {
   int32_t x = 0, y = 0;
@@ -73,7 +74,8 @@ bool InsideRect(int first) { return Inside(Cfg(first), Cfg(first + 1), Cfg(first
 
 // Columns and rows never divide by zero, whatever the description holds.
 Point PanelPosition(int32_t i) {
-  const int32_t columns = std::max(Cfg(176), 1), rows = std::max(Cfg(177), 1);
+  const int32_t columns = std::max(Cfg(core::kCfgSaveColumns), 1),
+                rows = std::max(Cfg(core::kCfgSaveRows), 1);
   const int32_t c = Cfg(173) == 0 ? i % columns : i / rows;
   const int32_t r = Cfg(173) == 0 ? i / columns : i % rows;
   return {Cfg(113) + c * Cfg(115), Cfg(114) + r * Cfg(116)};
@@ -94,7 +96,8 @@ AnsiString CaptionOf(int32_t n) {
 
 // The quick-save and auto-save pages (counted from 1 in the description; 0 none).
 bool RotationPage(int32_t page) {
-  return (Cfg(179) != 0 && page == Cfg(179) - 1) || (Cfg(180) != 0 && page == Cfg(180) - 1);
+  return (Cfg(core::kCfgAutoSavePage) != 0 && page == Cfg(core::kCfgAutoSavePage) - 1) ||
+         (Cfg(core::kCfgQuickSavePage) != 0 && page == Cfg(core::kCfgQuickSavePage) - 1);
 }
 
 // Pages and panels the screen can show: at most 20 tabs, and only slots it scans.
@@ -136,7 +139,14 @@ int OverScene(const char* name, int snapshot) {
 
 const ModePictures& PicturesOfMode() { return SaveMode() ? kSavePictures : kLoadPictures; }
 
-// Background, selected look (over the scene at opening, alone on a mode switch) and hover look.
+int LoadFrame(const char* name, const char* fallback) {
+  return resources::ImageExists(name) ? resources::LoadImage(name) : resources::LoadImage(fallback);
+}
+
+// The pictures of the mode shown: background, selected look (over the scene at opening, alone
+// on a mode switch), hover look and the slot frames, which show how an empty slot reads.
+constexpr SaveScreenPictureIndex kModeLooks[] = {kSaveBackground, kSaveSelectedLook, kSaveHoverLook,
+                                                 kSaveSlotFrame, kSaveSlotFrameHover};
 void LoadModeLooks(bool over_scene) {
   const ModePictures& names = PicturesOfMode();
   const int snapshot = over_scene ? scene::CaptureSceneSnapshot() : -1;
@@ -144,10 +154,8 @@ void LoadModeLooks(bool over_scene) {
   ReplacePicture(kSaveBackground, look(names.background));
   ReplacePicture(kSaveSelectedLook, look(names.selected));
   ReplacePicture(kSaveHoverLook, resources::LoadImage(names.hover));
-}
-
-int LoadFrame(const char* name, const char* fallback) {
-  return resources::ImageExists(name) ? resources::LoadImage(name) : resources::LoadImage(fallback);
+  ReplacePicture(kSaveSlotFrame, LoadFrame(names.frame, kSavePictures.frame));
+  ReplacePicture(kSaveSlotFrameHover, LoadFrame(names.frame_hover, kSavePictures.frame_hover));
 }
 
 // A side from the description within 1 and the screen's, so that no size it holds can ask for
@@ -156,14 +164,16 @@ int32_t PanelSide(int32_t value, int32_t screen) { return std::clamp(value, 1, s
 
 void LoadPictures() {
   LoadModeLooks(true);
-  ReplacePicture(kSaveSlotFrame, LoadFrame(PicturesOfMode().frame, kSavePictures.frame));
-  ReplacePicture(kSaveSlotFrameHover, LoadFrame(PicturesOfMode().frame_hover, kSavePictures.frame_hover));
   // A thumbnail size no slot file can hold gives a one-pixel preview that stays clear.
-  const bool usable = SlotFileSize(Cfg(125), Cfg(126)) != 0;
-  ReplacePicture(kSavePreview, platform::NewArgbSoftImage(usable ? Cfg(125) : 1, usable ? Cfg(126) : 1));
+  const bool usable =
+      SlotFileSize(Cfg(core::kCfgThumbnailWidth), Cfg(core::kCfgThumbnailHeight)) != 0;
+  ReplacePicture(kSavePreview,
+                 platform::NewArgbSoftImage(usable ? Cfg(core::kCfgThumbnailWidth) : 1,
+                                            usable ? Cfg(core::kCfgThumbnailHeight) : 1));
   platform::ClearSoftImageToColor(S().Pictures[kSavePreview].soft, 0, 0, 0, 0);
   ReplacePicture(kSaveLatestMark, resources::ImageExists(kLatestMark) ? resources::LoadImage(kLatestMark) : -1);
-  const int32_t w = PanelSide(Cfg(111), g.Config.ScreenWidth), h = PanelSide(Cfg(112), g.Config.ScreenHeight);
+  const int32_t w = PanelSide(Cfg(core::kCfgSavePanelWidth), g.Config.ScreenWidth),
+                h = PanelSide(Cfg(core::kCfgSavePanelHeight), g.Config.ScreenHeight);
   S().Panels.assign(static_cast<size_t>(S().PanelCount), PanelPicture{});
   for (PanelPicture& panel : S().Panels) {
     panel.soft = platform::NewArgbSoftImage(w, h);
@@ -199,7 +209,7 @@ int ButtonRect(int32_t code) {
 void DrawPanelText(std::string_view text, Point at, int32_t image, int32_t size, uint32_t colour) {
   if (text.empty()) return;
   if (size == 0) {
-    scene::DrawSmallString(text, at.x, at.y, image, colour, Cfg(111) - at.x);
+    scene::DrawSmallString(text, at.x, at.y, image, colour, Cfg(core::kCfgSavePanelWidth) - at.x);
   } else {
     scene::DrawOutlinedString(text, at.x, at.y, image, colour, size, size * 13 / 10);
   }
@@ -283,7 +293,7 @@ void SwitchMode(int32_t mode) {
   S().SaveLoadMode = mode;
   S().CopySource = 0;
   LoadModeLooks(false);
-  for (auto index : {kSaveBackground, kSaveSelectedLook, kSaveHoverLook}) RemakeGraph(S().Pictures[index]);
+  for (auto index : kModeLooks) RemakeGraph(S().Pictures[index]);
   LoadSavePage(S().SavePage);
 }
 
@@ -343,15 +353,17 @@ void ClickButton(int32_t hover) {
     case kHoverClose: CloseSaveLoadScreen(); break;
     case kHoverPreviousPage: StepPage(-1); break;
     case kHoverNextPage: StepPage(1); break;
-    case kHoverSaveMode: SwitchMode(1); break;
-    case kHoverLoadMode: SwitchMode(0); break;
+    case kHoverSaveMode: SwitchMode(kSaveMode); break;
+    case kHoverLoadMode: SwitchMode(kLoadMode); break;
     default: break;
   }
 }
 
 bool PanelTaken(int32_t i) {
   const Point at = PanelPosition(i);
-  if (!Inside(at.x, at.y, at.x + Cfg(111), at.y + Cfg(112))) return false;
+  if (!Inside(at.x, at.y, at.x + Cfg(core::kCfgSavePanelWidth),
+              at.y + Cfg(core::kCfgSavePanelHeight)))
+    return false;
   const int32_t n = SlotOfPanel(i);
   LoadSlotThumbnail(n);
   return SaveMode() || SlotShown(n) || S().SaveSubMode >= kSubCopyTarget;
@@ -385,7 +397,7 @@ bool ButtonShown(int32_t code) {
     case kHoverNextPage: return Cfg(146) > 0;
     case kHoverCopy: return Cfg(138) > 0;
     case kHoverMove: return Cfg(142) > 0;
-    case kHoverSaveMode: return Cfg(154) > 0 && script::GetS(0) == 0;
+    case kHoverSaveMode: return Cfg(154) > 0 && script::GetS(script::kSSaveRestriction) == 0;
     case kHoverLoadMode: return Cfg(158) > 0;
     default: return true;
   }
@@ -436,7 +448,9 @@ std::vector<AnsiString> SplitSlotTitle(std::string_view caption, int32_t wrap) {
 }
 
 void OpenSaveLoadScreen(int is_save) {
-  if (g.SystemScreen != core::kScreenNone || (is_save == 1 && script::GetS(0) != 0)) return;
+  if (g.SystemScreen != core::kScreenNone ||
+      (is_save == 1 && script::GetS(script::kSSaveRestriction) != 0))
+    return;
   sound::PlaySystemSe(kSeOpen);
   ComputeScreenLayout();
   Slots().LatestSlot = core::ReadGameSettingNumber("LATEST_SAVE", 0, 0, kScreenSlots);
@@ -450,7 +464,7 @@ void OpenSaveLoadScreen(int is_save) {
   scene::FlushMessageText();
   g.SkipHeld = 0;
   UpdateWindowMenuItems(3);
-  S().SaveLoadMode = is_save == 1 ? 1 : 0;
+  S().SaveLoadMode = is_save == 1 ? kSaveMode : kLoadMode;
   LoadPictures();
   RefreshSlotCache();
   if (!SlotShown(Slots().LatestSlot)) Slots().LatestSlot = 0;

@@ -48,8 +48,12 @@ enum SaveScreenPictureIndex {
 
 constexpr int kMaxSavePages = 20;  // the tab codes
 
+// Values of SaveLoadMode.
+constexpr int32_t kLoadMode = 0;
+constexpr int32_t kSaveMode = 1;
+
 struct SaveLoadScreenState {
-  int32_t SaveLoadMode = 0;     // 1 save, 0 load
+  int32_t SaveLoadMode = kLoadMode;  // kSaveMode or kLoadMode
   int32_t SavePage = 0;
   int32_t SavePageMemory = 0;
   int32_t LoadPageMemory = 0;

@@ -13,6 +13,7 @@
 #include "platform/web_browser.h"
 #include "screens/window_menu.h"
 #include "script/command_handlers.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace screens {
@@ -250,7 +251,7 @@ void ReadRefreshRate() {
   const int rate = platform::GetDisplayRefreshRate();
   // Several durations are divided by the rate: a display that reports none counts as 60.
   g.RefreshRate = rate > 0 ? std::min(rate, 1000) : 60;
-  script::SetS(16, g.RefreshRate);
+  script::SetS(script::kSRefreshRate, g.RefreshRate);
 }
 
 void RegisterScreenModeCommands(script::CommandTable& table) {

@@ -12,6 +12,7 @@
 #include "scene/text_images.h"
 #include "screens/graph_handles.h"
 #include "screens/graphics_restore.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 #include "sound/channels.h"
 
@@ -80,7 +81,7 @@ int32_t SubStepCount() {
 
 // A display that reports no rate would divide by zero: it counts as 60 Hz.
 int32_t StepPerSubStep() {
-  const int32_t rate = script::GetS(16);
+  const int32_t rate = script::GetS(script::kSRefreshRate);
   return 10000 / (rate > 0 ? rate : kDefaultRefreshRate);
 }
 
@@ -97,7 +98,7 @@ void FinishStaffRoll() {
   script::Commands.ReloadSystemGraphics(0);
   RestoreGraphics(0);
   g.GameMode = core::kModeScript;
-  script::SetS(17, 0);
+  script::SetS(script::kSMusicOnce, 0);
   Roll.ending = 0;
   g.InputWait = core::kWaitNone;
 }
@@ -133,7 +134,7 @@ void StartStaffRoll(int32_t x, int32_t speed, int32_t line_height) {
     picture.image = -1;
   }
   g.GameMode = core::kModeCredits;
-  script::SetS(17, 1);
+  script::SetS(script::kSMusicOnce, 1);
   Roll.fast = 0;
   Roll.ending = 0;
   Roll.hold = 0;
@@ -146,11 +147,11 @@ void AddStaffRollLine(const platform::AnsiString& text) {
   StaffRollSlot& slot = Roll.slots[static_cast<size_t>(Roll.lastSlot)];
   EmptySlot(slot);
   if (text.empty()) return;
-  const int64_t width = static_cast<int64_t>(text.size()) * Cfg(17) / 2 + 20;
+  const int64_t width = static_cast<int64_t>(text.size()) * Cfg(core::kCfgPitchX) / 2 + 20;
   slot.image = platform::NewArgbSoftImage(static_cast<int>(std::clamp<int64_t>(width, 1, INT32_MAX)),
                                           Roll.lineHeight);
   if (slot.image == -1) return;
-  scene::DrawStringToImage(text, 0, 0, slot.image, Cfg(17) - 2);
+  scene::DrawStringToImage(text, 0, 0, slot.image, Cfg(core::kCfgPitchX) - 2);
   slot.graph = platform::GraphFromSoftImage(slot.image);
   slot.y = kStaffRollStartY;
   slot.x = static_cast<int32_t>(Roll.centerX - width / 2);

@@ -18,6 +18,7 @@
 #include "screens/saveload_screen.h"
 #include "screens/save_files.h"
 #include "screens/popup_menu.h"
+#include "script/engine_variables.h"
 #include "script/script_slots.h"
 #include "script/script_state.h"
 #include "script/variables.h"
@@ -93,7 +94,7 @@ void DrawPanelText(std::string_view text) {
   const int image = platform::NewArgbSoftImage(Dialog.PanelWidth, Dialog.PanelHeight);
   Dialog.Pictures[kPanelText].soft = image;
   platform::SetBlendMode(1, 255);
-  const int pitch = Cfg(17);
+  const int pitch = Cfg(core::kCfgPitchX);
   const int baseline = Cfg(199) != 0 ? Cfg(199) : Dialog.PanelHeight / 4;
   const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
   for (int i = 0; i < lines; ++i) {
@@ -163,7 +164,7 @@ bool InsideButton(int x, int y) {
 
 void BackToTitle() {
   script::Commands.CloseSystemScreens();
-  script::SetS(1, 0);
+  script::SetS(script::kSPlayState, script::kPlayTitle);
   scene::ShowBackground("S000", 133);
   scene::WaitEffects();
   script::LoadScript("stitle", 0);
@@ -230,13 +231,25 @@ void ShowSystemDialog(const AnsiString& text, int kind) {
   scene::FlushMessageText();
   g.SkipHeld = 0;
   LoadPanelPictures();
+  Dialog.PanelText = text;
   DrawPanelText(text);
   PlaceButtons();
   RecreateDialogTextures();
   g.ConfirmActive = kind;
   Dialog.DialogHover = 0;
   Dialog.NoticeFadeCount = 0;
+  Dialog.NameEntryToldWhy = 0;
   if (kind == kDialogNameEntry) CreateNameField();
+}
+
+void AddSystemDialogLine(const AnsiString& line) {
+  if (g.ConfirmActive == kDialogNone) return;
+  PanelPicture& p = Dialog.Pictures[kPanelText];
+  platform::FreeGraph(p.graph);
+  platform::FreeSoftImage(p.soft);
+  Dialog.PanelText += "\n" + line;
+  DrawPanelText(Dialog.PanelText);
+  p.graph = platform::GraphFromSoftImage(p.soft);
 }
 
 void RecreateDialogTextures() {

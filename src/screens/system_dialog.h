@@ -45,6 +45,8 @@ void ClickSystemDialog(int buttons);
 void CloseSystemDialog();
 // Makes the panel's graphs again from its soft images (at opening and after a device loss).
 void RecreateDialogTextures();
+// Adds a line under the open panel's text (the name entry's reason for a refused character).
+void AddSystemDialogLine(const platform::AnsiString& line);
 
 // Fills the composer's and the quick buttons' entries of scene::Screens, and the commands.
 void RegisterDialogScreens();

@@ -5,12 +5,12 @@
 #include "scene/screen_hooks.h"
 #include "screens/dictionary.h"
 #include "screens/map_select.h"
+#include "script/engine_variables.h"
 
 namespace screens {
 
 namespace {
 constexpr int kVariantSwitch = 900;     // V900: show variant pictures without their "_"
-constexpr int kRecollectionValue = 2;   // S1 during a scene recollection
 }  // namespace
 
 void TitleInitHook() {}
@@ -22,7 +22,7 @@ void TitleDrawHook() {}
 
 platform::AnsiString FilterCgName(std::string_view name, int /*kind*/) {
   platform::AnsiString shown = platform::UpperCase(name);
-  if (scene::SVar(1) == kRecollectionValue || shown.empty()) return shown;
+  if (scene::SVar(script::kSPlayState) == script::kPlayRecollection || shown.empty()) return shown;
   if (shown.back() == '_' && scene::VVar(kVariantSwitch) != 0) {
     scene::Screens.MarkCgSeen(shown);
     shown.pop_back();

@@ -5,6 +5,7 @@
 #include "core/game_config.h"
 #include "platform/kit.h"
 #include "scene/message_window.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace screens {
@@ -38,7 +39,8 @@ void BuildWindowMenu(int with_items) {
     platform::AddMenuItemByName("", kMenuConfig, 'C');
     platform::AddMenuItemByName(kMenuExit, kMenuBackToTitle, 'T');
     platform::AddMenuItemByName(kMenuExit, kMenuExitGame, 'X');
-    if (script::GetS(1) == 2) platform::AddMenuItemByName(kMenuExit, kMenuEndRecollection, 'R');
+    if (script::GetS(script::kSPlayState) == script::kPlayRecollection)
+      platform::AddMenuItemByName(kMenuExit, kMenuEndRecollection, 'R');
     if (g.WindowScale != 1.0) {
       AddStandardSizeItem();
       g.StandardSizeItemShown = 1;
@@ -46,14 +48,14 @@ void BuildWindowMenu(int with_items) {
     platform::AddMenuItemByName("", kMenuMaximise, 'M');
   }
   // Saving and loading need a game in play.
-  if (script::GetS(1) != 1) {
+  if (script::GetS(script::kSPlayState) != script::kPlayGame) {
     platform::SetMenuItemEnabledByName(kMenuSave, 0);
     platform::SetMenuItemEnabledByName(kMenuLoad, 0);
   }
 }
 
 void UpdateWindowMenuItems(int level) {
-  const int32_t restriction = script::GetS(0);
+  const int32_t restriction = script::GetS(script::kSSaveRestriction);
   bool save = level < 1 && restriction < 1;
   bool load = level < 2 && restriction < 2;
   bool others = level < 3 && restriction < 3;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/game_config.h"
 #include "platform/ansi_string.h"
 
 namespace script {
@@ -69,8 +70,8 @@ struct MacroTable {
 // Everything the compiler keeps for a run of the tool.
 struct CompilerState {
   // Game-description values the tool reads before it compiles.
-  int32_t MessageWaitMode = 0;     // Cfg[92]
-  int32_t SpeakerBracketMode = 0;  // Cfg[51]
+  int32_t MessageWaitMode = core::kMessageWaitEveryLine;  // Cfg[92]
+  int32_t SpeakerBracketMode = core::kBracketsPlain;      // Cfg[51]
 
   bool started = false;            // the first call of the run has happened
   AnsiString script_name;          // script being compiled

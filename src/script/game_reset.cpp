@@ -9,6 +9,7 @@
 #include "resources/resources_state.h"
 #include "script/command_handlers.h"
 #include "script/compiled_format.h"
+#include "script/engine_variables.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 
@@ -40,20 +41,20 @@ void SetBuiltInCharacterPositions() {
                                   -300, -150, 0, 150, 300};
   const int32_t offsets[15] = {0, -200, 200, -320, 0, 320, -450, -150, 150, 450,
                                -500, -250, 0, 250, 500};
-  for (int i = 0; i < 15; ++i) SetS(70 + i, h + (narrow ? offsets800[i] : offsets[i]));
+  for (int i = 0; i < 15; ++i) SetS(kSCharacterX + i, h + (narrow ? offsets800[i] : offsets[i]));
 }
 
 void SetTextColours() {
   for (int i = 0; i < 8; ++i)
-    SetS(30 + i, static_cast<int32_t>(static_cast<uint32_t>(CfgAt(181 + i)) | kOpaque));
+    SetS(kSTextColor + i, static_cast<int32_t>(static_cast<uint32_t>(CfgAt(181 + i)) | kOpaque));
 }
 
 // A first colour with nothing in its low 24 bits means the description sets no colours.
 void SetDefaultColoursWhenUnset() {
-  if (static_cast<uint32_t>(GetS(30)) != kOpaque) return;
+  if (static_cast<uint32_t>(GetS(kSTextColor)) != kOpaque) return;
   const uint32_t defaults[8] = {0xFFFFFFFFu, 0xFFC0C0C0u, 0xFFFFFFFFu, 0xFFFFFF00u,
                                 0xFFFFFFFFu, 0xFFFFFF00u, 0xFFFFFFFFu, 0xFFFFFF00u};
-  for (int i = 0; i < 8; ++i) SetS(30 + i, static_cast<int32_t>(defaults[i]));
+  for (int i = 0; i < 8; ++i) SetS(kSTextColor + i, static_cast<int32_t>(defaults[i]));
 }
 
 void SetWindowLayoutMirrors() {
@@ -66,30 +67,30 @@ void SetWindowLayoutMirrors() {
 
 int32_t TypingDelayFromSettings() {
   if (g.Config.HotRects[kTextSpeedSlot].kind == 0) return GetG(61) == 0 ? 2 : 0;
-  const int32_t t = GetG(58) / 52;
+  const int32_t t = GetG(kGTextSpeed) / 52;
   return t == 4 ? 0 : t + 1;
 }
 
 void ResetGameVariables() {
   ClearPerGameBanks();
   g.Config.Names[9].clear();
-  SetS(6, g.Settings.NameChanged);
+  SetS(kSPlayerNameChanged, g.Settings.NameChanged);
   for (int i = 0; i < 10; ++i)
     SetS(40 + i, resources::Res.AppendArchivePresent[static_cast<size_t>(i)]);
   SetTextColours();
   SetS(7, 1);
   if (CfgAt(256) != 0) {
-    for (int i = 0; i < 15; ++i) SetS(70 + i, CfgAt(241 + i));
+    for (int i = 0; i < 15; ++i) SetS(kSCharacterX + i, CfgAt(241 + i));
   } else {
     SetBuiltInCharacterPositions();
   }
   SetDefaultColoursWhenUnset();
   SetWindowLayoutMirrors();
-  SetS(16, g.RefreshRate);
+  SetS(kSRefreshRate, g.RefreshRate);
   // The settings screen's option groups write their choice into the game's own variables
   // (a group without a variable code writes into V0).
   for (int i = 0; i < 4; ++i)
-    SetVariable(g.Config.HotRectGroup[static_cast<size_t>(i)], GetG(86 + i));
+    SetVariable(g.Config.HotRectGroup[static_cast<size_t>(i)], GetG(kGOptionGroups + i));
   Commands.SetTypingDelay(TypingDelayFromSettings());
   Commands.ClearBacklog();
 }

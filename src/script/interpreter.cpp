@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/game_config.h"
+#include "script/engine_variables.h"
 #include "script/game_reset.h"
 #include "platform/ansi_string.h"
 #include "resources/resources_state.h"
@@ -21,23 +22,11 @@ namespace script {
 namespace {
 
 // Engine variables the step keeps or reads.
-constexpr int kSPlayState = 1;
 constexpr int kSEndEveryStep = 10;
 constexpr int kSEffectGate = 12;
-constexpr int kSWindowShown = 14;
-constexpr int kSTextColor = 30;
-constexpr int kSReadTextColor = 31;
 constexpr int kSObjectMode = 199;
-constexpr int kSObjectRecords = 200;     // S200 + 8 * object + field
 constexpr int kObjectCount = 32;
-constexpr int kObjectFields = 8;
 constexpr int kSObjectExtra = 400;       // S400 + 20 * m
-constexpr int kSBlockDepth = 801;
-constexpr int kSResumePosition = 802;
-constexpr int kSLineRead = 809;
-constexpr int kGReadLineColor = 54;
-constexpr int kGEffectsOff = 62;
-constexpr int kGSkipMode = 65;
 constexpr int kEClear = 999;
 
 using core::kModeCredits;
@@ -268,7 +257,7 @@ int RunJump(Step& st, uint8_t opcode) {
       Commands.ReloadSystemGraphics(0);
       Commands.RestoreGraphics(1);
     }
-    if (S(kSPlayState) == 2) {
+    if (S(kSPlayState) == kPlayRecollection) {
       RunMovingSlotZero(st, [] { Commands.EndRecollection(); });
       return 1;
     }
@@ -286,7 +275,7 @@ int RunJump(Step& st, uint8_t opcode) {
 int RunReturn(Step& st) {
   core::CoreState& core = Core();
   st.next = st.end;
-  if (Script.CallDepth == 1 && S(kSPlayState) == 2) {
+  if (Script.CallDepth == 1 && S(kSPlayState) == kPlayRecollection) {
     RunMovingSlotZero(st, [] { Commands.EndRecollection(); });
     return 1;
   }
@@ -366,7 +355,7 @@ int RunCommand(Step& st, uint8_t opcode) {
       Commands.ReloadSystemGraphics(0);
       return Continue(st);
     case kOpSaveCtrl:
-      S(0) = in.Byte();
+      S(kSSaveRestriction) = in.Byte();
       Commands.UpdateWindowMenuItems(0);
       return Continue(st);
     case kOpMask: {
@@ -667,7 +656,7 @@ int RunRecord(Step& st, uint8_t opcode) {
         S(kSObjectMode) = m;
       } else {
         Commands.CommandClearObjects();
-        for (int i = 0; i < kObjectCount * kObjectFields; ++i) S(kSObjectRecords + i) = 0;
+        for (int i = 0; i < kObjectCount * kSObjectRecordSize; ++i) S(kSObjectRecords + i) = 0;
         S(kSObjectMode) = 0;
       }
       return Continue(st);
@@ -688,8 +677,8 @@ int RunRecord(Step& st, uint8_t opcode) {
         const int32_t value = GetOperandValue(in.Variable());
         if (i == 0) {
           object = value;
-        } else if (object >= 0 && object < kObjectCount && i < kObjectFields) {
-          S(kSObjectRecords + kObjectFields * object + i) = value;
+        } else if (object >= 0 && object < kObjectCount && i < kSObjectRecordSize) {
+          S(ObjectVariable(object, i)) = value;
         }
       }
       return Continue(st);

@@ -7,6 +7,7 @@
 
 #include "core/game_config.h"
 #include "platform/ansi_string.h"
+#include "script/engine_variables.h"
 #include "script/script_error.h"
 #include "script/script_state.h"
 #include "script/variables.h"
@@ -14,7 +15,6 @@
 namespace script {
 namespace {
 
-constexpr int kSCallDepth = 800;
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kSlotCount; }
 
@@ -66,8 +66,8 @@ int LoadScriptIntoSlot(std::string_view name, int slot) {
 
 int LoadScript(std::string_view text, int is_call) {
   platform::AnsiString upper = platform::UpperCase(text);
-  SetS(15, 0);  // picture tint
-  SetS(20, 0);  // forced auto mode
+  SetS(kSPictureTint, 0);  // picture tint
+  SetS(kSForcedAuto, 0);  // forced auto mode
   // An eleventh nested call (or a depth a save file got wrong) is refused.
   if (is_call && (Script.CallDepth < 0 || Script.CallDepth >= kCallStackSize)) {
     ReportScriptError(kRunTimeError, kErrReturnNesting);
@@ -136,21 +136,31 @@ int32_t RecordLine(const ScriptSlot& s, int32_t pc) {
   return s.code[at] | (s.code[at + 1] << 8);
 }
 
+// Walks the records of `code` from its start while `go_on(start)` holds; returns where it
+// stopped. A malformed record (length 0) stops the walk where the fetch will refuse it.
+template <typename GoOn>
+int32_t WalkRecords(std::span<const uint8_t> code, GoOn go_on) {
+  const auto size = static_cast<int32_t>(code.size());
+  int32_t pc = 0;
+  while (pc + 4 <= size && go_on(pc)) {
+    const int32_t length = code[static_cast<size_t>(pc + 2)];
+    if (length == 0) break;
+    pc += 3 + length;
+  }
+  return pc;
+}
+
 }  // namespace
 
 void SeekToLine(int32_t line) {
   ScriptSlot& s = Script.Slots[0];
-  const uint8_t* code = s.code.data();
-  int32_t pc = 0;
-  while (pc + 4 <= s.CodeLength) {
-    if (RecordLine(s, pc) >= line) break;
-    int32_t length = code[pc + 2];
-    if (length == 0) {  // a malformed record: stop where the fetch will refuse it
-      break;
-    }
-    pc += 3 + length;
-  }
+  const int32_t pc = WalkRecords(s.code, [&](int32_t at) { return RecordLine(s, at) < line; });
   s.pc = pc < s.CodeLength ? pc : s.CodeLength;
+}
+
+bool IsRecordStart(std::span<const uint8_t> code, int32_t pc) {
+  return pc >= 0 && WalkRecords(code, [&](int32_t at) { return at < pc; }) == pc &&
+         pc < static_cast<int32_t>(code.size());
 }
 
 void ResumeAt(int32_t pc, int32_t line) {

@@ -29,6 +29,9 @@ void SeekToLine(int32_t line);
 // another line, the script changed since: slot 0 moves to the first record after that line.
 // A line of 0 is taken as unknown and the pc is kept.
 void ResumeAt(int32_t pc, int32_t line);
+// Whether `pc` is where a record of `code` starts, or the end byte after the last record: the
+// only places a saved position or return address can resume at.
+bool IsRecordStart(std::span<const uint8_t> code, int32_t pc);
 
 // Puts a taken-apart compiled script into a slot: pc 0 and the upper-cased name.
 void InstallScript(int slot, std::string_view name, resources::CompiledScriptImage&& image);

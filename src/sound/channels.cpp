@@ -13,6 +13,7 @@
 #include "resources/archives.h"
 #include "resources/media_extraction.h"
 #include "resources/resources_state.h"
+#include "script/engine_variables.h"
 #include "script/script_error.h"
 #include "script/variables.h"
 #include "sound/music_stream.h"
@@ -61,8 +62,9 @@ void StartOggTrack(int n) {
   if (handle < 0) return;
   Channels.BgmHandle = handle;
   platform::SetSoundLoopStartMs(LoopStartFor(n), handle);
-  platform::SetSoundVolume(Volume(GetG(91)), handle);
-  platform::PlaySoundHandle(handle, GetS(17) != 0 ? platform::kPlayOnce : platform::kPlayLoop, 1);
+  platform::SetSoundVolume(Volume(GetG(script::kGMusicVolume)), handle);
+  platform::PlaySoundHandle(
+      handle, GetS(script::kSMusicOnce) != 0 ? platform::kPlayOnce : platform::kPlayLoop, 1);
 }
 
 void StartWadyTrack(int n) {
@@ -77,7 +79,7 @@ void StartWadyTrack(int n) {
 
 // Leaving the window silences everything; coming back ramps the master volume up.
 void UpdateFocus() {
-  if (GetG(57) != 0) {
+  if (GetG(script::kGSoundGlobal) != 0) {
     Channels.SoundActive = 1;
     return;
   }
@@ -88,13 +90,13 @@ void UpdateFocus() {
     ApplyVolumes();
     return;
   }
-  const int32_t master = GetG(90);
+  const int32_t master = GetG(script::kGMasterVolume);
   for (int32_t k = 0; k < std::min(master, kRampSteps); ++k) {
-    script::SetG(90, k);
+    script::SetG(script::kGMasterVolume, k);
     PauseFadeStep();
     ApplyVolumes();
   }
-  script::SetG(90, master);
+  script::SetG(script::kGMasterVolume, master);
 }
 
 // The Ogg music fade; true while it runs (the rest of the update waits for it).
@@ -102,7 +104,7 @@ bool StepBgmFade() {
   if (Channels.BgmFade == 0) return false;
   Channels.BgmFade -= Channels.BgmFadeStep;
   if (Channels.BgmFade > 0) {
-    const int64_t level = int64_t(GetG(91)) * Channels.BgmFade / kBgmFadeStart;
+    const int64_t level = int64_t(GetG(script::kGMusicVolume)) * Channels.BgmFade / kBgmFadeStart;
     platform::SetSoundVolume(Volume(level), Channels.BgmHandle);
     return true;
   }
@@ -130,7 +132,7 @@ void StepLoopFades() {
 int32_t Volume(int64_t level) {
   if (Channels.SoundActive == 0 || core::g.SystemScreen == core::kScreenPanic) return 0;
   // Odd settings (a ducking above 10, negative levels) stay on the curve.
-  const int64_t index = level * GetG(90) / 256 / 8;
+  const int64_t index = level * GetG(script::kGMasterVolume) / 256 / 8;
   return VolumeCurve[static_cast<size_t>(std::clamp<int64_t>(index, 0, 31))];
 }
 
@@ -154,7 +156,7 @@ int32_t VoiceVolumeFor(const AnsiString& name) {
 int32_t FadeSteps(int32_t time) {
   if (time == 0) time = 2000;
   // S16, as for every other duration: a script may set it, and a restored save keeps its own.
-  return time / std::clamp(script::GetS(16), 1, 1000);
+  return time / std::clamp(script::GetS(script::kSRefreshRate), 1, 1000);
 }
 
 void PauseFadeStep() {
@@ -164,7 +166,7 @@ void PauseFadeStep() {
 
 void BlockingFadeOut(int32_t& handle) {
   if (handle < 0) return;
-  const int64_t full = Volume(GetG(94));
+  const int64_t full = Volume(GetG(script::kGLoopSoundVolume));
   for (int k = 32; k >= 0; --k) {
     platform::SetSoundVolume(static_cast<int>(full * k / 32), handle);
     PauseFadeStep();
@@ -182,10 +184,12 @@ void InitSound() {
   int64_t total = 0;
   for (int n = 90; n <= 94; ++n) total += GetG(n);
   if (total == 0) {
-    for (int i = 0; i < 5; ++i) script::SetG(90 + i, core::g.Config.Cfg[static_cast<size_t>(204 + i)]);
+    for (int i = 0; i < 5; ++i)
+      script::SetG(script::kGMasterVolume + i, core::g.Config.Cfg[static_cast<size_t>(204 + i)]);
   }
-  if (core::g.Config.VolumeLink != 0) script::SetG(94, GetG(93));
-  script::SetS(808, 0);
+  if (core::g.Config.VolumeLink != 0)
+    script::SetG(script::kGLoopSoundVolume, GetG(script::kGSoundVolume));
+  script::SetS(script::kSMusic, 0);
   InitDirectSound();
 }
 
@@ -212,13 +216,16 @@ void ApplyVolumes() {
   if (WadyMode()) {
     SetWadyVolume();
   } else {
-    platform::SetSoundVolume(Volume(GetG(91)), Channels.BgmHandle);
+    platform::SetSoundVolume(Volume(GetG(script::kGMusicVolume)), Channels.BgmHandle);
   }
-  platform::SetSoundVolume(Volume(GetG(92)), Channels.VoiceHandle);
-  platform::SetSoundVolume(Volume(GetG(93)), Channels.SeHandle);
-  if (core::g.Config.VolumeLink != 0) script::SetG(94, GetG(93));
+  platform::SetSoundVolume(Volume(GetG(script::kGVoiceVolume)), Channels.VoiceHandle);
+  platform::SetSoundVolume(Volume(GetG(script::kGSoundVolume)), Channels.SeHandle);
+  if (core::g.Config.VolumeLink != 0)
+    script::SetG(script::kGLoopSoundVolume, GetG(script::kGSoundVolume));
   const int32_t ducking = GetS(2);
-  const int64_t level = ducking != 0 && IsVoicePlaying() ? int64_t(GetG(94)) * (10 - ducking) / 10 : GetG(94);
+  const int64_t level = ducking != 0 && IsVoicePlaying()
+                            ? int64_t(GetG(script::kGLoopSoundVolume)) * (10 - ducking) / 10
+                            : GetG(script::kGLoopSoundVolume);
   const int64_t v = Volume(level);
   for (const LoopChannel& c : Channels.Loops)
     platform::SetSoundVolume(static_cast<int>(v * c.Level / kFullLevel), c.Handle);
@@ -228,12 +235,12 @@ void PlayBgm(int n) {
   if (!Wady.Ready) return;
   if (n == 0) {
     StopMusic();
-    script::SetS(808, 0);
+    script::SetS(script::kSMusic, 0);
     return;
   }
-  if (n == GetS(808)) return;
+  if (n == GetS(script::kSMusic)) return;
   StopMusic();
-  script::SetS(808, n);
+  script::SetS(script::kSMusic, n);
   if (GetG(95) != 0) return;
   if (WadyMode()) {
     StartWadyTrack(n);
@@ -243,7 +250,7 @@ void PlayBgm(int n) {
 }
 
 void FadeOutBgm(int32_t speed) {
-  script::SetS(808, 0);
+  script::SetS(script::kSMusic, 0);
   if (WadyMode()) {
     FadeOutWady(speed);
     return;

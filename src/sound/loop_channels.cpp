@@ -1,6 +1,7 @@
 // The eight looping sound-effect channels: starts, fade-ins, fade-outs, the cross-fade between
 // channels 0 and 1, and the short blocking fade that ends a channel's sound.
 #include "platform/kit_audio.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 #include "sound/channels.h"
 
@@ -59,7 +60,8 @@ void PlayLoopSe(const AnsiString& name, int channel) {
   }
   const int32_t factor = VoiceVolumeFor(name);
   BlockingFadeOut(Loop(channel).Handle);
-  StartLoop(Loop(channel), name, kFullLevel, 0, Volume(int64_t(GetG(94)) * factor / 256));
+  StartLoop(Loop(channel), name, kFullLevel, 0,
+            Volume(int64_t(GetG(script::kGLoopSoundVolume)) * factor / 256));
 }
 
 void FadeInLoopSe(const AnsiString& name, int channel, int32_t time) {

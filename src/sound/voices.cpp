@@ -5,6 +5,7 @@
 #include "platform/kit_audio.h"
 #include "resources/media_extraction.h"
 #include "resources/resources_state.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 #include "sound/channels.h"
 
@@ -79,11 +80,12 @@ void PlayVoice(const AnsiString& name) {
   FreeChannel(Channels.VoiceHandle);
   if (name.empty()) return;
   int32_t handle = -1;
-  if (GetS(6) != 0) handle = FindVoiceFile(name + "X");  // the line read with the player's name
+  // the line read with the player's name
+  if (GetS(script::kSPlayerNameChanged) != 0) handle = FindVoiceFile(name + "X");
   if (handle < 0) handle = FindVoiceFile(name);
   if (handle < 0) return;
   Channels.VoiceHandle = handle;
-  StartOnce(handle, Volume(int64_t(GetG(92)) * factor / 256));
+  StartOnce(handle, Volume(int64_t(GetG(script::kGVoiceVolume)) * factor / 256));
 }
 
 void PlaySe(const AnsiString& name) {
@@ -91,7 +93,7 @@ void PlaySe(const AnsiString& name) {
   FreeChannel(Channels.SeHandle);
   if (name.empty()) return;
   Channels.SeHandle = FindSeFile(name);
-  if (Channels.SeHandle >= 0) StartOnce(Channels.SeHandle, Volume(GetG(93)));
+  if (Channels.SeHandle >= 0) StartOnce(Channels.SeHandle, Volume(GetG(script::kGSoundVolume)));
 }
 
 void StopVoice() { SilenceAndFree(Channels.VoiceHandle); }
@@ -105,15 +107,16 @@ void PlaySystemSe(int n) {
   if (Plays(Channels.SystemSeHandle)) return;  // asked for while one plays: dropped
   FreeChannel(Channels.SystemSeHandle);
   Channels.SystemSeHandle = FindSeFile(platform::Format("SSE%02d", n));
-  if (Channels.SystemSeHandle >= 0) StartOnce(Channels.SystemSeHandle, Volume(GetG(93)));
+  if (Channels.SystemSeHandle >= 0)
+    StartOnce(Channels.SystemSeHandle, Volume(GetG(script::kGSoundVolume)));
 }
 
 void PlayMultiSound(const AnsiString& name) {
-  int32_t volume = Volume(GetG(92));
+  int32_t volume = Volume(GetG(script::kGVoiceVolume));
   int32_t handle = FindVoiceFile(name);
   if (handle < 0) {
     handle = FindSeFile(name);
-    volume = Volume(GetG(93));
+    volume = Volume(GetG(script::kGSoundVolume));
   }
   if (handle < 0) return;
   int32_t* slot = &Channels.MultiSoundSlots[0];

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/configuration.h"
+#include "core/game_description.h"
 #include "writers/game_description_writer.h"
 
 namespace core {
@@ -84,6 +85,84 @@ TEST(GameDescription, EveryFieldRoundTripsThroughTheByteMap) {
   EXPECT_EQ(r.QuickButtonZoomMax, 77);
   EXPECT_EQ(r.VolumeLink, 1);
   EXPECT_EQ(r.Cfg[95], 0);
+}
+
+// Every element of every field of the shared table: a value that fits its width goes through
+// the writer and comes back from the reader at the same place. Fields the reader derives
+// further are written so the derivation keeps them (pixel positions, preset 4 and above).
+TEST(GameDescription, EveryFieldOfTheTableRoundTrips) {
+  writers::GameDescription d;
+  int32_t preset = 9;
+  d.config.Cfg[kCfgCharacterXUnit] = 2;
+  d.config.Cfg[kCfgCharacterLine] = 0;
+  const DescriptionValues in{d.config, preset};
+  int next = 1;
+  auto value_for = [&next](FieldWidth w) {
+    const int v = next++;
+    switch (w) {
+      case FieldWidth::kU8: return 1 + v % 250;
+      case FieldWidth::kI8: return -1 - v % 120;
+      case FieldWidth::kU16: return 40000 + v;
+      case FieldWidth::kI16: return -1000 - v;
+      default: return static_cast<int32_t>(0x01020304u * static_cast<uint32_t>(v));
+    }
+  };
+  for (const DescriptionField& f : GameDescriptionFields()) {
+    for (int i = 0; i < f.count; ++i) {
+      if (f.target == FieldTarget::kScreenPreset) continue;
+      if (f.target == FieldTarget::kCfg && f.index + i == kCfgCharacterXUnit) continue;
+      if (int32_t* n = FieldNumber(in, f, i)) *n = value_for(f.width);
+      if (AnsiString* t = FieldText(in, f, i)) {
+        *t = std::string(f.text_size, static_cast<char>('A' + next++ % 26));
+      }
+      if (HotRect* r = FieldRect(in, f, i)) {
+        *r = {next, next + 1, next + 2, next + 3, 1};
+        next += 4;
+      }
+    }
+  }
+  d.screen_preset = static_cast<uint8_t>(preset);
+  d.config.ScreenWidth = 1000;
+  d.config.ScreenHeight = 700;
+  d.config.Cfg[kCfgCharacterLine] = 0;
+  GameConfig back = Parse(writers::WriteGameDescription(d));
+  int32_t back_preset = 0;
+  const DescriptionValues out{back, back_preset};
+  for (const DescriptionField& f : GameDescriptionFields()) {
+    for (int i = 0; i < f.count; ++i) {
+      if (f.target == FieldTarget::kScreenPreset) continue;
+      const std::string where = std::string(f.name) + " [" + std::to_string(i) + "]";
+      if (const int32_t* n = FieldNumber(out, f, i)) {
+        EXPECT_EQ(*n, *FieldNumber(in, f, i)) << where;
+      }
+      if (const AnsiString* t = FieldText(out, f, i)) {
+        EXPECT_EQ(*t, *FieldText(in, f, i)) << where;
+      }
+      if (const HotRect* r = FieldRect(out, f, i)) {
+        EXPECT_EQ(r->left, FieldRect(in, f, i)->left) << where;
+        EXPECT_EQ(r->bottom, FieldRect(in, f, i)->bottom) << where;
+      }
+    }
+  }
+}
+
+// No two fields of the table share a byte, and every field lies inside the description.
+TEST(GameDescription, TableFieldsDoNotOverlap) {
+  std::vector<const char*> owner(kGameDescriptionSize, nullptr);
+  for (const DescriptionField& f : GameDescriptionFields()) {
+    const size_t size = f.width == FieldWidth::kText ? f.text_size
+                        : f.width == FieldWidth::kRect ? 8
+                        : f.width == FieldWidth::kU32 ? 4
+                        : f.width == FieldWidth::kU16 || f.width == FieldWidth::kI16 ? 2 : 1;
+    for (int i = 0; i < f.count; ++i) {
+      const size_t at = f.offset + static_cast<size_t>(f.stride) * i;
+      ASSERT_LE(at + size, owner.size()) << f.name;
+      for (size_t b = at; b < at + size; ++b) {
+        EXPECT_EQ(owner[b], nullptr) << f.name << " overlaps " << owner[b] << " at " << b;
+        owner[b] = f.name;
+      }
+    }
+  }
 }
 
 TEST(GameDescription, LiteralOffsetsLandWhereTheMapSays) {

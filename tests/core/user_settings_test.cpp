@@ -30,10 +30,10 @@ class UserSettingsTest : public ::testing::Test {
     g.Config.RegistryKey = "KyveTest";
     g.Config.RegistrySection = "Game";
     g.Config.DefaultNames[0] = "Hero";
-    g.Config.Cfg[16] = 20;
-    g.Config.Cfg[209] = 1;  // CFG_SCR default: full screen
-    g.Config.Cfg[215] = 1;  // SOUND_GLOBAL default
-    g.Config.Cfg[221] = 100;
+    g.Config.Cfg[core::kCfgFontSize] = 20;
+    g.Config.Cfg[core::kCfgScreenMode] = 1;  // CFG_SCR default: full screen
+    g.Config.Cfg[core::kCfgSoundGlobal] = 1;  // SOUND_GLOBAL default
+    g.Config.Cfg[core::kCfgTextSpeed] = 100;
   }
   platform::RegIniFile Key() { return platform::OpenRegIniKey("Software\\KyveTest"); }
   void Store(const char* name, const char* value) { Key().WriteString("Game", name, value); }
@@ -44,7 +44,7 @@ class UserSettingsTest : public ::testing::Test {
 
 TEST_F(UserSettingsTest, MissingValuesTakeTheirDefaults) {
   ReadUserSettings();
-  EXPECT_EQ(g.ScreenMode, 1);
+  EXPECT_EQ(g.ScreenMode, core::kFullScreen);
   EXPECT_EQ(g.Settings.SoundGlobal, 1);
   EXPECT_EQ(g.Settings.FullScreenX, 0);
   EXPECT_EQ(g.Config.Names[0], "Hero");
@@ -77,10 +77,10 @@ TEST_F(UserSettingsTest, NumbersOutsideTheirRangeOrNotNumbersTakeTheDefault) {
 }
 
 TEST_F(UserSettingsTest, DescriptionDefaultsOutOfRangeFallBackToo) {
-  g.Config.Cfg[209] = 9;
-  g.Config.Cfg[215] = 4;
+  g.Config.Cfg[core::kCfgScreenMode] = 9;
+  g.Config.Cfg[core::kCfgSoundGlobal] = 4;
   ReadUserSettings();
-  EXPECT_EQ(g.ScreenMode, 0);
+  EXPECT_EQ(g.ScreenMode, core::kWindowed);
   EXPECT_EQ(g.Settings.SoundGlobal, 0);
 }
 
@@ -158,7 +158,7 @@ TEST_F(UserSettingsTest, ReadConfigurationFollowsGameSetDirToTheSettingsOfTheTit
   EXPECT_EQ(g.Config.RegistryKey, "Title");
   EXPECT_EQ(g.Config.RegistrySection, "Caption");
   EXPECT_EQ(g.Config.ScreenWidth, 640);
-  EXPECT_EQ(g.Config.Cfg[221], 100);
+  EXPECT_EQ(g.Config.Cfg[core::kCfgTextSpeed], 100);
   EXPECT_EQ(g.Config.Names[0], "Other");
   EXPECT_EQ(g.Settings.NameChanged, 1);
   EXPECT_EQ(g.FontSizeBase, 22);

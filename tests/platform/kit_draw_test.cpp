@@ -368,7 +368,12 @@ TEST_P(WideDraws, MatchThePlainFormula) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(WidestAndSse2, WideDraws, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(WidestAndSse2, WideDraws,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& row) {
+                           return std::string(std::get<0>(row.param) ? "Sse2" : "Widest") +
+                                  (std::get<1>(row.param) ? "ClearEdges" : "RandomAlpha");
+                         });
 
 TEST_F(KitDraw, ClippedAtEveryEdge) {
   int g = MakeGraph(3, 3, std::vector<uint32_t>(9, 0xFF112233u));

@@ -100,7 +100,10 @@ TEST_P(RowKernels, RandomRowsAreTheFormula) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(WidestAndSse2, RowKernels, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(WidestAndSse2, RowKernels, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& row) {
+                           return row.param ? "Sse2" : "Widest";
+                         });
 
 }  // namespace
 }  // namespace platform

@@ -38,7 +38,7 @@ class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetUnitStates();  // no script, scene or screen left from an earlier test
-    g.GameMode = 1;
+    g.GameMode = core::kModeScript;
     kt::UseManualClock(1000);
   }
   void TearDown() override { kt::SetClockSource({}); }
@@ -71,22 +71,22 @@ TEST_F(FrameTest, GatesStopTheFrameBeforeTheDispatch) {
     g.WaitTimer = c.wait_timer;
     g.EffectWait = c.effect;
     g.ConfirmActive = c.confirm;
-    g.SystemScreen = 4;
-    g.PrevSystemScreen = 0;
+    g.SystemScreen = core::kScreenSettings;
+    g.PrevSystemScreen = core::kScreenNone;
     g.SkipHeld = 1;
-    g.InputWait = 2;
+    g.InputWait = core::kWaitClick;
     RunFrame();
-    EXPECT_EQ(g.InputWait, 2) << c.name;
-    EXPECT_EQ(g.PrevSystemScreen, 0) << c.name;
+    EXPECT_EQ(g.InputWait, core::kWaitClick) << c.name;
+    EXPECT_EQ(g.PrevSystemScreen, core::kScreenNone) << c.name;
   }
 }
 
 TEST_F(FrameTest, SystemScreensOtherThanNoneAndPanicSkipTheScript) {
   for (int screen = 0; screen <= 7; ++screen) {
-    g.GameMode = 1;
+    g.GameMode = core::kModeScript;
     g.SystemScreen = screen;
     g.SkipHeld = 1;
-    g.InputWait = 2;
+    g.InputWait = core::kWaitClick;
     RunFrame();
     const bool script_ran = screen == 0 || screen == 7;
     EXPECT_EQ(g.InputWait, script_ran ? 0 : 2) << "screen " << screen;
@@ -96,31 +96,31 @@ TEST_F(FrameTest, SystemScreensOtherThanNoneAndPanicSkipTheScript) {
 
 TEST_F(FrameTest, SkipEndsClickWaitsOnlyInScriptMode) {
   g.SkipHeld = 1;
-  g.InputWait = 1;
+  g.InputWait = core::kWaitLineClick;
   RunFrame();
-  EXPECT_EQ(g.InputWait, 0);
-  g.GameMode = 2;  // choices act on input only
-  g.InputWait = 1;
+  EXPECT_EQ(g.InputWait, core::kWaitNone);
+  g.GameMode = core::kModeChoices;  // choices act on input only
+  g.InputWait = core::kWaitLineClick;
   RunFrame();
-  EXPECT_EQ(g.InputWait, 1);
+  EXPECT_EQ(g.InputWait, core::kWaitLineClick);
 }
 
 TEST_F(FrameTest, AutoModeEndsAClickWaitWhenItsCountRunsOut) {
   g.AutoMode = 1;
   g.AutoCount = 2;
-  g.InputWait = 1;
+  g.InputWait = core::kWaitLineClick;
   RunFrame();
   EXPECT_EQ(g.AutoCount, 1);
-  EXPECT_EQ(g.InputWait, 1);
+  EXPECT_EQ(g.InputWait, core::kWaitLineClick);
   RunFrame();
   EXPECT_EQ(g.AutoCount, 0);
-  EXPECT_EQ(g.InputWait, 0);
+  EXPECT_EQ(g.InputWait, core::kWaitNone);
   // Without auto mode the wait stays for a click.
   g.AutoMode = 0;
   g.AutoCount = 1;
-  g.InputWait = 2;
+  g.InputWait = core::kWaitClick;
   RunFrame();
-  EXPECT_EQ(g.InputWait, 2);
+  EXPECT_EQ(g.InputWait, core::kWaitClick);
   EXPECT_EQ(g.AutoCount, 1);
 }
 
@@ -128,7 +128,7 @@ TEST_F(FrameTest, SoundWaitsEndWhenNothingPlays) {
   for (int wait = 3; wait <= 5; ++wait) {
     g.InputWait = wait;
     RunFrame();
-    EXPECT_EQ(g.InputWait, 0) << wait;
+    EXPECT_EQ(g.InputWait, core::kWaitNone) << wait;
   }
 }
 
@@ -157,7 +157,7 @@ class InterpreterBudgetTest : public FrameTest {
 TEST_F(InterpreterBudgetTest, SlotZeroRunsUntilTenMillisecondsOfTheFrameAreUsed) {
   for (uint32_t start : {5000u, 0x7FFFFFF8u}) {  // the second start wraps inside the frame
     LoadBlankLines(1000);
-    g.GameMode = 1;
+    g.GameMode = core::kModeScript;
     SteppingClock(start);
     g.FrameStartTime = platform::GetMillisecondCount();
     RunFrame();
@@ -169,7 +169,7 @@ TEST_F(InterpreterBudgetTest, SlotZeroRunsUntilTenMillisecondsOfTheFrameAreUsed)
 // Comment records yield and ask to run again: a long run of them is bounded by the budget too.
 TEST_F(InterpreterBudgetTest, StepsThatAskToRunAgainStopAtTheBudget) {
   LoadRecords(1000, script::kOpComment);
-  g.GameMode = 1;
+  g.GameMode = core::kModeScript;
   SteppingClock(7000);
   g.FrameStartTime = platform::GetMillisecondCount();
   RunFrame();
@@ -183,9 +183,9 @@ TEST_F(InterpreterBudgetTest, SkipEndsThePageAndTheScriptRunsInTheSameFrame) {
   SteppingClock(100);
   g.FrameStartTime = platform::GetMillisecondCount();
   g.SkipHeld = 1;
-  g.InputWait = 1;
+  g.InputWait = core::kWaitLineClick;
   RunFrame();
-  EXPECT_EQ(g.InputWait, 0);
+  EXPECT_EQ(g.InputWait, core::kWaitNone);
   EXPECT_GT(RecordsRun(), 0);
   // A consumed gate (a script wait) runs no record.
   const int before = RecordsRun();
@@ -207,7 +207,7 @@ TEST_F(FrameTest, AWaitAfterAOneMoreStepCommandHoldsTheScript) {
   for (const char* command : commands) {
     for (const Wait& w : waits) {
       ResetUnitStates();
-      g.GameMode = 1;
+      g.GameMode = core::kModeScript;
       g.FrameStartTime = platform::GetMillisecondCount();
       const std::string source = std::string(command) + "\n" + w.source + "\n!V1 = 1\n";
       script::ResetCompiler();

@@ -17,6 +17,7 @@
 #include "program/play_reset.h"
 #include "scene/scene_state.h"
 #include "script/command_handlers.h"
+#include "script/engine_variables.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 
@@ -69,15 +70,15 @@ void RecordEveryTarget() {
 
 // The play state a case starts from: a game running in script mode, the message window shown.
 struct PlayState {
-  int s1 = 1;
-  int mode = 1;
-  int screen = 0;
-  int confirm = 0;
-  int effect = 0;
-  int input_wait = 0;
+  int s1 = script::kPlayGame;
+  int mode = core::kModeScript;
+  int screen = core::kScreenNone;
+  int confirm = core::kDialogNone;
+  int effect = core::kEffectNone;
+  int input_wait = core::kWaitNone;
   int s14 = 1;
   int disabled = -1;  // index of a KeyDisable flag set
-  int screen_mode = 0;
+  int screen_mode = core::kWindowed;
   int typing = 0;
   int skip = 0;
   int autoplay = 0;
@@ -133,11 +134,11 @@ class InputRoutingTest : public ::testing::Test {
     g.AutoMode = s.autoplay;
     g.WaitTimer = 0;
     script::Script.CancelTarget = s.cancel_target;
-    script::SetS(1, s.s1);
-    script::SetS(14, s.s14);
-    script::SetS(20, s.s20);
-    script::SetG(56, s.g56);
-    script::SetG(63, s.g63);
+    script::SetS(script::kSPlayState, s.s1);
+    script::SetS(script::kSWindowShown, s.s14);
+    script::SetS(script::kSForcedAuto, s.s20);
+    script::SetG(script::kGWheelOpensList, s.g56);
+    script::SetG(script::kGClickKeepsVoice, s.g63);
     Poll();  // the pointer's place is taken for the new state, as when a screen opens
     calls.clear();
   }
@@ -200,41 +201,48 @@ TEST_F(InputRoutingTest, KeysReachTheirCommandsUnderTheirGates) {
       {"Esc is a right press", dik::kEscape, {}, true, "HandleRightClickMenu(2) StopVoice ClickQuickButton"},
       {"Enter is a left press", dik::kReturn, {}, true, kEnterRoute},
       {"pad Enter too", dik::kNumpadEnter, {}, true, kEnterRoute},
-      {"name entry takes every key", dik::kReturn, {.confirm = 1}, true, ""},
-      {"another panel leaves keys", dik::kW, {.confirm = 2}, true, "SetScreenMode(2)"},
+      {"name entry takes every key", dik::kReturn, {.confirm = core::kDialogNameEntry}, true, ""},
+      {"another panel leaves keys", dik::kW, {.confirm = core::kDialogExit}, true,
+       "SetScreenMode(2)"},
       {"W maximises", dik::kW, {}, true, "SetScreenMode(2)"},
-      {"W back to a window", dik::kW, {.screen_mode = 2}, true, "SetScreenMode(0)"},
+      {"W back to a window", dik::kW, {.screen_mode = core::kMaximised}, true, "SetScreenMode(0)"},
       {"W disabled", dik::kW, {.disabled = 0}, false, ""},
       {"S quick save", dik::kS, {}, true, "QuickButtonAction(5)"},
-      {"S on the title", dik::kS, {.s1 = 0}, false, ""},
-      {"S in a recollection", dik::kS, {.s1 = 2}, false, ""},
+      {"S on the title", dik::kS, {.s1 = script::kPlayTitle}, false, ""},
+      {"S in a recollection", dik::kS, {.s1 = script::kPlayRecollection}, false, ""},
       {"S disabled", dik::kS, {.disabled = 1}, false, ""},
-      {"L on the title", dik::kL, {.s1 = 0}, true, "QuickButtonAction(6)"},
+      {"L on the title", dik::kL, {.s1 = script::kPlayTitle}, true, "QuickButtonAction(6)"},
       {"L disabled", dik::kL, {.disabled = 1}, false, ""},
       {"A auto", dik::kA, {}, true, "QuickButtonAction(4)"},
-      {"A on the title", dik::kA, {.s1 = 0}, false, ""},
+      {"A on the title", dik::kA, {.s1 = script::kPlayTitle}, false, ""},
       {"A disabled", dik::kA, {.disabled = 2}, false, ""},
       {"R voice replay", dik::kR, {}, true, "QuickButtonAction(10)"},
       {"R disabled", dik::kR, {.disabled = 3}, false, ""},
       {"Backspace backlog", dik::kBackspace, {}, true, "QuickButtonAction(3)"},
-      {"Backspace on the title", dik::kBackspace, {.s1 = 0}, false, ""},
+      {"Backspace on the title", dik::kBackspace, {.s1 = script::kPlayTitle}, false, ""},
       {"Space hides the window", dik::kSpace, {}, true, "QuickButtonAction(2)"},
       {"Space without a window", dik::kSpace, {.s14 = 0}, true, ""},
-      {"Space shows it again", dik::kSpace, {.screen = 1}, true, "ShowWindowFade(500)"},
-      {"Space on the title", dik::kSpace, {.s1 = 0}, false, ""},
+      {"Space shows it again", dik::kSpace, {.screen = core::kScreenWindowHidden}, true,
+       "ShowWindowFade(500)"},
+      {"Space on the title", dik::kSpace, {.s1 = script::kPlayTitle}, false, ""},
       {"Up opens the replay", dik::kUp, {}, true, "FlushMessageText EnterBacklogReplay"},
       {"Up opens the list", dik::kUp, {.g56 = 1}, true, "FlushMessageText OpenBacklogScreen"},
       {"Up while typing", dik::kUp, {.typing = 1}, true, ""},
       {"Up disabled", dik::kUp, {.disabled = 4}, false, ""},
-      {"Up on the title", dik::kUp, {.s1 = 0}, false, ""},
-      {"Down advances", dik::kDown, {.input_wait = 1}, true, "StopVoice EndMessagePage"},
+      {"Up on the title", dik::kUp, {.s1 = script::kPlayTitle}, false, ""},
+      {"Down advances", dik::kDown, {.input_wait = core::kWaitLineClick}, true,
+       "StopVoice EndMessagePage"},
       {"Down disabled", dik::kDown, {.disabled = 4}, false, ""},
-      {"Page Up opens the replay", dik::kPageUp, {.s1 = 0}, true, "EnterBacklogReplay"},
-      {"Page Up in a choice", dik::kPageUp, {.mode = 2}, true, "EnterBacklogReplay"},
-      {"Page Up in the viewer", dik::kPageUp, {.mode = 5}, true, ""},
-      {"Page Up inside the replay", dik::kPageUp, {.screen = 3}, true, "WheelBacklogReplay"},
+      {"Page Up opens the replay", dik::kPageUp, {.s1 = script::kPlayTitle}, true,
+       "EnterBacklogReplay"},
+      {"Page Up in a choice", dik::kPageUp, {.mode = core::kModeChoices}, true,
+       "EnterBacklogReplay"},
+      {"Page Up in the viewer", dik::kPageUp, {.mode = core::kModeGallery}, true, ""},
+      {"Page Up inside the replay", dik::kPageUp, {.screen = core::kScreenBacklogReplay}, true,
+       "WheelBacklogReplay"},
       {"Page Up disabled", dik::kPageUp, {.disabled = 5}, false, ""},
-      {"Page Down inside the replay", dik::kPageDown, {.screen = 3}, true, "WheelBacklogReplay"},
+      {"Page Down inside the replay", dik::kPageDown, {.screen = core::kScreenBacklogReplay}, true,
+       "WheelBacklogReplay"},
       {"Page Down elsewhere", dik::kPageDown, {}, true, ""},
       {"Page Down disabled", dik::kPageDown, {.disabled = 5}, false, ""},
       {"any other key", 0x10, {}, false, ""},
@@ -246,10 +254,10 @@ TEST_F(InputRoutingTest, KeysReachTheirCommandsUnderTheirGates) {
   }
   // The window shown again by Space closes the hidden-window screen; Up and Page Up set the
   // wheel as a notch away, Page Down as one towards the player.
-  Apply({.screen = 1});
+  Apply({.screen = core::kScreenWindowHidden});
   Key(dik::kSpace);
-  EXPECT_EQ(g.SystemScreen, 0);
-  Apply({.screen = 3});
+  EXPECT_EQ(g.SystemScreen, core::kScreenNone);
+  Apply({.screen = core::kScreenBacklogReplay});
   EXPECT_TRUE(OnKeyDown(dik::kPageDown));
   EXPECT_EQ(g.WheelDelta, -2);
 }
@@ -258,8 +266,8 @@ TEST_F(InputRoutingTest, CtrlSkipsReadLinesOrEveryLineWithTheSkipSetting) {
   struct Case { int s809; int g65; int skip; };
   for (const Case& c : {Case{0, 0, 0}, Case{0, 1, 0}, Case{1, 0, 1}, Case{0, 2, 1}}) {
     Apply({});
-    script::SetS(809, c.s809);
-    script::SetG(65, c.g65);
+    script::SetS(script::kSLineRead, c.s809);
+    script::SetG(script::kGSkipMode, c.g65);
     kt::InjectKey(dik::kRightControl, true);
     EXPECT_TRUE(Poll()) << "consumed also when skipping is not allowed";
     EXPECT_EQ(g.SkipHeld, c.skip) << c.s809 << " " << c.g65;
@@ -284,42 +292,58 @@ TEST_F(InputRoutingTest, PressesGoToPanelEffectScreenModeOrMessage) {
   const PressCase cases[] = {
       {"script: the rest of the line", {}, 1, true,
        "HandleRightClickMenu(1) StopVoice ClickQuickButton FlushMessageText", 0},
-      {"script: a line's click wait", {.input_wait = 1}, 1, true,
+      {"script: a line's click wait", {.input_wait = core::kWaitLineClick}, 1, true,
        "HandleRightClickMenu(1) StopVoice ClickQuickButton EndMessagePage", 0},
-      {"script: a CLICK wait", {.input_wait = 2}, 1, true,
+      {"script: a CLICK wait", {.input_wait = core::kWaitClick}, 1, true,
        "HandleRightClickMenu(1) StopVoice ClickQuickButton", 0},
-      {"script: a voice wait", {.input_wait = 3}, 1, false,
+      {"script: a voice wait", {.input_wait = core::kWaitVoice}, 1, false,
        "HandleRightClickMenu(1) StopVoice ClickQuickButton", 3},
-      {"script: middle button", {.input_wait = 1}, 4, false,
+      {"script: middle button", {.input_wait = core::kWaitLineClick}, 4, false,
        "HandleRightClickMenu(4) StopVoice ClickQuickButton", 1},
-      {"voice kept by the setting", {.input_wait = 2, .g63 = 1}, 1, true,
+      {"voice kept by the setting", {.input_wait = core::kWaitClick, .g63 = 1}, 1, true,
        "HandleRightClickMenu(1) ClickQuickButton", 0},
-      {"skipping ends", {.input_wait = 1, .skip = 1}, 1, true,
+      {"skipping ends", {.input_wait = core::kWaitLineClick, .skip = 1}, 1, true,
        "HandleRightClickMenu(1) StopVoice UpdateQuickButtonStates", 1},
-      {"auto mode ends", {.input_wait = 1, .autoplay = 1}, 1, true,
+      {"auto mode ends", {.input_wait = core::kWaitLineClick, .autoplay = 1}, 1, true,
        "HandleRightClickMenu(1) StopVoice UpdateQuickButtonStates", 1},
-      {"forced auto", {.input_wait = 1, .s20 = 1}, 1, false, "HandleRightClickMenu(1) StopVoice", 1},
-      {"a panel", {.confirm = 3, .input_wait = 1}, 2, true,
+      {"forced auto", {.input_wait = core::kWaitLineClick, .s20 = 1}, 1, false,
+       "HandleRightClickMenu(1) StopVoice", 1},
+      {"a panel", {.confirm = core::kDialogTitle, .input_wait = core::kWaitLineClick}, 2, true,
        "HandleRightClickMenu(2) ClickSystemDialog(2)", 1},
-      {"a shake", {.effect = 1, .input_wait = 1}, 1, false, "HandleRightClickMenu(1)", 1},
-      {"a character change", {.effect = 3, .input_wait = 2}, 1, true,
+      {"a shake", {.effect = core::kEffectUntilDone, .input_wait = core::kWaitLineClick}, 1, false,
+       "HandleRightClickMenu(1)", 1},
+      {"a character change",
+       {.effect = core::kEffectCharacterChange, .input_wait = core::kWaitClick}, 1, true,
        "HandleRightClickMenu(1) StopVoice ClickQuickButton", 0},
-      {"hidden window", {.screen = 1}, 1, true, "HandleRightClickMenu(1) StopVoice ShowWindowFade(500)", 0},
-      {"backlog list", {.screen = 2}, 2, true, "HandleRightClickMenu(2) StopVoice ClickBacklogScreen(2)", 0},
-      {"backlog replay", {.screen = 3}, 1, true, "HandleRightClickMenu(1) StopVoice ClickBacklogReplay(1)", 0},
-      {"settings", {.screen = 4}, 1, true, "HandleRightClickMenu(1) StopVoice ClickConfigScreen(1)", 0},
-      {"save/load", {.screen = 5}, 1, true, "HandleRightClickMenu(1) StopVoice ClickSaveLoadScreen(1)", 0},
-      {"dictionary", {.screen = 6}, 1, true, "HandleRightClickMenu(1) StopVoice DictionaryInput(1)", 0},
-      {"panic screen", {.screen = 7}, 1, true, "HandleRightClickMenu(1) StopVoice ApplyVolumes", 0},
-      {"choices", {.mode = 2}, 1, true, "HandleRightClickMenu(1) StopVoice ClickQuickButton PickChoice(1)", 0},
-      {"choices with a cancel", {.mode = 2, .cancel_target = 40}, 2, true,
+      {"hidden window", {.screen = core::kScreenWindowHidden}, 1, true,
+       "HandleRightClickMenu(1) StopVoice ShowWindowFade(500)", 0},
+      {"backlog list", {.screen = core::kScreenBacklog}, 2, true,
+       "HandleRightClickMenu(2) StopVoice ClickBacklogScreen(2)", 0},
+      {"backlog replay", {.screen = core::kScreenBacklogReplay}, 1, true,
+       "HandleRightClickMenu(1) StopVoice ClickBacklogReplay(1)", 0},
+      {"settings", {.screen = core::kScreenSettings}, 1, true,
+       "HandleRightClickMenu(1) StopVoice ClickConfigScreen(1)", 0},
+      {"save/load", {.screen = core::kScreenSaveLoad}, 1, true,
+       "HandleRightClickMenu(1) StopVoice ClickSaveLoadScreen(1)", 0},
+      {"dictionary", {.screen = core::kScreenDictionary}, 1, true,
+       "HandleRightClickMenu(1) StopVoice DictionaryInput(1)", 0},
+      {"panic screen", {.screen = core::kScreenPanic}, 1, true,
+       "HandleRightClickMenu(1) StopVoice ApplyVolumes", 0},
+      {"choices", {.mode = core::kModeChoices}, 1, true,
+       "HandleRightClickMenu(1) StopVoice ClickQuickButton PickChoice(1)", 0},
+      {"choices with a cancel", {.mode = core::kModeChoices, .cancel_target = 40}, 2, true,
        "StopVoice ClickQuickButton PickChoice(2)", 0},
-      {"click map", {.mode = 3}, 1, true, "HandleRightClickMenu(1) StopVoice PickChoice(1)", 0},
-      {"map select", {.mode = 4}, 1, true, "HandleRightClickMenu(1) StopVoice PickMapArea(1)", 0},
-      {"viewer", {.mode = 5}, 2, true, "HandleRightClickMenu(2) StopVoice ClickViewer(2)", 0},
-      {"credits", {.mode = 7}, 1, true, "StopVoice ClickStaffRoll(1)", 0},
-      {"stopped interpreter", {.mode = 0, .input_wait = 1}, 1, true, "StopVoice EndMessagePage", 0},
-      {"both buttons in one poll", {.mode = 3}, 3, true, "HandleRightClickMenu(3) StopVoice PickChoice(3)", 0},
+      {"click map", {.mode = core::kModeClickMap}, 1, true,
+       "HandleRightClickMenu(1) StopVoice PickChoice(1)", 0},
+      {"map select", {.mode = core::kModeTitleScreen}, 1, true,
+       "HandleRightClickMenu(1) StopVoice PickMapArea(1)", 0},
+      {"viewer", {.mode = core::kModeGallery}, 2, true,
+       "HandleRightClickMenu(2) StopVoice ClickViewer(2)", 0},
+      {"credits", {.mode = core::kModeCredits}, 1, true, "StopVoice ClickStaffRoll(1)", 0},
+      {"stopped interpreter", {.mode = core::kModeStopped, .input_wait = core::kWaitLineClick},
+       1, true, "StopVoice EndMessagePage", 0},
+      {"both buttons in one poll", {.mode = core::kModeClickMap}, 3, true,
+       "HandleRightClickMenu(3) StopVoice PickChoice(3)", 0},
   };
   for (const PressCase& c : cases) {
     Apply(c.state);
@@ -340,28 +364,28 @@ TEST_F(InputRoutingTest, TakenPressesChangeTheStateTheyEnd) {
   EXPECT_EQ(g.SkipHeld, 0);
   EXPECT_EQ(g.SkipUnread, 0);
 
-  Apply({.screen = 7});
+  Apply({.screen = core::kScreenPanic});
   scene::Window.PanicGraph = platform::NewBlankGraph(4, 4);
   const int panic = scene::Window.PanicGraph;
   Press(1);
-  EXPECT_EQ(g.SystemScreen, 0);
+  EXPECT_EQ(g.SystemScreen, core::kScreenNone);
   EXPECT_EQ(scene::Window.PanicGraph, -1);
   EXPECT_EQ(platform::GetGraphSize(panic, nullptr, nullptr), -1);
 
   // A transition that a click ends: it ends, its graph goes, its speed returns to the default.
-  Apply({.effect = 2, .input_wait = 1});
+  Apply({.effect = core::kEffectClickEnds, .input_wait = core::kWaitLineClick});
   scene::TransitionState& t = scene::Scene.transition;
   t.type = 5;
   t.TransitionGraph = platform::NewBlankGraph(4, 4);
-  script::SetS(11, 3);
+  script::SetS(script::kSTransitionSpeed, 3);
   EXPECT_TRUE(Press(1));
   EXPECT_EQ(calls, "HandleRightClickMenu(1)");
-  EXPECT_EQ(g.EffectWait, 0);
+  EXPECT_EQ(g.EffectWait, core::kEffectNone);
   EXPECT_EQ(t.type, 0);
   EXPECT_EQ(t.TransitionGraph, -1);
   EXPECT_EQ(script::GetS(19), 1);
-  EXPECT_EQ(script::GetS(11), 0);
-  EXPECT_EQ(g.InputWait, 1) << "the click only ends the transition";
+  EXPECT_EQ(script::GetS(script::kSTransitionSpeed), 0);
+  EXPECT_EQ(g.InputWait, core::kWaitLineClick) << "the click only ends the transition";
 
   right_click_menu_takes = true;
   Apply({});
@@ -370,12 +394,12 @@ TEST_F(InputRoutingTest, TakenPressesChangeTheStateTheyEnd) {
 }
 
 TEST_F(InputRoutingTest, PressesOutsideTheGameScreenAreNotTaken) {
-  Apply({.input_wait = 1});
+  Apply({.input_wait = core::kWaitLineClick});
   g.Config.ScreenWidth = 10;  // the mouse stands at x 10
   EXPECT_FALSE(Press(1));
-  EXPECT_EQ(g.InputWait, 1);
+  EXPECT_EQ(g.InputWait, core::kWaitLineClick);
   // Above the game screen (the full-screen top bar): only the right-click menu is asked.
-  Apply({.input_wait = 1});
+  Apply({.input_wait = core::kWaitLineClick});
   platform::MouseOffset = {0, 20};
   kt::InjectMouseButton(0, true);
   EXPECT_FALSE(Poll());
@@ -388,14 +412,14 @@ TEST_F(InputRoutingTest, PressesOutsideTheGameScreenAreNotTaken) {
 
 // A click during a movie stops it but is not consumed: the keyboard of the same poll still acts.
 TEST_F(InputRoutingTest, AClickDuringAMovieStopsItAndThePollGoesOn) {
-  Apply({.effect = 1});
+  Apply({.effect = core::kEffectUntilDone});
   g.MovieGraph = platform::NewBlankGraph(8, 8);
   const int movie = g.MovieGraph;
   kt::InjectMouseButton(0, true);
   kt::InjectKey(dik::kW, true);
   EXPECT_TRUE(Poll());
   EXPECT_EQ(g.MovieGraph, -1);
-  EXPECT_EQ(g.EffectWait, 0);
+  EXPECT_EQ(g.EffectWait, core::kEffectNone);
   EXPECT_EQ(platform::GetGraphSize(movie, nullptr, nullptr), -1);
   EXPECT_EQ(calls, "UpdatePopupMenuHover UpdateQuickButtonStates HandleRightClickMenu(1) SetScreenMode(2)");
   kt::InjectMouseButton(0, false);
@@ -406,9 +430,12 @@ TEST_F(InputRoutingTest, AClickDuringAMovieStopsItAndThePollGoesOn) {
 TEST_F(InputRoutingTest, ReleasesGoToDraggingScreensAndModeHooks) {
   struct Case { PlayState state; bool consumed; const char* calls; };
   const Case cases[] = {
-      {{.screen = 2}, true, "ReleaseBacklogScreen"}, {{.screen = 6}, true, "DictionaryRelease"},
-      {{.screen = 4}, false, "QuickButtonReleaseHook"}, {{.mode = 4}, false, "TitleReleaseHook"},
-      {{.mode = 5}, false, "ReleaseViewer"}, {{.mode = 7}, false, ""},
+      {{.screen = core::kScreenBacklog}, true, "ReleaseBacklogScreen"},
+      {{.screen = core::kScreenDictionary}, true, "DictionaryRelease"},
+      {{.screen = core::kScreenSettings}, false, "QuickButtonReleaseHook"},
+      {{.mode = core::kModeTitleScreen}, false, "TitleReleaseHook"},
+      {{.mode = core::kModeGallery}, false, "ReleaseViewer"},
+      {{.mode = core::kModeCredits}, false, ""},
   };
   for (const Case& c : cases) {
     Apply(c.state);
@@ -420,17 +447,18 @@ TEST_F(InputRoutingTest, ReleasesGoToDraggingScreensAndModeHooks) {
 TEST_F(InputRoutingTest, MovesGoToThePanelTheScreenOrTheModesHover) {
   struct Case { PlayState state; const char* calls; };
   const Case cases[] = {
-      {{.screen = 2, .confirm = 4}, "UpdateSystemDialogHover"},
-      {{.screen = 2}, "UpdateBacklogHover"},
-      {{.screen = 4}, "UpdateConfigHover"},
-      {{.screen = 5}, "UpdateSaveLoadHover"},
-      {{.screen = 6}, "DictionaryHover"},
-      {{.screen = 3}, "UpdatePopupMenuHover UpdateQuickButtonStates"},
-      {{.mode = 2}, "UpdatePopupMenuHover UpdateQuickButtonStates HoverChoices"},
-      {{.mode = 3}, "UpdatePopupMenuHover HoverChoices"},
-      {{.mode = 4}, "UpdatePopupMenuHover HoverMapSelect"},
-      {{.mode = 5}, "UpdatePopupMenuHover UpdateViewerHover"},
-      {{.mode = 7}, ""},
+      {{.screen = core::kScreenBacklog, .confirm = core::kDialogOverwriteSave},
+       "UpdateSystemDialogHover"},
+      {{.screen = core::kScreenBacklog}, "UpdateBacklogHover"},
+      {{.screen = core::kScreenSettings}, "UpdateConfigHover"},
+      {{.screen = core::kScreenSaveLoad}, "UpdateSaveLoadHover"},
+      {{.screen = core::kScreenDictionary}, "DictionaryHover"},
+      {{.screen = core::kScreenBacklogReplay}, "UpdatePopupMenuHover UpdateQuickButtonStates"},
+      {{.mode = core::kModeChoices}, "UpdatePopupMenuHover UpdateQuickButtonStates HoverChoices"},
+      {{.mode = core::kModeClickMap}, "UpdatePopupMenuHover HoverChoices"},
+      {{.mode = core::kModeTitleScreen}, "UpdatePopupMenuHover HoverMapSelect"},
+      {{.mode = core::kModeGallery}, "UpdatePopupMenuHover UpdateViewerHover"},
+      {{.mode = core::kModeCredits}, ""},
   };
   int x = 20;
   for (const Case& c : cases) {
@@ -466,7 +494,7 @@ TEST_F(InputRoutingTest, HoverIsTakenWhenAScreenOpensAndOnEveryPress) {
     EXPECT_EQ(calls, "") << c.name << ": taken once";
   }
   // A press on a still pointer takes its place before the panel sees the press.
-  Apply({.confirm = 2});
+  Apply({.confirm = core::kDialogExit});
   kt::InjectMouseButton(0, true);
   EXPECT_TRUE(Poll());
   EXPECT_EQ(calls, "UpdateSystemDialogHover HandleRightClickMenu(1) ClickSystemDialog(1)");
@@ -477,17 +505,18 @@ TEST_F(InputRoutingTest, HoverIsTakenWhenAScreenOpensAndOnEveryPress) {
 TEST_F(InputRoutingTest, WheelScrollsScreensOrAdvancesOrOpensTheBacklog) {
   struct Case { const char* name; PlayState state; int notches; bool consumed; const char* calls; };
   const Case cases[] = {
-      {"panel", {.confirm = 2}, 1, true, ""},
-      {"viewer", {.s1 = 0, .mode = 5}, 1, true, "ViewerWheel"},
-      {"title", {.s1 = 0}, -1, false, ""},
-      {"backlog list", {.screen = 2}, 1, true, "WheelBacklogScreen"},
-      {"backlog replay", {.screen = 3}, -1, true, "WheelBacklogReplay"},
-      {"dictionary", {.screen = 6}, 1, true, "DictionaryWheel"},
-      {"settings", {.screen = 4}, 1, false, ""},
-      {"map select", {.mode = 4}, 1, true, "TitleWheelHook"},
-      {"credits", {.mode = 7}, 1, false, ""},
-      {"down ends a line's wait", {.input_wait = 1}, -1, true, "StopVoice EndMessagePage"},
-      {"down in a voice wait", {.input_wait = 3, .g63 = 1}, -1, true, ""},
+      {"panel", {.confirm = core::kDialogExit}, 1, true, ""},
+      {"viewer", {.s1 = script::kPlayTitle, .mode = core::kModeGallery}, 1, true, "ViewerWheel"},
+      {"title", {.s1 = script::kPlayTitle}, -1, false, ""},
+      {"backlog list", {.screen = core::kScreenBacklog}, 1, true, "WheelBacklogScreen"},
+      {"backlog replay", {.screen = core::kScreenBacklogReplay}, -1, true, "WheelBacklogReplay"},
+      {"dictionary", {.screen = core::kScreenDictionary}, 1, true, "DictionaryWheel"},
+      {"settings", {.screen = core::kScreenSettings}, 1, false, ""},
+      {"map select", {.mode = core::kModeTitleScreen}, 1, true, "TitleWheelHook"},
+      {"credits", {.mode = core::kModeCredits}, 1, false, ""},
+      {"down ends a line's wait", {.input_wait = core::kWaitLineClick}, -1, true,
+       "StopVoice EndMessagePage"},
+      {"down in a voice wait", {.input_wait = core::kWaitVoice, .g63 = 1}, -1, true, ""},
       {"up opens the replay", {}, 2, true, "FlushMessageText EnterBacklogReplay"},
       {"up while typing", {.typing = 2}, 1, false, ""},
   };
@@ -505,13 +534,13 @@ TEST_F(InputRoutingTest, WheelScrollsScreensOrAdvancesOrOpensTheBacklog) {
 TEST_F(InputRoutingTest, ABackgroundWindowReadsNoInput) {
   kt::InjectWindowActive(false);
   Poll();
-  Apply({.input_wait = 2});
+  Apply({.input_wait = core::kWaitClick});
   kt::InjectMouseButton(0, true);
   kt::InjectKey(dik::kW, true);
   kt::InjectMouseWheel(-1);
   EXPECT_FALSE(Poll());
   EXPECT_EQ(calls, "");
-  EXPECT_EQ(g.InputWait, 2);
+  EXPECT_EQ(g.InputWait, core::kWaitClick);
   kt::InjectMouseButton(0, false);
   kt::InjectKey(dik::kW, false);
   kt::InjectWindowActive(true);
@@ -538,7 +567,7 @@ TEST_F(InputRoutingTest, AConsumedKeyHidesHigherScanCodesOfThePoll) {
 TEST_F(InputRoutingTest, ACtrlReleaseIsRoutedAfterAConsumedKey) {
   for (int code : {dik::kEscape, dik::kBackspace, dik::kW, dik::kR}) {
     Apply({});
-    script::SetS(809, 1);
+    script::SetS(script::kSLineRead, 1);
     kt::InjectKey(dik::kLeftControl, true);
     EXPECT_TRUE(Poll());
     EXPECT_EQ(g.SkipHeld, 1);
@@ -554,7 +583,7 @@ TEST_F(InputRoutingTest, ACtrlReleaseIsRoutedAfterAConsumedKey) {
 // Ctrl redraws the quick buttons when it starts or ends skipping, so the skip button shows
 // it at once; on an unread line it starts nothing and redraws nothing.
 TEST_F(InputRoutingTest, CtrlRedrawsTheQuickButtonsWhenItChangesSkipping) {
-  script::SetS(809, 0);
+  script::SetS(script::kSLineRead, 0);
   kt::InjectKey(dik::kLeftControl, true);
   EXPECT_TRUE(Poll());
   EXPECT_EQ(g.SkipHeld, 0);
@@ -562,7 +591,7 @@ TEST_F(InputRoutingTest, CtrlRedrawsTheQuickButtonsWhenItChangesSkipping) {
   EXPECT_TRUE(Poll());
   EXPECT_EQ(calls, "");
 
-  script::SetS(809, 1);
+  script::SetS(script::kSLineRead, 1);
   kt::InjectKey(dik::kLeftControl, true);
   EXPECT_TRUE(Poll());
   EXPECT_EQ(g.SkipHeld, 1);
@@ -575,7 +604,7 @@ TEST_F(InputRoutingTest, CtrlRedrawsTheQuickButtonsWhenItChangesSkipping) {
 }
 
 TEST_F(InputRoutingTest, TheNewestDroppedFileStartsItsScriptAsAFreshPlay) {
-  Apply({.mode = 2, .input_wait = 1});
+  Apply({.mode = core::kModeChoices, .input_wait = core::kWaitLineClick});
   script::Script.BlockDepth = 3;
   script::Script.CallDepth = 2;
   kt::InjectDroppedFile("/tmp/first/older.S");
@@ -585,8 +614,8 @@ TEST_F(InputRoutingTest, TheNewestDroppedFileStartsItsScriptAsAFreshPlay) {
   EXPECT_NE(calls.find("EndChoices"), std::string::npos);
   EXPECT_EQ(calls.substr(calls.rfind(' ') + 1), "LoadScript(CHAPTER.2,0)");
   EXPECT_EQ(calls.find("older"), std::string::npos);
-  EXPECT_EQ(g.GameMode, 1);
-  EXPECT_EQ(g.InputWait, 0);
+  EXPECT_EQ(g.GameMode, core::kModeScript);
+  EXPECT_EQ(g.InputWait, core::kWaitNone);
   EXPECT_EQ(script::Script.BlockDepth, 0);
   EXPECT_EQ(script::Script.CallDepth, 0);
   EXPECT_EQ(platform::GetDroppedFileCount(), 0);
@@ -626,7 +655,7 @@ TEST_F(InputRoutingTest, WindowMenuItemsActInWindowModeOnly) {
   EXPECT_TRUE(Poll());
   EXPECT_EQ(calls, "ShowSystemDialog(2)");
 
-  Apply({.screen_mode = 2});
+  Apply({.screen_mode = core::kMaximised});
   kt::SelectMenuItem(save);
   EXPECT_FALSE(Poll());
   EXPECT_EQ(calls, "");
@@ -685,22 +714,29 @@ TEST_F(InputRoutingTest, AConsumedEventLeavesOnlyTheDrawing) {
 TEST_F(InputRoutingTest, CloseSystemScreensReturnsToPlainScriptPlay) {
   struct Case { PlayState state; const char* first; const char* last; int mode_after; };
   const Case cases[] = {
-      {{.s1 = 2, .mode = 2, .screen = 4}, "CloseConfigScreen(1)", "CloseViewer EndChoices EndMessagePage", 1},
-      {{.mode = 3, .screen = 2}, "CloseBacklogScreen", "SetWindowType(0) EndClickMap EndMessagePage", 1},
-      {{.mode = 4, .screen = 3}, "LeaveBacklogReplay", "SetWindowType(0) EndMapSelect EndMessagePage", 1},
-      {{.mode = 5, .screen = 5}, "CloseSaveLoadScreen", "SetWindowType(0) CloseViewer EndMessagePage", 1},
-      {{.mode = 7, .screen = 6}, "CloseDictionaryScreen", "SetWindowType(0) EndMessagePage", 7},
-      {{.mode = 0, .screen = 1}, "ClearZoomLayers", "SetWindowType(0) EndMessagePage", 0},
+      {{.s1 = script::kPlayRecollection, .mode = core::kModeChoices,
+        .screen = core::kScreenSettings},
+       "CloseConfigScreen(1)", "CloseViewer EndChoices EndMessagePage", 1},
+      {{.mode = core::kModeClickMap, .screen = core::kScreenBacklog}, "CloseBacklogScreen",
+       "SetWindowType(0) EndClickMap EndMessagePage", 1},
+      {{.mode = core::kModeTitleScreen, .screen = core::kScreenBacklogReplay}, "LeaveBacklogReplay",
+       "SetWindowType(0) EndMapSelect EndMessagePage", 1},
+      {{.mode = core::kModeGallery, .screen = core::kScreenSaveLoad}, "CloseSaveLoadScreen",
+       "SetWindowType(0) CloseViewer EndMessagePage", 1},
+      {{.mode = core::kModeCredits, .screen = core::kScreenDictionary}, "CloseDictionaryScreen",
+       "SetWindowType(0) EndMessagePage", 7},
+      {{.mode = core::kModeStopped, .screen = core::kScreenWindowHidden}, "ClearZoomLayers",
+       "SetWindowType(0) EndMessagePage", 0},
   };
   const std::string middle =
       "ClearZoomLayers DeleteCharacter(-1) DeleteScriptObject(-1) ShowFace() StopVoice StopSe "
       "PlayBgm(0) StopLoopSe(0) SetWindowType(0)";
   for (const Case& c : cases) {
     Apply(c.state);
-    g.InputWait = 2;
+    g.InputWait = core::kWaitClick;
     g.RunAgain = 1;
     script::Script.CancelTarget = 9;
-    script::SetS(20, 1);
+    script::SetS(script::kSForcedAuto, 1);
     script::SetVariable(100, 5);
     CloseSystemScreens();
     EXPECT_EQ(calls.rfind(c.first, 0), 0u) << calls;
@@ -708,13 +744,13 @@ TEST_F(InputRoutingTest, CloseSystemScreensReturnsToPlainScriptPlay) {
     EXPECT_EQ(calls.substr(calls.size() - std::string(c.last).size()), c.last) << calls;
     EXPECT_EQ(g.GameMode, c.mode_after);
     EXPECT_EQ(g.SystemScreen, c.state.screen == 1 ? 0 : c.state.screen);
-    EXPECT_EQ(g.InputWait, 0);
+    EXPECT_EQ(g.InputWait, core::kWaitNone);
     EXPECT_EQ(g.RunAgain, 0);
     EXPECT_EQ(script::Script.CancelTarget, 0);
-    EXPECT_EQ(script::GetS(1), c.state.s1 == 2 ? 0 : c.state.s1);
-    EXPECT_EQ(script::GetS(14), 0);
-    EXPECT_EQ(script::GetS(20), 0);
-    EXPECT_EQ(script::GetS(803), -1);
+    EXPECT_EQ(script::GetS(script::kSPlayState), c.state.s1 == 2 ? 0 : c.state.s1);
+    EXPECT_EQ(script::GetS(script::kSWindowShown), 0);
+    EXPECT_EQ(script::GetS(script::kSForcedAuto), 0);
+    EXPECT_EQ(script::GetS(script::kSWindowType), -1);
     EXPECT_EQ(script::GetVariable(100), 0);
   }
 }
@@ -730,9 +766,9 @@ TEST_F(InputRoutingTest, ReloadingSystemGraphicsFreesSoftImagesOnlyWithItsFlag) 
   EXPECT_EQ(platform::GetSoftImageWidth(kept), -1);
   EXPECT_EQ(scene::Scene.transition.RuleMaskImage, -1);
   scene::Scene.transition.RulePictureName.clear();
-  Apply({.mode = 2});
+  Apply({.mode = core::kModeChoices});
   table.CloseSystemScreens();
-  EXPECT_EQ(g.GameMode, 1);
+  EXPECT_EQ(g.GameMode, core::kModeScript);
 }
 
 }  // namespace

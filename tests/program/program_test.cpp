@@ -203,10 +203,10 @@ TEST_F(ProgramTest, AnExceptionInTheFrameLoopStillRunsTheShutdown) {
   g.Config.RegistrySection = "Game";
   platform::SetDisplayMode(320, 240, 32, 60);
   ASSERT_EQ(platform::LibraryInitialize(), 0);
-  g.ScreenMode = 1;
+  g.ScreenMode = core::kFullScreen;
   kt::SetClockSource([]() -> uint32_t { throw std::runtime_error("clock failed"); });
   RunFramesAndShutdown();
-  EXPECT_EQ(g.ScreenMode, 0);
+  EXPECT_EQ(g.ScreenMode, core::kWindowed);
   EXPECT_FALSE(platform::IsLibraryInitialized());
   const platform::RegIniFile key = platform::OpenRegIniKey("Software\\KyveProgramTest");
   EXPECT_EQ(key.ReadInteger("Game", "CFG_SCR", -1), 1);

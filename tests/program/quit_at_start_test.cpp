@@ -53,7 +53,9 @@ std::optional<int> WaitFor(pid_t child, int seconds) {
 TEST(QuitAtStart, AHangUpDuringTheGlyphCacheBuildEndsCleanly) {
   const fs::path program = BesideThisTest("kyve");
   const fs::path built = BesideThisTest("testgame");
-  if (!fs::exists(program) || !fs::exists(built / "kv_scr.kyv")) GTEST_SKIP() << "build kyve and the testgame first";
+  ASSERT_TRUE(fs::exists(program)) << program << " is missing: build the kyve target";
+  ASSERT_TRUE(fs::exists(built / "kv_scr.kyv"))
+      << built << " is missing: build the testgame target";
   test_files::TempFolder home;
   const fs::path game = home.Sub("game");
   fs::copy(built, game, fs::copy_options::recursive);

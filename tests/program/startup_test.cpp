@@ -12,6 +12,7 @@
 #include "core/game_config.h"
 #include "program/startup.h"
 #include "screens/screen_modes.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 #include "support/temp_folder.h"
 
@@ -125,18 +126,18 @@ TEST(Startup, SettingsAreMirroredIntoTheGBank) {
   g = CoreState{};
   g.Settings.SoundGlobal = 1;
   g.Settings.NameChanged = 1;
-  g.Config.Cfg[221] = 100;  // the default voice volume
+  g.Config.Cfg[core::kCfgTextSpeed] = 100;  // the default voice volume
   ApplySettingsToVariables();
-  EXPECT_EQ(script::GetG(57), 1);
-  EXPECT_EQ(script::GetG(58), 100);
-  EXPECT_EQ(script::GetS(6), 1);
+  EXPECT_EQ(script::GetG(script::kGSoundGlobal), 1);
+  EXPECT_EQ(script::GetG(script::kGTextSpeed), 100);
+  EXPECT_EQ(script::GetS(script::kSPlayerNameChanged), 1);
 }
 
 TEST(Startup, RefreshRateIsNeverZero) {
   g = CoreState{};
   screens::ReadRefreshRate();
   EXPECT_GE(g.RefreshRate, 1);
-  EXPECT_EQ(script::GetS(16), g.RefreshRate);
+  EXPECT_EQ(script::GetS(script::kSRefreshRate), g.RefreshRate);
 }
 
 }  // namespace

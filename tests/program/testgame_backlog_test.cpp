@@ -9,6 +9,7 @@
 #include "scene/message_text.h"
 #include "scene/text_images.h"
 #include "screens/backlog.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace screens {
@@ -23,7 +24,7 @@ class BacklogChapter : public TestGame {
  protected:
   void SetUp() override {
     TestGame::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     Played.clear();
     Backlog.PlayVoice = RecordVoice;
     StartChapter("BACKLOG");
@@ -57,7 +58,7 @@ class BacklogChapter : public TestGame {
 
 TEST_F(BacklogChapter, TheWheelOpensTheListWhichScrollsReplaysAVoiceAndCloses) {
   Wheel(1);
-  ASSERT_EQ(core::g.SystemScreen, 2);
+  ASSERT_EQ(core::g.SystemScreen, core::kScreenBacklog);
   // Rows: a blank row before each page, headers for the speakers and the voiced pages, the
   // long second page wrapped at 70 bytes.
   const StringList& rows = Backlog.BacklogLines;
@@ -93,23 +94,24 @@ TEST_F(BacklogChapter, TheWheelOpensTheListWhichScrollsReplaysAVoiceAndCloses) {
   EXPECT_EQ(Backlog.BacklogPosition, 1);
 
   RightClick();
-  EXPECT_EQ(core::g.SystemScreen, 0);
-  EXPECT_EQ(core::g.InputWait, 1);  // the page still waits
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
+  EXPECT_EQ(core::g.InputWait, core::kWaitLineClick);  // the page still waits
 }
 
 TEST_F(BacklogChapter, TheBacklogButtonOpensTheList) {
   // Button 3 of the message window (the window stands at S184, S185).
-  ClickAt(script::GetS(184) + Cfg(55) + 20, script::GetS(185) + Cfg(71) + 8);
-  EXPECT_EQ(core::g.SystemScreen, 2);
+  ClickAt(script::GetS(script::kSWindowX) + Cfg(55) + 20,
+          script::GetS(script::kSWindowY) + Cfg(71) + 8);
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenBacklog);
   RightClick();
-  EXPECT_EQ(core::g.SystemScreen, 0);
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
 }
 
 TEST_F(BacklogChapter, TheReplayBringsBackAPageAndTheScene) {
-  script::SetG(56, 0);
+  script::SetG(script::kGWheelOpensList, 0);
   const AnsiString speaker = scene::Message.Speaker;
   Wheel(1);
-  ASSERT_EQ(core::g.SystemScreen, 3);
+  ASSERT_EQ(core::g.SystemScreen, core::kScreenBacklogReplay);
   EXPECT_EQ(Played, (std::vector<AnsiString>{"BL_V02"}));
   Wheel(1);
   Wheel(1);  // the oldest page, with its voice
@@ -118,7 +120,7 @@ TEST_F(BacklogChapter, TheReplayBringsBackAPageAndTheScene) {
   Wheel(1);
   EXPECT_EQ(Backlog.BacklogPosition, 3);
   for (int i = 0; i < 3; ++i) Wheel(-1);
-  EXPECT_EQ(core::g.SystemScreen, 0);
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
   EXPECT_EQ(scene::Message.Speaker, speaker);
 }
 

@@ -18,7 +18,7 @@ uint32_t Pixel(const Frame& f, int x, int y) { return f[static_cast<size_t>(y) *
 TEST_F(ChoicesChapter, ChoicesBranchTheStoryAndTheClickMapPicksADoor) {
   // The question stays on the page while the buttons are shown: no click is waited for.
   StartChapter("CHOICES");
-  ASSERT_TRUE(RunUntilMode(2, 300));
+  ASSERT_TRUE(RunUntilMode(core::kModeChoices, 300));
   ASSERT_TRUE(RunUntilEffectsEnd(300));  // the buttons fade in
   // The third item is hidden by its condition and the cancel item is not offered.
   ASSERT_EQ(Choices.ShownChoiceCount, 2);
@@ -36,7 +36,7 @@ TEST_F(ChoicesChapter, ChoicesBranchTheStoryAndTheClickMapPicksADoor) {
   EXPECT_EQ(Pixel(hovered, second.left, second.top), 0xFFFFFFFFu);
 
   ClickChoice(2);
-  EXPECT_EQ(core::g.GameMode, 1);
+  EXPECT_EQ(core::g.GameMode, core::kModeScript);
   // Each answer is told on a page of its own.
   ASSERT_TRUE(RunUntilClickWait(300));
   EXPECT_EQ(script::GetVariable(10), 2);
@@ -46,9 +46,9 @@ TEST_F(ChoicesChapter, ChoicesBranchTheStoryAndTheClickMapPicksADoor) {
   Click();
   // The question before a click map waits for a click, unlike the one before a SELECT.
   ASSERT_TRUE(RunUntilClickWait(300));
-  EXPECT_EQ(core::g.GameMode, 1);
+  EXPECT_EQ(core::g.GameMode, core::kModeScript);
   Click();
-  ASSERT_TRUE(RunUntilMode(3, 300));
+  ASSERT_TRUE(RunUntilMode(core::kModeClickMap, 300));
   ASSERT_TRUE(RunUntilEffectsEnd(300));
   ASSERT_EQ(Choices.ShownChoiceCount, 3);
   const Bgra map = Load("MAP_DOORS");
@@ -61,7 +61,7 @@ TEST_F(ChoicesChapter, ChoicesBranchTheStoryAndTheClickMapPicksADoor) {
   EXPECT_EQ(Pixel(door, 460, 300), map.At(460, 300) | 0xFF000000u);
 
   ClickChoice(3);
-  EXPECT_EQ(core::g.GameMode, 1);
+  EXPECT_EQ(core::g.GameMode, core::kModeScript);
   ASSERT_TRUE(RunUntilClickWait(300));
   EXPECT_EQ(script::GetVariable(11), 3);
   // The map stays as the background.
@@ -69,7 +69,7 @@ TEST_F(ChoicesChapter, ChoicesBranchTheStoryAndTheClickMapPicksADoor) {
 
   // Round two: a right click takes the cancel item.
   Click();
-  ASSERT_TRUE(RunUntilMode(2, 300));
+  ASSERT_TRUE(RunUntilMode(core::kModeChoices, 300));
   ASSERT_TRUE(RunUntilEffectsEnd(300));
   EXPECT_EQ(script::GetVariable(10), 0);
   namespace kt = platform::kit_testing;
@@ -77,7 +77,7 @@ TEST_F(ChoicesChapter, ChoicesBranchTheStoryAndTheClickMapPicksADoor) {
   ASSERT_TRUE(RunFrames(2));
   kt::InjectMouseButton(1, false);
   ASSERT_TRUE(RunFrames(1));
-  EXPECT_EQ(core::g.GameMode, 1);
+  EXPECT_EQ(core::g.GameMode, core::kModeScript);
   ASSERT_TRUE(RunUntilClickWait(300));
   EXPECT_EQ(script::GetVariable(10), 9);
 }

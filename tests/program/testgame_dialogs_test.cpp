@@ -5,6 +5,7 @@
 #include "program/testgame_fixture.h"
 #include "scene/text_images.h"
 #include "screens/dialog_state.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace {
@@ -34,13 +35,15 @@ TEST_F(TestGame, NameEntryAndExitQuestion) {
   ASSERT_TRUE(RunUntilClickWait(300));
   Click();
   ASSERT_TRUE(RunUntilPanel(1, 60)) << "SETNAME opens the name entry";
-  // A half-width name is refused: the field empties and the panel stays.
+  // Half-width letters are refused as they are typed, and the panel says why.
   kt::InjectTextInput("Kai");
-  kt::InjectKey(kEnterKey, true);
-  ASSERT_TRUE(RunFrames(3));
-  kt::InjectKey(kEnterKey, false);
-  ASSERT_TRUE(RunFrames(1));
+  ASSERT_TRUE(RunFrames(2));
+  platform::AnsiString typed;
+  platform::GetTextInputString(screens::Dialog.NameInputHandle, &typed);
+  EXPECT_EQ(typed, "");
   EXPECT_EQ(core::g.ConfirmActive, 1);
+  // 全角文字
+  EXPECT_NE(screens::Dialog.PanelText.find("\x91\x53\x8A\x70\x95\xB6\x8E\x9A"), std::string::npos);
   EXPECT_EQ(StoredName(), "<none>");
   // 太郎 composed, then handed over and confirmed with Enter.
   kt::InjectTextEditing("\xE3\x81\x9F\xE3\x82\x8D\xE3\x81\x86");
@@ -52,9 +55,9 @@ TEST_F(TestGame, NameEntryAndExitQuestion) {
   kt::InjectKey(kEnterKey, true);
   ASSERT_TRUE(RunFrames(2));
   kt::InjectKey(kEnterKey, false);
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
   EXPECT_EQ(core::g.Config.Names[0], "\x91\xBE\x98\x59");
-  EXPECT_EQ(script::GetS(6), 1);
+  EXPECT_EQ(script::GetS(script::kSPlayerNameChanged), 1);
   EXPECT_EQ(StoredName(), "\x91\xBE\x98\x59");
 
   ASSERT_TRUE(RunUntilClickWait(300));
@@ -72,7 +75,7 @@ TEST_F(TestGame, NameEntryAndExitQuestion) {
   EXPECT_EQ(asked[static_cast<size_t>(kPanelY) * kW + kPanelX], panel.At(0, 0) | 0xFF000000u);
   EXPECT_EQ(asked[static_cast<size_t>(kButtonY + 5) * kW + kNoX + 5], no_hover.At(5, 5));
   ClickAt(kNoX + 10, kButtonY + 10);
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
   EXPECT_EQ(core::g.QuitRequested, 0);
 
   ASSERT_TRUE(RunUntilClickWait(300));
@@ -80,7 +83,7 @@ TEST_F(TestGame, NameEntryAndExitQuestion) {
   ASSERT_TRUE(RunUntilPanel(2, 60));
   ClickAt(kYesX + 10, kButtonY + 10);
   EXPECT_EQ(core::g.QuitRequested, 1) << "yes ends the game: the frame loop stops";
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "program/testgame_fixture.h"
 #include "scene/characters.h"
 #include "screens/character_viewer.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace screens {
@@ -18,7 +19,7 @@ constexpr int kLineFreeWidth = 200;  // the lines stay near the centre, x 640
 int FramesUntilTheRollEnds(int limit) {
   for (int frame = 1; frame <= limit; ++frame) {
     if (!program::RunFrameLoopOnce()) return -1;
-    if (core::g.GameMode == 1 && core::g.InputWait != 0) return frame;
+    if (core::g.GameMode == core::kModeScript && core::g.InputWait != core::kWaitNone) return frame;
   }
   return -1;
 }
@@ -27,7 +28,7 @@ TEST_F(TestGame, CreditsRollFadesItsPictureInAndEndsInPlay) {
   StartChapter("CREDITS");
   // The first frame starts the roll; each of the next 100 fades the picture in by one step.
   ASSERT_TRUE(RunFrames(101));
-  ASSERT_EQ(core::g.GameMode, 7);
+  ASSERT_EQ(core::g.GameMode, core::kModeCredits);
   const Bgra dawn = Load("CR_DAWN");
   const Frame shown = Screen();
   int wrong = 0;
@@ -39,7 +40,7 @@ TEST_F(TestGame, CreditsRollFadesItsPictureInAndEndsInPlay) {
   // Records a second apart, then the 256-frame fade; fast mode (below) takes under 300.
   const int frames = FramesUntilTheRollEnds(2000);
   EXPECT_GT(frames, 500);
-  EXPECT_EQ(script::GetS(17), 0);
+  EXPECT_EQ(script::GetS(script::kSMusicOnce), 0);
 }
 
 TEST_F(TestGame, CreditsRollRunsFastAfterAClickOnceTheGameIsCompleted) {

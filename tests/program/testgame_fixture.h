@@ -161,7 +161,8 @@ class TestGame : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::filesystem::path built = BuiltTestGame();
-    if (!std::filesystem::exists(built / "kv_scr.kyv")) GTEST_SKIP() << "build the testgame target first";
+    ASSERT_TRUE(std::filesystem::exists(built / "kv_scr.kyv"))
+        << built << " is missing: build the testgame target";
     game_ = copy_.Sub("game");
     std::filesystem::copy(built, game_, std::filesystem::copy_options::recursive);
     config_home_.Set(copy_.Sub("config"));
@@ -185,7 +186,8 @@ class TestGame : public ::testing::Test {
   static bool RunUntilClickWait(int limit) {
     for (int frame = 0; frame < limit; ++frame) {
       if (!program::RunFrameLoopOnce()) return false;
-      if (core::g.InputWait == 1 || core::g.InputWait == 2) return true;
+      if (core::g.InputWait == core::kWaitLineClick || core::g.InputWait == core::kWaitClick)
+        return true;
     }
     return false;
   }
@@ -200,10 +202,10 @@ class TestGame : public ::testing::Test {
   // Runs frames until no effect holds the script (a transition or shake is over).
   static bool RunUntilEffectsEnd(int limit) {
     for (int frame = 0; frame < limit; ++frame) {
-      if (core::g.EffectWait == 0) return true;
+      if (core::g.EffectWait == core::kEffectNone) return true;
       if (!program::RunFrameLoopOnce()) return false;
     }
-    return core::g.EffectWait == 0;
+    return core::g.EffectWait == core::kEffectNone;
   }
   // Runs frames until the game mode is `mode`; false when it is not within `limit` frames.
   static bool RunUntilMode(int mode, int limit) {

@@ -7,6 +7,7 @@
 #include "program/testgame_fixture.h"
 #include "screens/gallery_index.h"
 #include "screens/gallery_viewer.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace screens {
@@ -20,7 +21,7 @@ class GalleryChapter : public TestGame {
  protected:
   void SetUp() override {
     TestGame::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     Played.clear();
     Viewer.PlayBgm = [](int n) { Played.push_back(n); };
     StartChapter("GALLERY");
@@ -34,7 +35,9 @@ class GalleryChapter : public TestGame {
   // Runs frames until the viewer shows `page` and its opening transition is over.
   static bool RunUntilViewer(int page) {
     for (int frame = 0; frame < 600; ++frame) {
-      if (core::g.GameMode == 5 && Viewer.ViewerPage == page && core::g.EffectWait == 0) return RunFrames(2);
+      if (core::g.GameMode == core::kModeGallery && Viewer.ViewerPage == page &&
+          core::g.EffectWait == core::kEffectNone)
+        return RunFrames(2);
       if (!RunFrames(1)) return false;
     }
     return false;
@@ -90,15 +93,15 @@ TEST_F(GalleryChapter, RecollectionReturnsToItsPageAndTheMusicRoomPlays) {
   ClickAt(1200, 680);
   ASSERT_TRUE(RunUntilViewer(2));
   ClickAt(160, 165);  // the unlocked scene: its two lines, then the page again
-  EXPECT_EQ(core::g.GameMode, 1);
-  EXPECT_EQ(script::GetS(1), 2);
+  EXPECT_EQ(core::g.GameMode, core::kModeScript);
+  EXPECT_EQ(script::GetS(script::kSPlayState), script::kPlayRecollection);
   for (int line = 0; line < 2; ++line) {
     ASSERT_TRUE(RunUntilClickWait(300)) << "line " << line + 1 << " of the scene";
     Click();
   }
   ASSERT_TRUE(RunUntilViewer(2));
-  EXPECT_EQ(script::GetS(1), 0);
-  EXPECT_EQ(script::GetS(14), 0);
+  EXPECT_EQ(script::GetS(script::kSPlayState), script::kPlayTitle);
+  EXPECT_EQ(script::GetS(script::kSWindowShown), 0);
   ClickAt(1200, 680);
   ASSERT_TRUE(RunUntilViewer(3));
   ClickAt(380, 165);

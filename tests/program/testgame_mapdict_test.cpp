@@ -59,8 +59,9 @@ class MapDictChapter : public TestGame {
 
 TEST_F(MapDictChapter, MapSelectPickThenTheDictionaryPagesBack) {
   StartChapter("MAPDICT");
-  for (int frame = 0; frame < 60 && core::g.GameMode != 4; ++frame) ASSERT_TRUE(RunFrames(1));
-  ASSERT_EQ(core::g.GameMode, 4);
+  for (int frame = 0; frame < 60 && core::g.GameMode != core::kModeTitleScreen; ++frame)
+    ASSERT_TRUE(RunFrames(1));
+  ASSERT_EQ(core::g.GameMode, core::kModeTitleScreen);
   ASSERT_TRUE(RunUntilEffectsEnd(300));
   platform::kit_testing::InjectMouseMove(300, 200);  // over area A
   ASSERT_TRUE(RunFrames(2));
@@ -70,14 +71,14 @@ TEST_F(MapDictChapter, MapSelectPickThenTheDictionaryPagesBack) {
   ClickAt(300, 200);
   EXPECT_EQ(V(204), 1);
   ASSERT_TRUE(RunFrames(60));
-  EXPECT_EQ(core::g.GameMode, 1);
+  EXPECT_EQ(core::g.GameMode, core::kModeScript);
   EXPECT_EQ(V(201), 1);
   ASSERT_TRUE(RunUntilClickWait(600));  // the area picked is told
   Click();
   ASSERT_TRUE(RunUntilClickWait(600));
   Click();
   ASSERT_TRUE(RunFrames(2));
-  ASSERT_EQ(core::g.SystemScreen, 6);
+  ASSERT_EQ(core::g.SystemScreen, core::kScreenDictionary);
   EXPECT_EQ(Dictionary.DictionaryEntry, 5);
   EXPECT_EQ(Dictionary.DictionaryMax, 6);
   ClickButton(110, 340);  // back: from 5 to 2
@@ -115,7 +116,7 @@ TEST_F(MapDictChapter, MapSelectPickThenTheDictionaryPagesBack) {
   ASSERT_TRUE(program::RunFrameLoopOnce());
   platform::kit_testing::InjectMouseButton(1, false);
   ASSERT_TRUE(program::RunFrameLoopOnce());
-  EXPECT_EQ(core::g.SystemScreen, 0);
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ class MenuChapter : public TestGame {
  protected:
   // Waits for the buttons and for the transition that shows them.
   static void WaitForButtons(int count) {
-    ASSERT_TRUE(RunUntilMode(2, 300));
+    ASSERT_TRUE(RunUntilMode(core::kModeChoices, 300));
     ASSERT_TRUE(RunUntilEffectsEnd(300));
     ASSERT_EQ(scene::Choices.ShownChoiceCount, count);
   }

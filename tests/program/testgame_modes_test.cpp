@@ -40,7 +40,7 @@ TEST_F(TestGame, MenuAndKeysSwitchScreenModes) {
   } desktop_back;
   kt::SetHeadlessDesktop(1920, 1200, 1160);
   PressAt((x1 + x2) / 2, (y1 + y2) / 2);
-  ASSERT_EQ(core::g.ScreenMode, 2);
+  ASSERT_EQ(core::g.ScreenMode, core::kMaximised);
   EXPECT_EQ(StoredScreenMode(), 2);
   EXPECT_EQ(platform::MenuBarHeight(), 0);
   // On the 1920 × 1200 desktop the 1280 × 720 picture is letterboxed: 40 rows above and below.
@@ -58,17 +58,17 @@ TEST_F(TestGame, MenuAndKeysSwitchScreenModes) {
   ASSERT_TRUE(RunFrames(1));
   kt::InjectKey(0x11, false);
   ASSERT_TRUE(RunFrames(1));
-  EXPECT_EQ(core::g.ScreenMode, 0);
+  EXPECT_EQ(core::g.ScreenMode, core::kWindowed);
   EXPECT_EQ(StoredScreenMode(), 0);
   EXPECT_EQ(platform::MenuBarHeight(), 20);
   EXPECT_EQ(platform::MouseOffset.x, 0);
 
   // Full screen, left at shutdown: the next start is full screen again.
-  ASSERT_EQ(screens::SetScreenMode(1), 0);
+  ASSERT_EQ(screens::SetScreenMode(core::kFullScreen), 0);
   EXPECT_EQ(StoredScreenMode(), 1);
   ASSERT_TRUE(RunFrames(2));
   program::Shutdown(false);
-  EXPECT_EQ(core::g.ScreenMode, 0);
+  EXPECT_EQ(core::g.ScreenMode, core::kWindowed);
   EXPECT_EQ(StoredScreenMode(), 1);
 }
 
@@ -92,7 +92,7 @@ TEST_F(TestGame, AWindowAtTheStartHasItsMenuBar) {
     platform::LibraryShutdown();
     program::ResetUnitStates();
     ASSERT_EQ(core::ReadConfiguration(game_.string()), 0);
-    ASSERT_EQ(core::g.ScreenMode, 2);
+    ASSERT_EQ(core::g.ScreenMode, core::kMaximised);
     program::SetUpKit();
     screens::BuildWindowMenu(1);
     ASSERT_EQ(platform::LibraryInitialize(), 0);

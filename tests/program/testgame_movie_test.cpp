@@ -45,7 +45,7 @@ class MovieChapter : public TestGame {
 TEST_F(MovieChapter, TheOpeningPlaysToItsEndAndAClickStopsTheNext) {
   StartChapter("MOVIE");
   ASSERT_TRUE(RunUntil(10, [] { return core::g.MovieGraph != -1; }));
-  EXPECT_EQ(core::g.EffectWait, 1);
+  EXPECT_EQ(core::g.EffectWait, core::kEffectUntilDone);
   const std::string extracted = resources::Res.ExtractedMovie;
   EXPECT_TRUE(std::filesystem::exists(extracted));
   // The pictures come in order, each over the whole screen.
@@ -54,7 +54,7 @@ TEST_F(MovieChapter, TheOpeningPlaysToItsEndAndAClickStopsTheNext) {
   EXPECT_TRUE(RunUntil(60, [] { return Covers(0x2020E0); }));
   // It ends: the graph and its file go, and the script waits on its next line.
   EXPECT_TRUE(RunUntil(120, [] { return core::g.MovieGraph == -1; }));
-  EXPECT_EQ(core::g.EffectWait, 0);
+  EXPECT_EQ(core::g.EffectWait, core::kEffectNone);
   EXPECT_FALSE(std::filesystem::exists(extracted));
   ASSERT_TRUE(RunUntilClickWait(600));
   Click();

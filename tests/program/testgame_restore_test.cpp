@@ -8,6 +8,7 @@
 #include "scene/text_images.h"
 #include "screens/save_files.h"
 #include "screens/screen_modes.h"
+#include "script/engine_variables.h"
 
 namespace {
 
@@ -16,18 +17,20 @@ using namespace testgame;
 // The screen above the message window, where the characters stand.
 Frame AboveWindow() {
   const Frame screen = Screen();
-  return Frame(screen.begin(), screen.begin() + static_cast<ptrdiff_t>(std::clamp(scene::SVar(185), 0, kH)) * kW);
+  return Frame(screen.begin(),
+               screen.begin() +
+                   static_cast<ptrdiff_t>(std::clamp(scene::SVar(script::kSWindowY), 0, kH)) * kW);
 }
 
 
 // The pixels of the message window's text area on the screen.
 Frame TextArea() {
-  const int left = scene::SVar(184) + scene::SVar(186);
-  const int top = scene::SVar(185) + scene::SVar(187);
+  const int left = scene::SVar(script::kSWindowX) + scene::SVar(script::kSTextX);
+  const int top = scene::SVar(script::kSWindowY) + scene::SVar(script::kSTextY);
   const Frame screen = Screen();
   Frame area;
-  for (int y = std::max(top, 0); y < std::min(top + scene::SVar(189), kH); ++y)
-    for (int x = std::max(left, 0); x < std::min(left + scene::SVar(188), kW); ++x)
+  for (int y = std::max(top, 0); y < std::min(top + scene::SVar(script::kSTextHeight), kH); ++y)
+    for (int x = std::max(left, 0); x < std::min(left + scene::SVar(script::kSTextWidth), kW); ++x)
       area.push_back(screen[static_cast<size_t>(y) * kW + x]);
   return area;
 }
@@ -36,9 +39,9 @@ class RestoreTest : public TestGame {
  protected:
   // Both ways of a screen-mode switch: maximised, then the window again.
   static void SwitchModes() {
-    ASSERT_EQ(screens::SetScreenMode(2), 0);
+    ASSERT_EQ(screens::SetScreenMode(core::kMaximised), 0);
     ASSERT_TRUE(RunFrames(1));
-    ASSERT_EQ(screens::SetScreenMode(0), 0);
+    ASSERT_EQ(screens::SetScreenMode(core::kWindowed), 0);
     ASSERT_TRUE(RunFrames(1));
   }
 };
@@ -107,12 +110,13 @@ TEST_F(RestoreTest, HiddenObjectsAndFormerLayoutCompositesComeBack) {
   SwitchModes();
   EXPECT_EQ(Differences(AboveWindow(), before), 0);
 
-  scene::SetSVar(200, 0);
-  scene::SetSVar(1, 1);  // a game in play, as the menu would have left it
+  scene::SetSVar(script::kSObjectRecords, 0);
+  // a game in play, as the menu would have left it
+  scene::SetSVar(script::kSPlayState, script::kPlayGame);
   ASSERT_TRUE(screens::WriteSave(1));
   ASSERT_TRUE(screens::LoadSave(1));
   ASSERT_TRUE(RunUntilEffectsEnd(600));
-  scene::SetSVar(200, 2);
+  scene::SetSVar(script::kSObjectRecords, 2);
   ASSERT_TRUE(RunFrames(1));
   EXPECT_EQ(Differences(AboveWindow(), before), 0);
 }

@@ -37,8 +37,8 @@ class Route : public TestGame {
  protected:
   // The chapter menu shows its groups: its SELECT of six buttons, faded in.
   static bool AtMenu() {
-    return script::Script.Slots[0].name == "MENU" && core::g.GameMode == 2 &&
-           scene::Choices.ShownChoiceCount == 6 && core::g.EffectWait == 0;
+    return script::Script.Slots[0].name == "MENU" && core::g.GameMode == core::kModeChoices &&
+           scene::Choices.ShownChoiceCount == 6 && core::g.EffectWait == core::kEffectNone;
   }
   static void RightClick() {
     kt::InjectMouseButton(1, true);
@@ -53,39 +53,40 @@ class Route : public TestGame {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       kt::AdvanceClock(16);
     }
-    if (g.ConfirmActive == 1) {  // the name entry: a full-width name, then Enter
+    // the name entry: a full-width name, then Enter
+    if (g.ConfirmActive == core::kDialogNameEntry) {
       kt::InjectTextInput("\xE3\x83\xA6\xE3\x82\xA6");
       kt::InjectKey(kEnterKey, true);
       ASSERT_TRUE(RunFrames(2));
       kt::InjectKey(kEnterKey, false);
-    } else if (g.ConfirmActive == 2) {
+    } else if (g.ConfirmActive == core::kDialogExit) {
       ClickAt(kNoX, kPanelButtonY);
-    } else if (g.ConfirmActive != 0) {
+    } else if (g.ConfirmActive != core::kDialogNone) {
       ASSERT_TRUE(RunFrames(1));  // a notice fades by itself
-    } else if (g.SystemScreen == 4 && g.EffectWait != 0) {
+    } else if (g.SystemScreen == core::kScreenSettings && g.EffectWait != core::kEffectNone) {
       ASSERT_TRUE(RunFrames(1));  // the settings' opening transition
-    } else if (g.SystemScreen == 4) {
+    } else if (g.SystemScreen == core::kScreenSettings) {
       TryTheFontChooser();
       ClickAt(1150, 640);  // settings: OK
-    } else if (g.SystemScreen == 6) {
+    } else if (g.SystemScreen == core::kScreenDictionary) {
       RightClick();  // the dictionary closes with a right click
-    } else if (g.SystemScreen != 0) {
+    } else if (g.SystemScreen != core::kScreenNone) {
       ASSERT_TRUE(RunFrames(1));
-    } else if (g.EffectWait != 0) {
+    } else if (g.EffectWait != core::kEffectNone) {
       ASSERT_TRUE(RunFrames(1));
-    } else if (g.GameMode == 2) {
+    } else if (g.GameMode == core::kModeChoices) {
       ClickChoice(scene::Choices.ShownChoiceCount);  // the last item: the way on
-    } else if (g.GameMode == 3) {
+    } else if (g.GameMode == core::kModeClickMap) {
       ClickChoice(1);
-    } else if (g.GameMode == 4) {
+    } else if (g.GameMode == core::kModeTitleScreen) {
       kt::InjectMouseMove(300, 200);  // the map select's first area
       ASSERT_TRUE(RunFrames(2));
       ClickAt(300, 200);
-    } else if (g.GameMode == 5) {
+    } else if (g.GameMode == core::kModeGallery) {
       viewer_pages.insert(screens::Viewer.ViewerPage);
       if (screens::Viewer.ViewerPage == 4) TryTheCharacterViewer();
       ClickAt(1200, 680);  // the gallery's EXIT
-    } else if (g.GameMode == 1 && g.InputWait != 0) {
+    } else if (g.GameMode == core::kModeScript && g.InputWait != core::kWaitNone) {
       Click();
     } else {
       ASSERT_TRUE(RunFrames(1));
@@ -99,7 +100,7 @@ class Route : public TestGame {
     font_chooser_seen = true;
     RightClick();
     ASSERT_EQ(screens::FontChooser.FontChooserOpen, 0);
-    ASSERT_EQ(core::g.SystemScreen, 4) << "the settings stay open";
+    ASSERT_EQ(core::g.SystemScreen, core::kScreenSettings) << "the settings stay open";
   }
   // The character viewer shows a character of the set; its arrow steps to the next one.
   static void TryTheCharacterViewer() {
@@ -111,10 +112,10 @@ class Route : public TestGame {
   // The save screen, opened as the window menu opens it: a save into slot 1, its copy into
   // slot 2 with the copy button, and that copy moved on to slot 4 with the move button.
   static void TryCopyAndMove() {
-    screens::OpenSaveLoadScreen(1);
+    screens::OpenSaveLoadScreen(screens::kSaveMode);
     ASSERT_TRUE(RunFrames(2));
     ASSERT_TRUE(RunUntilEffectsEnd(120));
-    ASSERT_EQ(core::g.SystemScreen, 5);
+    ASSERT_EQ(core::g.SystemScreen, core::kScreenSaveLoad);
     const struct { int x, y; } slot1{200, 140}, slot2{800, 140}, slot4{800, 250}, copy{830, 675}, move{950, 675};
     ClickAt(slot1.x, slot1.y);
     for (const auto& step : {copy, slot1, slot2, move, slot2, slot4}) ClickAt(step.x, step.y);
@@ -122,7 +123,7 @@ class Route : public TestGame {
     EXPECT_FALSE(screens::SlotFileExists(2)) << "the copy moved on";
     EXPECT_TRUE(screens::SlotFileExists(4));
     ClickAt(1190, 675);  // close
-    ASSERT_EQ(core::g.SystemScreen, 0);
+    ASSERT_EQ(core::g.SystemScreen, core::kScreenNone);
   }
   // Plays until the chapter menu shows; false when it does not within `limit` steps.
   static bool PlayUntilMenu(int limit) {
@@ -151,7 +152,7 @@ class Route : public TestGame {
   static void Pick(int n) {
     ExpectButtonTexts();
     ClickChoice(n);
-    ASSERT_TRUE(RunUntilMode(2, 600) || script::Script.Slots[0].name != "MENU");
+    ASSERT_TRUE(RunUntilMode(core::kModeChoices, 600) || script::Script.Slots[0].name != "MENU");
     ASSERT_TRUE(RunUntilEffectsEnd(300));
   }
 };
@@ -192,8 +193,9 @@ TEST_F(Route, EveryChapterComesBackToTheMenuAndTheMenuQuits) {
   EXPECT_EQ(viewer_pages, (std::set<int>{1, 2, 3, 4})) << "every gallery page, the character viewer too";
 
   ClickChoice(6);  // end the game: the question, then yes
-  for (int frame = 0; frame < 120 && core::g.ConfirmActive != 2; ++frame) ASSERT_TRUE(RunFrames(1));
-  ASSERT_EQ(core::g.ConfirmActive, 2);
+  for (int frame = 0; frame < 120 && core::g.ConfirmActive != core::kDialogExit; ++frame)
+    ASSERT_TRUE(RunFrames(1));
+  ASSERT_EQ(core::g.ConfirmActive, core::kDialogExit);
   ClickAt(kYesX, kPanelButtonY);
   EXPECT_EQ(core::g.QuitRequested, 1);
 }

@@ -29,7 +29,7 @@ class SaveLoadGame : public TestGame {
   static void OpenScreen(int is_save) {
     screens::OpenSaveLoadScreen(is_save);
     ASSERT_TRUE(RunFrames(2));
-    ASSERT_EQ(core::g.SystemScreen, 5);
+    ASSERT_EQ(core::g.SystemScreen, core::kScreenSaveLoad);
     ASSERT_TRUE(RunUntilEffectsEnd(120)) << "the opening transition";
   }
 };
@@ -42,12 +42,12 @@ TEST_F(SaveLoadGame, SaveAndLoadThroughTheScreen) {
   OpenScreen(1);
   const Frame empty = Screen();
   ClickAt(kPanel0X, kPanel0Y);
-  EXPECT_EQ(core::g.ConfirmActive, 0) << "no saved notice";
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone) << "no saved notice";
   ASSERT_TRUE(screens::SlotFileExists(1));
   ASSERT_TRUE(RunFrames(2));
   EXPECT_GT(Differences(empty, Screen()), 128 * 72) << "the panel shows the save and its thumbnail";
   ClickAt(1190, 675);  // close
-  ASSERT_EQ(core::g.SystemScreen, 0);
+  ASSERT_EQ(core::g.SystemScreen, core::kScreenNone);
 
   ASSERT_TRUE(RunUntilClickWait(60));
   Click();
@@ -57,11 +57,11 @@ TEST_F(SaveLoadGame, SaveAndLoadThroughTheScreen) {
 
   OpenScreen(0);
   ClickAt(kPanel0X, kPanel0Y);
-  ASSERT_EQ(core::g.ConfirmActive, 7) << "the load asks first";
+  ASSERT_EQ(core::g.ConfirmActive, core::kDialogLoad) << "the load asks first";
   ClickAt(kYesX, kYesY);
 
-  EXPECT_EQ(core::g.ConfirmActive, 0);
-  EXPECT_EQ(core::g.SystemScreen, 0);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
   EXPECT_EQ(script::Script.Vars.V[10], 5);
   EXPECT_EQ(scene::Scene.background.BackgroundName, "BG_SKY");
   ASSERT_TRUE(RunUntilClickWait(300));

@@ -18,6 +18,7 @@
 #include "screens/save_format.h"
 #include "screens/screens_state.h"
 #include "screens/system_dialog.h"
+#include "script/engine_variables.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 
@@ -90,7 +91,8 @@ TEST_F(SavesChapter, AQuickSaveCutOffBeforeItsRenameIsFinishedByTheNextStart) {
   StartChapter("SAVES");
   ASSERT_TRUE(RunUntilClickWait(600));
   ASSERT_TRUE(screens::QuickSave());
-  const std::string quick = screens::SaveFilePath(screens::FirstSlotOfPage(core::g.Config.Cfg[180]));
+  const std::string quick =
+      screens::SaveFilePath(screens::FirstSlotOfPage(core::g.Config.Cfg[core::kCfgQuickSavePage]));
   const auto saved = platform::ReadWholeFile(quick);
   ASSERT_TRUE(saved);
   std::filesystem::rename(quick, quick + ".new");
@@ -118,7 +120,8 @@ TEST_F(SavesChapter, AnUnwritableGameFolderSavesInTheUserDataFolder) {
   StartChapter("SAVES");
   ASSERT_TRUE(RunUntilClickWait(600));
   ASSERT_TRUE(screens::QuickSave());
-  EXPECT_TRUE(std::filesystem::exists(screens::SaveFilePath(screens::FirstSlotOfPage(core::g.Config.Cfg[180]))));
+  EXPECT_TRUE(std::filesystem::exists(screens::SaveFilePath(
+      screens::FirstSlotOfPage(core::g.Config.Cfg[core::kCfgQuickSavePage]))));
   EXPECT_EQ(screens::SaveFilePath(0).rfind(folder, 0), 0u);
 }
 
@@ -136,8 +139,8 @@ TEST_F(SavesChapter, EveryStateTheEngineReachesLoadsAndAbsurdValuesAreRefused) {
   script::Script.BlockDepth = 0;
   ASSERT_TRUE(screens::LoadSave(1));
   EXPECT_EQ(script::Script.BlockDepth, 10);
-  EXPECT_EQ(script::GetS(803), 3);
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(script::GetS(script::kSWindowType), 3);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
 
   const size_t s_bank = good.size() - 4000;
   const std::pair<int, int32_t> absurd[] = {{850, INT32_MAX}, {196, INT32_MAX}, {197, -1},

@@ -5,6 +5,7 @@
 #include "program/testgame_fixture.h"
 #include "scene/message_text.h"
 #include "screens/config_screen.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace {
@@ -28,21 +29,21 @@ TEST_F(TestGame, SettingsScreenChangesVolumeAndTextSpeed) {
   StartChapter("SETTINGS");
   ASSERT_TRUE(RunUntilClickWait(300));
   Click();
-  ASSERT_TRUE(RunUntilScreen(4, 60)) << "CONFIG opens the settings screen";
+  ASSERT_TRUE(RunUntilScreen(core::kScreenSettings, 60)) << "CONFIG opens the settings screen";
   ASSERT_TRUE(RunFrames(40));  // the opening transition
   const Frame before = Screen();
   ClickAt(560 + 8 + 120, 178);  // music: (120 × 255) / 240
-  EXPECT_EQ(script::GetG(91), 127);
+  EXPECT_EQ(script::GetG(script::kGMusicVolume), 127);
   ClickAt(560 + 8 + 200, 428);  // text speed: 212, the whole line at once
-  EXPECT_EQ(script::GetG(58), 212);
+  EXPECT_EQ(script::GetG(script::kGTextSpeed), 212);
   ClickAt(560 - 24 + 5, 428);   // its left arrow steps down by 16
-  EXPECT_EQ(script::GetG(58), 196);
+  EXPECT_EQ(script::GetG(script::kGTextSpeed), 196);
   EXPECT_GT(Differences(before, Screen()), 0) << "the knobs moved";
   ClickAt(1150, 640);           // OK
-  EXPECT_EQ(core::g.SystemScreen, 0);
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
   EXPECT_EQ(scene::Message.TypingDelay, 196 / 52 + 1);
   EXPECT_EQ(Stored("CFG_SCR"), "0");
-  EXPECT_EQ(Stored("SOUND_GLOBAL"), std::to_string(script::GetG(57)));
+  EXPECT_EQ(Stored("SOUND_GLOBAL"), std::to_string(script::GetG(script::kGSoundGlobal)));
   EXPECT_EQ(Stored("FONT_ADJ"), "0");
   // The script goes on after the screen.
   ASSERT_TRUE(RunUntilClickWait(300));

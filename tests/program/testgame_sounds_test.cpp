@@ -10,6 +10,7 @@
 #include "program/testgame_fixture.h"
 #include "resources/archives.h"
 #include "scene/message_text.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 #include "sound/channels.h"
 #include "sound/music_stream.h"
@@ -43,7 +44,8 @@ class SoundsChapter : public TestGame {
   // Plays until the page waits for a click.
   static bool PlayUntilClickWait(int limit) {
     for (int frame = 0; frame < limit; ++frame) {
-      if (core::g.InputWait == 1 || core::g.InputWait == 2) return true;
+      if (core::g.InputWait == core::kWaitLineClick || core::g.InputWait == core::kWaitClick)
+        return true;
       PlayFrames(1);
     }
     return false;
@@ -58,7 +60,7 @@ TEST_F(SoundsChapter, VoicesEffectsLoopFadesAndMusic) {
   ASSERT_NE(voice, nullptr);
   EXPECT_TRUE(voice->voice.playing);
   EXPECT_EQ(scene::Message.CurrentVoice, "KAI001");
-  EXPECT_EQ(script::GetS(808), 1);
+  EXPECT_EQ(script::GetS(script::kSMusic), 1);
   const platform::audio::Sound* music = KitSound(Channels.BgmHandle);
   ASSERT_NE(music, nullptr);
   EXPECT_TRUE(music->voice.looping);
@@ -99,7 +101,7 @@ TEST_F(SoundsChapter, VoicesEffectsLoopFadesAndMusic) {
   ASSERT_TRUE(PlayUntilClickWait(300));
   EXPECT_EQ(Channels.CrossfadeChannel, 1);
   EXPECT_EQ(Channels.LoopSeName, "WAVE");
-  EXPECT_EQ(script::GetS(808), 0);
+  EXPECT_EQ(script::GetS(script::kSMusic), 0);
   ASSERT_GT(Channels.BgmFade, 0);
   ASSERT_EQ(Channels.BgmFade % 100, 0);  // 3000 less 100 a frame
   PlayFrames(Channels.BgmFade / 100 - 1);
@@ -123,7 +125,7 @@ TEST_F(SoundsChapter, StreamMusicWhenTheGameShipsIt) {
   ASSERT_EQ(resources::Res.BgmArchiveKind, 1);
   StartChapter("SOUNDS");
   ASSERT_TRUE(PlayUntilClickWait(300));
-  EXPECT_EQ(script::GetS(808), 1);
+  EXPECT_EQ(script::GetS(script::kSMusic), 1);
   EXPECT_TRUE(sound::Wady.StreamOpen);
   EXPECT_EQ(sound::Wady.WadyState, 1);
   EXPECT_GT(PlayFrames(2), 3000);

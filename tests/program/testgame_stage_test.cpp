@@ -7,6 +7,7 @@
 
 #include "program/testgame_fixture.h"
 #include "scene/scene_state.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace scene {
@@ -129,7 +130,8 @@ TEST_F(StageTest, FixedSlotsFadeAndZoomAfterALayout) {
 // it.
 TEST_F(StageTest, FacesChangeBesideTheText) {
   StartChapter("STAGE");
-  const int bottom = script::GetS(185) + core::g.Config.Cfg[22] + core::g.Config.FaceLayout[3];
+  const int bottom = script::GetS(script::kSWindowY) + core::g.Config.Cfg[core::kCfgWindowHeight] +
+                     core::g.Config.FaceLayout[3];
   const int left = core::g.Config.FaceLayout[2];
   ASSERT_GT(left, 0);
   auto face_area = [left](int w, int h, int y) {

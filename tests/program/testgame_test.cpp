@@ -10,6 +10,7 @@
 #include "scene/message_window.h"
 #include "scene/scene_state.h"
 #include "scene/text_images.h"
+#include "script/engine_variables.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 
@@ -24,9 +25,9 @@ constexpr const char* kHero = "\x82\x67\x82\x64\x82\x71\x82\x6E";  // the full-w
 // and each click brings the next page with its speaker.
 TEST_F(TestGame, StoryIsTypedPageByPageAndWaitsForClicks) {
   ASSERT_TRUE(RunUntilClickWait(180)) << "no page waits for a click within three seconds";
-  EXPECT_EQ(core::g.InputWait, 1);
+  EXPECT_EQ(core::g.InputWait, core::kWaitLineClick);
   EXPECT_EQ(Message.TypingState, 0);
-  EXPECT_EQ(script::GetS(14), 1);
+  EXPECT_EQ(script::GetS(script::kSWindowShown), 1);
   EXPECT_EQ(Message.NamePlateState, 1);
   ASSERT_EQ(TextPage.PageLines.Count(), 2);
   // Both lines on three rows (rows start in column 2): the long one wraps, and its 41st
@@ -45,7 +46,7 @@ TEST_F(TestGame, StoryIsTypedPageByPageAndWaitsForClicks) {
   EXPECT_NE(frame[static_cast<size_t>(600) * kW + 640], sky.At(640, 600) | 0xFF000000u);
   // The page waits: many frames later it still does.
   for (int i = 0; i < 120; ++i) ASSERT_TRUE(program::RunFrameLoopOnce());
-  EXPECT_EQ(core::g.InputWait, 1);
+  EXPECT_EQ(core::g.InputWait, core::kWaitLineClick);
 
   Click();
   ASSERT_TRUE(RunUntilClickWait(300));
@@ -59,13 +60,13 @@ TEST_F(TestGame, StoryIsTypedPageByPageAndWaitsForClicks) {
   EXPECT_EQ(Message.NamePlateState, 0);
   Click();
   ASSERT_TRUE(RunUntilClickWait(300));
-  EXPECT_EQ(core::g.InputWait, 2);  // the [=] inside the line
+  EXPECT_EQ(core::g.InputWait, core::kWaitClick);  // the [=] inside the line
   Click();
   ASSERT_TRUE(RunUntilClickWait(300));
-  EXPECT_EQ(core::g.InputWait, 1);  // the rest of the line, then its page wait
+  EXPECT_EQ(core::g.InputWait, core::kWaitLineClick);  // the rest of the line, then its page wait
   Click();
   ASSERT_TRUE(RunUntilClickWait(300));
-  EXPECT_EQ(core::g.InputWait, 2);  // the '=' line
+  EXPECT_EQ(core::g.InputWait, core::kWaitClick);  // the '=' line
   Click();
   ASSERT_TRUE(RunUntilClickWait(300));
   Click();
@@ -107,12 +108,13 @@ TEST_P(AutoMidLineWait, AutoModeEndsThePage) {
     if (page < 3 || !before_the_page) Click();
   }
   if (before_the_page) {
-    script::SetG(69, 254);  // auto mode 1
+    script::SetG(script::kGAutoSpeed, 254);  // auto mode 1
     ASSERT_NO_FATAL_FAILURE(press_a());
     ASSERT_EQ(core::g.AutoMode, 1);
   }
-  for (int n = 0; n < 300 && core::g.InputWait != 2; ++n) ASSERT_TRUE(program::RunFrameLoopOnce());
-  ASSERT_EQ(core::g.InputWait, 2);  // the [=] inside the line
+  for (int n = 0; n < 300 && core::g.InputWait != core::kWaitClick; ++n)
+    ASSERT_TRUE(program::RunFrameLoopOnce());
+  ASSERT_EQ(core::g.InputWait, core::kWaitClick);  // the [=] inside the line
   if (!before_the_page) {
     ASSERT_TRUE(RunFrames(120));  // the rest of the line is typed meanwhile
     ASSERT_NO_FATAL_FAILURE(press_a());

@@ -9,9 +9,9 @@ class MakeTestGame : public KyveMake {
  protected:
   void SetUp() override {
     KyveMake::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     tool_ = tool_.parent_path() / "make-testgame";
-    if (!fs::exists(tool_)) GTEST_SKIP() << "make-testgame is not built";
+    ASSERT_TRUE(fs::exists(tool_)) << tool_ << " is missing: build the make-testgame target";
   }
 };
 

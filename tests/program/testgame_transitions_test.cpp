@@ -6,6 +6,7 @@
 
 #include "program/testgame_fixture.h"
 #include "scene/scene_state.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 #include "support/transition_reference.h"
 
@@ -82,11 +83,11 @@ TEST_F(TestGame, TransitionFramesMatchTheirDescriptions) {
   EXPECT_EQ(next, checks.size()) << "the chapter did not reach every transition";
 
   // With S3 = 0 a click ends the next transition at once and S19 tells the script.
-  script::SetS(3, 0);
+  script::SetS(script::kSTransitionWait, 0);
   for (int n = 0; n < 600 && Scene.transition.type != 0; ++n) ASSERT_TRUE(RunFrames(1));
   for (int n = 0; n < 600 && Scene.transition.type == 0; ++n) ASSERT_TRUE(RunFrames(1));
   ASSERT_NE(Scene.transition.type, 0);
-  EXPECT_EQ(core::g.EffectWait, 2);
+  EXPECT_EQ(core::g.EffectWait, core::kEffectClickEnds);
   Click();
   EXPECT_EQ(Scene.transition.TransitionGraph, -1);
   EXPECT_EQ(script::GetS(19), 1);

@@ -3,6 +3,7 @@
 #include "program/testgame_fixture.h"
 #include "screens/dialog_state.h"
 #include "screens/window_menu.h"
+#include "script/engine_variables.h"
 #include "script/script_state.h"
 
 namespace {
@@ -12,7 +13,7 @@ using namespace testgame;
 class TitleReturn : public TestGame {
  protected:
   static void WaitForButtons(int count) {
-    ASSERT_TRUE(RunUntilMode(2, 600));
+    ASSERT_TRUE(RunUntilMode(core::kModeChoices, 600));
     ASSERT_TRUE(RunUntilEffectsEnd(300));
     ASSERT_EQ(scene::Choices.ShownChoiceCount, count);
   }
@@ -20,12 +21,12 @@ class TitleReturn : public TestGame {
   static void BackToTitle() {
     platform::kit_testing::SelectMenuItem(screens::kMenuBackToTitle);
     ASSERT_TRUE(RunFrames(2));
-    ASSERT_EQ(core::g.ConfirmActive, 3);
+    ASSERT_EQ(core::g.ConfirmActive, core::kDialogTitle);
     const screens::DialogState& d = screens::Dialog;
     // Window pixels: the menu bar lies above the game screen.
     ClickAt(d.YesX + d.ButtonWidth / 2, platform::MenuBarHeight() + d.YesY + d.ButtonHeight / 2);
-    ASSERT_EQ(core::g.ConfirmActive, 0);
-    EXPECT_EQ(script::GetS(1), 0);
+    ASSERT_EQ(core::g.ConfirmActive, core::kDialogNone);
+    EXPECT_EQ(script::GetS(script::kSPlayState), script::kPlayTitle);
   }
   // The title's chapter menu shows its six buttons, and a click on one goes on.
   static void ExpectTheTitleInPlay() {
@@ -47,7 +48,7 @@ TEST_F(TitleReturn, FromAPageOfTheStory) {
 TEST_F(TitleReturn, FromChoicesOnScreen) {
   screens::BuildWindowMenu(1);
   StartChapter("CHOICES");
-  ASSERT_TRUE(RunUntilMode(2, 1200));
+  ASSERT_TRUE(RunUntilMode(core::kModeChoices, 1200));
   BackToTitle();
   ExpectTheTitleInPlay();
 }

@@ -254,5 +254,23 @@ TEST(ScriptArchiveWriter, WritesTheMaintenanceLayoutByteForByte) {
   EXPECT_EQ(archive, writers::BuildScriptArchive({{"AB", ab}, {"C", c}}));
 }
 
+// The test game's and the seed corpora's files are put in place as the engine writes its own:
+// whole, and never through a link at the name (the link and the file it names stay as they
+// are).
+TEST(ArchiveWriter, WritesWholeFilesAndNeverThroughALink) {
+  GameFolder game;
+  ASSERT_TRUE(game.Write("kept.bin", Bytes({7})));
+  std::filesystem::create_symlink(game.Sub("kept.bin"), game.Sub("kv_gra.kyv"));
+  EXPECT_FALSE(writers::WriteEngineArchive(game.Sub("kv_gra.kyv"), writers::kKindPicture,
+                                           {{"BG01", Bytes({1})}}));
+  EXPECT_FALSE(game.Write("kv_gra.kyv", Bytes({1})));
+  EXPECT_TRUE(std::filesystem::is_symlink(game.Sub("kv_gra.kyv")));
+  EXPECT_EQ(std::filesystem::file_size(game.Sub("kept.bin")), 1u);
+  ASSERT_TRUE(game.Write("kept.bin", Bytes({1, 2})));
+  EXPECT_EQ(std::filesystem::file_size(game.Sub("kept.bin")), 2u);
+  // no temporary
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(game.path()), {}), 2);
+}
+
 }  // namespace
 }  // namespace resources

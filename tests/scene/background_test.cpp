@@ -13,6 +13,8 @@
 #include "scene/picture_cache.h"
 #include "scene/scene_fixture.h"
 #include "scene/snapshot.h"
+#include "script/engine_variables.h"
+#include "support/case_names.h"
 
 namespace scene {
 namespace {
@@ -81,9 +83,9 @@ TEST_F(BackgroundTest, CompositeWithPartsWholeAtTheirOffsets) {
 TEST_F(BackgroundTest, ZoomedCompositeIsPastedOnThePicture) {
   SetBackgroundZoom(2000, 0, 16, 12);
   ShowBackground("#ROOM", -1);
-  ASSERT_EQ(SVar(150), 2);
-  EXPECT_EQ(SVar(155), 32);
-  EXPECT_EQ(SVar(156), 24);
+  ASSERT_EQ(SVar(script::kSZoomState), script::kZoomActive);
+  EXPECT_EQ(SVar(script::kSZoomPictureWidth), 32);
+  EXPECT_EQ(SVar(script::kSZoomPictureHeight), 24);
   // Twice the size around (16, 12): the 32 x 24 base fills the 64 x 48 screen exactly.
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(0, 0), kBase);
@@ -105,7 +107,7 @@ TEST_F(BackgroundTest, ZoomedCompositeIsPastedOnThePicture) {
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(32, 24), kRed);
   ClearZoomLayers();
-  EXPECT_EQ(SVar(150), 0);
+  EXPECT_EQ(SVar(script::kSZoomState), script::kZoomOff);
   EXPECT_EQ(Scene.zoom.picture, -1);
   // The parts were pasted on the zoom picture only: the cached base is as its file holds it.
   ShowBackground("BASE", -1);
@@ -152,8 +154,9 @@ TEST_F(BackgroundTest, MalformedSetLinesStayInsideThePictures) {
 }
 
 // A set file whose first face has no file: "#A_0_D" expands to the base, an empty line and the
-// part; a body without a file gives the "#B" entries an empty base line. Each row shows backgrounds in turn, then maybe takes a snapshot or makes the composite
-// picture of the bitmap export, and reads the screen (and the snapshot) at a few points.
+// part; a body without a file gives the "#B" entries an empty base line. Each row shows
+// backgrounds in turn, then maybe takes a snapshot or makes the composite picture of the bitmap
+// export, and reads the screen (and the snapshot) at a few points.
 struct SetFileProbe {
   int x;
   int y;
@@ -179,8 +182,8 @@ class SetFileBackground : public testing::PictureArchiveTest,
     PictureArchiveTest::SetUp();
     OpenPictures({Solid("BASE", 32, 24, kBase), Solid("PA", 8, 8, kRed), Solid("PB", 4, 4, kGreen)});
     saved_rules_ = resources::Res.BgRuleLines.items;
-    resources::ExpandSpriteSets({"#RULE_BG", "{", "BODY:A,BASE", "BODY:B,", "FACE:_0,", "FACE:_1,PB,2,3",
-                                 "PARTS:_D,PA,28,20", "}"},
+    resources::ExpandSpriteSets({"#RULE_BG", "{", "BODY:A,BASE", "BODY:B,", "FACE:_0,",
+                                 "FACE:_1,PB,2,3", "PARTS:_D,PA,28,20", "}"},
                                 1);
   }
   void TearDown() override {
@@ -195,8 +198,10 @@ TEST_P(SetFileBackground, EmptyLinesAreSkippedAndPartsDrawnWhole) {
   const SetFileCase& c = GetParam();
   SCOPED_TRACE(c.what);
   ASSERT_EQ(resources::Res.BgRuleLines.items,
-            (std::vector<AnsiString>{"#A_0_D", "BASE", "", "PA,28,20", "#A_1_D", "BASE", "PB,2,3", "PA,28,20",
-                                     "#B_0_D", "", "", "PA,28,20", "#B_1_D", "", "PB,2,3", "PA,28,20"}));
+            (std::vector<AnsiString>{"#A_0_D", "BASE", "", "PA,28,20",
+                                     "#A_1_D", "BASE", "PB,2,3", "PA,28,20",
+                                     "#B_0_D", "", "", "PA,28,20",
+                                     "#B_1_D", "", "PB,2,3", "PA,28,20"}));
   for (const char* name : c.shown) ShowBackground(name, -1);
   const int base = LoadPicture("BASE", nullptr, nullptr);
   const int snap = c.snapshot ? CaptureSceneSnapshot() : -1;
@@ -232,15 +237,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {{2, 3, kBase, 0}, {28, 20, kRed, 0}}},
         SetFileCase{"an empty line's place in the snapshot", {"#A_1_D", "#A_0_D"}, true, nullptr,
                     {{2, 3, kBase, kBase}, {28, 20, kRed, kRedOnBase}}},
-        SetFileCase{"a body without a file leaves no earlier background", {"#A_1_D", "#B_1_D"}, true,
-                    nullptr,
-                    {{0, 0, 0xFF000000u, 0}, {2, 3, kGreen, SoftBlend(kGreen, 0)}, {28, 20, kRed, kRedAlone}}},
+        SetFileCase{"a body without a file leaves no earlier background", {"#A_1_D", "#B_1_D"},
+                    true, nullptr,
+                    {{0, 0, 0xFF000000u, 0}, {2, 3, kGreen, SoftBlend(kGreen, 0)},
+                     {28, 20, kRed, kRedAlone}}},
         SetFileCase{"nor an earlier plain picture", {"BASE", "#B_0_D"}, true, nullptr,
                     {{0, 0, 0xFF000000u, 0}, {2, 3, 0xFF000000u, 0}, {28, 20, kRed, kRedAlone}}},
         SetFileCase{"parts past the base are whole, on screen as in the snapshot", {"#A_1_D"}, true,
                     nullptr,
                     {{2, 3, kGreen, kGreenOnBase}, {31, 23, kRed, kRedOnBase},
-                     {35, 27, kRed, kRedAlone}}}));
+                     {35, 27, kRed, kRedAlone}}}),
+    [](const ::testing::TestParamInfo<SetFileCase>& row) {
+      return case_names::Words(row.param.what);
+    });
 
 }  // namespace
 }  // namespace scene

@@ -17,6 +17,7 @@
 #include "scene/screen_hooks.h"
 #include "scene/snapshot.h"
 #include "script/command_handlers.h"
+#include "script/engine_variables.h"
 
 namespace scene {
 namespace {
@@ -62,7 +63,7 @@ class CharactersTest : public testing::PictureArchiveTest {
     };
     // Layout centres: S70 for one character, S71-S72 for two, ... S80-S84 for five.
     const int centres[] = {32, 16, 48, 10, 30, 50, 8, 24, 40, 56, 6, 18, 30, 42, 54};
-    for (int i = 0; i < 15; ++i) SetSVar(70 + i, centres[i]);
+    for (int i = 0; i < 15; ++i) SetSVar(script::kSCharacterX + i, centres[i]);
   }
   void TearDown() override {
     resources::Res.SpriteRuleLines.items.clear();
@@ -95,12 +96,12 @@ TEST_F(CharactersTest, LayoutPlacesOneToFiveCharactersAtTheirCentres) {
   }
   EXPECT_EQ(Scene.characters.CharacterLine, 7);
   // The other vertical placements: the screen top, and a line of the game's own.
-  core::g.Config.Cfg[200] = 1;
+  core::g.Config.Cfg[core::kCfgCharacterPlacement] = core::kPlaceAtTop;
   Spr({"C0"});
   EXPECT_EQ(Slot(0).y, 0);
-  core::g.Config.Cfg[200] = 2;
-  core::g.Config.Cfg[201] = 50;
-  core::g.Config.Cfg[202] = 30;
+  core::g.Config.Cfg[core::kCfgCharacterPlacement] = core::kPlaceOnLine;
+  core::g.Config.Cfg[core::kCfgCharacterAnchor] = 50;
+  core::g.Config.Cfg[core::kCfgCharacterLine] = 30;
   Spr({"C0"});
   EXPECT_EQ(Slot(0).y, 30 - kBodyH / 2);
 }
@@ -118,7 +119,7 @@ TEST_F(CharactersTest, DrawOrderFollowsS50) {
     std::vector<AnsiString> names;
     for (int i = 0; i < c.count; ++i) {
       names.push_back(Numbered('C', i));
-      SetSVar(70 + base[c.count] + i, 32);
+      SetSVar(script::kSCharacterX + base[c.count] + i, 32);
     }
     SetSVar(50, c.s50);
     Spr(names);

@@ -13,6 +13,7 @@
 #include "scene/message_text.h"
 #include "scene/message_window.h"
 #include "scene/scene_fixture.h"
+#include "script/engine_variables.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 #include "writers/script_builder.h"
@@ -79,7 +80,7 @@ TEST_F(ChoicesTest, ButtonsAreStackedAroundTheCentreForOneToTwentyItems) {
   SetFrame(500, 40);
   SetLayout(240, 150, 20);
   ShowChoices();
-  EXPECT_EQ(core::g.GameMode, 2);
+  EXPECT_EQ(core::g.GameMode, core::kModeChoices);
   ASSERT_EQ(Choices.ShownChoiceCount, 3);
   for (int i = 0; i < 3; ++i) {
     const ChoiceRect& r = Choices.ChoiceRects[static_cast<size_t>(i)];
@@ -103,14 +104,14 @@ TEST_F(ChoicesTest, ButtonsAreStackedAroundTheCentreForOneToTwentyItems) {
 TEST_F(ChoicesTest, LayoutDefaultsAreComputedOnceAndKept) {
   SetFrame(40, 10);
   SetLayout(0, 0, 0);
-  core::g.Config.Cfg[24] = 30;
-  script::SetS(14, 1);
+  core::g.Config.Cfg[core::kCfgWindowY] = 30;
+  script::SetS(script::kSWindowShown, 1);
   ShowChoices();
   EXPECT_EQ(core::g.Config.Cfg[189], 15);  // half the window's top
   EXPECT_EQ(core::g.Config.Cfg[190], (testing::kScreenW - 40) / 2);
   EXPECT_EQ(core::g.Config.Cfg[191], 20);
   EndChoices();
-  script::SetS(14, 0);
+  script::SetS(script::kSWindowShown, 0);
   ShowChoices();
   EXPECT_EQ(core::g.Config.Cfg[189], 15);
   SetLayout(0, 7, 3);
@@ -133,12 +134,12 @@ TEST_F(ChoicesTest, HoverPicksAndTheCancelTarget) {
   MoveMouse(10, 26);  // the gap
   EXPECT_EQ(Choices.HoveredChoice, 0);
   PickChoice(1);  // nothing hovered: nothing happens
-  EXPECT_EQ(core::g.GameMode, 2);
+  EXPECT_EQ(core::g.GameMode, core::kModeChoices);
 
   MoveMouse(15, 31);
   PickChoice(1);
   EXPECT_EQ(script::Script.Slots[0].pc, 300);
-  EXPECT_EQ(core::g.GameMode, 1);
+  EXPECT_EQ(core::g.GameMode, core::kModeScript);
   EXPECT_EQ(Choices.ShownChoiceCount, 0);
   EXPECT_EQ(Choices.HoveredChoice, 0);
   EXPECT_EQ(script::Script.CancelTarget, 0);
@@ -151,22 +152,22 @@ TEST_F(ChoicesTest, HoverPicksAndTheCancelTarget) {
   MoveMouse(15, 7);
   PickChoice(2);
   EXPECT_EQ(script::Script.Slots[0].pc, 77);
-  EXPECT_EQ(core::g.GameMode, 1);
+  EXPECT_EQ(core::g.GameMode, core::kModeScript);
   ShowChoices();
   script::Script.Slots[0].pc = 5;
   PickChoice(2);
-  EXPECT_EQ(core::g.GameMode, 2);
+  EXPECT_EQ(core::g.GameMode, core::kModeChoices);
   EXPECT_EQ(script::Script.Slots[0].pc, 5);
 }
 
 TEST_F(ChoicesTest, EndingChoicesStopsSkippingUnlessKeptAndEndsThePage) {
   SetFrame(20, 8);
   core::g.SkipHeld = 1;
-  script::SetG(55, 1);
+  script::SetG(script::kGSkipPastChoices, 1);
   ShowChoices();
   EndChoices();
   EXPECT_EQ(core::g.SkipHeld, 1);
-  script::SetG(55, 0);
+  script::SetG(script::kGSkipPastChoices, 0);
   ShowChoices();
   EndChoices();
   EXPECT_EQ(core::g.SkipHeld, 0);
@@ -279,7 +280,7 @@ class ClickMapTest : public ChoicesTest {
 TEST_F(ClickMapTest, HoveredAreasShowTheHoverPictureAndFade) {
   OpenRoom();
   ShowClickMap("room");
-  ASSERT_EQ(core::g.GameMode, 3);
+  ASSERT_EQ(core::g.GameMode, core::kModeClickMap);
   ASSERT_EQ(Choices.ShownChoiceCount, 3);
   EXPECT_EQ(Choices.areas[0].mode, 1);
   EXPECT_EQ(Choices.areas[1].mode, 0);
@@ -317,11 +318,11 @@ TEST_F(ClickMapTest, APickLeavesTheMapAsTheBackgroundAndResetsEveryArea) {
   ShowClickMap("ROOM");
   for (MapArea& a : Choices.areas) a.level = 5;
   PickChoice(2);  // a click map has no cancel
-  EXPECT_EQ(core::g.GameMode, 3);
+  EXPECT_EQ(core::g.GameMode, core::kModeClickMap);
   MoveMouse(45, 3);
   PickChoice(1);
   EXPECT_EQ(script::Script.Slots[0].pc, 300);
-  EXPECT_EQ(core::g.GameMode, 1);
+  EXPECT_EQ(core::g.GameMode, core::kModeScript);
   for (const MapArea& a : Choices.areas) EXPECT_EQ(a.level, 0);
   EXPECT_EQ(Choices.MapBaseImage, -1);
   EXPECT_EQ(Choices.MapHoverGraph, -1);
@@ -355,19 +356,19 @@ TEST_F(ClickMapTest, MissingListsSectionsAndAreasChangeNothingOrOfferNoPick) {
   OpenPictures({});
   Choices.HoveredChoice = 2;
   ShowClickMap("ROOM");  // no "_MAP"
-  EXPECT_EQ(core::g.GameMode, 1);
+  EXPECT_EQ(core::g.GameMode, core::kModeScript);
   OpenRoom();
   ShowClickMap("NOWHERE");
-  EXPECT_EQ(core::g.GameMode, 1);
+  EXPECT_EQ(core::g.GameMode, core::kModeScript);
   EXPECT_EQ(Choices.HoveredChoice, 0);
 
   OpenMap({"#RULE_ETC", ":ROOM", "GRA:BASE,MISSING", "*,0,0,16,16"});
   ShowClickMap("ROOM");
-  EXPECT_EQ(core::g.GameMode, 3);
+  EXPECT_EQ(core::g.GameMode, core::kModeClickMap);
   EXPECT_EQ(Choices.ShownChoiceCount, 0);
   MoveMouse(5, 5);
   PickChoice(1);
-  EXPECT_EQ(core::g.GameMode, 3);
+  EXPECT_EQ(core::g.GameMode, core::kModeClickMap);
   Draw();  // the missing hover picture draws nothing
   EXPECT_EQ(ScreenPixel(5, 5), kBlue);
 }

@@ -7,6 +7,7 @@
 #include "scene/face.h"
 #include "scene/message_window.h"
 #include "scene/scene_fixture.h"
+#include "script/engine_variables.h"
 
 namespace scene {
 namespace {
@@ -27,12 +28,12 @@ class FaceTest : public testing::PictureArchiveTest {
     PictureArchiveTest::SetUp();
     OpenPictures({Solid("F", 8, 12, kFace), Solid("FP", 2, 2, kFacePart)});
     resources::Res.SpriteRuleLines.items = {"#RULE_SPR", "#FC", "F,3,4", "FP,abc,5", "#FM", "NOPE", "FP,1,1"};
-    SetSVar(185, kWindowY);
+    SetSVar(script::kSWindowY, kWindowY);
     Window.WindowHeight = kWindowH;
     auto& cfg = core::g.Config.Cfg;
-    cfg[25] = 200;  // text area width
-    cfg[17] = 20;   // character pitch
-    SetSVar(190, 99);
+    cfg[core::kCfgTextWidth] = 200;  // text area width
+    cfg[core::kCfgPitchX] = 20;   // character pitch
+    SetSVar(script::kSColumns, 99);
   }
   void TearDown() override {
     Window = MessageWindowState{};
@@ -64,7 +65,7 @@ TEST_F(FaceTest, PlainFaceByItsAnchors) {
     EXPECT_EQ(Scene.face.x, c.x) << c.h;
     EXPECT_EQ(Scene.face.y, c.y) << c.v;
   }
-  EXPECT_EQ(SVar(190), 99);  // this face does not narrow the text
+  EXPECT_EQ(SVar(script::kSColumns), 99);  // this face does not narrow the text
   platform::ClearDrawTarget();
   DrawFacePictures(1, 0);
   EXPECT_EQ(ScreenPixel(kBaseX - 8 + 1, kWindowY + kWindowH - kBaseY), kFace);
@@ -74,7 +75,7 @@ TEST_F(FaceTest, PlainFaceByItsAnchors) {
   Layout(0, 0, true);
   ShowFace("F", -1);
   EXPECT_EQ(Scene.face.FaceTextShift, 8);
-  EXPECT_EQ(SVar(190), (200 - 8) / 20 - 1);
+  EXPECT_EQ(SVar(script::kSColumns), (200 - 8) / 20 - 1);
   ShowFace("", 0);
   EXPECT_EQ(Scene.face.shown, 0);
   EXPECT_EQ(Scene.face.graph, -1);
@@ -94,7 +95,7 @@ TEST_F(FaceTest, CompositeFaceWithPart) {
   EXPECT_EQ(f.partX, 0);  // "abc" is no number
   EXPECT_EQ(f.partY, 5);
   EXPECT_EQ(f.FaceTextShift, 8);
-  EXPECT_EQ(SVar(190), 8);
+  EXPECT_EQ(SVar(script::kSColumns), 8);
   platform::ClearDrawTarget();
   DrawFacePictures(0, 0);
   EXPECT_EQ(ScreenPixel(f.x + 7, f.y), kFace);
@@ -103,16 +104,16 @@ TEST_F(FaceTest, CompositeFaceWithPart) {
   // A composite whose face is missing gives the text its full width.
   ShowFace("#FM", -1);
   EXPECT_EQ(Scene.face.FaceTextShift, 0);
-  EXPECT_EQ(SVar(190), 200 / 20 - 1);
+  EXPECT_EQ(SVar(script::kSColumns), 200 / 20 - 1);
   EXPECT_TRUE(Scene.face.name.empty());
   // A composite that is not listed leaves the face hidden.
   ShowFace("#NONE", -1);
   EXPECT_EQ(Scene.face.graph, -1);
   EXPECT_EQ(Scene.face.partGraph, -1);
   // Without a character pitch the column count is left alone.
-  core::g.Config.Cfg[17] = 0;
+  core::g.Config.Cfg[core::kCfgPitchX] = 0;
   ShowFace("#FC", -1);
-  EXPECT_EQ(SVar(190), 200 / 20 - 1);
+  EXPECT_EQ(SVar(script::kSColumns), 200 / 20 - 1);
 }
 
 }  // namespace

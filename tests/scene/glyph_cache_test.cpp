@@ -14,6 +14,7 @@
 
 #include "core/game_config.h"
 #include "platform/byte_reader.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 #include "support/temp_folder.h"
 
@@ -82,7 +83,7 @@ class GlyphCacheFile : public ::testing::Test {
  protected:
   void SetUp() override {
     core::g = core::CoreState{};
-    script::SetG(52, 0);
+    script::SetG(script::kGBold, 0);
     cache_home_.Set(cache_.path());
     UseFont(kGothic, 24, game_.path());
   }

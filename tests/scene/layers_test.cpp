@@ -8,6 +8,7 @@
 #include "scene/composer.h"
 #include "scene/engine_vars.h"
 #include "scene/scene_fixture.h"
+#include "script/engine_variables.h"
 
 namespace scene {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(LayersTest, OverlayDepthAgainstObjectLayers) {
   const Case cases[] = {{1, 1, true}, {0, 1, false}, {0, 2, true}, {2, 3, false}, {1, 3, true}};
   for (const Case& c : cases) {
     SetSVar(18, c.overlay_depth);
-    SetSVar(200 + 8 * 3, c.object_layer);
+    SetSVar(script::kSObjectRecords + 8 * 3, c.object_layer);
     ComposeScreen();
     EXPECT_EQ(ScreenPixel(3, 3), c.object_on_top ? 0xFFFF0000u : KitBlend(0xF0F0F0, 0xFF0000, 240))
         << c.overlay_depth << " " << c.object_layer;
@@ -95,14 +96,14 @@ TEST_F(LayersTest, OverlayDepthAgainstObjectLayers) {
 
 TEST_F(LayersTest, ShakeRunsDownEveryThirdFrame) {
   StartShake(1, 10, 4);
-  core::g.EffectWait = 1;
+  core::g.EffectWait = core::kEffectUntilDone;
   std::vector<int> xs;
   for (int frame = 0; frame < 13; ++frame) {
     ComposeScreen();
     xs.push_back(Scene.shakeX);
   }
   EXPECT_EQ(xs, (std::vector<int>{10, 10, 10, -7, -7, -7, 5, 5, 5, -2, -2, -2, 0}));
-  EXPECT_EQ(core::g.EffectWait, 0);
+  EXPECT_EQ(core::g.EffectWait, core::kEffectNone);
   EXPECT_EQ(Scene.shake.kind, 0);
 
   // The background follows the offset; the uncovered strip stays black.
@@ -130,47 +131,47 @@ TEST_F(LayersTest, ShakeCommandDefaultsAndBadDurations) {
     EXPECT_EQ(Scene.shake.kind, 1);
     EXPECT_EQ(Scene.shake.amplitude, c.want_amplitude);
     EXPECT_EQ(Scene.shake.stepsLeft, c.want_steps);
-    EXPECT_EQ(core::g.EffectWait, 1);
+    EXPECT_EQ(core::g.EffectWait, core::kEffectUntilDone);
     for (int frame = 0; frame < 3 * c.want_steps; ++frame) ComposeScreen();
-    EXPECT_EQ(core::g.EffectWait, 0);
+    EXPECT_EQ(core::g.EffectWait, core::kEffectNone);
   }
 }
 
 TEST_F(LayersTest, ZoomPrepareStartAndGlide) {
   SetBackgroundZoom(1500, 0, 32, 24);
-  EXPECT_EQ(SVar(150), 1);
-  EXPECT_EQ(SVar(151), 1500 << 8);
-  EXPECT_EQ(SVar(153), 32 << 8);
+  EXPECT_EQ(SVar(script::kSZoomState), script::kZoomPrepared);
+  EXPECT_EQ(SVar(script::kSZoomFactor), 1500 << 8);
+  EXPECT_EQ(SVar(script::kSZoomCentreX), 32 << 8);
   // A solid colour starts the zoom from its own screen-sized picture.
   ShowBackground("S0F0", -1);
-  EXPECT_EQ(SVar(150), 2);
-  EXPECT_EQ(SVar(155), 64);
-  EXPECT_EQ(SVar(156), 48);
+  EXPECT_EQ(SVar(script::kSZoomState), script::kZoomActive);
+  EXPECT_EQ(SVar(script::kSZoomPictureWidth), 64);
+  EXPECT_EQ(SVar(script::kSZoomPictureHeight), 48);
   ASSERT_NE(Scene.zoom.graph, -1);
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(0, 0), 0xFF00F000u);
 
   // Back to the picture's own size around the same centre: 1000 / (1000 / 60) = 62 steps.
   SetBackgroundZoom(1000, 1000, 0, 0);
-  EXPECT_EQ(SVar(152), 62);
-  EXPECT_EQ(SVar(157), 32 << 8);
+  EXPECT_EQ(SVar(script::kSZoomSteps), 62);
+  EXPECT_EQ(SVar(script::kSZoomTargetX), 32 << 8);
   for (int i = 0; i < 62; ++i) ComposeScreen();
-  EXPECT_EQ(SVar(152), 0);
-  EXPECT_EQ(SVar(153), 32 << 8);
-  EXPECT_NEAR(SVar(151) >> 8, 1000, 2);
+  EXPECT_EQ(SVar(script::kSZoomSteps), 0);
+  EXPECT_EQ(SVar(script::kSZoomCentreX), 32 << 8);
+  EXPECT_NEAR(SVar(script::kSZoomFactor) >> 8, 1000, 2);
 
   // While skipping a timed zoom jumps at once.
   core::g.SkipHeld = 1;
   SetBackgroundZoom(2000, 1000, 10, 10);
-  EXPECT_EQ(SVar(152), 0);
-  EXPECT_EQ(SVar(151), 2000 << 8);
-  EXPECT_EQ(SVar(153), 10 << 8);
+  EXPECT_EQ(SVar(script::kSZoomSteps), 0);
+  EXPECT_EQ(SVar(script::kSZoomFactor), 2000 << 8);
+  EXPECT_EQ(SVar(script::kSZoomCentreX), 10 << 8);
 
   // Zoom 0 ends it: the picture stays until the next background clears the layers.
   SetBackgroundZoom(0, 0, 0, 0);
-  EXPECT_EQ(SVar(150), 3);
+  EXPECT_EQ(SVar(script::kSZoomState), script::kZoomEnding);
   ShowBackground("S00F", -1);
-  EXPECT_EQ(SVar(150), 0);
+  EXPECT_EQ(SVar(script::kSZoomState), script::kZoomOff);
   EXPECT_EQ(Scene.zoom.graph, -1);
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(0, 0), 0xFF0000F0u);
@@ -185,36 +186,37 @@ TEST_F(LayersTest, ZoomDrawsThePictureScaledAroundTheCentre) {
   platform::ClearSoftImageToColor(red, 255, 0, 0, 255);
   platform::CopySoftImageRect(0, 0, 32, 48, red, picture, 0, 0);
   Scene.zoom.graph = platform::GraphFromSoftImage(picture);
-  SetSVar(150, 2);
-  SetSVar(151, 2000 << 8);
-  SetSVar(153, 16 << 8);
-  SetSVar(154, 24 << 8);
-  SetSVar(155, 64);
-  SetSVar(156, 48);
+  SetSVar(script::kSZoomState, script::kZoomActive);
+  SetSVar(script::kSZoomFactor, 2000 << 8);
+  SetSVar(script::kSZoomCentreX, 16 << 8);
+  SetSVar(script::kSZoomCentreY, 24 << 8);
+  SetSVar(script::kSZoomPictureWidth, 64);
+  SetSVar(script::kSZoomPictureHeight, 48);
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(0, 0), 0xFFFF0000u);
   EXPECT_EQ(ScreenPixel(63, 47), 0xFFFF0000u);
-  SetSVar(153, 48 << 8);  // now the edge lands at 32 + 2 * (32 - 48) = 0: all black
+  // now the edge lands at 32 + 2 * (32 - 48) = 0: all black
+  SetSVar(script::kSZoomCentreX, 48 << 8);
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(0, 0), 0xFF000000u);
   // Absurd zoom values from a script neither crash nor draw out of bounds.
   for (int32_t z : {INT32_MAX, INT32_MIN, 0, -256000}) {
-    SetSVar(151, z);
-    SetSVar(153, INT32_MAX);
+    SetSVar(script::kSZoomFactor, z);
+    SetSVar(script::kSZoomCentreX, INT32_MAX);
     ComposeScreen();
   }
   // Nor do glides from and by such values: they wrap.
-  SetSVar(151, INT32_MIN);
-  SetSVar(153, INT32_MIN);
+  SetSVar(script::kSZoomFactor, INT32_MIN);
+  SetSVar(script::kSZoomCentreX, INT32_MIN);
   SetBackgroundZoom(30000, 100, 30000, 0);
-  EXPECT_EQ(SVar(152), 6);
+  EXPECT_EQ(SVar(script::kSZoomSteps), 6);
   SetSVar(159, INT32_MAX);
   SetSVar(161, INT32_MAX);
   ComposeScreen();
-  EXPECT_EQ(SVar(152), 5);
-  SetSVar(152, INT32_MIN);
+  EXPECT_EQ(SVar(script::kSZoomSteps), 5);
+  SetSVar(script::kSZoomSteps, INT32_MIN);
   ComposeScreen();
-  EXPECT_EQ(SVar(152), INT32_MAX);
+  EXPECT_EQ(SVar(script::kSZoomSteps), INT32_MAX);
 }
 
 TEST_F(LayersTest, RefreshRateAndTransitionSpeedStayInRange) {
@@ -223,23 +225,23 @@ TEST_F(LayersTest, RefreshRateAndTransitionSpeedStayInRange) {
     int32_t want;
   };
   for (const Case& c : {Case{0, 1}, Case{-5, 1}, Case{60, 60}, Case{5000, 1000}}) {
-    SetSVar(16, c.s16);
+    SetSVar(script::kSRefreshRate, c.s16);
     EXPECT_EQ(RefreshRate(), c.want);
   }
   // Durations divide by 1000 / S16: neither 0 nor a rate above 1000 divides by zero.
-  SetSVar(150, 2);
-  SetSVar(16, 0);
+  SetSVar(script::kSZoomState, script::kZoomActive);
+  SetSVar(script::kSRefreshRate, 0);
   SetBackgroundZoom(1200, 500, 1, 1);
-  EXPECT_EQ(SVar(152), 0);
-  EXPECT_EQ(SVar(151), 1200 << 8);
-  SetSVar(16, 5000);
+  EXPECT_EQ(SVar(script::kSZoomSteps), 0);
+  EXPECT_EQ(SVar(script::kSZoomFactor), 1200 << 8);
+  SetSVar(script::kSRefreshRate, 5000);
   SetBackgroundZoom(1300, 500, 1, 1);
-  EXPECT_EQ(SVar(152), 500);
+  EXPECT_EQ(SVar(script::kSZoomSteps), 500);
   for (int32_t s11 : {-1, 5, 99}) {
-    SetSVar(11, s11);
+    SetSVar(script::kSTransitionSpeed, s11);
     EXPECT_EQ(TransitionSpeed(), 0);
   }
-  SetSVar(11, 3);
+  SetSVar(script::kSTransitionSpeed, 3);
   EXPECT_EQ(TransitionSpeed(), 3);
 }
 
@@ -256,8 +258,8 @@ TEST_F(LayersTest, ComposerEndsEveryFrameWithoutLag) {
   ShowBackground("SFFF", -1);
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(1, 1), 0xFF000000u);
-  core::g.GameMode = 1;
-  core::g.SystemScreen = 3;
+  core::g.GameMode = core::kModeScript;
+  core::g.SystemScreen = core::kScreenBacklogReplay;
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(1, 1), 0xFFF0F0F0u);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "core/game_config.h"
 #include "scene/message_text.h"
@@ -10,7 +11,9 @@
 #include "scene/scene_fixture.h"
 #include "scene/text_images.h"
 #include "script/command_handlers.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
+#include "support/case_names.h"
 
 namespace scene {
 namespace {
@@ -26,10 +29,10 @@ class MessageTextTest : public testing::SceneTest {
     SceneTest::SetUp();
     ResetMessageText();
     TextPage.PageLines.Clear();
-    script::SetS(14, 1);   // window shown
-    script::SetS(190, 10); // ten full-width columns
-    script::SetS(192, 24);
-    script::SetS(193, 30);
+    script::SetS(script::kSWindowShown, 1);   // window shown
+    script::SetS(script::kSColumns, 10); // ten full-width columns
+    script::SetS(script::kSPitchX, 24);
+    script::SetS(script::kSPitchY, 30);
     Message.TypingDelay = 2;
   }
   void Hand(const std::string& text) {
@@ -61,7 +64,11 @@ TEST_P(MessagePace, TypesByTypingDelay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MessagePace,
-                         ::testing::Values(PaceCase{1, 1}, PaceCase{2, 1}, PaceCase{3, 2}, PaceCase{4, 2}));
+                         ::testing::Values(PaceCase{1, 1}, PaceCase{2, 1}, PaceCase{3, 2},
+                                           PaceCase{4, 2}),
+                         [](const ::testing::TestParamInfo<PaceCase>& row) {
+                           return "Delay" + std::to_string(row.param.delay);
+                         });
 
 TEST_F(MessageTextTest, AClickCompletesThePage) {
   Message.TypingDelay = 4;
@@ -76,12 +83,12 @@ TEST_F(MessageTextTest, AClickCompletesThePage) {
 }
 
 TEST_F(MessageTextTest, TypingDelayZeroShowsTheLineAndTheWindowAtOnce) {
-  script::SetS(14, 0);
+  script::SetS(script::kSWindowShown, 0);
   Message.TypingDelay = 0;
   Hand(kA + kI + kA);
   EXPECT_EQ(Message.TypingState, 0);
-  EXPECT_EQ(script::GetS(14), 1);
-  EXPECT_EQ(script::GetS(183), 1 * 30 + 12);
+  EXPECT_EQ(script::GetS(script::kSWindowShown), 1);
+  EXPECT_EQ(script::GetS(script::kSIconY), 1 * 30 + 12);
 }
 
 TEST_F(MessageTextTest, LineOfSingleBytesTypesNothingAndSetsNoAutoWait) {
@@ -102,7 +109,7 @@ TEST_F(MessageTextTest, AutoModeTypesOneCharacterPerStep) {
 }
 
 TEST_F(MessageTextTest, AutoModeTypesTheLineAtOnceAtG69Of255) {
-  script::SetG(69, 255);
+  script::SetG(script::kGAutoSpeed, 255);
   core::g.AutoMode = 1;
   Hand(kA + kI + kA);
   EXPECT_EQ(Message.TypingState, 0);
@@ -110,7 +117,7 @@ TEST_F(MessageTextTest, AutoModeTypesTheLineAtOnceAtG69Of255) {
 }
 
 TEST_F(MessageTextTest, IndentStartsRowsInColumnTwo) {
-  core::g.Config.Cfg[90] = 1;
+  core::g.Config.Cfg[core::kCfgIndent] = 1;
   Message.TypingDelay = 0;
   Hand(kA);
   EXPECT_EQ(Message.TextColumn, 2);
@@ -123,6 +130,15 @@ struct ControlWordCase {
   bool skipping;
   bool stops;
 };
+// A control word in a test name: the signs spelled out.
+std::string ControlWordName(std::string_view word) {
+  if (word.empty()) return "Empty";
+  std::string spelled;
+  for (const char c : word)
+    spelled += c == '=' ? "Equals " : c == '~' ? "Tilde " : std::string(1, c);
+  return case_names::Words(spelled);
+}
+
 class MessageControlWords : public MessageTextTest, public ::testing::WithParamInterface<ControlWordCase> {};
 
 TEST_P(MessageControlWords, StopTypingAsTheyShould) {
@@ -140,13 +156,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlWordCase{"w 500", true, false}, ControlWordCase{"S 3", false, true},
                       ControlWordCase{"ATONCE", false, true}, ControlWordCase{"C F00", false, false},
                       ControlWordCase{"SPR x", false, false}, ControlWordCase{"FONT x", false, false},
-                      ControlWordCase{"NOSUCH", false, false}));
+                      ControlWordCase{"NOSUCH", false, false}),
+    [](const ::testing::TestParamInfo<ControlWordCase>& row) {
+      return ControlWordName(row.param.word) + (row.param.skipping ? "WhileSkipping" : "");
+    });
 
 TEST_F(MessageTextTest, ControlWordsSetTheirState) {
   ControlWord("W 500");
   EXPECT_EQ(core::g.WaitTimer, 500);
   ControlWord("=");
-  EXPECT_EQ(core::g.InputWait, 2);
+  EXPECT_EQ(core::g.InputWait, core::kWaitClick);
   ControlWord("c f00");
   EXPECT_EQ(Message.TextColor, 0xF00000);
 }
@@ -169,7 +188,7 @@ TEST_F(MessageTextTest, NegativePaceCountsAsOff) {
 }
 
 TEST_F(MessageTextTest, NegativeForcedAutoCountsAsOff) {
-  script::SetS(20, -5);
+  script::SetS(script::kSForcedAuto, -5);
   Message.TypingDelay = 0;
   Hand(kA + kI);
   EXPECT_EQ(core::g.AutoMode, 0);
@@ -177,7 +196,7 @@ TEST_F(MessageTextTest, NegativeForcedAutoCountsAsOff) {
 }
 
 TEST_F(MessageTextTest, ForcedAutoSetsTheAutoMode) {
-  script::SetS(20, 2);
+  script::SetS(script::kSForcedAuto, 2);
   Hand(kA);
   EXPECT_EQ(core::g.AutoMode, 2);
 }
@@ -207,7 +226,7 @@ TEST_F(MessageTextTest, UnclosedBracketDropsAWholeCharacter) {
 TEST_F(MessageTextTest, UntilVoiceWithNothingPlayingTypesOnInTheSameStep) {
   Message.TypingDelay = 0;
   Hand("[U CV]" + kA);
-  EXPECT_EQ(core::g.InputWait, 0);
+  EXPECT_EQ(core::g.InputWait, core::kWaitNone);
   EXPECT_EQ(Message.TypingState, 0);
   EXPECT_EQ(Message.TextLine, 1);
 }
@@ -222,9 +241,9 @@ TEST_F(MessageTextTest, NameMarkersBecomeTheNamesOnce) {
 }
 
 TEST_F(MessageTextTest, SpeakerPlateLastsUntilTheNextLineAfterThePageEnd) {
-  core::g.Config.Cfg[47] = 64;
-  core::g.Config.Cfg[48] = 32;
-  core::g.Config.Cfg[17] = 24;
+  core::g.Config.Cfg[core::kCfgNamePlateWidth] = 64;
+  core::g.Config.Cfg[core::kCfgNamePlateHeight] = 32;
+  core::g.Config.Cfg[core::kCfgPitchX] = 24;
   Message.NameImage = platform::NewArgbSoftImage(64, 32);
   SetSpeakerName("Hana", 0xFFFFFF);
   EXPECT_EQ(Message.NamePlateState, 1);
@@ -234,7 +253,7 @@ TEST_F(MessageTextTest, SpeakerPlateLastsUntilTheNextLineAfterThePageEnd) {
   Hand(kA);
   EXPECT_EQ(Message.NamePlateState, 0);
   EXPECT_TRUE(Message.Speaker.empty());
-  core::g.Config.Cfg[41] = 1;
+  core::g.Config.Cfg[core::kCfgNameWithoutPlate] = 1;
   SetSpeakerName("Hana", 0xFFFFFF);
   EndPageNamePlate();
   EXPECT_EQ(Message.NamePlateState, 0);
@@ -253,7 +272,7 @@ TEST_F(MessageTextTest, MessageRecordsReachTheEngineThroughTheCommandTable) {
   EXPECT_EQ(Message.TypingDelay, 0);
   core::g.AutoMode = 1;
   Message.AutoTextLength = 30;
-  core::g.Config.Cfg[92] = 1;
+  core::g.Config.Cfg[core::kCfgMessageWaitMode] = core::kMessageWaitEveryPage;
   table.StartPageWaitAuto();
   EXPECT_EQ(core::g.AutoCount, (30 / 15 + 5) * 2);
   EXPECT_EQ(Message.AutoTextLength, 0);

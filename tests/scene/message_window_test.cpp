@@ -9,6 +9,7 @@
 #include "scene/quick_buttons.h"
 #include "scene/scene_fixture.h"
 #include "script/compiled_format.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace scene {
@@ -35,7 +36,7 @@ class MessageWindowTest : public testing::PictureArchiveTest {
       core::g.Config.Cfg[static_cast<size_t>(69 + i)] = 5;
     }
     LoadWindowParts();
-    script::SetS(14, 1);
+    script::SetS(script::kSWindowShown, 1);
   }
   void Hover(int button) {
     core::g.MouseX = 10 + 20 * (button - 1) + 3;
@@ -47,47 +48,48 @@ class MessageWindowTest : public testing::PictureArchiveTest {
 TEST_F(MessageWindowTest, FadeStepsComeFromTheRefreshRate) {
   ShowWindowFade(1000);
   EXPECT_EQ(Window.WindowFadeSteps, 16);
-  EXPECT_EQ(script::GetS(14), 0);
+  EXPECT_EQ(script::GetS(script::kSWindowShown), 0);
   for (int i = 0; i < 16; ++i) DrawMessageWindow();
-  EXPECT_EQ(script::GetS(14), 1);
+  EXPECT_EQ(script::GetS(script::kSWindowShown), 1);
   EXPECT_EQ(Window.WindowLevel, kWindowLevelFull);
   HideWindowFade(0);
   EXPECT_EQ(Window.WindowLevel, 0);
   ShowWindowFade(100);  // one step: at once
-  EXPECT_EQ(script::GetS(14), 1);
+  EXPECT_EQ(script::GetS(script::kSWindowShown), 1);
   EXPECT_EQ(Window.WindowFadeSteps, 0);
-  script::SetS(16, 0);  // a refresh rate of 0 divides nothing
+  script::SetS(script::kSRefreshRate, 0);  // a refresh rate of 0 divides nothing
   HideWindowFade(1000);
   EXPECT_GT(Window.WindowFadeSteps, 0);
 }
 
 TEST_F(MessageWindowTest, WindowTypesSetTheLayoutAndZeroSizesDivideNothing) {
   auto& cfg = core::g.Config.Cfg;
-  cfg[23] = 40;
-  cfg[24] = 300;
-  cfg[17] = 24;
-  cfg[18] = 30;
-  cfg[29] = 0;  // a game description may hold zeros where sizes are divided
+  cfg[core::kCfgWindowX] = 40;
+  cfg[core::kCfgWindowY] = 300;
+  cfg[core::kCfgPitchX] = 24;
+  cfg[core::kCfgPitchY] = 30;
+  // a game description may hold zeros where sizes are divided
+  cfg[core::kCfgType1 + core::kCfgPitchX] = 0;
   cfg[30] = 0;
-  cfg[91] = 1;
-  cfg[25] = 240;
-  cfg[26] = 100;
+  cfg[core::kCfgGridFromTextArea] = 1;
+  cfg[core::kCfgTextWidth] = 240;
+  cfg[core::kCfgTextHeight] = 100;
   OpenPictures({});
   LoadWindowParts();
-  EXPECT_EQ(script::GetS(803), 0);
-  EXPECT_EQ(script::GetS(184), 40);
-  EXPECT_EQ(script::GetS(190), 240 / 24 - 1);
+  EXPECT_EQ(script::GetS(script::kSWindowType), 0);
+  EXPECT_EQ(script::GetS(script::kSWindowX), 40);
+  EXPECT_EQ(script::GetS(script::kSColumns), 240 / 24 - 1);
   EXPECT_EQ(script::GetS(191), 90 / 30);
   SetWindowType(1);
-  EXPECT_EQ(script::GetS(184), 0);
-  EXPECT_EQ(script::GetS(190), -1);
+  EXPECT_EQ(script::GetS(script::kSWindowX), 0);
+  EXPECT_EQ(script::GetS(script::kSColumns), -1);
   script::CommandTable table;
   RegisterMessageCommands(table);
   table.CommandChangeWindow("NOPIC", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-  EXPECT_EQ(script::GetS(803), 2);
-  EXPECT_EQ(script::GetS(188), 5);
-  EXPECT_EQ(script::GetS(194), 7);
-  EXPECT_EQ(script::GetS(183), 10);
+  EXPECT_EQ(script::GetS(script::kSWindowType), 2);
+  EXPECT_EQ(script::GetS(script::kSTextWidth), 5);
+  EXPECT_EQ(script::GetS(script::kSNamePlateX), 7);
+  EXPECT_EQ(script::GetS(script::kSIconY), 10);
   EXPECT_EQ(Window.WindowPicture, "NOPIC");
 }
 
@@ -124,7 +126,7 @@ TEST_F(MessageWindowTest, AutoButtonSpeedFollowsG69) {
   LoadButtons();
   for (const auto& [g69, mode] : {std::pair{0, 16}, std::pair{255, 1}, std::pair{9999, 1}, std::pair{-50, 16}}) {
     core::g.AutoMode = 0;
-    script::SetG(69, g69);
+    script::SetG(script::kGAutoSpeed, g69);
     QuickButtonAction(4);
     EXPECT_EQ(core::g.AutoMode, mode) << "G69 " << g69;
   }
@@ -136,10 +138,10 @@ TEST_F(MessageWindowTest, AutoButtonSpeedFollowsG69) {
 
 TEST_F(MessageWindowTest, SkipButtonOnAnUnreadLineFollowsTheSkipMode) {
   LoadButtons();
-  script::SetS(809, 0);
+  script::SetS(script::kSLineRead, 0);
   Hover(1);
   EXPECT_EQ(Window.HoveredQuickButton, 0);  // G65 0: not offered on an unread line
-  script::SetG(65, 1);
+  script::SetG(script::kGSkipMode, 1);
   Hover(1);
   ASSERT_EQ(Window.HoveredQuickButton, 1);
   EXPECT_TRUE(ClickQuickButton());
@@ -174,14 +176,14 @@ TEST_F(MessageWindowTest, DictionaryButtonsShowByV100AndZoomGrowsAndShrinks) {
 TEST_F(MessageWindowTest, MissingPanicPictureCancelsThePanicScreen) {
   LoadButtons();
   QuickButtonAction(16);
-  EXPECT_EQ(core::g.SystemScreen, 0);
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
 }
 
 // A click-wait icon with frame counts of 0 from the game description draws nothing and
 // divides nothing.
 TEST_F(MessageWindowTest, ClickIconWithZeroFramesIsSafe) {
   OpenPictures({testing::Solid("sys_clickw", 32, 8, 0xFFFFFFFF)});
-  core::g.Config.Cfg[85] = 0;
+  core::g.Config.Cfg[core::kCfgClickIconFrames] = 0;
   core::g.Config.Cfg[86] = 0;
   LoadWindowParts();
   for (int i = 0; i < 3; ++i) DrawClickWaitIcon();

@@ -16,6 +16,7 @@
 #include "scene/screen_hooks.h"
 #include "scene/scroll.h"
 #include "script/command_handlers.h"
+#include "script/engine_variables.h"
 
 namespace scene {
 namespace {
@@ -32,7 +33,7 @@ constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kBlue = 0xFF0000FFu;
 
-int Var(int object, int field) { return SVar(200 + 8 * object + field); }
+int Var(int object, int field) { return SVar(script::kSObjectRecords + 8 * object + field); }
 
 // A picture whose every pixel is told apart by its position: 0xFF00yyxx.
 testing::TestPicture Numbered(std::string name, int w, int h) {
@@ -72,7 +73,7 @@ TEST_F(ObjectsTest, LayersPositionsAndAlphaAsComposed) {
   EXPECT_EQ(Var(0, 3), 255);
   // Object 0 in front of the message window, 1 behind the characters, 2 in front of them: the
   // depth decides, not the number.
-  SetSVar(200, 3);
+  SetSVar(script::kSObjectRecords, 3);
   SetSVar(208, 1);
   SetSVar(219, 128);  // object 2 half seen over object 1
   ComposeScreen();
@@ -83,11 +84,11 @@ TEST_F(ObjectsTest, LayersPositionsAndAlphaAsComposed) {
   EXPECT_EQ(ScreenPixel(23, 25), KitBlend(kBlue, kBlack, 128));
   EXPECT_EQ(ScreenPixel(24, 26), kBlack);
   // The picture's own alpha and the object's alpha multiply (rounded).
-  SetSVar(200 + 8 * 3 + 3, 51);
+  SetSVar(script::kSObjectRecords + 8 * 3 + 3, 51);
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(41, 31), KitBlend(0xFFFFFFFF, kBlack, (0x80 * 51 + 127) / 255));
   // Layer 0 is not drawn; moving an object by its variables moves it.
-  SetSVar(200, 0);
+  SetSVar(script::kSObjectRecords, 0);
   SetSVar(201 + 8 * 1, 30);
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(10, 12), kBlack);
@@ -200,10 +201,10 @@ TEST_F(ObjectsTest, AnimationsStepThroughNestedFramesWithLagCatchUp) {
   EXPECT_EQ(Var(4, 1), 5);
   EXPECT_EQ(Var(4, 3), 0);
   core::g.SkipHeld = 0;
-  script::SetG(62, 1);
+  script::SetG(script::kGEffectsOff, 1);
   AnimateObject(1, 4, 160, 0, 0);
   EXPECT_EQ(g_frames.size(), 2u);
-  script::SetG(62, 0);
+  script::SetG(script::kGEffectsOff, 0);
 
   // Absurd arguments: a negative time jumps, far targets wrap instead of overflowing, an
   // unknown mode moves opaque.

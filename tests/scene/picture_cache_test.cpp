@@ -9,6 +9,7 @@
 
 #include "scene/engine_vars.h"
 #include "scene/scene_fixture.h"
+#include "script/engine_variables.h"
 #include "script/script_state.h"
 
 namespace scene {
@@ -118,7 +119,7 @@ TEST_F(PictureCacheTest, SceneTintFiltersAndEmptiesEveryCache) {
   part.graph = platform::NewBlankGraph(1, 1);
   part.age = 5;
 
-  SetSVar(15, 33554431);  // colour filter, all three factors 255
+  SetSVar(script::kSPictureTint, 33554431);  // colour filter, all three factors 255
   const int tinted = Load("T");
   const uint8_t* px = platform::GetSoftImagePixels(tinted);
   EXPECT_EQ(px[0], 0);     // 1 * 255 >> 8
@@ -130,15 +131,15 @@ TEST_F(PictureCacheTest, SceneTintFiltersAndEmptiesEveryCache) {
   EXPECT_EQ(part.age, 0);
   EXPECT_NE(Load("T"), tinted);  // no lookup while tinted
 
-  SetSVar(15, 0x00FF8040);  // grey tint: y = (1 + 255 + 128) / 3 = 128
+  SetSVar(script::kSPictureTint, 0x00FF8040);  // grey tint: y = (1 + 255 + 128) / 3 = 128
   const uint8_t* grey = platform::GetSoftImagePixels(Load("T"));
   EXPECT_EQ(grey[0], 128 * 0x40 >> 8);
   EXPECT_EQ(grey[1], 128 * 0x80 >> 8);
   EXPECT_EQ(grey[2], 128 * 0xFF >> 8);
 
-  SetSVar(15, 0x02FFFFFF);  // modes 2-7 leave the pixels alone
+  SetSVar(script::kSPictureTint, 0x02FFFFFF);  // modes 2-7 leave the pixels alone
   EXPECT_EQ(platform::GetSoftImagePixels(Load("T"))[1], 0xFF);
-  SetSVar(15, 0);
+  SetSVar(script::kSPictureTint, 0);
   const int plain = Load("T");
   EXPECT_EQ(Scene.pictureCache.count, 1);
   EXPECT_EQ(Load("T"), plain);

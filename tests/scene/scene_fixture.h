@@ -9,6 +9,7 @@
 #include "core/game_config.h"
 #include "platform/kit.h"
 #include "scene/scene_state.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace scene::testing {
@@ -27,11 +28,11 @@ class SceneTest : public ::testing::Test {
     core::g = core::CoreState{};
     core::g.Config.ScreenWidth = kScreenW;
     core::g.Config.ScreenHeight = kScreenH;
-    core::g.GameMode = 1;
+    core::g.GameMode = core::kModeScript;
     Scene = SceneState{};
     for (int n = 0; n < script::kSCount; ++n) script::SetS(n, 0);
     for (int n = 0; n < script::kGCount; ++n) script::SetG(n, 0);
-    script::SetS(16, 60);
+    script::SetS(script::kSRefreshRate, 60);
     script::SetS(18, 1);
   }
 };

@@ -16,6 +16,7 @@
 #include "script/variables.h"
 #include "scene/scene_fixture.h"
 #include "scene/snapshot.h"
+#include "script/engine_variables.h"
 
 namespace scene {
 namespace {
@@ -79,15 +80,16 @@ class SnapshotTest : public testing::PictureArchiveTest {
     ResetChoices();
     ShowBackground("BG", -1);
     SetObject(0, "GREEN", 10, 10);
-    SetSVar(200, 1);
+    SetSVar(script::kSObjectRecords, 1);
     SetObject(1, "BLUE", 14, 14);  // layer 2, over the green one
     SetObject(2, "HALF", 30, 4);
-    SetSVar(200 + 8 * 2 + 3, 0);  // an object faded out is still in the snapshot
+    // an object faded out is still in the snapshot
+    SetSVar(script::kSObjectRecords + 8 * 2 + 3, 0);
     SetObject(3, "RED", 40, 30);
-    SetSVar(200 + 8 * 3, 3);
+    SetSVar(script::kSObjectRecords + 8 * 3, 3);
     // A zoom and a shake of the screen leave the snapshot alone.
-    SetSVar(150, 1);
-    SetSVar(151, 2000 * 256);
+    SetSVar(script::kSZoomState, script::kZoomPrepared);
+    SetSVar(script::kSZoomFactor, 2000 * 256);
   }
   void TearDown() override {
     ResetChoices();
@@ -111,7 +113,7 @@ TEST_F(SnapshotTest, BackgroundAndObjectLayersWithoutAlphaOrZoom) {
 // which by now name another character's parts: only the parts a slot has are blended.
 TEST_F(SnapshotTest, CharactersBlendOnlyTheirOwnParts) {
   resources::Res.SpriteRuleLines.items = {"#RULE_SPR", "#WITHPART", "RED", "BLUE,2,3", "#OTHER", "GREEN", "BLUE,1,1"};
-  SetSVar(70, 16);
+  SetSVar(script::kSCharacterX, 16);
   SetSVar(71, 16);
   SetSVar(72, 48);
   SetCharacterLayout(-1, {"#WITHPART"}, 0);
@@ -151,7 +153,7 @@ TEST_F(SnapshotTest, TheBackgroundIsTheOneOnScreen) {
   resources::Res.BgRuleLines.items = {"#RULE_BG", "#VARIANT", "BG_", "GREEN_"};
   Screens.FilterCgName = VariantFilter;
   script::SetVariable(900, 1);
-  SetSVar(150, 0);  // no zoom to start
+  SetSVar(script::kSZoomState, script::kZoomOff);  // no zoom to start
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ShowBackground(c.name, -1);
@@ -174,7 +176,7 @@ TEST_F(SnapshotTest, ChoiceFramesAndTextsInChoiceMode) {
   // The text image is blended whole: its transparent pixels too, which the rule darkens by 1/256.
   auto button = [](uint32_t text, int x, int y) { return Over(text, Over(kHalfBlue, Background(x, y))); };
   EXPECT_EQ(SnapshotPixel(CaptureSceneSnapshot(), 45, 23), Background(45, 23));  // not in mode 1
-  core::g.GameMode = 2;
+  core::g.GameMode = core::kModeChoices;
   const int snap = CaptureSceneSnapshot();
   EXPECT_EQ(SnapshotPixel(snap, 45, 23), button(0, 45, 23));
   EXPECT_EQ(SnapshotPixel(snap, 41, 21), button(kRed, 41, 21));

@@ -17,6 +17,8 @@
 #include "scene/rule_masks.h"
 #include "scene/scene_commands.h"
 #include "scene/scene_fixture.h"
+#include "script/engine_variables.h"
+#include "support/case_names.h"
 #include "support/transition_reference.h"
 
 namespace scene {
@@ -60,7 +62,7 @@ class TransitionTest : public testing::SceneTest {
   }
   // The old picture is object 0 on layer 1; the new scene is the background alone.
   static void ShowObject(bool shown) {
-    SetSVar(200, shown ? 1 : 0);
+    SetSVar(script::kSObjectRecords, shown ? 1 : 0);
     SetSVar(203, 255);
   }
   // Puts the old picture on screen and changes to the new scene with the effect.
@@ -98,15 +100,22 @@ using TransitionFades = TransitionCases<FadeCase>;
 TEST_P(TransitionFades, LoseLevelsByTypeAndLag) {
   const FadeCase& c = GetParam();
   Change(c.effect);
-  EXPECT_EQ(core::g.EffectWait, 2);
+  EXPECT_EQ(core::g.EffectWait, core::kEffectClickEnds);
   Frames(c.frames, c.lag);
   EXPECT_EQ(Scene.transition.level, c.level) << c.effect;
   EXPECT_EQ(Mismatches([&](int, int) { return c.level; }), 0) << c.effect;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TransitionFades,
-                         ::testing::Values(FadeCase{1, 3, 0, 255 - 3 * 32}, FadeCase{1, 1, 2, 255 - 96},
-                                           FadeCase{2, 2, 2, 255 - 2 * 48}, FadeCase{3, 10, 0, 255 - 40}));
+                         ::testing::Values(FadeCase{1, 3, 0, 255 - 3 * 32},
+                                           FadeCase{1, 1, 2, 255 - 96},
+                                           FadeCase{2, 2, 2, 255 - 2 * 48},
+                                           FadeCase{3, 10, 0, 255 - 40}),
+                         [](const ::testing::TestParamInfo<FadeCase>& row) {
+                           const auto& c = row.param;
+                           return "Effect" + std::to_string(c.effect) + "Frames" +
+                                  std::to_string(c.frames) + "Lag" + std::to_string(c.lag);
+                         });
 
 struct WipeCase {
   int effect, pattern, speed, frames, lag, level, edge;
@@ -120,7 +129,7 @@ TEST_P(TransitionWipes, ThroughMasksMatchTheirPatterns) {
     RemakeRuleMaskGraph();
   }
   Change(c.effect);
-  SetSVar(11, c.speed);
+  SetSVar(script::kSTransitionSpeed, c.speed);
   Frames(c.frames, c.lag);
   ASSERT_EQ(Scene.transition.level, c.level) << c.effect;
   const std::vector<uint8_t> mask = Mask(c.pattern, kScreenW, kScreenH);
@@ -139,7 +148,12 @@ INSTANTIATE_TEST_SUITE_P(Table, TransitionWipes,
                              WipeCase{15, 0, 0, 4, 0, 255 - 32, 64},
                              WipeCase{22, 8, 3, 7, 0, 255 - 14, 64},
                              WipeCase{23, 9, 1, 2, 1, 255 - 64, 64},  // bands one pixel wide on a screen narrower than 255
-                             WipeCase{16, 1, 99, 2, 0, 255 - 16, 64}));  // a speed outside 0-4 counts as 0
+                             WipeCase{16, 1, 99, 2, 0, 255 - 16, 64}),
+                         [](const ::testing::TestParamInfo<WipeCase>& row) {
+                           const auto& c = row.param;
+                           return "Effect" + std::to_string(c.effect) + "Pattern" +
+                                  std::to_string(c.pattern) + "Speed" + std::to_string(c.speed);
+                         });  // a speed outside 0-4 counts as 0
 
 struct RandomCase {
   int effect, square;  // square 0: rows of one level
@@ -164,7 +178,13 @@ TEST_P(TransitionRandomPatterns, ComeFromTheSharedGenerator) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TransitionRandomPatterns,
-                         ::testing::Values(RandomCase{19, 1}, RandomCase{20, 4}, RandomCase{21, 64}, RandomCase{24, 0}));
+                         ::testing::Values(RandomCase{19, 1}, RandomCase{20, 4}, RandomCase{21, 64},
+                                           RandomCase{24, 0}),
+                         [](const ::testing::TestParamInfo<RandomCase>& row) {
+                           const auto& c = row.param;
+                           return "Effect" + std::to_string(c.effect) + "Square" +
+                                  std::to_string(c.square);
+                         });
 
 TEST_F(TransitionTest, MaskPatternsOnAFullSizedScreen) {
   core::g.Config.ScreenWidth = 800;
@@ -197,7 +217,7 @@ using TransitionBlinds = TransitionCases<BlindCase>;
 TEST_P(TransitionBlinds, RecedeStripByStrip) {
   const BlindCase& c = GetParam();
   Change(c.effect);
-  SetSVar(11, c.speed);
+  SetSVar(script::kSTransitionSpeed, c.speed);
   Frames(c.frames);
   const int size = c.effect == 12 ? 24 : 32;
   EXPECT_EQ(Mismatches([&](int x, int y) {
@@ -212,7 +232,12 @@ TEST_P(TransitionBlinds, RecedeStripByStrip) {
 
 INSTANTIATE_TEST_SUITE_P(Table, TransitionBlinds,
                          ::testing::Values(BlindCase{11, 0, 31, 31}, BlindCase{11, 1, 10, 30}, BlindCase{13, 2, 61, 30},
-                                           BlindCase{12, 1, 7, 21}, BlindCase{12, 4, 84, 21}));
+                                           BlindCase{12, 1, 7, 21}, BlindCase{12, 4, 84, 21}),
+                         [](const ::testing::TestParamInfo<BlindCase>& row) {
+                           const auto& c = row.param;
+                           return "Effect" + std::to_string(c.effect) + "Speed" +
+                                  std::to_string(c.speed) + "Frames" + std::to_string(c.frames);
+                         });
 
 TEST_F(TransitionTest, BlindsEndOnceTheLastStripIsGone) {
   // d passes W / 32 + 32 = 34: the last frame shows nothing old, then it is over.
@@ -232,7 +257,7 @@ using TransitionCircles = TransitionCases<CircleCase>;
 TEST_P(TransitionCircles, OpenAndClose) {
   const CircleCase& c = GetParam();
   Change(c.effect);
-  SetSVar(11, c.speed);
+  SetSVar(script::kSTransitionSpeed, c.speed);
   Frames(c.frames);
   const auto rows = transition_reference::CircleRows(c.radius, kScreenW, kScreenH);
   EXPECT_EQ(Mismatches([&](int x, int y) {
@@ -245,13 +270,18 @@ TEST_P(TransitionCircles, OpenAndClose) {
 // W × 3 / 5 = 38 on this screen: 17 opens a circle of r, 18 keeps one of 38 - r.
 INSTANTIATE_TEST_SUITE_P(Table, TransitionCircles,
                          ::testing::Values(CircleCase{17, 0, 1, 20}, CircleCase{17, 2, 3, 30}, CircleCase{17, 4, 3, 9},
-                                           CircleCase{18, 0, 1, 18}, CircleCase{18, 3, 5, 13}));
+                                           CircleCase{18, 0, 1, 18}, CircleCase{18, 3, 5, 13}),
+                         [](const ::testing::TestParamInfo<CircleCase>& row) {
+                           const auto& c = row.param;
+                           return "Effect" + std::to_string(c.effect) + "Speed" +
+                                  std::to_string(c.speed) + "Frames" + std::to_string(c.frames);
+                         });
 
 TEST_F(TransitionTest, CirclesEndOnceTheCirclePassesTheScreen) {
   // The frame in which r passes 38 draws nothing old and ends it.
   Change(17);
   Frames(1);
-  SetSVar(11, 1);
+  SetSVar(script::kSTransitionSpeed, 1);
   Frames(1);  // level 2, r = 80
   EXPECT_EQ(Scene.transition.type, 0);
   EXPECT_EQ(Mismatches([](int, int) { return 0; }), 0);
@@ -273,14 +303,18 @@ TEST_P(TransitionCrossFades, LastTheirTimeInFrames) {
   EXPECT_EQ(Scene.transition.type, 127) << c.effect;
   Frames(1, 8);  // lag does not shorten it
   EXPECT_EQ(Scene.transition.type, 0) << c.effect;
-  EXPECT_EQ(core::g.EffectWait, 0);
+  EXPECT_EQ(core::g.EffectWait, core::kEffectNone);
   EXPECT_EQ(Scene.transition.TransitionGraph, -1);
 }
 
 // (n - 127) × 100 ms, 17 a frame: 300 ms end in frame 18, 7300 ms in frame 430.
 INSTANTIATE_TEST_SUITE_P(Table, TransitionCrossFades,
                          ::testing::Values(CrossFadeCase{130, 18}, CrossFadeCase{200, 430}, CrossFadeCase{255, 753},
-                                           CrossFadeCase{100000, 753}));
+                                           CrossFadeCase{100000, 753}),
+                         [](const ::testing::TestParamInfo<CrossFadeCase>& row) {
+                           const auto& c = row.param;
+                           return "Effect" + std::to_string(c.effect);
+                         });
 
 class RulePictureTest : public testing::PictureArchiveTest {};
 
@@ -331,29 +365,32 @@ using TransitionWaits = TransitionCases<int>;
 
 TEST_P(TransitionWaits, ByS3) {
   const int s3 = GetParam();
-  SetSVar(3, s3);
-  SetSVar(11, 3);
+  SetSVar(script::kSTransitionWait, s3);
+  SetSVar(script::kSTransitionSpeed, 3);
   Change(5);
   EXPECT_EQ(core::g.EffectWait, 2 - s3);
   EXPECT_EQ(Scene.transition.type, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TransitionWaits, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Table, TransitionWaits, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& row) {
+                           return "S3Is" + std::to_string(row.param);
+                         });
 
 TEST_F(TransitionTest, AClickEndsTheTransitionAndAWaitRunsItsFrames) {
-  SetSVar(11, 3);
+  SetSVar(script::kSTransitionSpeed, 3);
   Change(5);
   EndTransitionByClick();
   EXPECT_EQ(Scene.transition.type, 0);
-  EXPECT_EQ(core::g.EffectWait, 0);
+  EXPECT_EQ(core::g.EffectWait, core::kEffectNone);
   EXPECT_EQ(Scene.transition.TransitionGraph, -1);
   EXPECT_EQ(SVar(19), 1);
-  EXPECT_EQ(SVar(11), 0);
+  EXPECT_EQ(SVar(script::kSTransitionSpeed), 0);
   Change(1);
   EXPECT_EQ(SVar(19), 0) << "a new transition forgets the click";
 
   // Waiting inside one command runs frames until the fade is over (255 / 32: 8 frames).
-  SetSVar(3, 1);
+  SetSVar(script::kSTransitionWait, 1);
   Change(1);
   const int32_t before = core::g.FrameCounter;
   WaitEffects();
@@ -369,8 +406,8 @@ using TransitionEffectsOff = TransitionCases<EffectsOffCase>;
 
 TEST_P(TransitionEffectsOff, AndSkippingChangeAtOnceUnlessS3Asks) {
   const EffectsOffCase& c = GetParam();
-  SetSVar(3, c.s3);
-  script::SetG(62, c.effects_off);
+  SetSVar(script::kSTransitionWait, c.s3);
+  script::SetG(script::kGEffectsOff, c.effects_off);
   core::g.SkipHeld = c.skip;
   Change(5);
   EXPECT_EQ(Scene.transition.type != 0, c.runs);
@@ -381,7 +418,12 @@ TEST_P(TransitionEffectsOff, AndSkippingChangeAtOnceUnlessS3Asks) {
 INSTANTIATE_TEST_SUITE_P(Table, TransitionEffectsOff,
                          ::testing::Values(EffectsOffCase{0, 1, 0, false}, EffectsOffCase{0, 0, 1, false},
                                            EffectsOffCase{1, 1, 0, true}, EffectsOffCase{2, 0, 1, true},
-                                           EffectsOffCase{0, 0, 0, true}));
+                                           EffectsOffCase{0, 0, 0, true}),
+                         [](const ::testing::TestParamInfo<EffectsOffCase>& row) {
+                           const auto& c = row.param;
+                           return "S3Is" + std::to_string(c.s3) + "EffectsOff" +
+                                  std::to_string(c.effects_off) + "Skip" + std::to_string(c.skip);
+                         });
 
 TEST_F(TransitionTest, EffectZeroCapturesOnceForTheNextEffect) {
   ComposeScreen();
@@ -405,25 +447,28 @@ using TransitionStepLess = TransitionCases<int>;
 // Effects 25-127 have no step: the scene changes at once and a wait returns.
 TEST_P(TransitionStepLess, EffectsChangeAtOnce) {
   const int effect = GetParam();
-  SetSVar(3, 1);
+  SetSVar(script::kSTransitionWait, 1);
   Change(effect);
   EXPECT_EQ(Scene.transition.type, 0) << effect;
-  EXPECT_EQ(core::g.EffectWait, 0) << effect;
+  EXPECT_EQ(core::g.EffectWait, core::kEffectNone) << effect;
   WaitEffects();
   Frames(1);
   EXPECT_EQ(Mismatches([](int, int) { return 0; }), 0) << effect;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TransitionStepLess, ::testing::Values(25, 50, 125, 126, 127));
+INSTANTIATE_TEST_SUITE_P(Table, TransitionStepLess, ::testing::Values(25, 50, 125, 126, 127),
+                         [](const ::testing::TestParamInfo<int>& row) {
+                           return "Effect" + std::to_string(row.param);
+                         });
 
 TEST_F(TransitionTest, StepLessTypesAndTimesNeitherHangNorDivideByZero) {
-  SetSVar(3, 1);
+  SetSVar(script::kSTransitionWait, 1);
   // A type without a step left in the state ends in the next frame.
   Change(1);
   Scene.transition.type = 60;
   Frames(1);
   EXPECT_EQ(Scene.transition.type, 0);
-  EXPECT_EQ(core::g.EffectWait, 0);
+  EXPECT_EQ(core::g.EffectWait, core::kEffectNone);
   // MFADE with a time of 0 or below ends in its first frame.
   for (int16_t time : {int16_t{0}, int16_t{-300}}) {
     Change(0);
@@ -433,10 +478,10 @@ TEST_F(TransitionTest, StepLessTypesAndTimesNeitherHangNorDivideByZero) {
     EXPECT_EQ(Scene.transition.type, 0) << time;
   }
   // Absurd S3 values wrap rather than overflow; the transition still ends by itself.
-  SetSVar(3, INT_MIN);
+  SetSVar(script::kSTransitionWait, INT_MIN);
   Change(1);
   Frames(8);
-  EXPECT_EQ(core::g.EffectWait, 0);
+  EXPECT_EQ(core::g.EffectWait, core::kEffectNone);
 }
 
 TEST_F(TransitionTest, CommandsAreRegistered) {

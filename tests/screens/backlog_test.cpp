@@ -16,6 +16,7 @@
 #include "scene/scene_state.h"
 #include "scene/text_images.h"
 #include "script/command_handlers.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 
 namespace screens {
@@ -90,7 +91,7 @@ class BacklogTest : public scene::testing::SceneTest {
     Backlog.PlayVoice = RecordVoice;
     Voices.clear();
     auto& cfg = core::g.Config.Cfg;
-    cfg[17] = 8;    // pitch: wrap width (40 / 8) × 2 − 2 = 8 bytes
+    cfg[core::kCfgPitchX] = 8;    // pitch: wrap width (40 / 8) × 2 − 2 = 8 bytes
     cfg[96] = 50;   // bar at (50, 2), 10 × 40
     cfg[97] = 2;
     cfg[98] = 10;   // thumb track from y 12 to 22
@@ -116,7 +117,7 @@ class BacklogTest : public scene::testing::SceneTest {
     MakePart(7, 8, 8, 0xFFBB0000);
   }
   void TearDown() override {
-    if (core::g.SystemScreen == 2) CloseBacklogScreen();
+    if (core::g.SystemScreen == core::kScreenBacklog) CloseBacklogScreen();
   }
   static void MakePart(int i, int w, int h, uint32_t argb) {
     const int soft = platform::NewArgbSoftImage(w, h);
@@ -147,11 +148,11 @@ TEST_F(BacklogTest, RowsHoldBlankRowsHeadersAndWrappedText) {
   AddPage("two", "Ann,");
   AddPage("three", ",V01");
   OpenBacklogScreen();
-  EXPECT_EQ(core::g.SystemScreen, 2);
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenBacklog);
   EXPECT_EQ(Backlog.BacklogLines.items, (Rows{"", "", "one", "", "", ">Ann,", "two", "", "", ">,V01", "three"}));
   EXPECT_EQ(Backlog.BacklogVisibleLines, 4);
   CloseBacklogScreen();
-  EXPECT_EQ(core::g.SystemScreen, 0);
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
   EXPECT_EQ(Backlog.BacklogLines.Count(), 0);
 }
 
@@ -265,7 +266,7 @@ TEST_F(BacklogTest, NoRowPitchOrDragRangeDividesByZero) {
   core::g.Config.Cfg[98] = 0;
   core::g.Config.Cfg[99] = 0;
   core::g.Config.Cfg[109] = 200;
-  core::g.Config.Cfg[17] = 0;
+  core::g.Config.Cfg[core::kCfgPitchX] = 0;
   for (int i = 0; i < 5; ++i) AddPage("page", "A,V1");
   OpenBacklogScreen();
   EXPECT_EQ(Backlog.BacklogVisibleLines, 40);
@@ -288,7 +289,7 @@ TEST_F(BacklogTest, AVoiceButtonReplaysItsVoice) {
   ClickBacklogScreen(1);
   EXPECT_EQ(Voices, (std::vector<AnsiString>{"V02"}));
   ClickBacklogScreen(2);
-  EXPECT_EQ(core::g.SystemScreen, 0);
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
 }
 
 TEST_F(BacklogTest, TheListIsComposedAtTheGameLayout) {
@@ -331,21 +332,21 @@ class BacklogReplayTest : public BacklogTest {
     scene::Scene.characters.CharacterLine = 7;
     scene::Message.Speaker = "Now";
     scene::TextPage.PageLines.Add("current");
-    script::SetS(150, 0);
-    script::SetS(151, 11);
+    script::SetS(script::kSZoomState, script::kZoomOff);
+    script::SetS(script::kSZoomFactor, 11);
     AddPage("first\nline", "Ann,V01,V02", "BG1,512,1000,2000", "A,B,120");
     AddPage("second", ",", "BG2", "");
     AddPage("third", "Bob,V03", "BG3", "C,D,E,F,G,H,I,5");
   }
   void TearDown() override {
-    if (core::g.SystemScreen == 3) LeaveBacklogReplay();
+    if (core::g.SystemScreen == core::kScreenBacklogReplay) LeaveBacklogReplay();
   }
 };
 
 TEST_F(BacklogReplayTest, StepsThroughEntriesAndRestoresTheScene) {
   EnterBacklogReplay();
-  EXPECT_EQ(core::g.SystemScreen, 3);
-  EXPECT_EQ(script::GetS(14), 1);
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenBacklogReplay);
+  EXPECT_EQ(script::GetS(script::kSWindowShown), 1);
   // The newest entry: five of the names take the slots, the line number takes none.
   EXPECT_EQ(scene::Scene.background.BackgroundName, "BG3");
   EXPECT_EQ(scene::Scene.characters.shownCount, 5);
@@ -355,43 +356,57 @@ TEST_F(BacklogReplayTest, StepsThroughEntriesAndRestoresTheScene) {
   core::g.WheelDelta = 2;
   WheelBacklogReplay();
   EXPECT_EQ(scene::Scene.characters.shownCount, 0);
-  EXPECT_EQ(script::GetS(150), 0);
+  EXPECT_EQ(script::GetS(script::kSZoomState), script::kZoomOff);
   WheelBacklogReplay();  // the oldest: zoom on at its stored target
   EXPECT_EQ(scene::Scene.characters.shownCount, 2);
   EXPECT_EQ(scene::Scene.characters.slots[1].name, "B");
   EXPECT_EQ(scene::Scene.characters.CharacterLine, 120);
-  EXPECT_EQ(script::GetS(150), 2);  // the background layer started the zoom
-  EXPECT_EQ(script::GetS(151), 512);
-  EXPECT_EQ(script::GetS(153), 1000);
-  EXPECT_EQ(script::GetS(154), 2000);
+  // the background layer started the zoom
+  EXPECT_EQ(script::GetS(script::kSZoomState), script::kZoomActive);
+  EXPECT_EQ(script::GetS(script::kSZoomFactor), 512);
+  EXPECT_EQ(script::GetS(script::kSZoomCentreX), 1000);
+  EXPECT_EQ(script::GetS(script::kSZoomCentreY), 2000);
   WheelBacklogReplay();
   EXPECT_EQ(Backlog.BacklogPosition, 3);
   EXPECT_EQ(Voices, (std::vector<AnsiString>{"V03", "V01"}));
   ClickBacklogReplay(1);  // newer: no zoom fields end the zoom
-  EXPECT_EQ(script::GetS(150), 0);
+  EXPECT_EQ(script::GetS(script::kSZoomState), script::kZoomOff);
   ClickBacklogReplay(1);
   ClickBacklogReplay(1);  // newer than the newest: leave
-  EXPECT_EQ(core::g.SystemScreen, 0);
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
   EXPECT_EQ(scene::Scene.background.BackgroundName, "NOW");
   EXPECT_EQ(scene::Scene.characters.shownCount, 1);
   EXPECT_EQ(scene::Scene.characters.slots[0].name, "CUR");
   EXPECT_EQ(scene::Scene.characters.slots[1].name, "");
   EXPECT_EQ(scene::Scene.characters.CharacterLine, 7);
   EXPECT_EQ(scene::Message.Speaker, "Now");
-  EXPECT_EQ(script::GetS(151), 11);
-  EXPECT_EQ(script::GetS(150), 0);
+  EXPECT_EQ(script::GetS(script::kSZoomFactor), 11);
+  EXPECT_EQ(script::GetS(script::kSZoomState), script::kZoomOff);
 }
 
 TEST_F(BacklogReplayTest, ARightPressLeavesAndOnlyScriptModesEnter) {
-  core::g.GameMode = 5;
+  core::g.GameMode = core::kModeGallery;
   EnterBacklogReplay();
-  EXPECT_EQ(core::g.SystemScreen, 0);
-  core::g.GameMode = 2;
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
+  core::g.GameMode = core::kModeChoices;
   EnterBacklogReplay();
-  ASSERT_EQ(core::g.SystemScreen, 3);
+  ASSERT_EQ(core::g.SystemScreen, core::kScreenBacklogReplay);
   ClickBacklogReplay(2);
-  EXPECT_EQ(core::g.SystemScreen, 0);
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
   EXPECT_EQ(scene::Scene.background.BackgroundName, "NOW");
+}
+
+// Leaving the replay puts the name plate back as it was shown: a page after a speaker line
+// without a name keeps the name but shows no plate.
+TEST_F(BacklogReplayTest, LeavingPutsTheNamePlateBackAsItWasShown) {
+  for (const int32_t plate : {scene::kPlateNone, scene::kPlateShown, scene::kPlateUntilNextLine}) {
+    scene::Message.NamePlateState = plate;
+    EnterBacklogReplay();
+    EXPECT_EQ(scene::Message.NamePlateState, scene::kPlateShown) << plate;  // Bob's entry
+    ClickBacklogReplay(2);
+    EXPECT_EQ(scene::Message.NamePlateState, plate);
+    EXPECT_EQ(scene::Message.Speaker, "Now") << plate;
+  }
 }
 
 TEST_F(BacklogReplayTest, EntriesWithoutSceneShowOnlyTheirText) {
@@ -401,7 +416,7 @@ TEST_F(BacklogReplayTest, EntriesWithoutSceneShowOnlyTheirText) {
   EXPECT_TRUE(Voices.empty());
   core::g.WheelDelta = -2;
   WheelBacklogReplay();
-  EXPECT_EQ(core::g.SystemScreen, 0);
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
 }
 
 }  // namespace

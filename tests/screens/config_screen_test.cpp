@@ -10,6 +10,7 @@
 
 #include "core/game_config.h"
 #include "platform/byte_reader.h"
+#include "platform/fonts.h"
 #include "platform/kit.h"
 #include "platform/settings_file.h"
 #include "resources/archives.h"
@@ -21,6 +22,7 @@
 #include "screens/font_chooser.h"
 #include "screens/system_dialog.h"
 #include "script/command_handlers.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 #include "support/temp_folder.h"
 #include "writers/engine_archive_writer.h"
@@ -100,7 +102,7 @@ class ConfigScreenTest : public ::testing::Test {
     WriteArchive();
   }
   void TearDown() override {
-    if (g.SystemScreen == 4) CloseConfigScreen(1);
+    if (g.SystemScreen == core::kScreenSettings) CloseConfigScreen(1);
     CloseFontChooser();
     script::Commands = saved_commands_;
     platform::LibraryShutdown();
@@ -160,16 +162,16 @@ class ConfigScreenTest : public ::testing::Test {
 TEST_F(ConfigScreenTest, OpensOnlyOverPlayAndTakesTheGroupVariables) {
   script::SetG(20, 3);
   OpenConfigScreen();
-  EXPECT_EQ(g.SystemScreen, 4);
-  EXPECT_EQ(script::GetG(86), 3);
+  EXPECT_EQ(g.SystemScreen, core::kScreenSettings);
+  EXPECT_EQ(script::GetG(script::kGOptionGroups), 3);
   // The arrow width turns the volume sliders and slot 29 into sliders with arrows.
   EXPECT_EQ(g.Config.HotRects[23].kind, 2);
   EXPECT_EQ(g.Config.HotRects[29].kind, 2);
   EXPECT_EQ(g.Config.HotRects[71].kind, 0);
   CloseConfigScreen(0);
-  g.SystemScreen = 5;
+  g.SystemScreen = core::kScreenSaveLoad;
   OpenConfigScreen();
-  EXPECT_EQ(g.SystemScreen, 5);
+  EXPECT_EQ(g.SystemScreen, core::kScreenSaveLoad);
 }
 
 TEST_F(ConfigScreenTest, SlidersFollowTheMouseAndStepOnTheirArrows) {
@@ -179,17 +181,17 @@ TEST_F(ConfigScreenTest, SlidersFollowTheMouseAndStepOnTheirArrows) {
       {365, 250, 255}, {365, 100, 116}, {85, 10, 0}, {85, 100, 84},
   };
   for (const auto& c : cases) {
-    script::SetG(90, c.before);
+    script::SetG(script::kGMasterVolume, c.before);
     ClickAt(c.x, 25);
-    EXPECT_EQ(script::GetG(90), c.after) << c.x << " from " << c.before;
+    EXPECT_EQ(script::GetG(script::kGMasterVolume), c.after) << c.x << " from " << c.before;
   }
   // A drag with the left button held moves the knob on every mouse move.
   g.MouseButtons = 1;
   MoveMouse(346, 25);
-  EXPECT_EQ(script::GetG(90), 255);
+  EXPECT_EQ(script::GetG(script::kGMasterVolume), 255);
   g.MouseButtons = 0;
   MoveMouse(105, 25);
-  EXPECT_EQ(script::GetG(90), 255);
+  EXPECT_EQ(script::GetG(script::kGMasterVolume), 255);
 }
 
 TEST_F(ConfigScreenTest, ATrackAsWideAsItsKnobGivesItsEnds) {
@@ -222,29 +224,29 @@ TEST_F(ConfigScreenTest, ButtonsSetTheirSettings) {
   ClickAt(75, 55);  // slot 53: group 1 takes 1
   EXPECT_EQ(script::GetG(87), 1);
   ClickAt(15, 205);  // slot 83: colouring on
-  EXPECT_EQ(script::GetG(49), 1);
+  EXPECT_EQ(script::GetG(script::kGWindowTint), 1);
   ClickAt(5, 5);  // nothing there
-  EXPECT_EQ(g.SystemScreen, 4);
+  EXPECT_EQ(g.SystemScreen, core::kScreenSettings);
 }
 
 TEST_F(ConfigScreenTest, CancelPutsBackEverySettingTheScreenChanged) {
   for (int n = 46; n < 100; ++n) script::SetG(n, n % 2);
-  script::SetG(46, 10);
-  script::SetG(47, 20);
-  script::SetG(48, 30);
-  script::SetG(49, 1);
+  script::SetG(script::kGWindowTintBlue, 10);
+  script::SetG(script::kGWindowTintGreen, 20);
+  script::SetG(script::kGWindowTintRed, 30);
+  script::SetG(script::kGWindowTint, 1);
   g.FontName = kGothic;
   g.FontSizeBase = 24;
-  g.ScreenMode = 0;
+  g.ScreenMode = core::kWindowed;
   OpenConfigScreen();
   ClickAt(300, 205);  // G48 by the colour slider
   for (int n = 46; n < 100; ++n) script::SetG(n, 77);
-  g.ScreenMode = 1;  // as a screen-mode click would leave it
-  EXPECT_EQ(ConfigScreen.ConfigBackup.ScreenMode, 0);
+  g.ScreenMode = core::kFullScreen;  // as a screen-mode click would leave it
+  EXPECT_EQ(ConfigScreen.ConfigBackup.ScreenMode, core::kWindowed);
   ClickConfigScreen(2);  // the right button cancels
-  EXPECT_EQ(g.SystemScreen, 0);
-  EXPECT_EQ(script::GetG(46), 10);
-  EXPECT_EQ(script::GetG(48), 30);
+  EXPECT_EQ(g.SystemScreen, core::kScreenNone);
+  EXPECT_EQ(script::GetG(script::kGWindowTintBlue), 10);
+  EXPECT_EQ(script::GetG(script::kGWindowTintRed), 30);
   for (int n = 50; n < 100; ++n) {
     if (n >= 86 && n <= 89) continue;  // the option groups mirror their script variables
     EXPECT_EQ(script::GetG(n), n % 2) << "G" << n;
@@ -256,7 +258,7 @@ TEST_F(ConfigScreenTest, CancelPutsBackEverySettingTheScreenChanged) {
   EXPECT_EQ(px[1], 20);
   EXPECT_EQ(px[2], 30);
   // The mode is switched back, and the switch stores the mode it restored.
-  EXPECT_EQ(g.ScreenMode, 0);
+  EXPECT_EQ(g.ScreenMode, core::kWindowed);
   EXPECT_EQ(StoredText("CFG_SCR"), "0");
 }
 
@@ -264,16 +266,16 @@ TEST_F(ConfigScreenTest, OkStoresTheSettingsAndTheTypingPace) {
   g.Config.VolumeLink = 1;
   SetRect(81, 100, 140, 356, 150);
   OpenConfigScreen();
-  script::SetG(57, 1);
-  script::SetG(93, 40);
-  script::SetG(58, 208);
-  script::SetG(86, 2);
-  g.ScreenMode = 2;
+  script::SetG(script::kGSoundGlobal, 1);
+  script::SetG(script::kGSoundVolume, 40);
+  script::SetG(script::kGTextSpeed, 208);
+  script::SetG(script::kGOptionGroups, 2);
+  g.ScreenMode = core::kMaximised;
   ClickAt(505, 445);
-  EXPECT_EQ(g.SystemScreen, 0);
+  EXPECT_EQ(g.SystemScreen, core::kScreenNone);
   EXPECT_EQ(StoredText("SOUND_GLOBAL"), "1");
   EXPECT_EQ(StoredText("CFG_SCR"), "2");
-  EXPECT_EQ(script::GetG(94), 40);
+  EXPECT_EQ(script::GetG(script::kGLoopSoundVolume), 40);
   EXPECT_EQ(script::GetG(20), 2);
   EXPECT_EQ(typing_delay, 0);
   // Without a text-speed slider the pace comes from G61.
@@ -287,20 +289,20 @@ TEST_F(ConfigScreenTest, OkStoresTheSettingsAndTheTypingPace) {
 TEST_F(ConfigScreenTest, DefaultsComeFromTheGameDescription) {
   auto& cfg = g.Config.Cfg;
   for (int i = 0; i < 5; ++i) cfg[204 + static_cast<size_t>(i)] = 100 + i;
-  cfg[203] = 200;
+  cfg[core::kCfgWindowOpacity] = 200;
   cfg[210] = 3;
-  cfg[221] = 150;
+  cfg[core::kCfgTextSpeed] = 150;
   cfg[219] = 9;
   g.FontName = g.DefaultFontFace = kGothic;
   OpenConfigScreen();
   for (int n : {61, 62, 64, 68, 70, 85, 86, 89, 95, 98}) script::SetG(n, 1);
   ClickAt(455, 445);
-  EXPECT_EQ(script::GetG(90), 100);
-  EXPECT_EQ(script::GetG(94), 104);
-  EXPECT_EQ(script::GetG(67), 200);
-  EXPECT_EQ(script::GetG(66), 3);
-  EXPECT_EQ(script::GetG(58), 150);
-  EXPECT_EQ(script::GetG(46), 9);
+  EXPECT_EQ(script::GetG(script::kGMasterVolume), 100);
+  EXPECT_EQ(script::GetG(script::kGLoopSoundVolume), 104);
+  EXPECT_EQ(script::GetG(script::kGWindowOpacity), 200);
+  EXPECT_EQ(script::GetG(script::kGRightClick), 3);
+  EXPECT_EQ(script::GetG(script::kGTextSpeed), 150);
+  EXPECT_EQ(script::GetG(script::kGWindowTintBlue), 9);
   for (int n : {61, 62, 64, 68, 70, 85, 86, 89, 95, 98}) EXPECT_EQ(script::GetG(n), 0) << n;
 }
 
@@ -317,7 +319,7 @@ TEST_F(ConfigScreenTest, AScreenModeClickLocksTheScreenForTenFrames) {
 
 TEST_F(ConfigScreenTest, TheComposedScreenShowsSelectionHoverAndKnobs) {
   script::SetG(61, 1);
-  script::SetG(90, 128);
+  script::SetG(script::kGMasterVolume, 128);
   OpenConfigScreen();
   MoveMouse(15, 75);  // hover slot 19
   DrawFrame();
@@ -353,7 +355,7 @@ TEST_F(ConfigScreenTest, SettingsOutOfEveryRangeNeitherCrashNorIndexOutside) {
   }
   g.MouseButtons = 0;
   CloseConfigScreen(1);
-  EXPECT_EQ(g.SystemScreen, 0);
+  EXPECT_EQ(g.SystemScreen, core::kScreenNone);
 }
 
 // ---- Font chooser ---------------------------------------------------------------------------
@@ -420,21 +422,50 @@ TEST_F(FontChooserTest, HoverFindsNamesOnlyWhereThereAreSome) {
   EXPECT_EQ(FontChooser.FontChooserHover, 0);
 }
 
+// The chooser is an opaque panel over the settings drawn whole (knobs and the screen mode),
+// with the face in use marked: a face name that is not installed marks the installed face it
+// is drawn with, and applying that entry keeps the name.
+TEST_F(FontChooserTest, AnOpaquePanelOverTheWholeSettingsMarksTheFaceInUse) {
+  g.InstalledFonts.Clear();
+  for (const platform::AnsiString& face : platform::ListJapaneseFontFaces())
+    g.InstalledFonts.Add(face);
+  ASSERT_GT(g.InstalledFonts.Count(), 0);
+  g.FontName = kMincho;
+  script::SetG(script::kGMasterVolume, 128);
+  OpenChooser();
+  DrawFrame();
+  // nothing shows through
+  EXPECT_EQ(ScreenPixel(FontChooser.X + 195, FontChooser.Y + 40), 0xFF404040u);
+  EXPECT_EQ(ScreenPixel(15, 15), OverSnapshot(kSelected));  // screen mode 0
+  EXPECT_EQ(ScreenPixel(100 + (256 - kKnobW) * 128 / 256, 25), kKnob);
+  const auto drawn_with = platform::ResolveFontFace(kMincho);
+  ASSERT_TRUE(drawn_with.has_value());
+  ASSERT_GT(FontChooser.FontChooserSelection, 0);
+  const auto marked = platform::ResolveFontFace(
+      g.InstalledFonts.items[static_cast<size_t>(FontChooser.FontChooserSelection - 1)]);
+  ASSERT_TRUE(marked.has_value());
+  EXPECT_EQ(marked->path, drawn_with->path);
+  EXPECT_EQ(marked->index, drawn_with->index);
+  ClickPanel(160, 10);  // apply
+  EXPECT_EQ(FontChooser.FontChooserOpen, 0);
+  EXPECT_EQ(g.FontName, kMincho);
+}
+
 TEST_F(FontChooserTest, BoldAndSizeAreTakenBackByARightClick) {
   UseFonts(3);
   OpenChooser();
   ClickPanel(10, 10);   // bold
   ClickPanel(90, 10);   // large
-  EXPECT_EQ(script::GetG(52), 1);
-  EXPECT_EQ(script::GetG(53), 1);
+  EXPECT_EQ(script::GetG(script::kGBold), 1);
+  EXPECT_EQ(script::GetG(script::kGFontAdjust), 1);
   EXPECT_EQ(g.FontSizeBase, 26);
   ClickPanel(120, 10);  // small
   EXPECT_EQ(g.FontSizeBase, 22);
   ClickConfigScreen(2);
   EXPECT_EQ(FontChooser.FontChooserOpen, 0);
-  EXPECT_EQ(g.SystemScreen, 4);  // the right button closed only the chooser
-  EXPECT_EQ(script::GetG(52), 0);
-  EXPECT_EQ(script::GetG(53), 0);
+  EXPECT_EQ(g.SystemScreen, core::kScreenSettings);  // the right button closed only the chooser
+  EXPECT_EQ(script::GetG(script::kGBold), 0);
+  EXPECT_EQ(script::GetG(script::kGFontAdjust), 0);
   EXPECT_EQ(g.FontSizeBase, 24);
 }
 
@@ -451,7 +482,7 @@ TEST_F(FontChooserTest, ApplyRebuildsTheGlyphCacheAndKeepsTheFaceWithoutASelecti
   EXPECT_EQ(FontChooser.FontChooserOpen, 0);
   EXPECT_EQ(g.FontName, "\x83\x74\x83\x48\x83\x93\x83\x67");
   EXPECT_EQ(CachedFace(), "\x83\x74\x83\x48\x83\x93\x83\x67");
-  EXPECT_EQ(script::GetG(52), 1);
+  EXPECT_EQ(script::GetG(script::kGBold), 1);
   // Choosing the second face and applying rebuilds the cache for it; OK stores it.
   ClickAt(15, 95);
   ClickPanel(10, 32 + 25);

@@ -15,6 +15,7 @@
 #include "screens/popup_menu.h"
 #include "screens/system_dialog.h"
 #include "script/command_handlers.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 #include "support/temp_folder.h"
 #include "writers/engine_archive_writer.h"
@@ -47,8 +48,8 @@ class DialogTest : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(scene::testing::StartHeadlessGame(folder_.Sub("config"), kW, kH, "KyveDialogTest"));
     core::g.Config.DefaultNames[0] = kDefaultName;
     core::g.Config.Names[0] = kDefaultName;
-    core::g.Config.Cfg[17] = 24;
-    core::g.GameMode = 1;
+    core::g.Config.Cfg[core::kCfgPitchX] = 24;
+    core::g.GameMode = core::kModeScript;
     for (int n = 0; n < script::kSCount; ++n) script::SetS(n, 0);
     for (int n = 0; n < script::kGCount; ++n) script::SetG(n, 0);
     saved_commands_ = script::Commands;

@@ -76,7 +76,7 @@ class DictionaryTest : public scene::testing::PictureArchiveTest {
     Dictionary = DictionaryState{};
   }
   void TearDown() override {
-    if (core::g.SystemScreen == 6) CloseDictionaryScreen();
+    if (core::g.SystemScreen == core::kScreenDictionary) CloseDictionaryScreen();
     PictureArchiveTest::TearDown();
   }
   // Terms 2 and 5 of six: term 2 has `lines2` text lines, term 5 three.
@@ -141,7 +141,7 @@ TEST_F(DictionaryTest, BackAndNextWrapOverRegisteredTerms) {
 TEST_F(DictionaryTest, OpensOnTheFirstTermAndPagesWithTheButtons) {
   OpenGame(3);
   DictCommand(0);
-  ASSERT_EQ(core::g.SystemScreen, 6);
+  ASSERT_EQ(core::g.SystemScreen, core::kScreenDictionary);
   EXPECT_EQ(Dictionary.DictionaryMax, 6);
   EXPECT_EQ(Dictionary.DictionaryEntry, 2);
   EXPECT_EQ(Dictionary.textHeight, 90);
@@ -158,12 +158,12 @@ TEST_F(DictionaryTest, OpensOnTheFirstTermAndPagesWithTheButtons) {
   ClickAt(101, 328);  // back
   EXPECT_EQ(Dictionary.DictionaryEntry, 2);
   ClickAt(1167, 643);  // exit
-  EXPECT_EQ(core::g.SystemScreen, 0);
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
   EXPECT_EQ(Dictionary.baseGraph, -1);
   DictCommand(0);
   EXPECT_EQ(Dictionary.DictionaryEntry, 2);  // kept between openings
   DictionaryInput(2);                        // a right press closes
-  EXPECT_EQ(core::g.SystemScreen, 0);
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
 }
 
 TEST_F(DictionaryTest, TextScrollsOnlyPastNineteenLines) {
@@ -201,7 +201,7 @@ TEST_F(DictionaryTest, MissingListOrSectionShowsTheBaseOnly) {
   OpenPictures({Solid("SYS_MP_BASE", 1280, 720, kBase)});
   script::SetEFlag(501);
   DictCommand(0);
-  EXPECT_EQ(core::g.SystemScreen, 6);
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenDictionary);
   EXPECT_EQ(Dictionary.DictionaryMax, 0);
   EXPECT_EQ(Dictionary.DictionaryEntry, 0);
   Draw();

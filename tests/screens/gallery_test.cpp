@@ -15,6 +15,7 @@
 #include "scene/screen_hooks.h"
 #include "screens/gallery_viewer.h"
 #include "screens/title_hooks.h"
+#include "script/engine_variables.h"
 #include "script/script_state.h"
 #include "sound/music_stream.h"
 #include "script/variables.h"
@@ -125,7 +126,7 @@ class ViewerTest : public scene::testing::PictureArchiveTest {
     platform::kit_testing::InjectMouseMove(0, 0);
   }
   void TearDown() override {
-    if (core::g.GameMode == 5) CloseViewer();
+    if (core::g.GameMode == core::kModeGallery) CloseViewer();
     platform::LibraryShutdown();
     PictureArchiveTest::TearDown();
   }
@@ -176,7 +177,7 @@ TEST_F(ViewerTest, CompletionRuleUnlocksTheWholeEntry) {
   ClearSeen();
   MarkCgSeen("B");  // registry: A B C B C; the first B is bit 1
   OpenViewer(1);
-  ASSERT_EQ(core::g.GameMode, 5);
+  ASSERT_EQ(core::g.GameMode, core::kModeGallery);
   const ViewerEntry& e = Viewer.sets[0].entries[0];
   EXPECT_EQ(e.EntryState, kEntryUnlocked);
   for (int bit = 0; bit < 3; ++bit) EXPECT_EQ(script::TestSeenFlag(bit), 1) << bit;
@@ -234,7 +235,7 @@ TEST_F(ViewerTest, APageWithoutGraAfterOneWithItKeepsToItsOwnBits) {
   ClearSeen();
   MarkCgSeen("Q2");
   OpenViewer(2);
-  ASSERT_EQ(core::g.GameMode, 5);
+  ASSERT_EQ(core::g.GameMode, core::kModeGallery);
   EXPECT_EQ(Viewer.sets[0].entries[0].EntryState, kEntryUnlocked);
   EXPECT_EQ(Viewer.total, 1);
   EXPECT_EQ(script::TestSeenFlag(2), 0) << "page 3's R1 stays locked";
@@ -251,7 +252,7 @@ TEST_F(ViewerTest, EntryKeysOutsideThePageKeepLaterBitsInStep) {
     ClearSeen();
     MarkCgSeen("B1");
     OpenViewer(1);
-    ASSERT_EQ(core::g.GameMode, 5) << key;
+    ASSERT_EQ(core::g.GameMode, core::kModeGallery) << key;
     EXPECT_EQ(Viewer.sets[0].entries[1].EntryState, kEntryUnlocked) << key;
     EXPECT_EQ(Viewer.sets[0].entries[0].EntryState, kEntryLocked) << key;
     EXPECT_EQ(Viewer.total, 3) << key;
@@ -273,13 +274,13 @@ TEST_F(ViewerTest, AbsurdNumbersInTheDefinitionDoNotOverflow) {
   ClearSeen();
   MarkCgSeen("A");
   OpenViewer(1);
-  ASSERT_EQ(core::g.GameMode, 5);
+  ASSERT_EQ(core::g.GameMode, core::kModeGallery);
   Hover(1, 1);
   EXPECT_EQ(Viewer.ViewerHover, kHoverButton);  // NEXT; entry 1 lies far off the screen
   EXPECT_NE(Drawn(1, 1), kPage);
   CloseViewer();
   OpenViewer(4);
-  ASSERT_EQ(core::g.GameMode, 5);
+  ASSERT_EQ(core::g.GameMode, core::kModeGallery);
   Hover(1, 1);
   Drawn(1, 1);
 }
@@ -294,7 +295,7 @@ TEST_F(ViewerTest, SetButtonsWrapAndAreRemembered) {
   ClickAt(49, 41);  // PREV from 0
   EXPECT_EQ(Viewer.ViewerSet, 1);
   ClickViewer(2);   // right press closes
-  EXPECT_EQ(core::g.GameMode, 1);
+  EXPECT_EQ(core::g.GameMode, core::kModeScript);
   OpenViewer(1);
   EXPECT_EQ(Viewer.ViewerSet, 1);
   ClickAt(1, 41);  // set button P1
@@ -304,7 +305,7 @@ TEST_F(ViewerTest, SetButtonsWrapAndAreRemembered) {
 TEST_F(ViewerTest, PagesWithoutSetsAndOutOfRangePagesAreSafe) {
   Open({":VIEW_0", "{", "}", ":VIEW_1", "{", "TYPE:2", "NEXT:0,0,8,8", "PREV:8,0,16,8", "GRA:PAGE,SEL", "}"});
   OpenViewer(1);
-  ASSERT_EQ(core::g.GameMode, 5);
+  ASSERT_EQ(core::g.GameMode, core::kModeGallery);
   ClickAt(1, 1);
   EXPECT_EQ(Viewer.ViewerSet, 0);
   ClickAt(9, 1);
@@ -313,9 +314,9 @@ TEST_F(ViewerTest, PagesWithoutSetsAndOutOfRangePagesAreSafe) {
   script::Commands.CommandViewer = nullptr;
   RegisterGalleryCommands(script::Commands);
   script::Commands.CommandViewer(200);
-  EXPECT_EQ(core::g.GameMode, 1);
+  EXPECT_EQ(core::g.GameMode, core::kModeScript);
   OpenViewer(7);  // no such section
-  EXPECT_EQ(core::g.GameMode, 1);
+  EXPECT_EQ(core::g.GameMode, core::kModeScript);
 }
 
 TEST_F(ViewerTest, MusicRoomButtons) {
@@ -388,7 +389,7 @@ class CgViewTest : public ViewerTest {
     ClearSeen();
     for (int bit = 0; bit < 40; ++bit) script::SetSeenFlag(bit);
     OpenViewer(1);
-    ASSERT_EQ(core::g.GameMode, 5);
+    ASSERT_EQ(core::g.GameMode, core::kModeGallery);
     ClickAt(1, 1);
   }
   static uint32_t CgPixel() {
@@ -406,7 +407,7 @@ TEST_F(CgViewTest, ShowsPicturesInOrderThenCloses) {
   EXPECT_EQ(CgPixel(), 0xFF0000CCu);
   ClickViewer(1);
   EXPECT_EQ(Viewer.cg.CgViewOpen, 0);
-  EXPECT_EQ(core::g.GameMode, 5);
+  EXPECT_EQ(core::g.GameMode, core::kModeGallery);
 }
 
 TEST_F(CgViewTest, LoopStartsOverAndUnseenPicturesAreSkipped) {
@@ -512,15 +513,15 @@ TEST(GalleryFilter, VariantNamesAreMarkedSeenOutsideRecollections) {
   const scene::ScreenHooks saved = scene::Screens;
   RegisterGalleryScreens();  // the title's filter marks through the gallery
   script::Script.Vars.SeenPictureBits.fill(0);
-  script::SetS(1, 0);
+  script::SetS(script::kSPlayState, script::kPlayTitle);
   script::Script.Vars.V[900] = 0;
   EXPECT_EQ(FilterCgName("ev01_", 1), "EV01_");
   EXPECT_EQ(script::TestSeenFlag(0), 0);
   script::Script.Vars.V[900] = 1;
-  script::SetS(1, 2);
+  script::SetS(script::kSPlayState, script::kPlayRecollection);
   EXPECT_EQ(FilterCgName("ev01_", 1), "EV01_");
   EXPECT_EQ(script::TestSeenFlag(0), 0);
-  script::SetS(1, 0);
+  script::SetS(script::kSPlayState, script::kPlayTitle);
   EXPECT_EQ(FilterCgName("ev01_", 1), "EV01");
   EXPECT_EQ(script::TestSeenFlag(0), 1);
   script::Script.Vars.V[900] = 0;

@@ -6,6 +6,7 @@
 #include "scene/objects.h"
 #include "scene/scene_fixture.h"
 #include "screens/graphics_restore.h"
+#include "script/engine_variables.h"
 
 namespace screens {
 namespace {
@@ -22,11 +23,11 @@ using GraphicsRestore = scene::testing::PictureArchiveTest;
 TEST_F(GraphicsRestore, EveryNamedObjectGetsItsGraphAgain) {
   OpenPictures({scene::testing::Solid("PA", 8, 8, kRed)});
   scene::SetObject(0, "PA", 0, 0);
-  scene::SetSVar(200, 0);
+  scene::SetSVar(script::kSObjectRecords, 0);
   scene::SetObject(1, "PA", 16, 0);
   scene::DeleteScriptObject(1);
   RestoreGraphics(1);
-  scene::SetSVar(200, 2);
+  scene::SetSVar(script::kSObjectRecords, 2);
   scene::SetSVar(208, 2);
   scene::ComposeScreen();
   EXPECT_EQ(ScreenPixel(0, 0), kRed);

@@ -14,6 +14,7 @@
 #include "scene/screen_hooks.h"
 #include "screens/title_hooks.h"
 #include "script/compiled_format.h"
+#include "script/engine_variables.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 
@@ -82,7 +83,7 @@ class MapSelectTest : public scene::testing::PictureArchiveTest {
                   Solid("SYS_CS_E1", 20, 20, kE1), Solid("SYS_CS_E2", 20, 20, kE2)});
   }
   void TearDown() override {
-    if (core::g.GameMode == 4) EndMapSelect();
+    if (core::g.GameMode == core::kModeTitleScreen) EndMapSelect();
     PictureArchiveTest::TearDown();
   }
   static void MoveTo(int32_t x, int32_t y) {
@@ -100,7 +101,7 @@ TEST_F(MapSelectTest, AreaCOpensOnlyAfterFiveVisitsToAAndB) {
   SetV(201, 5);
   SetV(202, 4);
   ShowMapSelect("");
-  EXPECT_EQ(core::g.GameMode, 4);
+  EXPECT_EQ(core::g.GameMode, core::kModeTitleScreen);
   EXPECT_EQ(V(200), 0);
   Draw();
   EXPECT_EQ(ScreenPixel(500, 500), Blended(kC3));  // the closed panel
@@ -134,10 +135,10 @@ TEST_F(MapSelectTest, PickBlinksTheNextMarkFadesOutAndCountsTheVisit) {
   std::vector<int32_t> fades;
   bool blinked = false;
   int frames = 0;
-  while (core::g.GameMode == 4 && frames < 100) {
+  while (core::g.GameMode == core::kModeTitleScreen && frames < 100) {
     Draw();
     ++frames;
-    if (core::g.GameMode != 4) break;
+    if (core::g.GameMode != core::kModeTitleScreen) break;
     const int32_t fade = MapSelect.MapSelectFade;
     const uint32_t alpha = static_cast<uint32_t>(MapSelectAlpha(fade));
     const uint32_t mark = ScreenPixel(267 + 128 + 5, 348);
@@ -150,7 +151,7 @@ TEST_F(MapSelectTest, PickBlinksTheNextMarkFadesOutAndCountsTheVisit) {
   }
   EXPECT_TRUE(blinked);
   EXPECT_EQ(frames, 48);
-  EXPECT_EQ(core::g.GameMode, 1);
+  EXPECT_EQ(core::g.GameMode, core::kModeScript);
   EXPECT_EQ(V(201), 5);
   EXPECT_EQ(MapSelect.baseGraph, -1);
 }
@@ -160,7 +161,7 @@ TEST_F(MapSelectTest, ClosingWithoutAPickCountsNoVisit) {
   ShowMapSelect("");
   MoveTo(700, 200);
   EndMapSelect();
-  EXPECT_EQ(core::g.GameMode, 1);
+  EXPECT_EQ(core::g.GameMode, core::kModeScript);
   EXPECT_EQ(V(202), 12);
   EXPECT_EQ(V(204), 0);
 }
@@ -194,7 +195,7 @@ TEST(TitleHooks, VariantNamesLoseTheirMarkWhileV900IsSet) {
   for (const Case& c : cases) {
     seen.clear();
     SetV(900, c.v900);
-    script::SetS(1, c.s1);
+    script::SetS(script::kSPlayState, c.s1);
     EXPECT_EQ(FilterCgName(c.name, 1), c.shown) << c.name;
     EXPECT_EQ(seen.size(), c.marked ? 1u : 0u) << c.name;
     if (c.marked) {
@@ -202,7 +203,7 @@ TEST(TitleHooks, VariantNamesLoseTheirMarkWhileV900IsSet) {
     }
   }
   scene::Screens.MarkCgSeen = script::NotBuiltYet;
-  script::SetS(1, 0);
+  script::SetS(script::kSPlayState, script::kPlayTitle);
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 
 #include "scene/scene_fixture.h"
+#include "platform/file_system.h"
 #include "screens/dialog_fixture.h"
+#include "screens/save_files.h"
+#include "script/engine_variables.h"
 
 namespace screens {
 namespace {
@@ -17,9 +21,9 @@ class PopupTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    script::SetS(1, 1);
-    script::SetS(809, 1);
-    core::g.Config.Cfg[180] = 1;
+    script::SetS(script::kSPlayState, script::kPlayGame);
+    script::SetS(script::kSLineRead, 1);
+    core::g.Config.Cfg[core::kCfgQuickSavePage] = 1;
   }
   static void Draw() {
     platform::ClearDrawTarget();
@@ -37,21 +41,38 @@ class PopupDisableRules : public PopupTest, public ::testing::WithParamInterface
 
 TEST_P(PopupDisableRules, SaveRestrictionGreysItems) {
   const DisableCase c = GetParam();
-  script::SetS(0, c.s0);
+  script::SetS(script::kSSaveRestriction, c.s0);
   OpenPopupMenu(c.kind);
   EXPECT_EQ(Popup.PopupItemEnabled, c.enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, PopupDisableRules,
-    ::testing::Values(DisableCase{0, 1, {1, 1, 1, 1, 1, 1}}, DisableCase{1, 1, {1, 1, 1, 1, 0, 1}},
+    Table, PopupDisableRules,  // no quick save to load: Ｑロード is greyed
+    ::testing::Values(DisableCase{0, 1, {1, 1, 1, 1, 1, 0}}, DisableCase{1, 1, {1, 1, 1, 1, 0, 0}},
                       DisableCase{2, 1, {1, 1, 1, 1, 0, 0}}, DisableCase{3, 1, {1, 1, 1, 1, 0, 0}},
                       DisableCase{0, 2, {1, 1, 1, 1, 1, 1}}, DisableCase{1, 2, {1, 1, 0, 1, 1, 1}},
-                      DisableCase{2, 2, {1, 1, 0, 0, 1, 1}}, DisableCase{3, 2, {1, 1, 0, 0, 0, 1}}));
+                      DisableCase{2, 2, {1, 1, 0, 0, 1, 1}}, DisableCase{3, 2, {1, 1, 0, 0, 0, 1}}),
+    [](const ::testing::TestParamInfo<DisableCase>& row) {
+      return std::string(row.param.kind == 1 ? "RightClickMenu" : "TopBar") + "S0Is" +
+             std::to_string(row.param.s0);
+    });
+
+// Ｑロード is greyed while there is no quick save to load.
+TEST_F(PopupTest, QuickLoadIsGreyedWithoutAQuickSave) {
+  core::g.SaveDir = folder_.Sub("save");
+  std::filesystem::create_directories(core::g.SaveDir);
+  OpenPopupMenu(1);
+  EXPECT_EQ(Popup.PopupItemEnabled[5], 0);
+  ASSERT_TRUE(
+      platform::WriteFileAtomically(SaveFilePath(FirstSlotOfPage(1)), std::vector<uint8_t>{1}));
+  OpenPopupMenu(1);
+  EXPECT_EQ(Popup.PopupItemEnabled[5], 1);
+  ClosePopupMenu();
+}
 
 TEST_F(PopupTest, MenuNearTheCornerStaysWhollyOnTheScreen) {
   for (int quick_page : {0, 1}) {
-    core::g.Config.Cfg[180] = quick_page;
+    core::g.Config.Cfg[core::kCfgQuickSavePage] = quick_page;
     MoveMouse(kW - 1, kH - 1);
     OpenPopupMenu(1);
     const int rows = quick_page != 0 ? 6 : 4;
@@ -81,15 +102,16 @@ TEST_F(PopupTest, HoverDrawsTheBarAndAClickRunsTheItem) {
   MoveMouse(95, 10);  // outside
   UpdatePopupMenuHover();
   EXPECT_EQ(Popup.PopupHover, 0);
-  MoveMouse(15, 10 + 20 * 5 + 5);  // Ｑロード
+  MoveMouse(15, 10 + 20 * 2 + 5);  // オート
   UpdatePopupMenuHover();
   EXPECT_TRUE(HandleRightClickMenu(1));
   EXPECT_EQ(Popup.PopupKind, 0);
+  EXPECT_NE(core::g.AutoMode, 0);  // auto mode is on
 }
 
 TEST_F(PopupTest, GreySkipOnAnUnreadLineLetsTheClickThrough) {
-  script::SetS(809, 0);
-  script::SetG(65, 1);
+  script::SetS(script::kSLineRead, 0);
+  script::SetG(script::kGSkipMode, 1);
   MoveMouse(0, 0);
   OpenPopupMenu(1);
   EXPECT_EQ(Popup.PopupItemEnabled[1], 0);
@@ -98,22 +120,22 @@ TEST_F(PopupTest, GreySkipOnAnUnreadLineLetsTheClickThrough) {
   EXPECT_EQ(Popup.PopupHover, 0);
   EXPECT_FALSE(HandleRightClickMenu(1));  // closed; the click goes on to the window
   EXPECT_EQ(Popup.PopupKind, 0);
-  script::SetG(65, 2);  // skipping unread text too
+  script::SetG(script::kGSkipMode, 2);  // skipping unread text too
   OpenPopupMenu(1);
   EXPECT_EQ(Popup.PopupItemEnabled[1], 1);
 }
 
 TEST_F(PopupTest, WhichPressesTheMenuTakes) {
-  script::SetS(1, 0);
+  script::SetS(script::kSPlayState, script::kPlayTitle);
   EXPECT_FALSE(HandleRightClickMenu(2));  // no game in play
-  script::SetS(1, 1);
+  script::SetS(script::kSPlayState, script::kPlayGame);
   EXPECT_FALSE(HandleRightClickMenu(1));  // not the right button
-  script::SetG(66, 7);
+  script::SetG(script::kGRightClick, 7);
   EXPECT_FALSE(HandleRightClickMenu(2));  // an unknown right-click setting
-  script::SetG(66, 0);
-  core::g.SystemScreen = 4;
+  script::SetG(script::kGRightClick, 0);
+  core::g.SystemScreen = core::kScreenSettings;
   EXPECT_FALSE(HandleRightClickMenu(2));
-  core::g.SystemScreen = 0;
+  core::g.SystemScreen = core::kScreenNone;
   core::g.MovieGraph = 5;
   EXPECT_FALSE(HandleRightClickMenu(2));
   core::g.MovieGraph = -1;
@@ -126,7 +148,7 @@ TEST_F(PopupTest, WhichPressesTheMenuTakes) {
 
 TEST_F(PopupTest, QuickSaveShowsTheNoticeOnlyWhenWritten) {
   for (int play : {1, 2}) {
-    script::SetS(1, play);
+    script::SetS(script::kSPlayState, play);
     MoveMouse(0, 0);
     OpenPopupMenu(1);
     MoveMouse(5, 20 * 4 + 5);  // Ｑセーブ
@@ -140,9 +162,9 @@ TEST_F(PopupTest, QuickSaveShowsTheNoticeOnlyWhenWritten) {
 }
 
 TEST_F(PopupTest, TopBarFollowsTheMarginAndAsksToEndARecollection) {
-  core::g.ScreenMode = 2;
+  core::g.ScreenMode = core::kMaximised;
   platform::MouseOffset = {133, 0};
-  script::SetS(1, 2);
+  script::SetS(script::kSPlayState, script::kPlayRecollection);
   core::g.RawMouseX = 148;
   core::g.RawMouseY = 10;
   UpdatePopupMenuHover();
@@ -168,7 +190,7 @@ TEST_F(PopupTest, TopBarFollowsTheMarginAndAsksToEndARecollection) {
   core::g.RawMouseY = 24;
   UpdatePopupMenuHover();
   EXPECT_EQ(Popup.PopupKind, 0);
-  core::g.ScreenMode = 0;
+  core::g.ScreenMode = core::kWindowed;
   core::g.RawMouseY = 0;
   UpdatePopupMenuHover();
   EXPECT_EQ(Popup.PopupKind, 0);  // the window has its menu bar
@@ -176,7 +198,7 @@ TEST_F(PopupTest, TopBarFollowsTheMarginAndAsksToEndARecollection) {
 
 TEST_F(PopupTest, TopBarStandsOnThePictureOfALetterboxedDisplay) {
   // A display taller than the game screen shows bands above and below it and nothing of them.
-  core::g.ScreenMode = 2;
+  core::g.ScreenMode = core::kMaximised;
   platform::MouseOffset = {0, 40};
   core::g.RawMouseX = 20;
   core::g.RawMouseY = 0;  // the display's top edge, in the band

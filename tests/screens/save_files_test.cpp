@@ -17,6 +17,7 @@
 #include "platform/kit.h"
 #include "resources/archives.h"
 #include "scene/choices.h"
+#include "scene/message_text.h"
 #include "scene/scene_state.h"
 #include "scene/screen_hooks.h"
 #include "scene/text_images.h"
@@ -28,6 +29,7 @@
 #include "screens/system_dialog.h"
 #include "script/command_handlers.h"
 #include "script/compiled_format.h"
+#include "script/engine_variables.h"
 #include "script/interpreter.h"
 #include "script/script_slots.h"
 #include "script/script_state.h"
@@ -88,11 +90,11 @@ TEST_F(SaveFilesTest, DamagedGlobalFileIsKeptAsideAndDefaultsApply) {
     const std::string aside = SaveFilePath(0) + ".bad" + (kept.empty() ? "" : "." + std::to_string(kept.size()));
     EXPECT_NE(said.find("kept as " + aside + "\n"), std::string::npos) << said;
     kept.push_back(bad);
-    EXPECT_EQ(script::GetG(66), 7) << cut;
+    EXPECT_EQ(script::GetG(script::kGRightClick), 7) << cut;
     EXPECT_FALSE(script::TestReadFlag(1)) << cut;
     for (size_t n = 0; n < kept.size(); ++n)
       EXPECT_EQ(ReadFile(SaveFilePath(0) + ".bad" + (n == 0 ? "" : "." + std::to_string(n))), kept[n]) << cut << " " << n;
-    script::SetS(1, 1);
+    script::SetS(script::kSPlayState, script::kPlayGame);
     ASSERT_TRUE(WriteSave(0));
     EXPECT_EQ(ReadFile(SaveFilePath(0))[kGlobalReadLines + 1 / 8] & 2, 0) << cut;
   }
@@ -111,7 +113,7 @@ TEST_F(SaveFilesTest, SlotFileRoundTripsByteForByte) {
   script::Script.Vars.V[5] = -3;
   script::Script.Vars.D[7] = 123456;
   script::Script.BlockDepth = 2;
-  core::g.GameMode = 2;  // a choice: its command runs again after the load
+  core::g.GameMode = core::kModeChoices;  // a choice: its command runs again after the load
   ASSERT_TRUE(WriteSave(3));
   const SlotSave save = Parse(3);
   ASSERT_EQ(bytes_.size(), kSlotFixedSize + kThumbW * kThumbH * 4);
@@ -137,7 +139,7 @@ TEST_F(SaveFilesTest, SlotFileRoundTripsByteForByte) {
 }
 
 TEST_F(SaveFilesTest, NothingIsWrittenOutsidePlay) {
-  script::SetS(1, 0);
+  script::SetS(script::kSPlayState, script::kPlayTitle);
   EXPECT_FALSE(WriteSave(2));
   EXPECT_FALSE(QuickSave());
   EXPECT_FALSE(platform::FileExists(SaveFilePath(0)));
@@ -295,7 +297,7 @@ TEST_F(SaveFilesTest, ThumbnailReadsAreBoundedAndPagesChecked) {
   EXPECT_EQ(ReadSlotThumbnail(1), -1);
   EXPECT_EQ(ReadSlotCaption(1).size() <= 98, true);
   EXPECT_EQ(FirstSlotOfPage(11), 0);
-  core::g.Config.Cfg[180] = 0;
+  core::g.Config.Cfg[core::kCfgQuickSavePage] = 0;
   QuickLoad();  // no quick page: nothing happens
   EXPECT_EQ(FirstSlotOfPage(0), 0);
 }
@@ -383,7 +385,8 @@ TEST_F(SaveFilesTest, AMoveOntoAnEntryThatIsNoFileIsTold) {
   for (const int to : {2, 3, 4}) {
     const fs::file_type before = fs::symlink_status(SaveFilePath(to)).type();
     const std::string said = Captured([to] { EXPECT_FALSE(MoveSlot(1, to)); });
-    EXPECT_NE(said.find(SaveFilePath(to) + ": cannot move the save here"), std::string::npos) << to << said;
+    EXPECT_NE(said.find(SaveFilePath(to) + ": cannot move the save here"), std::string::npos)
+        << to << said;
     EXPECT_EQ(core::g.ConfirmActive, kDialogCannotSave) << to;
     CloseSystemDialog();
     EXPECT_EQ(ReadFile(SaveFilePath(1)), one) << to;
@@ -432,7 +435,7 @@ TEST_F(SaveFilesTest, AnUnreadableOrLongerGlobalFileIsKeptWhole) {
   EXPECT_TRUE(script::TestReadFlag(1));
   EXPECT_TRUE(script::TestSeenFlag(9));
   EXPECT_EQ(ReadFile(SaveFilePath(0) + ".bad"), longer);
-  script::SetS(1, 1);
+  script::SetS(script::kSPlayState, script::kPlayGame);
   ASSERT_TRUE(WriteSave(0));
   const std::vector<uint8_t> head(longer.begin(), longer.begin() + kGlobalSaveSize);
   EXPECT_EQ(ReadFile(SaveFilePath(0)), head);
@@ -444,10 +447,10 @@ TEST_F(SaveFilesTest, AnUnreadableOrLongerGlobalFileIsKeptWhole) {
   LoadSave(0);
   State.saves.reader = platform::ReadFileHead;
   EXPECT_FALSE(script::TestReadFlag(1));
-  EXPECT_EQ(script::GetG(66), 7);
+  EXPECT_EQ(script::GetG(script::kGRightClick), 7);
   EXPECT_EQ(ReadFile(SaveFilePath(0) + ".bad"), head);
   EXPECT_FALSE(fs::exists(SaveFilePath(0)));
-  script::SetS(1, 1);
+  script::SetS(script::kSPlayState, script::kPlayGame);
   ASSERT_TRUE(WriteSave(0));
   EXPECT_EQ(ReadFile(SaveFilePath(0) + ".bad"), head);
 }
@@ -474,7 +477,7 @@ TEST_F(SaveFilesTest, AGlobalFileThatCannotBeKeptAsideIsNeverOverwritten) {
     LoadSave(0);
     State.saves.renamer = platform::RenameEntryNoReplace;
     State.saves.reader = platform::ReadFileHead;
-    script::SetS(1, 1);
+    script::SetS(script::kSPlayState, script::kPlayGame);
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(WriteSave(0)) << c.what;
     const std::string said = ::testing::internal::GetCapturedStderr();
@@ -556,8 +559,8 @@ TEST_F(SaveFilesTest, NonRegularEntriesAtTheGlobalSaveAndItsAsideNamesAreLeftAlo
       });
       const std::string label = name + " " + std::to_string(kind);
       EXPECT_EQ(Count(said, path + ": not a regular file"), 1u) << label << said;
-      EXPECT_EQ(script::GetG(66), 7) << label;
-      script::SetS(1, 1);
+      EXPECT_EQ(script::GetG(script::kGRightClick), 7) << label;
+      script::SetS(script::kSPlayState, script::kPlayGame);
       const std::string later = Captured([] {
         WriteSave(0);
         EXPECT_TRUE(WriteSave(1));
@@ -678,11 +681,12 @@ TEST_F(SaveFilesTest, AGameSavedTenCallsDeepReturnsAllTheWayAfterALoad) {
   State = ScreensState{};
   ASSERT_TRUE(LoadSave(1));
   EXPECT_EQ(script::Script.CallDepth, 10);
-  core::g.EffectWait = 0;  // the load's transition has run its course
-  for (int i = 0; i < 200 && script::GetVariable(20) == 0 && core::g.GameMode == 1; ++i)
+  core::g.EffectWait = core::kEffectNone;  // the load's transition has run its course
+  for (int i = 0;
+       i < 200 && script::GetVariable(20) == 0 && core::g.GameMode == core::kModeScript; ++i)
     script::ExecuteScriptStep(0);
   resources::CloseArchives();
-  EXPECT_EQ(core::g.GameMode, 1);
+  EXPECT_EQ(core::g.GameMode, core::kModeScript);
   for (int n : {0, 9, 20}) EXPECT_EQ(script::GetVariable(n), 1) << n;
   EXPECT_EQ(script::Script.Slots[0].name, "C0");
   EXPECT_EQ(script::Script.CallDepth, 0);
@@ -742,14 +746,14 @@ TEST_F(SaveFilesTest, ASaveAtAChoiceLoadsBackAtItsBlockDepth) {
   ASSERT_EQ(core::g.GameMode, core::kModeChoices);
   ASSERT_EQ(script::Script.BlockDepth, 2);
   ASSERT_TRUE(QuickSave());
-  const int auto_slot = FirstSlotOfPage(core::g.Config.Cfg[179]);
-  const int quick_slot = FirstSlotOfPage(core::g.Config.Cfg[180]);
+  const int auto_slot = FirstSlotOfPage(core::g.Config.Cfg[core::kCfgAutoSavePage]);
+  const int quick_slot = FirstSlotOfPage(core::g.Config.Cfg[core::kCfgQuickSavePage]);
   for (const int slot : {auto_slot, quick_slot}) {
     script::ResetScriptState();  // a new run
     core::g.GameMode = core::kModeScript;
     State = ScreensState{};
     ASSERT_TRUE(LoadSave(slot)) << slot;
-    core::g.EffectWait = 0;  // the load's transition has run its course
+    core::g.EffectWait = core::kEffectNone;  // the load's transition has run its course
     RunToChoice();
     EXPECT_EQ(core::g.GameMode, core::kModeChoices) << slot;
     EXPECT_EQ(script::Script.BlockDepth, 2) << slot;
@@ -758,6 +762,160 @@ TEST_F(SaveFilesTest, ASaveAtAChoiceLoadsBackAtItsBlockDepth) {
   script::Commands = commands;
   scene::Screens = hooks;
   resources::CloseArchives();
+}
+
+}  // namespace
+}  // namespace screens
+
+namespace screens {
+namespace {
+
+std::vector<uint8_t> Assign(int v, int32_t value) {
+  return writers::Tokens({writers::VarToken(static_cast<uint16_t>(v)),
+                          writers::Tok(script::kTokEqual), writers::ConstToken(value),
+                          writers::Tok(script::kTokEnd)});
+}
+
+// How a rebuild changed the two scripts of the call.
+struct Rebuild {
+  bool caller_grew = false;  // a line added before the CALL
+  bool callee_grew = false;  // a line added before the place of the save
+  bool appended = false;     // lines added after the last one of both
+  bool caller_gone = false;
+};
+
+// CA: "CALL CB", "V1 = 1", "STOP"; CB: "V2 = 1", "V3 = 1" (the save), "RETURN". Added lines
+// assign V9 a number long enough that an old offset lands inside the record.
+std::vector<writers::ScriptArchiveEntry> CallingScripts(const Rebuild& r = {}) {
+  std::vector<writers::ScriptArchiveEntry> scripts;
+  writers::ScriptBuilder ca;
+  uint16_t line = 1;
+  if (r.caller_grew) ca.Op(script::kOpExpressionStatement, Assign(9, 123456789), line++);
+  ca.Begin(script::kOpCall, line++).Str("CB").End();
+  ca.Op(script::kOpExpressionStatement, Assign(1, 1), line++);
+  ca.Op(script::kOpStop, {}, line++);
+  if (r.appended) ca.Op(script::kOpExpressionStatement, Assign(9, 1), line++);
+  if (!r.caller_gone) scripts.emplace_back("CA", ca.File(line));
+  writers::ScriptBuilder cb;
+  line = 1;
+  if (r.callee_grew) cb.Op(script::kOpExpressionStatement, Assign(9, 123456789), line++);
+  cb.Op(script::kOpExpressionStatement, Assign(2, 1), line++);
+  cb.Op(script::kOpExpressionStatement, Assign(3, 1), line++);
+  cb.Op(script::kOpReturn, {}, line++);
+  if (r.appended) cb.Op(script::kOpExpressionStatement, Assign(9, 1), line++);
+  scripts.emplace_back("CB", cb.File(line));
+  return scripts;
+}
+
+void RunWhile(bool (*going)()) {
+  for (int i = 0; i < 50 && going() && core::g.GameMode == core::kModeScript; ++i)
+    script::ExecuteScriptStep(0);
+}
+
+// How a rebuild changed the scripts, and the script a refusal names (empty: the load goes ahead).
+struct RebuildCase {
+  const char* name;
+  Rebuild rebuild;
+  const char* told;
+};
+void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.name; }
+
+class RebuiltScriptsTest : public SaveFilesTest,
+                           public ::testing::WithParamInterface<RebuildCase> {};
+
+// A save made inside a called script resumes only where both scripts still start a line: a
+// rebuild that moved a return address or the place of the save, or removed the caller, is
+// refused before anything of the game in play changes; lines added after them keep it usable.
+TEST_P(RebuiltScriptsTest, ASaveResumesOnlyWhereItsScriptsStillStartALine) {
+  const RebuildCase& c = GetParam();
+  OpenGame(CallingScripts());
+  ASSERT_EQ(script::LoadScriptIntoSlot("CA", 0), 0);
+  RunWhile([] { return script::GetVariable(3) == 0; });
+  ASSERT_EQ(script::Script.CallDepth, 1);
+  ASSERT_TRUE(WriteSave(1));
+
+  OpenGame(CallingScripts(c.rebuild));  // the scripts rebuilt
+  script::ResetScriptState();  // the game in play elsewhere
+  ASSERT_EQ(script::LoadScriptIntoSlot("CB", 0), 0);
+  script::SetVariable(5, 77);
+  scene::Scene.background.BackgroundName = "KEPT";
+  ::testing::internal::CaptureStderr();
+  const bool loaded = LoadSave(1);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  if (*c.told == '\0') {
+    ASSERT_TRUE(loaded) << said;
+    core::g.EffectWait = 0;  // the load's transition has run its course
+    RunWhile([] { return script::GetVariable(1) == 0; });
+    EXPECT_EQ(script::GetVariable(1), 1);
+    EXPECT_EQ(script::Script.CallDepth, 0);
+    resources::CloseArchives();
+    return;
+  }
+  EXPECT_FALSE(loaded);
+  EXPECT_NE(said.find("script " + std::string(c.told) + " changed"), std::string::npos) << said;
+  EXPECT_EQ(core::g.ConfirmActive, kDialogCannotSave);
+  EXPECT_EQ(script::GetVariable(5), 77);
+  EXPECT_EQ(scene::Scene.background.BackgroundName, "KEPT");
+  EXPECT_EQ(script::Script.Slots[0].name, "CB");
+  EXPECT_EQ(script::Script.CallDepth, 0);
+  CloseSystemDialog();
+  resources::CloseArchives();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rebuilds, RebuiltScriptsTest,
+                         ::testing::Values(RebuildCase{"CallerGrew", {.caller_grew = true}, "CA"},
+                                           RebuildCase{"CalleeGrew", {.callee_grew = true}, "CB"},
+                                           RebuildCase{"CallerGone", {.caller_gone = true}, "CA"},
+                                           RebuildCase{"LinesAppended", {.appended = true}, ""}),
+                         [](const ::testing::TestParamInfo<RebuildCase>& p) {
+                           return std::string(p.param.name);
+                         });
+
+}  // namespace
+}  // namespace screens
+
+namespace screens {
+namespace {
+
+// A load puts the name plate back as it was shown at the save: after a speaker line without
+// a name the plate stays hidden, though the name is kept for the next page.
+TEST_F(SaveFilesTest, ALoadPutsTheNamePlateBackAsItWasShown) {
+  writers::ScriptBuilder b;
+  b.Op(script::kOpStop, {}, 1);
+  OpenGame({{"PL", b.File(2)}});
+  for (const int32_t plate : {scene::kPlateNone, scene::kPlateShown, scene::kPlateUntilNextLine}) {
+    ASSERT_EQ(script::LoadScriptIntoSlot("PL", 0), 0);
+    scene::Message.Speaker = "Ann";
+    scene::Message.NamePlateState = plate;
+    ASSERT_TRUE(WriteSave(1));
+    scene::Message.Speaker = "Bob";
+    scene::Message.NamePlateState = scene::kPlateShown;
+    ASSERT_TRUE(LoadSave(1)) << plate;
+    EXPECT_EQ(scene::Message.NamePlateState, plate);
+    EXPECT_EQ(scene::Message.Speaker, "Ann") << plate;
+  }
+  resources::CloseArchives();
+}
+
+}  // namespace
+}  // namespace screens
+
+namespace screens {
+namespace {
+
+// A quick load with no quick save to load leaves the scene as it is and tells the player in a
+// short notice; a later save keeps the scene whole.
+TEST_F(SaveFilesTest, AQuickLoadWithoutAQuickSaveChangesNothingAndSaysSo) {
+  ASSERT_FALSE(QuickSaveExists());
+  scene::Scene.characters.slots[0].name = "STAYS";
+  scene::Scene.ObjectNames[0] = "KEPT";
+  QuickLoad();
+  EXPECT_EQ(scene::Scene.characters.slots[0].name, "STAYS");
+  EXPECT_EQ(scene::Scene.ObjectNames[0], "KEPT");
+  EXPECT_EQ(core::g.ConfirmActive, kDialogSaved);
+  CloseSystemDialog();
+  EXPECT_TRUE(QuickSave());
+  EXPECT_TRUE(QuickSaveExists());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "screens/save_files.h"
 #include "screens/save_format.h"
 #include "screens/screens_state.h"
+#include "script/engine_variables.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 #include "support/temp_folder.h"
@@ -46,20 +47,20 @@ class SaveFilesTest : public ::testing::Test {
     core::g.Config.ScreenHeight = 24;
     core::g.SaveDir = dir_.path();
     auto& cfg = core::g.Config.Cfg;
-    cfg[125] = kThumbW;
-    cfg[126] = kThumbH;
-    cfg[176] = 3;  // six slots a page
-    cfg[177] = 2;
-    cfg[178] = 10;
-    cfg[179] = 9;
-    cfg[180] = 10;
+    cfg[core::kCfgThumbnailWidth] = kThumbW;
+    cfg[core::kCfgThumbnailHeight] = kThumbH;
+    cfg[core::kCfgSaveColumns] = 3;  // six slots a page
+    cfg[core::kCfgSaveRows] = 2;
+    cfg[core::kCfgSavePages] = 10;
+    cfg[core::kCfgAutoSavePage] = 9;
+    cfg[core::kCfgQuickSavePage] = 10;
     cfg[210] = 7;  // G66's default
-    core::g.GameMode = 1;
+    core::g.GameMode = core::kModeScript;
     scene::Scene = scene::SceneState{};
     scene::TextPage = scene::TextImagesState{};
     script::ResetScriptState();
     State = ScreensState{};
-    script::SetS(1, 1);
+    script::SetS(script::kSPlayState, script::kPlayGame);
   }
 
   // A game folder with `scripts` and an empty picture archive, its archives opened.
@@ -124,7 +125,8 @@ inline std::vector<int> QuickSlots() {
   for (int slot = 55; slot <= 60; ++slot) {
     SlotSave save;
     const std::vector<uint8_t> bytes = ReadFile(SaveFilePath(slot));
-    v0.push_back(!bytes.empty() && ParseSlotSave(bytes, kThumbW, kThumbH, save) ? save.banks->V[0] : 0);
+    v0.push_back(
+        !bytes.empty() && ParseSlotSave(bytes, kThumbW, kThumbH, save) ? save.banks->V[0] : 0);
   }
   return v0;
 }

@@ -18,6 +18,7 @@
 #include "screens/saveload_screen.h"
 #include "screens/screens_state.h"
 #include "screens/system_dialog.h"
+#include "script/engine_variables.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 #include "support/temp_folder.h"
@@ -30,6 +31,7 @@ namespace {
 
 constexpr int kW = 320, kH = 240;
 constexpr uint32_t kBackground = 0xFF102030u, kFrame = 0xFF404040u, kMark = 0xFFFF00FFu;
+constexpr uint32_t kLoadFrame = 0xFF604020u;  // the load mode's empty slot
 // Panels 60 × 40 from (10, 10), 70 apart in x and 50 in y, two columns and two rows.
 constexpr int kPanelX = 10, kPanelY = 10, kStepX = 70, kStepY = 50;
 constexpr int kThumbX = 2, kThumbY = 30;
@@ -41,20 +43,20 @@ class SaveLoadScreenTest : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(scene::testing::StartHeadlessGame(folder_.Sub("config"), kW, kH, "KyveSaveScreenTest"));
     core::g.SaveDir = folder_.Sub("save");
     std::filesystem::create_directories(core::g.SaveDir);
-    core::g.GameMode = 1;
+    core::g.GameMode = core::kModeScript;
     SetLayout();
     scene::Scene = scene::SceneState{};
     scene::TextPage = scene::TextImagesState{};
     script::ResetScriptState();
     State = ScreensState{};
     SaveScreen = SaveLoadScreenState{};
-    script::SetS(1, 1);
+    script::SetS(script::kSPlayState, script::kPlayGame);
     SetDefaultSystemMessages();
     OpenArchives();
   }
   void TearDown() override {
     CloseSystemDialog();
-    if (core::g.SystemScreen == 5) CloseSaveLoadScreen();
+    if (core::g.SystemScreen == core::kScreenSaveLoad) CloseSaveLoadScreen();
     platform::LibraryShutdown();
     resources::CloseArchives();
   }
@@ -84,7 +86,8 @@ class SaveLoadScreenTest : public ::testing::Test {
         {picture("SYS_SV1", kW, kH, kBackground), picture("SYS_SV2", kW, kH, 0xFF00FF00u),
          picture("SYS_SV_ON", kW, kH, 0xFF0000FFu), picture("SYS_LD1", kW, kH, 0xFF302010u),
          picture("SYS_LD2", kW, kH, 0xFFFFFF00u), picture("SYS_SV3", 60, 40, kFrame),
-         picture("SYS_SV4", 60, 40, 0xFF808080u), picture("SYS_SV_LATEST", 4, 4, kMark)}));
+         picture("SYS_SV4", 60, 40, 0xFF808080u), picture("SYS_LD3", 60, 40, kLoadFrame),
+         picture("SYS_SV_LATEST", 4, 4, kMark)}));
     ASSERT_TRUE(writers::WriteScriptArchive(game + "/kv_scr.kyv", {{"_sys_mes", writers::BuildCompiledFile({}, {}, {}, {})}}));
     ASSERT_EQ(resources::OpenArchivesIn(game, ""), 0);
   }
@@ -145,7 +148,7 @@ TEST(SlotTitleTest, LinesSplitAndWrap) {
 TEST_F(SaveLoadScreenTest, PanelsFollowTheSlotOrder) {
   for (const int order : {0, 1}) {
     core::g.Config.Cfg[173] = order;
-    OpenSaveLoadScreen(1);
+    OpenSaveLoadScreen(kSaveMode);
     // Panel 3: column 1 of row 1 row by row; column 1 of row 1 too column by column with two
     // rows, so panel 1 tells the orders apart: column 1 of row 0, or column 0 of row 1.
     MoveTo(kPanelX + kStepX + 5, kPanelY + 5);
@@ -163,7 +166,7 @@ TEST_F(SaveLoadScreenTest, PagesAndStoredNumbersAreBounded) {
   c[178] = 40;  // 160 slots of four
   core::WriteGameSettingNumber("LATEST_SAVE_PAGE", 35);
   core::WriteGameSettingNumber("LATEST_SAVE", 5000);
-  OpenSaveLoadScreen(0);
+  OpenSaveLoadScreen(kLoadMode);
   EXPECT_EQ(SaveScreen.PageCount, 20);
   EXPECT_EQ(SaveScreen.SavePage, 0);
   EXPECT_EQ(State.saves.LatestSlot, 0);
@@ -172,7 +175,7 @@ TEST_F(SaveLoadScreenTest, PagesAndStoredNumbersAreBounded) {
   c[176] = 0;
   c[177] = 0;
   c[178] = 200;
-  OpenSaveLoadScreen(1);
+  OpenSaveLoadScreen(kSaveMode);
   EXPECT_EQ(SaveScreen.PanelCount, 1);
   EXPECT_EQ(SaveScreen.PageCount, 20);
   MoveTo(kPanelX + 5, kPanelY + 5);
@@ -180,7 +183,7 @@ TEST_F(SaveLoadScreenTest, PagesAndStoredNumbersAreBounded) {
 }
 
 TEST_F(SaveLoadScreenTest, ArrowsWrapAndTheAutoPageIsNotRemembered) {
-  OpenSaveLoadScreen(1);
+  OpenSaveLoadScreen(kSaveMode);
   ClickAt(15, 205);  // previous on page 0
   EXPECT_EQ(SaveScreen.SavePage, 2);
   EXPECT_EQ(SaveScreen.SavePageMemory, 2);
@@ -198,10 +201,10 @@ TEST_F(SaveLoadScreenTest, ArrowsWrapAndTheAutoPageIsNotRemembered) {
 
 // A save made on the screen shows in its panel; the saved notice is the quick save's alone.
 TEST_F(SaveLoadScreenTest, SaveShowsThumbnailAndMarkWithoutNotice) {
-  OpenSaveLoadScreen(1);
+  OpenSaveLoadScreen(kSaveMode);
   ClickPanel(1);
   ASSERT_TRUE(SlotFileExists(2));
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
   EXPECT_EQ(State.saves.LatestSlot, 2);
   EXPECT_EQ(StoredLatest(), 2);
   EXPECT_FALSE(State.saves.SlotCaptions[1].empty());
@@ -226,7 +229,7 @@ TEST_F(SaveLoadScreenTest, SaveShowsThumbnailAndMarkWithoutNotice) {
   ClickPanel(1);
   EXPECT_EQ(core::g.ConfirmActive, kDialogOverwriteSave);
   AnswerYes();
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
   EXPECT_NE(FileOf(2), first);
 }
 
@@ -236,7 +239,7 @@ TEST_F(SaveLoadScreenTest, LatestSavePageIsThePageShown) {
   auto& c = core::g.Config.Cfg;
   c[178] = 12;
   c[179] = 0;
-  OpenSaveLoadScreen(1);
+  OpenSaveLoadScreen(kSaveMode);
   ClickAt(15, 205);  // previous on page 0: the last page, 11
   ASSERT_EQ(SaveScreen.SavePage, 11);
   EXPECT_EQ(SaveScreen.SavePageMemory, 0);
@@ -249,7 +252,7 @@ TEST_F(SaveLoadScreenTest, LatestSavePageIsThePageShown) {
 // A hovered page tab is cut from the hover look, or from the selected look when the mode has
 // none (the load mode here).
 TEST_F(SaveLoadScreenTest, HoveredTabFallsBackToTheSelectedLook) {
-  OpenSaveLoadScreen(0);
+  OpenSaveLoadScreen(kLoadMode);
   ASSERT_EQ(SaveScreen.Pictures[kSaveHoverLook].soft, -1);
   const int tab_x = 205, tab_y = 10 + 12 + 5;  // inside the tab of page 1
   const auto bb = platform::GetBackBuffer();
@@ -268,11 +271,33 @@ TEST_F(SaveLoadScreenTest, HoveredTabFallsBackToTheSelectedLook) {
   EXPECT_GT((hovered >> 8) & 0xFF, ((plain >> 8) & 0xFF) + 100);
 }
 
+// The empty slots read as the shown mode's: switching between saving and loading changes the
+// slot frames with the rest of the looks.
+TEST_F(SaveLoadScreenTest, SlotFramesFollowTheModeShown) {
+  auto& c = core::g.Config.Cfg;
+  const int buttons[][5] = {{154, 100, 200, 130, 230}, {158, 60, 200, 90, 230}};  // save, load
+  for (const auto& r : buttons)
+    for (int k = 0; k < 4; ++k) c[static_cast<size_t>(r[0] + k)] = r[k + 1];
+  const auto frame = [] { return PixelOf(SaveScreen.Pictures[kSaveSlotFrame].soft, 30, 20); };
+  OpenSaveLoadScreen(1);
+  EXPECT_EQ(frame(), kFrame);
+  ClickAt(65, 205);  // load
+  ASSERT_EQ(SaveScreen.SaveLoadMode, 0);
+  EXPECT_EQ(frame(), kLoadFrame);
+  ClickAt(105, 205);  // save
+  ASSERT_EQ(SaveScreen.SaveLoadMode, 1);
+  EXPECT_EQ(frame(), kFrame);
+  CloseSaveLoadScreen();
+  OpenSaveLoadScreen(0);
+  EXPECT_EQ(frame(), kLoadFrame);
+  CloseSaveLoadScreen();
+}
+
 // A write that fails (a folder that takes no files) shows no saved notice but tells the player,
 // and leaves the slot empty and the latest mark where it was.
 TEST_F(SaveLoadScreenTest, RefusedWriteShowsNoNotice) {
   State.saves.writer = [](const std::string&, std::span<const uint8_t>) { return false; };
-  OpenSaveLoadScreen(1);
+  OpenSaveLoadScreen(kSaveMode);
   ClickPanel(0);
   EXPECT_EQ(core::g.ConfirmActive, kDialogCannotSave);
   EXPECT_EQ(State.saves.SlotExists[0], 0);
@@ -287,7 +312,7 @@ TEST_F(SaveLoadScreenTest, CopyMoveAndDeleteThroughTheScreen) {
   ASSERT_TRUE(WriteSave(2));
   const auto first = FileOf(1), second = FileOf(2);
   ASSERT_NE(first, second);
-  OpenSaveLoadScreen(0);
+  OpenSaveLoadScreen(kLoadMode);
   EXPECT_EQ(State.saves.LatestSlot, 2);
 
   // In load mode an empty slot cannot be hovered, except as a copy or move target.
@@ -325,9 +350,9 @@ TEST_F(SaveLoadScreenTest, CopyMoveAndDeleteThroughTheScreen) {
   ClickAt(245, 205);
   ClickSaveLoadScreen(2);
   EXPECT_EQ(SaveScreen.SaveSubMode, kSubNormal);
-  EXPECT_EQ(core::g.SystemScreen, 5);
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenSaveLoad);
   ClickSaveLoadScreen(2);
-  EXPECT_EQ(core::g.SystemScreen, 0);
+  EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
 }
 
 // A slot file cut short gives neither a thumbnail nor bytes past its end; the preview clears.
@@ -338,7 +363,7 @@ TEST_F(SaveLoadScreenTest, ShortSlotFilesAreReadWithinTheirLength) {
     std::vector<uint8_t> part(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(cut));
     if (cut == 5) part.assign(5, 'A');  // a caption with no NUL
     ASSERT_TRUE(platform::WriteFileAtomically(SaveFilePath(1), part));
-    OpenSaveLoadScreen(0);
+    OpenSaveLoadScreen(kLoadMode);
     EXPECT_FALSE(LoadSlotThumbnail(1)) << cut;
     EXPECT_EQ(PixelOf(SaveScreen.Pictures[kSavePreview].soft, 0, 0), 0u) << cut;
     EXPECT_EQ(PixelOf(SaveScreen.Panels[0].soft, kThumbX, kThumbY), 0u) << cut;

@@ -13,6 +13,7 @@
 #include "screens/screen_modes.h"
 #include "screens/window_menu.h"
 #include "script/command_handlers.h"
+#include "script/engine_variables.h"
 #include "script/variables.h"
 #include "support/temp_folder.h"
 
@@ -38,7 +39,7 @@ class ScreenModeTest : public ::testing::Test {
     Modes = ScreenModeState{};
     platform::MouseOffset = {};
     for (int n = 0; n < script::kSCount; ++n) script::SetS(n, 0);
-    script::SetS(1, 1);
+    script::SetS(script::kSPlayState, script::kPlayGame);
     saved_commands_ = script::Commands;
     restores = 0;
     script::Commands.RestoreGraphics = [](int) { ++restores; };
@@ -54,7 +55,7 @@ class ScreenModeTest : public ::testing::Test {
   // The kit started in a window of the screen's size, the window menu built.
   void Start(int screen_w, int screen_h, int desktop_w, int desktop_h, int work_area = 1040) {
     kt::SetHeadlessDesktop(desktop_w, desktop_h, work_area);
-    g.ScreenMode = 0;
+    g.ScreenMode = core::kWindowed;
     g.WindowScale = 1.0;
     Modes = ScreenModeState{};
     platform::MouseOffset = {};
@@ -74,7 +75,7 @@ class ScreenModeTest : public ::testing::Test {
   // CFG_SCR as the next start reads it; -1 when never written.
   static int StoredMode() {
     const int32_t kept = g.ScreenMode;
-    g.Config.Cfg[209] = 0;
+    g.Config.Cfg[core::kCfgScreenMode] = 0;
     core::ReadUserSettings();
     const int32_t stored = g.ScreenMode;
     g.ScreenMode = kept;
@@ -105,8 +106,8 @@ TEST_F(ScreenModeTest, MaximisedLetterboxesToTheDesktopAspect) {
   for (const MaximiseCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.desktop_w) + "x" + std::to_string(c.desktop_h));
     Start(c.screen_w, c.screen_h, c.desktop_w, c.desktop_h);
-    EXPECT_EQ(SetScreenMode(2), 0);
-    EXPECT_EQ(g.ScreenMode, 2);
+    EXPECT_EQ(SetScreenMode(core::kMaximised), 0);
+    EXPECT_EQ(g.ScreenMode, core::kMaximised);
     EXPECT_EQ(BackBufferSize(), std::make_pair(c.display_w, c.display_h));
     EXPECT_EQ(Modes.DisplayWidth, c.display_w);
     EXPECT_EQ(platform::MouseOffset.x, c.offset_x);
@@ -116,7 +117,7 @@ TEST_F(ScreenModeTest, MaximisedLetterboxesToTheDesktopAspect) {
     EXPECT_EQ(platform::MenuBarHeight(), 0);  // no menu bar
     EXPECT_EQ(StoredMode(), 2);
     EXPECT_EQ(restores, 1);
-    EXPECT_EQ(SetScreenMode(2), 0);  // already there: nothing happens
+    EXPECT_EQ(SetScreenMode(core::kMaximised), 0);  // already there: nothing happens
     EXPECT_EQ(restores, 1);
     platform::LibraryShutdown();
   }
@@ -124,7 +125,7 @@ TEST_F(ScreenModeTest, MaximisedLetterboxesToTheDesktopAspect) {
 
 TEST_F(ScreenModeTest, MousePositionsMapBackThroughTheLetterbox) {
   Start(800, 600, 1920, 1080);
-  ASSERT_EQ(SetScreenMode(2), 0);
+  ASSERT_EQ(SetScreenMode(core::kMaximised), 0);
   // The window covers the desktop; its middle is the game picture's middle.
   kt::InjectMouseMove(960, 540);
   platform::PumpWindowMessages();
@@ -147,9 +148,9 @@ TEST_F(ScreenModeTest, BackToTheWindowFitsTheWorkArea) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.work_area);
     Start(1280, 720, 1920, 1080, c.work_area);
-    ASSERT_EQ(SetScreenMode(2), 0);
-    EXPECT_EQ(SetScreenMode(0), 0);
-    EXPECT_EQ(g.ScreenMode, 0);
+    ASSERT_EQ(SetScreenMode(core::kMaximised), 0);
+    EXPECT_EQ(SetScreenMode(core::kWindowed), 0);
+    EXPECT_EQ(g.ScreenMode, core::kWindowed);
     EXPECT_DOUBLE_EQ(g.WindowScale, c.scale);
     EXPECT_EQ(BackBufferSize(), std::make_pair(1280, 720));
     EXPECT_EQ(platform::MouseOffset.x, 0);
@@ -161,12 +162,12 @@ TEST_F(ScreenModeTest, BackToTheWindowFitsTheWorkArea) {
 
 TEST_F(ScreenModeTest, DesktopOfTheScreenSizeGivesPlainFullScreen) {
   Start(800, 600, 800, 600);
-  EXPECT_EQ(SetScreenMode(2), 0);
-  EXPECT_EQ(g.ScreenMode, 3);
+  EXPECT_EQ(SetScreenMode(core::kMaximised), 0);
+  EXPECT_EQ(g.ScreenMode, core::kFullScreenDesktop);
   EXPECT_EQ(BackBufferSize(), std::make_pair(800, 600));
   EXPECT_EQ(StoredMode(), 3);
-  EXPECT_EQ(SetScreenMode(0), 0);
-  EXPECT_EQ(g.ScreenMode, 0);
+  EXPECT_EQ(SetScreenMode(core::kWindowed), 0);
+  EXPECT_EQ(g.ScreenMode, core::kWindowed);
   EXPECT_EQ(platform::MenuBarHeight(), 20);
   EXPECT_EQ(StoredMode(), 0);
 }
@@ -186,18 +187,18 @@ TEST_F(ScreenModeTest, FullScreenTakesTheBestDisplayMode) {
     SCOPED_TRACE(c.name);
     kt::SetHeadlessDisplayModes(c.modes);
     Start(1024, 768, 1280, 960);
-    EXPECT_EQ(SetScreenMode(1), c.result);
+    EXPECT_EQ(SetScreenMode(core::kFullScreen), c.result);
     EXPECT_EQ(BackBufferSize(), std::make_pair(c.width, c.height));
     EXPECT_EQ(Modes.DisplayBits, c.bits);
     if (c.result == 0) {
-      EXPECT_EQ(g.ScreenMode, 1);
+      EXPECT_EQ(g.ScreenMode, core::kFullScreen);
       EXPECT_EQ(platform::MouseOffset.x, (c.width - 1024) / 2);
       EXPECT_EQ(platform::MouseOffset.y, (c.height - 768) / 2);
       EXPECT_EQ(platform::MenuBarHeight(), 0);
       EXPECT_EQ(StoredMode(), 1);
     } else {
       // Refused before anything changed.
-      EXPECT_EQ(g.ScreenMode, 0);
+      EXPECT_EQ(g.ScreenMode, core::kWindowed);
       EXPECT_EQ(restores, 0);
       EXPECT_EQ(platform::MenuBarHeight(), 20);
     }
@@ -230,7 +231,7 @@ TEST_F(ScreenModeTest, FullScreenShowsTheChosenDisplayScaledToTheDesktop) {
     SCOPED_TRACE(c.name);
     kt::SetHeadlessDisplayModes(c.modes);
     Start(c.screen_w, c.screen_h, 1920, 1080);
-    ASSERT_EQ(SetScreenMode(1), 0);
+    ASSERT_EQ(SetScreenMode(core::kFullScreen), 0);
     ASSERT_EQ(BackBufferSize(), std::make_pair(c.display_w, c.display_h));
     platform::DrawRectangle(0, 0, c.display_w, c.display_h, 0xFFFFFF, 1);
     platform::PresentScreen();
@@ -266,12 +267,49 @@ TEST_F(ScreenModeTest, BackFromMaximisedTheWindowStandsWhereItStood) {
   ASSERT_NE(std::make_pair(before_x, before_y), std::make_pair(0, 0));
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    ASSERT_EQ(SetScreenMode(2), 0);
+    ASSERT_EQ(SetScreenMode(core::kMaximised), 0);
     kt::WindowPlace(&x, &y);
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(0, 0));
-    ASSERT_EQ(SetScreenMode(0), 0);
+    ASSERT_EQ(SetScreenMode(core::kWindowed), 0);
     kt::WindowPlace(&x, &y);
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(before_x, before_y));
+  }
+}
+
+// A window another program moved comes back where it was moved to, after any way out of the
+// window and back: the place the window system reported last is the one kept. A move reported
+// while the window is away (a window manager's answer to the maximised window) is not kept.
+TEST_F(ScreenModeTest, AWindowMovedFromOutsideComesBackWhereItWasMoved) {
+  const struct {
+    const char* name;
+    bool round_first;  // maximised and back once before the move
+    int away;          // the mode left for
+    bool moved_away;   // moved while away rather than before leaving
+  } cases[] = {
+      {"moved at the start, maximised", false, 2, false},
+      {"moved after a round, maximised", true, 2, false},
+      {"moved after a round, full screen", true, 1, false},
+      {"moved while maximised", true, 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(1280, 720, 1600, 1000);
+    int start_x = 0, start_y = 0, x = 0, y = 0;
+    kt::WindowPlace(&start_x, &start_y);
+    if (c.round_first) {
+      ASSERT_EQ(SetScreenMode(core::kMaximised), 0);
+      ASSERT_EQ(SetScreenMode(core::kWindowed), 0);
+    }
+    if (!c.moved_away) kt::MoveWindowFromOutside(37, 91);
+    platform::PumpWindowMessages();
+    ASSERT_EQ(SetScreenMode(c.away), 0);
+    if (c.moved_away) kt::MoveWindowFromOutside(37, 91);
+    platform::PumpWindowMessages();
+    ASSERT_EQ(SetScreenMode(core::kWindowed), 0);
+    kt::WindowPlace(&x, &y);
+    EXPECT_EQ(std::make_pair(x, y),
+              c.moved_away ? std::make_pair(start_x, start_y) : std::make_pair(37, 91));
+    platform::LibraryShutdown();
   }
 }
 
@@ -279,33 +317,33 @@ TEST_F(ScreenModeTest, FixedFullScreenSizeAndTheEightHundredScreen) {
   g.Settings.FullScreenX = 1024;
   g.Settings.FullScreenY = 768;
   Start(640, 480, 1920, 1080);
-  EXPECT_EQ(SetScreenMode(1), 0);
+  EXPECT_EQ(SetScreenMode(core::kFullScreen), 0);
   EXPECT_EQ(BackBufferSize(), std::make_pair(1024, 768));
   EXPECT_EQ(platform::MouseOffset.x, 192);
   platform::LibraryShutdown();
   g.Settings.FullScreenX = 0;
   kt::SetHeadlessDisplayModes({{2560, 1600, 32, 60}});  // nothing would fit 800 × 600
   Start(800, 600, 1920, 1080);
-  EXPECT_EQ(SetScreenMode(1), 0);
+  EXPECT_EQ(SetScreenMode(core::kFullScreen), 0);
   EXPECT_EQ(BackBufferSize(), std::make_pair(800, 600));
 }
 
 TEST_F(ScreenModeTest, FailedFullScreenFallsBackToTheWindow) {
   Start(800, 600, 1920, 1080);
   kt::RefuseWindowModeChanges(3);  // neither directly nor through the window
-  EXPECT_EQ(SetScreenMode(1), 1);
-  EXPECT_EQ(g.ScreenMode, 0);
+  EXPECT_EQ(SetScreenMode(core::kFullScreen), 1);
+  EXPECT_EQ(g.ScreenMode, core::kWindowed);
   EXPECT_EQ(StoredMode(), 0);
   EXPECT_EQ(BackBufferSize(), std::make_pair(800, 600));
   EXPECT_EQ(platform::MouseOffset.x, 0);
   EXPECT_EQ(platform::MenuBarHeight(), 20);
   // Full screen reached through the window when the direct change fails once.
   kt::RefuseWindowModeChanges(1);
-  EXPECT_EQ(SetScreenMode(1), 0);
-  EXPECT_EQ(g.ScreenMode, 1);
+  EXPECT_EQ(SetScreenMode(core::kFullScreen), 0);
+  EXPECT_EQ(g.ScreenMode, core::kFullScreen);
   // A failing return to the window is retried through the desktop mode.
   kt::RefuseWindowModeChanges(1);
-  EXPECT_EQ(SetScreenMode(0), 0);
+  EXPECT_EQ(SetScreenMode(core::kWindowed), 0);
   EXPECT_EQ(platform::MenuBarHeight(), 20);
   EXPECT_EQ(BackBufferSize(), std::make_pair(800, 600));
 }
@@ -313,14 +351,14 @@ TEST_F(ScreenModeTest, FailedFullScreenFallsBackToTheWindow) {
 TEST_F(ScreenModeTest, RefusedDisplayLeavesTheWindowAsItWas) {
   Start(800, 600, 1920, 1080);
   kt::RefuseDisplayDepths(3);
-  EXPECT_EQ(SetScreenMode(2), 1);
-  EXPECT_EQ(g.ScreenMode, 0);
+  EXPECT_EQ(SetScreenMode(core::kMaximised), 1);
+  EXPECT_EQ(g.ScreenMode, core::kWindowed);
   EXPECT_EQ(BackBufferSize(), std::make_pair(800, 600));
   EXPECT_EQ(platform::MouseOffset.x, 0);
   EXPECT_EQ(platform::MouseOffset.y, 0);
   // 16 bits serve when 32 are refused.
   kt::RefuseDisplayDepths(2);
-  EXPECT_EQ(SetScreenMode(2), 0);
+  EXPECT_EQ(SetScreenMode(core::kMaximised), 0);
   EXPECT_EQ(BackBufferSize(), std::make_pair(1067, 600));
 }
 
@@ -328,31 +366,31 @@ TEST_F(ScreenModeTest, AbsurdDesktopsAndModesNeverBreakTheSwitch) {
   for (auto [w, h] : {std::pair{0, 0}, std::pair{100000, 1}, std::pair{1, 100000}, std::pair{-5, 600}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     Start(800, 600, w, h);
-    const int result = SetScreenMode(2);
+    const int result = SetScreenMode(core::kMaximised);
     EXPECT_TRUE(result == 0 || result == 1);
     const auto [bw, bh] = BackBufferSize();
     EXPECT_GT(bw, 0);
     EXPECT_LE(bw, 16384);
     EXPECT_GT(bh, 0);
-    EXPECT_GE(script::GetS(16), 1);
-    EXPECT_LE(script::GetS(16), 1000);
-    EXPECT_EQ(SetScreenMode(0), 0);
+    EXPECT_GE(script::GetS(script::kSRefreshRate), 1);
+    EXPECT_LE(script::GetS(script::kSRefreshRate), 1000);
+    EXPECT_EQ(SetScreenMode(core::kWindowed), 0);
     platform::LibraryShutdown();
   }
   Start(800, 600, 1920, 1080);
   EXPECT_EQ(SetScreenMode(7), 1);
   EXPECT_EQ(SetScreenMode(-1), 1);
-  EXPECT_EQ(g.ScreenMode, 0);
+  EXPECT_EQ(g.ScreenMode, core::kWindowed);
 }
 
 TEST_F(ScreenModeTest, RefreshRateStaysWithinOneToAThousand) {
   Start(800, 600, 1920, 1080);
   for (int mode : {2, 1, 0}) {
-    script::SetS(16, 0);
+    script::SetS(script::kSRefreshRate, 0);
     ASSERT_EQ(SetScreenMode(mode), 0);
-    EXPECT_GE(script::GetS(16), 1);
-    EXPECT_LE(script::GetS(16), 1000);
-    EXPECT_EQ(g.RefreshRate, script::GetS(16));
+    EXPECT_GE(script::GetS(script::kSRefreshRate), 1);
+    EXPECT_LE(script::GetS(script::kSRefreshRate), 1000);
+    EXPECT_EQ(g.RefreshRate, script::GetS(script::kSRefreshRate));
   }
 }
 
@@ -369,7 +407,7 @@ TEST_F(ScreenModeTest, WindowMenuItemsFollowThePlay) {
   EXPECT_EQ(platform::GetMenuItemLabels(), in_play);
   EXPECT_TRUE(Enabled(kMenuSave));
   // A recollection adds its end; a scaled window its way back to the standard size.
-  script::SetS(1, 2);
+  script::SetS(script::kSPlayState, script::kPlayRecollection);
   g.WindowScale = 0.9;
   BuildWindowMenu(1);
   const std::vector<platform::AnsiString> recollection = {
@@ -400,7 +438,7 @@ TEST_F(ScreenModeTest, MenuItemsGreyByLevelRestrictionAndScreen) {
   RegisterScreenModeCommands(table);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.s0) + "/" + std::to_string(c.system_screen));
-    script::SetS(0, c.s0);
+    script::SetS(script::kSSaveRestriction, c.s0);
     g.SystemScreen = c.system_screen;
     table.UpdateWindowMenuItems(c.level);
     EXPECT_EQ(Enabled(kMenuSave), c.save);
@@ -414,11 +452,11 @@ TEST_F(ScreenModeTest, MenuItemsGreyByLevelRestrictionAndScreen) {
 
 TEST_F(ScreenModeTest, WebCommandLeavesFullScreenFirst) {
   Start(800, 600, 1920, 1080);
-  ASSERT_EQ(SetScreenMode(2), 0);
+  ASSERT_EQ(SetScreenMode(core::kMaximised), 0);
   script::CommandTable table;
   RegisterScreenModeCommands(table);
   table.CommandWeb("http://example.invalid/");
-  EXPECT_EQ(g.ScreenMode, 0);
+  EXPECT_EQ(g.ScreenMode, core::kWindowed);
   EXPECT_EQ(kt::LastWebAddress(), "http://example.invalid/");
   // Text that is not a web address opens nothing.
   table.CommandWeb("/bin/sh -c true");

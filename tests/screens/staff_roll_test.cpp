@@ -9,6 +9,7 @@
 #include "platform/kit.h"
 #include "scene/scene_fixture.h"
 #include "script/command_handlers.h"
+#include "script/engine_variables.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 
@@ -28,7 +29,7 @@ class StaffRollTest : public scene::testing::PictureArchiveTest {
     PictureArchiveTest::SetUp();
     Roll = StaffRollState{};
     core::g.Config.ScreenHeight = 600;
-    core::g.Config.Cfg[17] = 20;
+    core::g.Config.Cfg[core::kCfgPitchX] = 20;
     script::Commands = script::CommandTable{};
     RegisterExtraCommands(script::Commands);
   }
@@ -54,8 +55,8 @@ TEST(StaffRollRing, SizeFollowsLineHeightWithinItsRoom) {
 
 TEST_F(StaffRollTest, RollModeStartsTheRollAndEmptyLinesLeaveGaps) {
   script::Commands.CommandRollMode(1, 320, 100, 40);
-  EXPECT_EQ(core::g.GameMode, 7);
-  EXPECT_EQ(script::GetS(17), 1);
+  EXPECT_EQ(core::g.GameMode, core::kModeCredits);
+  EXPECT_EQ(script::GetS(script::kSMusicOnce), 1);
   EXPECT_EQ(core::g.StaffRollReady, 1);
   EXPECT_EQ(Roll.slotCount, 25);
   EXPECT_EQ(Roll.interval, 1000);
@@ -130,7 +131,7 @@ TEST_F(StaffRollTest, PacingFollowsTheRefreshRateLagAndFastMode) {
   EXPECT_EQ(Slot(1).y, kStaffRollStartY - 40);
   EXPECT_EQ(core::g.LagFrames, 3);  // not added in fast mode
 
-  script::SetS(16, 0);  // a display without a rate counts as 60 Hz
+  script::SetS(script::kSRefreshRate, 0);  // a display without a rate counts as 60 Hz
   core::g.LagFrames = 0;
   Roll.fast = 0;
   Roll.accumulator = 0;
@@ -200,7 +201,7 @@ TEST_F(StaffRollTest, TheEndingFadesOutOverTwoHundredFiftySixFrames) {
   SetStaffRollPicture("PICA");
   AddStaffRollLine("A");
   Ticks(300);
-  core::g.InputWait = 2;
+  core::g.InputWait = core::kWaitClick;
   script::Commands.CommandRollMode(0, 0, 0, 0);
   const int32_t y = Slot(1).y;
   const int32_t line_graph = Slot(1).graph;
@@ -216,11 +217,11 @@ TEST_F(StaffRollTest, TheEndingFadesOutOverTwoHundredFiftySixFrames) {
       EXPECT_EQ(ScreenPixel(5, 5), KitBlend(kRed, 0xFF000000u, 128 * 255 / 256));
     }
   }
-  EXPECT_EQ(core::g.GameMode, 7);
+  EXPECT_EQ(core::g.GameMode, core::kModeCredits);
   DrawStaffRoll();
-  EXPECT_EQ(core::g.GameMode, 1);
-  EXPECT_EQ(script::GetS(17), 0);
-  EXPECT_EQ(core::g.InputWait, 0);
+  EXPECT_EQ(core::g.GameMode, core::kModeScript);
+  EXPECT_EQ(script::GetS(script::kSMusicOnce), 0);
+  EXPECT_EQ(core::g.InputWait, core::kWaitNone);
   EXPECT_EQ(Roll.ending, 0);
   EXPECT_EQ(Roll.pictures[1].graph, -1);
   EXPECT_EQ(platform::GetGraphSize(line_graph, nullptr, nullptr), -1);

@@ -9,6 +9,7 @@
 #include "screens/dialog_fixture.h"
 #include "screens/name_entry.h"
 #include "platform/keyboard_map.h"
+#include "script/engine_variables.h"
 
 namespace screens {
 namespace {
@@ -61,15 +62,15 @@ TEST_F(DialogTest, QuestionPanelDrawsPanelAndHoveredButtons) {
 }
 
 TEST_F(DialogTest, YesActionsByKindAndNoOrRightClickCloseWithout) {
-  script::SetS(1, 1);
+  script::SetS(script::kSPlayState, script::kPlayGame);
   ShowSystemDialog("x", kDialogExit);
   HoverAt(kNoX + 1, kButtonY + 1);
   ClickSystemDialog(1);
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
   ShowSystemDialog("x", kDialogExit);
   HoverAt(kYesX + 1, kButtonY + 1);
   ClickSystemDialog(2);  // a right click only closes
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
   EXPECT_EQ(core::g.QuitRequested, 0);
   EXPECT_EQ(calls.close_screens, 0);
 
@@ -78,7 +79,7 @@ TEST_F(DialogTest, YesActionsByKindAndNoOrRightClickCloseWithout) {
   ClickSystemDialog(1);
   EXPECT_EQ(core::g.QuitRequested, 1);
   EXPECT_EQ(calls.close_screens, 1);
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
 
   ShowSystemDialog("x", kDialogEndRecollection);
   HoverAt(kYesX + 1, kButtonY + 1);  // opening forgets the hover
@@ -89,9 +90,9 @@ TEST_F(DialogTest, YesActionsByKindAndNoOrRightClickCloseWithout) {
   ShowSystemDialog("x", kDialogTitle);
   HoverAt(kYesX + 1, kButtonY + 1);  // opening forgets the hover
   ClickSystemDialog(1);
-  EXPECT_EQ(script::GetS(1), 0);
+  EXPECT_EQ(script::GetS(script::kSPlayState), script::kPlayTitle);
   EXPECT_EQ(calls.close_screens, 3);
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
 }
 
 TEST_F(DialogTest, OnePanelAtATime) {
@@ -109,7 +110,7 @@ TEST_F(DialogTest, SavedNoticeFadesInHoldsAndIsGoneAfter32Frames) {
     EXPECT_EQ(ScreenPixel(kPanelX + 2, kPanelY + 2), expected) << frame;
     EXPECT_EQ(ScreenPixel(kYesX + 5, kButtonY + 5), expected) << "no buttons on the notice";
   }
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
 }
 
 TEST(FontScale, DividesByTheDensityAndNeverByZero) {
@@ -155,9 +156,9 @@ class NameEntryTest : public DialogTest {
 TEST_F(NameEntryTest, EnterTakesTheTypedNameAndStoresNameOneAndS6) {
   Type("\xE5\xA4\xAA\xE9\x83\x8E");  // 太郎
   Key(platform::dik::kReturn);
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
   EXPECT_EQ(core::g.Config.Names[0], "\x91\xBE\x98\x59");
-  EXPECT_EQ(script::GetS(6), 1);
+  EXPECT_EQ(script::GetS(script::kSPlayerNameChanged), 1);
   EXPECT_EQ(core::g.Settings.NameChanged, 1);
   EXPECT_EQ(StoredName(), "\x91\xBE\x98\x59");
 }
@@ -166,7 +167,7 @@ TEST_F(NameEntryTest, NameWithABackslashTrailByteIsStoredAsItIs) {
   Type("\xE3\x82\xBD\xE8\xA1\xA8");  // ソ表: both trail bytes are 0x5C
   HoverAt(kNoX + 1, kButtonY + 1);
   ClickSystemDialog(1);  // OK takes the name as Enter does
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
   EXPECT_EQ(StoredName(), "\x83\x5C\x95\x5C");
   core::ReadUserSettings();
   EXPECT_EQ(core::g.Config.Names[0], "\x83\x5C\x95\x5C");
@@ -175,24 +176,30 @@ TEST_F(NameEntryTest, NameWithABackslashTrailByteIsStoredAsItIs) {
 
 TEST_F(NameEntryTest, EnterOnAnEmptyFieldGivesTheDefaultName) {
   core::g.Config.Names[0] = "\x91\xBE";
-  script::SetS(6, 1);
+  script::SetS(script::kSPlayerNameChanged, 1);
   Key(platform::dik::kReturn);
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
   EXPECT_EQ(core::g.Config.Names[0], kDefaultName);
-  EXPECT_EQ(script::GetS(6), 0);
+  EXPECT_EQ(script::GetS(script::kSPlayerNameChanged), 0);
   EXPECT_EQ(StoredName(), kDefaultName);
 }
 
-TEST_F(NameEntryTest, HalfWidthCharacterEmptiesTheFieldAndThePanelStays) {
-  Type("A\xE5\xA4\xAA");  // A太
-  Key(platform::dik::kReturn);
-  EXPECT_EQ(core::g.ConfirmActive, kDialogNameEntry);
-  Frame();  // the next frame makes an empty field that takes the keyboard
-  EXPECT_EQ(platform::GetTextInputState(Dialog.NameInputHandle), 0);
-  EXPECT_EQ(Field(), "");
-  EXPECT_EQ(StoredName(), "<none>");
-  Type("\xE5\xA4\xAA");
+// Half-width characters are refused as they are typed and the panel says that the name takes
+// full-width characters; the full-width part stays and Enter takes it.
+TEST_F(NameEntryTest, HalfWidthCharactersAreRefusedAsTypedAndTheRestIsKept) {
+  const std::string why = "\x91\x53\x8A\x70\x95\xB6\x8E\x9A";  // 全角文字
+  Type("\xE5\xA4\xAA");  // 太
+  EXPECT_EQ(Dialog.PanelText.find(why), std::string::npos);
+  Type("A" "1 \xEF\xBD\xB1");  // A1, a space and a half-width ｱ
   EXPECT_EQ(Field(), "\x91\xBE");
+  EXPECT_NE(Dialog.PanelText.find(why), std::string::npos);
+  Type("B");
+  EXPECT_EQ(Dialog.PanelText.find(why), Dialog.PanelText.rfind(why));  // said once
+  Type("\xE9\x83\x8E");  // 郎
+  Key(platform::dik::kReturn);
+  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.Config.Names[0], "\x91\xBE\x98\x59");
+  EXPECT_EQ(StoredName(), "\x91\xBE\x98\x59");
 }
 
 TEST_F(NameEntryTest, UnconvertibleTextIsRefusedAndTheCompositionShows) {
@@ -210,16 +217,16 @@ TEST_F(NameEntryTest, EscRestoresTheDefaultButARightClickKeepsTheName) {
   core::g.Config.Names[0] = "\x91\xBE";
   Type("\xE9\x83\x8E");
   ClickSystemDialog(2);
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
   EXPECT_EQ(core::g.Config.Names[0], "\x91\xBE");
   EXPECT_EQ(StoredName(), "<none>");
 
   ShowSystemDialog("x", kDialogNameEntry);
   Type("\xE9\x83\x8E");
   Key(platform::dik::kEscape);
-  EXPECT_EQ(core::g.ConfirmActive, 0);
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
   EXPECT_EQ(core::g.Config.Names[0], kDefaultName);
-  EXPECT_EQ(script::GetS(6), 0);
+  EXPECT_EQ(script::GetS(script::kSPlayerNameChanged), 0);
   EXPECT_EQ(StoredName(), kDefaultName);
 }
 

@@ -36,7 +36,8 @@ class CompileTest : public ::testing::Test {
     Compiler.SpeakerBracketMode = saved_modes_.second;
   }
 
-  void Restart(std::string_view def_source, int wait_mode = 0, int bracket_mode = 0) {
+  void Restart(std::string_view def_source, int wait_mode = core::kMessageWaitEveryLine,
+               int bracket_mode = core::kBracketsPlain) {
     ResetCompiler();
     Compiler.MessageWaitMode = wait_mode;
     Compiler.SpeakerBracketMode = bracket_mode;
@@ -96,10 +97,10 @@ TEST_F(CompileTest, MessagesGetAPageWaitWithTheNextLinesNumber) {
 
 TEST_F(CompileTest, MessageWaitModes) {
   // Mode 1: a no-operation instead of the page wait.
-  Restart("", 1);
+  Restart("", core::kMessageWaitEveryPage);
   EXPECT_EQ(Compile("Hi\n="), "00 00 03 01 00 00 01 00 01 00 01 00 01 05 02 00 01 1F 00");
   // Mode 2: an empty line after a message is the page wait.
-  Restart("", 2);
+  Restart("", core::kMessageWaitPageOrEmptyLine);
   EXPECT_EQ(Compile("Hi\n\n="), "00 00 03 01 00 00 01 00 01 00 01 00 01 04 "
                                 "02 00 01 05 03 00 01 1F 00");
 }
@@ -156,17 +157,17 @@ TEST_F(CompileTest, LineKinds) {
 
 TEST_F(CompileTest, SpeakerBrackets) {
   const char* line = "\x81\x79Taro\x81\x7AHello";  // 【Taro】Hello
-  Restart("", 0, 1);
+  Restart("", core::kMessageWaitEveryLine, core::kBracketsSpeaker);
   EXPECT_EQ(Compile(line).substr(0, 17), "00 00 03 0D 00 00");
   EXPECT_EQ(Pool(), std::vector<std::string>{"TARO"});
   // Without a closing bracket the whole rest is the name.
   Compile("\x81\x79Hanako");
   EXPECT_EQ(Pool(), std::vector<std::string>{"HANAKO"});
   // Mode 2: the whole line, brackets and text, is the speaker text.
-  Restart("", 0, 2);
+  Restart("", core::kMessageWaitEveryLine, core::kBracketsWholeLine);
   EXPECT_EQ(Compile(line).substr(0, 17), "00 00 03 0D 00 00");
   EXPECT_EQ(Pool(), std::vector<std::string>{"\x81\x79TARO\x81\x7AHELLO"});
-  Restart("", 0, 0);
+  Restart("", core::kMessageWaitEveryLine, core::kBracketsPlain);
   EXPECT_EQ(Compile(line).substr(0, 17), "00 00 03 01 00 00");
 }
 

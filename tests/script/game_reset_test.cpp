@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game_config.h"
+#include "script/engine_variables.h"
 #include "script/game_reset.h"
 #include "resources/resources_state.h"
 #include "script/script_state.h"
@@ -56,12 +57,12 @@ TEST_F(GameResetTest, TextColoursFromTheDescriptionOrBuiltIn) {
       {0x00000001u, 0xFF000001u, 0xFF123456u, 0xFF000033u},
   };
   for (const Case& c : cases) {
-    core::g.Config.Cfg[181] = static_cast<int32_t>(c.first);
+    core::g.Config.Cfg[core::kCfgTextColours] = static_cast<int32_t>(c.first);
     core::g.Config.Cfg[182] = 0x00123456;
     core::g.Config.Cfg[184] = 0x33;
     script::ResetGameVariables();
-    EXPECT_EQ(static_cast<uint32_t>(GetS(30)), c.s30) << std::hex << c.first;
-    EXPECT_EQ(static_cast<uint32_t>(GetS(31)), c.s31) << std::hex << c.first;
+    EXPECT_EQ(static_cast<uint32_t>(GetS(script::kSTextColor)), c.s30) << std::hex << c.first;
+    EXPECT_EQ(static_cast<uint32_t>(GetS(script::kSReadTextColor)), c.s31) << std::hex << c.first;
     EXPECT_EQ(static_cast<uint32_t>(GetS(33)), c.s33) << std::hex << c.first;
   }
 }
@@ -72,40 +73,40 @@ TEST_F(GameResetTest, CharacterPositions) {
                         Case{1280, 640, 440, 840, 1140}}) {
     core::g.Config.ScreenWidth = c.width;
     script::ResetGameVariables();
-    EXPECT_EQ(GetS(70), c.s70) << c.width;
+    EXPECT_EQ(GetS(script::kSCharacterX), c.s70) << c.width;
     EXPECT_EQ(GetS(71), c.s71) << c.width;
     EXPECT_EQ(GetS(72), c.s72) << c.width;
     EXPECT_EQ(GetS(84), c.s84) << c.width;
   }
-  core::g.Config.Cfg[256] = 2;
+  core::g.Config.Cfg[core::kCfgCharacterXUnit] = 2;
   for (int i = 0; i < 15; ++i) core::g.Config.Cfg[241 + i] = 10 * i;
   script::ResetGameVariables();
-  EXPECT_EQ(GetS(70), 0);
+  EXPECT_EQ(GetS(script::kSCharacterX), 0);
   EXPECT_EQ(GetS(84), 140);
 }
 
 TEST_F(GameResetTest, MirrorsAndOptionGroups) {
   core::g.Settings.NameChanged = 1;
   resources::Res.AppendArchivePresent[3] = 1;
-  core::g.Config.Cfg[23] = 11;
-  core::g.Config.Cfg[46] = 22;
-  core::g.Config.Cfg[17] = 33;
+  core::g.Config.Cfg[core::kCfgWindowX] = 11;
+  core::g.Config.Cfg[core::kCfgNamePlateY] = 22;
+  core::g.Config.Cfg[core::kCfgPitchX] = 33;
   core::g.RefreshRate = 75;
   core::g.Config.HotRectGroup = {0, 10005, 53100, 60000};  // V0, B5, S100, past the banks
-  script::SetG(86, 7);
+  script::SetG(script::kGOptionGroups, 7);
   script::SetG(87, 300);
   script::SetG(88, 9);
   script::SetG(89, 4);
   SetVariable(5, 3);
   script::ResetGameVariables();
-  EXPECT_EQ(GetS(6), 1);
+  EXPECT_EQ(GetS(script::kSPlayerNameChanged), 1);
   EXPECT_EQ(GetS(43), 1);
   EXPECT_EQ(GetS(42), 0);
   EXPECT_EQ(GetS(7), 1);
-  EXPECT_EQ(GetS(184), 11);
-  EXPECT_EQ(GetS(195), 22);
-  EXPECT_EQ(GetS(192), 33);
-  EXPECT_EQ(GetS(16), 75);
+  EXPECT_EQ(GetS(script::kSWindowX), 11);
+  EXPECT_EQ(GetS(script::kSNamePlateY), 22);
+  EXPECT_EQ(GetS(script::kSPitchX), 33);
+  EXPECT_EQ(GetS(script::kSRefreshRate), 75);
   EXPECT_EQ(GetVariable(0), 7);
   EXPECT_EQ(GetVariable(10005), 44);
   EXPECT_EQ(GetS(100), 9);

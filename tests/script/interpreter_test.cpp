@@ -2,6 +2,7 @@
 // message records with read flags, waits and gates, engine-variable commands, and refusal of
 // malformed code (bad offsets, records past the code, nesting faults).
 #include "runtime_fixture.h"
+#include "script/engine_variables.h"
 
 #include <algorithm>
 #include <functional>
@@ -9,6 +10,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "support/case_names.h"
 
 namespace script_test {
 namespace {
@@ -158,7 +161,7 @@ TEST_F(InterpreterTest, LoopRetestsAtEveryPass) {
   EXPECT_EQ(V(1), 5);
   EXPECT_EQ(V(2), 0);
   EXPECT_EQ(Script.BlockDepth, 0);
-  EXPECT_EQ(core::g.GameMode, 0);  // the END at depth 0
+  EXPECT_EQ(core::g.GameMode, core::kModeStopped);  // the END at depth 0
 }
 
 struct SwitchCase {
@@ -188,7 +191,10 @@ TEST_P(InterpreterSwitch, TakesTheFirstTrueItem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InterpreterSwitch,
-                         ::testing::Values(SwitchCase{1, 10}, SwitchCase{2, 20}, SwitchCase{9, 40}));
+                         ::testing::Values(SwitchCase{1, 10}, SwitchCase{2, 20}, SwitchCase{9, 40}),
+                         [](const ::testing::TestParamInfo<SwitchCase>& row) {
+                           return "S1Is" + std::to_string(row.param.v1);
+                         });
 
 TEST_F(InterpreterTest, SelectOffersShownItemsAndKeepsCancelApart) {
   ScriptBuilder b;
@@ -240,7 +246,7 @@ TEST_P(InterpreterItemlessHeaders, GoOn) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(V(50), 1) << c.what;
   EXPECT_EQ(V(1), 0) << c.what;  // no item's body ran
-  EXPECT_EQ(core::g.GameMode, 1) << c.what;
+  EXPECT_EQ(core::g.GameMode, core::kModeScript) << c.what;
   EXPECT_EQ(Script.BlockDepth, 0) << c.what;
   EXPECT_EQ(Script.CancelTarget, 0) << c.what;
   EXPECT_NE(said.find("kyve: script TEST, line "), std::string::npos) << c.what << ": " << said;
@@ -263,10 +269,13 @@ INSTANTIATE_TEST_SUITE_P(
         ItemlessHeaderCase{"SELECT without its block", BracelessHeader(kOpSelect)},
         ItemlessHeaderCase{"CLICKMAP without its block", BracelessHeader(kOpClickMap)},
         ItemlessHeaderCase{"SELECT with an empty block",
-                           [](ScriptBuilder& b) { BuildChoice(b, kOpSelect, {0xFF, 0xFF}, {}, 1); }},
+                           [](ScriptBuilder& b) {
+                             BuildChoice(b, kOpSelect, {0xFF, 0xFF}, {}, 1);
+                           }},
         ItemlessHeaderCase{"SELECT with every item hidden",
                            [](ScriptBuilder& b) {
-                             BuildChoice(b, kOpSelect, {0xFF, 0xFF}, {{"A", kFalse, 7}, {"B", kFalse, 8}}, 1);
+                             BuildChoice(b, kOpSelect, {0xFF, 0xFF},
+                                         {{"A", kFalse, 7}, {"B", kFalse, 8}}, 1);
                            }},
         ItemlessHeaderCase{"CLICKMAP with every item hidden", [](ScriptBuilder& b) {
                              BuildChoice(b, kOpClickMap, {0xFF, 0xFF}, {{"A", kFalse, 7}}, 1);
@@ -274,7 +283,10 @@ INSTANTIATE_TEST_SUITE_P(
         ItemlessHeaderCase{"CLICKMAP with only a cancel item (a map has no cancel)",
                            [](ScriptBuilder& b) {
                              BuildChoice(b, kOpClickMap, {0xFF, 0xFF}, {{"CANCEL", kTrue, 7}}, 1);
-                           }}));
+                           }}),
+    [](const ::testing::TestParamInfo<ItemlessHeaderCase>& row) {
+      return case_names::Words(row.param.what);
+    });
 
 TEST_F(InterpreterTest, PreselectAndBreakGoStraightToTheBody) {
   ScriptBuilder b;
@@ -320,7 +332,7 @@ TEST_P(InterpreterNestingFaults, StopTheScript) {
   Install(b);
   Script.BlockDepth = c.block_depth;
   EXPECT_EQ(Step(), 1) << c.what;
-  EXPECT_EQ(core::g.GameMode, 0) << c.what;
+  EXPECT_EQ(core::g.GameMode, core::kModeStopped) << c.what;
   EXPECT_EQ(Script.BlockDepth, c.depth_after) << c.what;
 }
 
@@ -341,7 +353,13 @@ INSTANTIATE_TEST_SUITE_P(
         NestingFaultCase{"break outside the table", [](ScriptBuilder& b) { b.Op(kOpBreak); }, 12, 12},
         NestingFaultCase{"break at depth 0", [](ScriptBuilder& b) { b.Op(kOpBreak); }, 0, 0},
         NestingFaultCase{"item outside the table",
-                         [](ScriptBuilder& b) { b.Begin(kOpChoiceItem).NoStr().Byte(kTokEnd).End(); }, -3, -3}));
+                         [](ScriptBuilder& b) {
+                           b.Begin(kOpChoiceItem).NoStr().Byte(kTokEnd).End();
+                         },
+                         -3, -3}),
+    [](const ::testing::TestParamInfo<NestingFaultCase>& row) {
+      return case_names::Words(row.param.what);
+    });
 
 TEST_F(InterpreterTest, EndAtDepthZeroStopsAtOnce) {
   ScriptBuilder b;
@@ -350,7 +368,7 @@ TEST_F(InterpreterTest, EndAtDepthZeroStopsAtOnce) {
   Install(b);
   Script.ThumbnailSource = "THUMB";
   EXPECT_EQ(Step(), 1);
-  EXPECT_EQ(core::g.GameMode, 0);
+  EXPECT_EQ(core::g.GameMode, core::kModeStopped);
   EXPECT_EQ(V(1), 0);
   EXPECT_EQ(Script.ThumbnailSource, "");
 }
@@ -374,7 +392,7 @@ TEST_P(InterpreterMalformedCode, StopsInsteadOfRunningStrayBytes) {
   int result = 0;
   for (int i = 0; i < c.steps; ++i) result = Step();
   EXPECT_EQ(result, 1) << c.what;
-  EXPECT_EQ(core::g.GameMode, 0) << c.what;
+  EXPECT_EQ(core::g.GameMode, core::kModeStopped) << c.what;
   EXPECT_EQ(V(1), 0) << c.what;
 }
 
@@ -394,7 +412,10 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"a block end past the code",
                       ThenAssign({0, 0, 1, kOpIf, /*no tokens*/ 0, 0, 4, kOpBlockOpen, 0, 0xF0, 0xFF}), 3},
         MalformedCase{"a loop target past the code", ThenAssign({0, 0, 4, kOpBlockClose, kBlockLoop, 0x00, 0xF0}), 2},
-        MalformedCase{"a break to a stale block end", {0, 0, 1, kOpBreak, 0}, 2}));
+        MalformedCase{"a break to a stale block end", {0, 0, 1, kOpBreak, 0}, 2}),
+    [](const ::testing::TestParamInfo<MalformedCase>& row) {
+      return case_names::Words(row.param.what);
+    });
 
 TEST_F(InterpreterTest, OperandsStayInsideTheirRecord) {
   ScriptBuilder b;
@@ -405,7 +426,7 @@ TEST_F(InterpreterTest, OperandsStayInsideTheirRecord) {
   Assign(b, 1, 7);
   End(b);
   Install(b);
-  SetS(14, 5);
+  SetS(script::kSWindowShown, 5);
   Script.ThumbnailSource = "OLD";
   RunToYield();
   EXPECT_EQ(S(14), 0);
@@ -437,7 +458,7 @@ TEST_F(InterpreterTest, MessageRecordsKeepReadFlags) {
 
   // Read before: with skip mode 1 the standing skip request comes back and the frame runs on.
   Script.Slots[0].pc = 0;
-  SetG(65, 1);
+  SetG(script::kGSkipMode, 1);
   core::g.SkipUnread = 1;
   EXPECT_EQ(Step(), 1);
   EXPECT_EQ(S(809), 1);
@@ -459,13 +480,16 @@ TEST_P(InterpreterReadFlagBase, OffOrPastTheArrayStoresNothing) {
                           [](uint8_t v) { return v == 0; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, InterpreterReadFlagBase, ::testing::Values(-1, 524287));
+INSTANTIATE_TEST_SUITE_P(Table, InterpreterReadFlagBase, ::testing::Values(-1, 524287),
+                         [](const ::testing::TestParamInfo<int32_t>& row) {
+                           return "Base" + case_names::Number(row.param);
+                         });
 
 // In the credits roll a line is only handed to the roll.
 TEST_F(InterpreterTest, AMessageInTheCreditsRollMarksNothingRead) {
   int32_t after = 0;
   Install(MessageScript(&after));
-  core::g.GameMode = 7;
+  core::g.GameMode = core::kModeCredits;
   EXPECT_EQ(Step(), 1);
   EXPECT_EQ(Pc(), after);
   EXPECT_EQ(TestReadFlag(3), 0);
@@ -509,13 +533,16 @@ INSTANTIATE_TEST_SUITE_P(Table, InterpreterWaits,
                                            WaitCase{"VSYNC", {kOpVsync}, 0, 1, 0, 0, false},
                                            WaitCase{"GAME", {kOpGame}, 0, 1, 0, 0, false},
                                            WaitCase{"MAINTENANCE", {kOpMaintenance, 0}, 0, 1, 0, 0, false},
-                                           WaitCase{"WHIPPER", {kOpWhipper, 0}, 0, 1, 0, 0, true}));
+                                           WaitCase{"WHIPPER", {kOpWhipper, 0}, 0, 1, 0, 0, true}),
+                         [](const ::testing::TestParamInfo<WaitCase>& row) {
+                           return case_names::Words(row.param.what);
+                         });
 
 TEST_F(InterpreterTest, SleepWithEffectsOffSetsNoTimer) {
   ScriptBuilder b;
   b.Op(kOpSleep, {0xF4, 0x01});
   Install(b);
-  SetG(62, 1);
+  SetG(script::kGEffectsOff, 1);
   Step();
   EXPECT_EQ(core::g.WaitTimer, 0);
 }
@@ -542,7 +569,12 @@ INSTANTIATE_TEST_SUITE_P(Table, InterpreterEffectGate,
                          ::testing::Values(EffectGateCase{0, 0, true}, EffectGateCase{0, 3, false},
                                            EffectGateCase{1, 3, true}, EffectGateCase{1, 2, false},
                                            EffectGateCase{1, 1, false}, EffectGateCase{2, 1, true},
-                                           EffectGateCase{-5, 2, true}));
+                                           EffectGateCase{-5, 2, true}),
+                         [](const ::testing::TestParamInfo<EffectGateCase>& row) {
+                           const auto& c = row.param;
+                           return "S12Is" + case_names::Number(c.s12) + "EffectWait" +
+                                  std::to_string(c.effect_wait);
+                         });
 
 TEST_F(InterpreterTest, S10EndsTheRunAfterEveryRecord) {
   ScriptBuilder b;
@@ -583,7 +615,7 @@ TEST_F(InterpreterTest, ObjectModeIsStoredUpToThreeAndClearsEveryObjectAbove) {
   m.Op(kOpObjMode, {1});
   m.Op(kOpObjMode, {9});
   Install(m);
-  SetS(200, 5);
+  SetS(script::kSObjectRecords, 5);
   SetS(455, 5);
   Step();
   EXPECT_EQ(S(199), 1);
@@ -622,11 +654,12 @@ TEST_P(InterpreterEveryCommand, IsDecodedWithinItsRecord) {
   Assign(b, 1, 1);
   Install(b);
   for (int i = 0; i < 3 && V(1) == 0; ++i) {
-    core::g.EffectWait = 0;  // a command may start an effect that the frame loop would end
+    // a command may start an effect that the frame loop would end
+    core::g.EffectWait = core::kEffectNone;
     Step();
   }
   EXPECT_EQ(V(1), 1) << "opcode " << op << (cut ? " cut" : "");
-  EXPECT_EQ(core::g.GameMode, 1) << "opcode " << op;
+  EXPECT_EQ(core::g.GameMode, core::kModeScript) << "opcode " << op;
 }
 
 // Opcodes 15-255 but those that move the script itself.

@@ -20,7 +20,7 @@ class KyveMake : public ::testing::Test {
  protected:
   void SetUp() override {
     tool_ = fs::read_symlink("/proc/self/exe").parent_path() / "kyve-make";
-    if (!fs::exists(tool_)) GTEST_SKIP() << "kyve-make is not built";
+    ASSERT_TRUE(fs::exists(tool_)) << tool_ << " is missing: build the kyve-make target";
     std::string pattern = (fs::temp_directory_path() / "kyve-make-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;

@@ -16,8 +16,8 @@ class RoundTripTest : public RuntimeTest {
 
   void CompileAndLoad(std::string_view source) {
     ResetCompiler();  // keeps the game description's modes: these scripts are of mode 0
-    Compiler.MessageWaitMode = 0;
-    Compiler.SpeakerBracketMode = 0;
+    Compiler.MessageWaitMode = core::kMessageWaitEveryLine;
+    Compiler.SpeakerBracketMode = core::kBracketsPlain;
     StartCompilerRun("");
     ASSERT_EQ(CompileScriptText("RT", source), kCompileOk);
     ASSERT_TRUE(Compiler.errors.empty()) << Compiler.errors.front().text;
@@ -25,7 +25,10 @@ class RoundTripTest : public RuntimeTest {
   }
   // Runs until the script stops (its END at depth 0) or waits.
   void RunToStop() {
-    for (int i = 0; i < 1000 && core::g.GameMode == 1 && core::g.InputWait == 0; ++i) Step();
+    for (int i = 0;
+         i < 1000 && core::g.GameMode == core::kModeScript && core::g.InputWait == core::kWaitNone;
+         ++i)
+      Step();
   }
 };
 
@@ -52,7 +55,7 @@ TEST_F(RoundTripTest, LoopsConditionsJumpsAndSwitch) {
       "!V5 = V4 * 2 + 1\n"
       "!B20 = 300\n");
   RunToStop();
-  EXPECT_EQ(core::g.GameMode, 0);  // the appended END with an empty call stack
+  EXPECT_EQ(core::g.GameMode, core::kModeStopped);  // the appended END with an empty call stack
   EXPECT_EQ(V(1), 5);
   EXPECT_EQ(V(2), 7);
   EXPECT_EQ(V(3), 0);
@@ -65,16 +68,16 @@ TEST_F(RoundTripTest, LoopsConditionsJumpsAndSwitch) {
 TEST_F(RoundTripTest, MessageLinesWaitForAClick) {
   CompileAndLoad("First line\n!V1 = 1\n=\n!V2 = 2\n");
   RunToStop();
-  EXPECT_EQ(core::g.InputWait, 1);  // the page wait after the message line
+  EXPECT_EQ(core::g.InputWait, core::kWaitLineClick);  // the page wait after the message line
   EXPECT_EQ(V(1), 0);
-  core::g.InputWait = 0;
+  core::g.InputWait = core::kWaitNone;
   RunToStop();
   EXPECT_EQ(V(1), 1);
-  EXPECT_EQ(core::g.InputWait, 2);  // the '=' line
-  core::g.InputWait = 0;
+  EXPECT_EQ(core::g.InputWait, core::kWaitClick);  // the '=' line
+  core::g.InputWait = core::kWaitNone;
   RunToStop();
   EXPECT_EQ(V(2), 2);
-  EXPECT_EQ(core::g.GameMode, 0);
+  EXPECT_EQ(core::g.GameMode, core::kModeStopped);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class RuntimeTest : public ::testing::Test {
   void SetUp() override {
     script::ResetScriptState();
     core::g = core::CoreState{};
-    core::g.GameMode = 1;
+    core::g.GameMode = core::kModeScript;
     resources::Res.ReadFlagBase = 0;
   }
 

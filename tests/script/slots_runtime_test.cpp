@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "resources/archives.h"
+#include "script/engine_variables.h"
 #include "writers/engine_archive_writer.h"
 
 namespace script_test {
@@ -63,13 +64,13 @@ TEST_F(SlotsTest, LoadScriptFindsLabelsWhateverTheirCase) {
   struct Case { const char* text; int32_t pc; };
   for (const Case& c : {Case{"SUB:START", start_label}, Case{"sub:start", start_label}, Case{"SUB:", 0},
                         Case{"SUB:NOWHERE", 0}, Case{"SUB", 0}}) {
-    SetS(15, 3);
-    SetS(20, 1);
-    core::g.InputWait = 2;
+    SetS(script::kSPictureTint, 3);
+    SetS(script::kSForcedAuto, 1);
+    core::g.InputWait = core::kWaitClick;
     ASSERT_EQ(LoadScript(c.text, 0), 0) << c.text;
     EXPECT_EQ(Pc(), c.pc) << c.text;
     EXPECT_EQ(Script.Slots[0].name, "SUB");
-    EXPECT_EQ(core::g.InputWait, 0);
+    EXPECT_EQ(core::g.InputWait, core::kWaitNone);
     EXPECT_EQ(S(15), 0);
     EXPECT_EQ(S(20), 0);
   }
@@ -94,7 +95,7 @@ TEST_F(SlotsTest, CallAndReturnRestoreTheCaller) {
   EXPECT_EQ(Script.BlockDepth, 2);
   RunToYield();          // V2 = 1, then END at depth 0
   EXPECT_EQ(V(2), 1);
-  EXPECT_EQ(core::g.GameMode, 0);
+  EXPECT_EQ(core::g.GameMode, core::kModeStopped);
 }
 
 TEST_F(SlotsTest, MissingTargetsLeaveEverythingAsItWas) {
@@ -157,15 +158,15 @@ TEST_F(SlotsTest, ScriptErrorsAreSaidOnStderrOnce) {
   };
   for (const Case& c : cases) {
     ResetScriptState();
-    core::g.GameMode = 1;
+    core::g.GameMode = core::kModeScript;
     ASSERT_EQ(LoadScriptIntoSlot(c.script, 0), 0);
     ::testing::internal::CaptureStderr();
-    for (int i = 0; i < 10 && core::g.GameMode == 1; ++i) Step();
+    for (int i = 0; i < 10 && core::g.GameMode == core::kModeScript; ++i) Step();
     const std::string said = ::testing::internal::GetCapturedStderr();
     std::string want;
     for (const std::string& line : c.said) want += line;
     EXPECT_EQ(said, want) << c.script;
-    EXPECT_EQ(core::g.GameMode, 0) << c.script;
+    EXPECT_EQ(core::g.GameMode, core::kModeStopped) << c.script;
     EXPECT_EQ(V(1) + V(2), c.script == std::string("BACK") ? 0 : 1) << c.script;  // play went on
   }
 }
@@ -185,7 +186,8 @@ TEST_F(SlotsTest, JumpForgetsCallersAndTheEleventhCallIsRefused) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(Step(), 0);  // the eleventh call: refused and said, on after the record
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "kyve: script RECUR, line 1: a CALL nested more than 10 deep; skipped, the script goes on\n");
+            "kyve: script RECUR, line 1: a CALL nested more than 10 deep; skipped, the script "
+            "goes on\n");
   EXPECT_EQ(Script.CallDepth, 10);
   EXPECT_EQ(V(1), 0);
   Step();

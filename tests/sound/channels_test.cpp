@@ -18,6 +18,7 @@
 #include "resources/kit_file_layer.h"
 #include "resources/resources_fixture.h"
 #include "script/command_handlers.h"
+#include "script/engine_variables.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 #include "sound/music_stream.h"
@@ -53,7 +54,7 @@ class SoundChannels : public ::testing::Test {
     script::ResetScriptState();
     core::g = core::CoreState{};
     core::g.RefreshRate = 60;
-    script::SetS(16, 60);
+    script::SetS(script::kSRefreshRate, 60);
     game.MakeFolder("tmp");
     core::g.TempDir = game.Sub("tmp") + "\\";
     ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive({})));
@@ -84,7 +85,8 @@ class SoundChannels : public ::testing::Test {
     ASSERT_EQ(resources::OpenArchivesIn(game.path(), ""), 0);
     sound::InitSound();
     for (int n = 90; n <= 94; ++n) script::SetG(n, 255);
-    script::SetG(57, 1);  // heard in the background: the test has no active window
+    // heard in the background: the test has no active window
+    script::SetG(script::kGSoundGlobal, 1);
     sound::UpdateSound();
   }
   void TearDown() override {
@@ -125,13 +127,13 @@ TEST_F(SoundChannels, VolumeCurveStaysOnTheTable) {
       {0x7FFFFFFF, 255, 255},         // a master volume no setting gives
   };
   for (const Case& c : cases) {
-    script::SetG(90, c.master);
+    script::SetG(script::kGMasterVolume, c.master);
     EXPECT_EQ(sound::Volume(c.level), c.volume) << c.master << " " << c.level;
   }
-  script::SetG(90, 255);
-  core::g.SystemScreen = 7;  // the panic screen silences everything
+  script::SetG(script::kGMasterVolume, 255);
+  core::g.SystemScreen = core::kScreenPanic;  // the panic screen silences everything
   EXPECT_EQ(sound::Volume(255), 0);
-  core::g.SystemScreen = 0;
+  core::g.SystemScreen = core::kScreenNone;
   Channels.SoundActive = 0;
   EXPECT_EQ(sound::Volume(255), 0);
 }
@@ -187,13 +189,13 @@ TEST_F(SoundChannels, FadeInReachesFullLevelOnTime) {
 
 // Fades count their steps by S16, as every other duration does, whatever the display's rate.
 TEST_F(SoundChannels, FadesCountStepsByS16) {
-  script::SetS(16, 30);
+  script::SetS(script::kSRefreshRate, 30);
   sound::FadeInLoopSe("RAIN", 3, 500);  // 16 steps of 4096
   EXPECT_EQ(Channels.Loops[3].Step, 4096);
   sound::PlayLoopSe("RAIN", 5);
   sound::FadeOutLoopSe(5, 0);  // 2000 ms: 66 steps
   EXPECT_EQ(Channels.Loops[5].Step, -65536 / 66);
-  script::SetS(16, 0);  // no rate at all counts as 1 Hz
+  script::SetS(script::kSRefreshRate, 0);  // no rate at all counts as 1 Hz
   sound::FadeInLoopSe("RAIN", 4, 3);
   EXPECT_EQ(Channels.Loops[4].Step, 65536 / 3);
 }
@@ -241,7 +243,7 @@ TEST_F(SoundChannels, VoicesAreSearchedInOrder) {
   EXPECT_TRUE(PlaysLong("V02"));   // ... unless skipped
   EXPECT_TRUE(PlaysLong("V04"));   // the append archive before every folder
   EXPECT_TRUE(PlaysLong("V05"));
-  script::SetS(6, 1);              // the player's name was changed
+  script::SetS(script::kSPlayerNameChanged, 1);              // the player's name was changed
   script::SetG(59, 0);
   EXPECT_FALSE(PlaysLong("V05"));  // V05X
   sound::PlayVoice("V01");
@@ -255,7 +257,7 @@ TEST_F(SoundChannels, VoicesAreSearchedInOrder) {
 
 TEST_F(SoundChannels, MutedCharactersAndVoiceVolumes) {
   core::g.Config.HotRectName[0] = "AKIR";
-  core::g.Config.Cfg[225] = 128;
+  core::g.Config.Cfg[core::kCfgVoiceVolumes] = 128;
   sound::PlayVoice("AKIR01");
   ASSERT_GE(Channels.VoiceHandle, 0);
   EXPECT_EQ(KitVolume(Channels.VoiceHandle), sound::Volume(127));
@@ -290,7 +292,7 @@ TEST_F(SoundChannels, OggMusicLoopsFromItsPointAndFades) {
   sound::PlayBgm(3);
   const int handle = Channels.BgmHandle;
   ASSERT_GE(handle, 0);
-  EXPECT_EQ(script::GetS(808), 3);
+  EXPECT_EQ(script::GetS(script::kSMusic), 3);
   const platform::audio::Sound* s = platform::audio::Audio().sounds.Get(handle);
   EXPECT_TRUE(s->voice.looping);
   EXPECT_EQ(s->voice.loop_start, kRate / 2);
@@ -300,12 +302,12 @@ TEST_F(SoundChannels, OggMusicLoopsFromItsPointAndFades) {
   EXPECT_EQ(KitVolume(handle), -1);
   EXPECT_EQ(platform::audio::Audio().sounds.Get(Channels.BgmHandle)->voice.loop_start, 0);
   sound::FadeOutBgm(1000);  // three frames
-  EXPECT_EQ(script::GetS(808), 0);
+  EXPECT_EQ(script::GetS(script::kSMusic), 0);
   Frames(2);
   EXPECT_GE(Channels.BgmHandle, 0);
   Frames(1);
   EXPECT_EQ(Channels.BgmHandle, -1);
-  script::SetS(17, 1);  // music plays once
+  script::SetS(script::kSMusicOnce, 1);  // music plays once
   sound::PlayBgm(3);
   EXPECT_FALSE(platform::audio::Audio().sounds.Get(Channels.BgmHandle)->voice.looping);
 }
@@ -329,7 +331,7 @@ TEST_F(SoundChannels, AMissingMusicTrackIsSaidOnceOnStderr) {
             "kyve: script MAIN, line 5: no music track named \"BGM09\" in the game; skipped\n"
             "kyve: script MAIN, line 5: no music track named \"M02\" in the game; skipped\n");
   EXPECT_EQ(Channels.BgmHandle, -1);
-  EXPECT_EQ(script::GetS(808), 2);
+  EXPECT_EQ(script::GetS(script::kSMusic), 2);
   script::ResetScriptState();
 }
 
@@ -341,7 +343,7 @@ TEST_F(SoundChannels, StreamMusicPlaysThroughTheStreamer) {
   ASSERT_EQ(resources::OpenArchivesIn(game.path(), ""), 0);
   ASSERT_EQ(resources::Res.BgmArchiveKind, 1);
   sound::PlayBgm(2);
-  EXPECT_EQ(script::GetS(808), 2);
+  EXPECT_EQ(script::GetS(script::kSMusic), 2);
   ASSERT_TRUE(sound::Wady.StreamOpen);
   std::vector<int16_t> out(size_t(platform::kAudioDeviceRate / 2) * 2);
   platform::kit_testing::MixAudioFrames(platform::kAudioDeviceRate / 2, out.data());
@@ -350,11 +352,11 @@ TEST_F(SoundChannels, StreamMusicPlaysThroughTheStreamer) {
   EXPECT_GT(loudest, 1000);
   sound::PlayBgm(0);
   EXPECT_FALSE(sound::Wady.StreamOpen);
-  EXPECT_EQ(script::GetS(808), 0);
+  EXPECT_EQ(script::GetS(script::kSMusic), 0);
   script::SetG(95, 1);  // music off: nothing plays, the number is still kept
   sound::PlayBgm(2);
   EXPECT_FALSE(sound::Wady.StreamOpen);
-  EXPECT_EQ(script::GetS(808), 2);
+  EXPECT_EQ(script::GetS(script::kSMusic), 2);
 }
 
 }  // namespace

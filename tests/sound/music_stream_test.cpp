@@ -10,6 +10,7 @@
 
 #include "core/game_config.h"
 #include "platform/kit_audio.h"
+#include "script/engine_variables.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 #include "sound/channels.h"
@@ -165,11 +166,12 @@ class Streamer : public ::testing::Test {
   void SetUp() override {
     script::ResetScriptState();
     core::g = core::CoreState{};
-    script::SetG(57, 1);  // heard in the background: the test has no active window
+    // heard in the background: the test has no active window
+    script::SetG(script::kGSoundGlobal, 1);
     sound::Channels = sound::SoundChannels{};
     sound::Channels.SoundActive = 1;  // as the first frame's update sets it with G57
-    script::SetG(90, 255);
-    script::SetG(91, 255);
+    script::SetG(script::kGMasterVolume, 255);
+    script::SetG(script::kGMusicVolume, 255);
     fake = FakeRing{};
     Wady = sound::MusicStreamState{};
     Wady.Ring = FakeStreamRing();
@@ -321,7 +323,7 @@ TEST_F(Streamer, RefusedStreamsLeaveNothingPlaying) {
 }
 
 TEST_F(Streamer, StereoFallsSilentAfterItsLoopWhileMusicPlaysOnce) {
-  script::SetS(17, 1);
+  script::SetS(script::kSMusicOnce, 1);
   WadyStreamFields f = Ramp(1000, 8600, 0, 0);
   f.channels = 2;
   Play(f);
@@ -350,16 +352,16 @@ TEST_F(Streamer, FadeStopsOnTheFrameItsLevelPasses1000) {
 
 TEST_F(Streamer, VolumeFollowsTheSettings) {
   Play(Ramp(1000, 6000, 0, 0));
-  script::SetG(90, 0);
+  script::SetG(script::kGMasterVolume, 0);
   Wady.FadeLevel = 500;
   EXPECT_EQ(sound::WadyAttenuation(), 5420 + 2710);
   Wady.FadeLevel = 900;  // 10298 would be below what the ring takes
   EXPECT_EQ(sound::WadyAttenuation(), 10000);
-  script::SetG(91, 0);
+  script::SetG(script::kGMusicVolume, 0);
   EXPECT_EQ(sound::WadyAttenuation(), 9999);
-  script::SetG(91, 255);
+  script::SetG(script::kGMusicVolume, 255);
   Wady.FadeLevel = 0;
-  core::g.SystemScreen = 7;
+  core::g.SystemScreen = core::kScreenPanic;
   sound::SetWadyVolume();
   EXPECT_EQ(fake.volume, -9999);
 }

@@ -4,18 +4,27 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace test_files {
 
 class TempFolder {
  public:
+  // A folder that cannot be made fails the test (the exception is its failure), so that no
+  // path of it ever names a file at the root.
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kyve-core-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
+    const std::filesystem::path parent = std::filesystem::temp_directory_path();
+    std::string pattern = (parent / "kyve-core-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+      throw std::runtime_error("no temporary folder can be made in " + parent.string() + ": " +
+                               std::strerror(errno));
+    path_ = pattern;
   }
   ~TempFolder() {
     std::error_code ec;

@@ -7,22 +7,9 @@ namespace testgame {
 
 namespace {
 
-Picture Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-  Picture p(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* px = p.At(x, y);
-      px[0] = b;
-      px[1] = g;
-      px[2] = r;
-      px[3] = a;
-    }
-  return p;
-}
-
 // A button: a lighter square inside a frame of the given colour.
 Picture Button(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-  Picture p = Solid(w, h, r, g, b, 255);
+  Picture p = Solid(w, h, 0xFF000000u | uint32_t{r} << 16 | uint32_t{g} << 8 | b);
   for (int y = 4; y < h - 4; ++y)
     for (int x = 4; x < w - 4; ++x) {
       uint8_t* px = p.At(x, y);
@@ -39,7 +26,7 @@ Picture Marked(Picture p, const char* mark) {
 }
 
 Picture Base() {
-  Picture p = Solid(1280, 720, 10, 20, 50, 255);
+  Picture p = Solid(1280, 720, 0xFF0A1432u);
   DrawLabels(p, {{160, 12, 600, 40, "バックログ", 24, Align::kLeft},
                  {160, 664, 1000, 40,
                   "右クリックで閉じます。ホイールか↑↓キーで一行ずつ、バーの↑↓を押し続けると続けて動きます", 16,
@@ -61,7 +48,7 @@ void AddBacklogAssets(TestGameData& data) {
   for (const auto& v : values) cfg[static_cast<size_t>(v[0])] = v[1];
   const writers::ArchiveEntry pictures[] = {
       Entry("SYS_BL_BASE", Base()),
-      Entry("SYS_BL_BAR", Solid(24, 600, 60, 60, 90, 255)),
+      Entry("SYS_BL_BAR", Solid(24, 600, 0xFF3C3C5Au)),
       Entry("SYS_BL_CUR", Button(24, 32, 200, 200, 220)),
       Entry("SYS_BL_UP1", Marked(Button(24, 24, 90, 150, 90), "↑")),
       Entry("SYS_BL_UP2", Marked(Button(24, 24, 120, 230, 120), "↑")),

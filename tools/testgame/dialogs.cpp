@@ -5,6 +5,13 @@
 namespace testgame {
 
 // A box of one colour with a one-pixel frame of another.
+Picture Solid(int w, int h, uint32_t argb) {
+  Picture p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) p.Set(x, y, argb);
+  return p;
+}
+
 Picture FramedBox(int w, int h, uint32_t fill, uint32_t frame) {
   Picture p(w, h);
   for (int y = 0; y < h; ++y) {

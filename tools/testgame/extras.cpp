@@ -24,20 +24,6 @@ Picture Gradient(int red_from, int blue_from) {
   return p;
 }
 
-Picture Solid(int w, int h, uint32_t argb) {
-  Picture p(w, h);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      uint8_t* px = p.At(x, y);
-      px[0] = argb & 0xFF;
-      px[1] = (argb >> 8) & 0xFF;
-      px[2] = (argb >> 16) & 0xFF;
-      px[3] = static_cast<uint8_t>(argb >> 24);
-    }
-  }
-  return p;
-}
-
 struct SolidPicture {
   const char* name;
   int w, h;

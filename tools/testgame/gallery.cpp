@@ -12,22 +12,9 @@ namespace {
 
 constexpr int kW = 1280, kH = 720;
 
-Picture Filled(int w, int h, uint32_t argb) {
-  Picture p(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* px = p.At(x, y);
-      px[0] = argb & 0xFF;
-      px[1] = (argb >> 8) & 0xFF;
-      px[2] = (argb >> 16) & 0xFF;
-      px[3] = static_cast<uint8_t>(argb >> 24);
-    }
-  return p;
-}
-
 // A page: a vertical ramp, so that a picture drawn in the wrong place shows.
 Picture Page(uint8_t r, uint8_t b) {
-  Picture p = Filled(kW, kH, 0xFF000000);
+  Picture p = Solid(kW, kH, 0xFF000000);
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
       uint8_t* px = p.At(x, y);
@@ -110,7 +97,7 @@ Picture Digits() {
 
 // The cover of a locked entry: opaque, so that the entry's own label does not show through.
 Picture Plate() {
-  Picture p = Filled(160, 90, 0xFF303030);
+  Picture p = Solid(160, 90, 0xFF303030);
   DrawLabels(p, {{0, 8, 160, 50, "？", 40}, {0, 58, 160, 24, "まだ見ていません", 14}});
   return p;
 }
@@ -123,7 +110,7 @@ void AddGalleryAssets(TestGameData& data) {
   const std::initializer_list<Label> first = {{80, 120, 160, 90, "１枚目", 20}, {300, 120, 160, 90, "２枚目", 20}};
   const std::initializer_list<Label> second = {{80, 120, 160, 90, "３枚目", 20}};
   const std::initializer_list<Label> scenes = {{80, 120, 160, 90, "夕焼け", 20}};
-  const Picture lit = Filled(kW, kH, 0xFFE0C040);
+  const Picture lit = Solid(kW, kH, 0xFFE0C040);
   const writers::ArchiveEntry pictures[] = {
       Entry("GAL_PAGE", Labelled(WithEntries(Page(40, 90), first), 0, "ＣＧ　その１", cg_page)),
       Entry("GAL_PAGE_ON", Labelled(Hovered(lit, first), -1, nullptr, kSetButtons)),
@@ -136,10 +123,10 @@ void AddGalleryAssets(TestGameData& data) {
       Entry("GAL_MUSIC_SEL", Labelled(lit, -1, nullptr, kTracks)),
       Entry("GAL_PLATE", Plate()),
       Entry("GAL_DIGITS", Digits()),
-      Entry("GAL_CG01", Filled(kW, kH, 0xFFC03030)),
-      Entry("GAL_CG02", Filled(kW, kH, 0xFF30C030)),
-      Entry("GAL_CG03", Filled(kW, kH, 0xFF3030C0)),
-      Entry("GAL_CG04", Filled(kW, kH, 0xFFC0C030)),
+      Entry("GAL_CG01", Solid(kW, kH, 0xFFC03030)),
+      Entry("GAL_CG02", Solid(kW, kH, 0xFF30C030)),
+      Entry("GAL_CG03", Solid(kW, kH, 0xFF3030C0)),
+      Entry("GAL_CG04", Solid(kW, kH, 0xFFC0C030)),
   };
   for (const writers::ArchiveEntry& e : pictures) data.pictures.push_back(e);
 }

@@ -52,6 +52,8 @@ void AddChoicesAssets(TestGameData& data);
 void AddMovieAssets(TestGameData& data);
 void AddBacklogAssets(TestGameData& data);
 
+// A box of one colour (0xAARRGGBB).
+Picture Solid(int w, int h, uint32_t argb);
 // A box of one colour (B, G, R, A from 0xAARRGGBB) with a one-pixel frame of another.
 Picture FramedBox(int w, int h, uint32_t fill, uint32_t frame);
 

@@ -3,10 +3,10 @@
 #include "writers/engine_archive_writer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/byte_reader.h"
+#include "platform/file_system.h"
 
 namespace writers {
 
@@ -74,11 +74,7 @@ bool WriteScriptArchive(const std::string& path, const std::vector<ScriptArchive
 }
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  return ok;
+  return platform::WriteFileAtomically(path, bytes);
 }
 
 }  // namespace writers

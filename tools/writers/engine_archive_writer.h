@@ -53,7 +53,8 @@ struct ScriptArchiveEntry {
 std::vector<uint8_t> BuildScriptArchive(const std::vector<ScriptArchiveEntry>& scripts);
 bool WriteScriptArchive(const std::string& path, const std::vector<ScriptArchiveEntry>& scripts);
 
-// Writes bytes to a real path; false when it cannot be written.
+// Writes bytes to a real path as one atomic write (whole or not at all); anything but a regular
+// file at the path (a link, a folder) is refused and left as it is. False when not written.
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace writers

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "writers/lz_match_finder.h"
+
 namespace writers {
 
 namespace {
@@ -72,11 +74,7 @@ size_t UsableLength(size_t length) {
 std::vector<uint8_t> EncodeImageLz(std::span<const uint8_t> data) {
   LzWriter w;
   const size_t n = data.size();
-  std::vector<int32_t> head(1 << 16, -1), chain(n, -1);
-  auto hash = [&](size_t i) {
-    uint32_t v = data[i] | data[i + 1] << 8 | data[i + 2] << 16;
-    return (v * 2654435761u) >> 16;
-  };
+  LzMatchFinder matches(data, {3, kChainDepth, kWindow, 4096});
   size_t pending = 0;  // start of literals not yet written
   auto flush = [&](size_t end) {
     while (end - pending >= 9) {
@@ -86,30 +84,10 @@ std::vector<uint8_t> EncodeImageLz(std::span<const uint8_t> data) {
     }
     while (pending < end) w.Literal(data[pending++]);
   };
-  auto insert = [&](size_t i) {
-    if (i + 2 >= n) return;
-    uint32_t h = hash(i);
-    chain[i] = head[h];
-    head[h] = static_cast<int32_t>(i);
-  };
   size_t i = 0;
   while (i < n) {
-    size_t best_len = 0, best_dist = 0;
-    // Short matches at distances 1 to 32 first: the cheapest form.
-    if (i + 2 < n) {
-      int depth = kChainDepth;
-      for (int32_t c = head[hash(i)]; c >= 0 && depth-- > 0; c = chain[c]) {
-        size_t dist = i - static_cast<size_t>(c);
-        if (dist > kWindow) break;
-        size_t len = 0, limit = std::min<size_t>(n - i, 4096);
-        while (len < limit && data[c + len] == data[i + len]) ++len;
-        if (len > best_len) {
-          best_len = len;
-          best_dist = dist;
-          if (len == limit) break;
-        }
-      }
-    }
+    const LzMatchFinder::Match match = matches.Longest(i);
+    size_t best_len = match.length, best_dist = match.distance;
     if (best_len < 3 && i >= 1 && i + 1 < n) {
       for (size_t dist = 1; dist <= std::min<size_t>(32, i); ++dist)
         if (data[i - dist] == data[i] && data[i - dist + 1] == data[i + 1]) {
@@ -122,11 +100,11 @@ std::vector<uint8_t> EncodeImageLz(std::span<const uint8_t> data) {
       size_t length = UsableLength(best_len);
       flush(i);
       w.Copy(best_dist, length);
-      for (size_t k = 0; k < length; ++k) insert(i + k);
+      for (size_t k = 0; k < length; ++k) matches.Insert(i + k);
       i += length;
       pending = i;
     } else {
-      insert(i);
+      matches.Insert(i);
       ++i;
     }
   }

@@ -11,6 +11,7 @@
 #include "platform/byte_reader.h"
 #include "resources/kit_archive.h"
 #include "writers/engine_archive_writer.h"
+#include "writers/lz_match_finder.h"
 
 namespace writers {
 
@@ -78,33 +79,11 @@ std::vector<uint8_t> EncodeKitLz(std::span<const uint8_t> data) {
       static_cast<uint8_t>(std::min_element(counts.begin(), counts.end()) - counts.begin());
   std::vector<uint8_t> out(9, 0);
   out[8] = escape;
-  std::vector<int32_t> head(1 << 16, -1), chain(n, -1);
-  auto hash = [&](size_t i) {
-    uint32_t v = data[i] | data[i + 1] << 8 | data[i + 2] << 16 | uint32_t(data[i + 3]) << 24;
-    return (v * 2654435761u) >> 16;
-  };
-  auto insert = [&](size_t i) {
-    if (i + 3 >= n) return;
-    uint32_t h = hash(i);
-    chain[i] = head[h];
-    head[h] = static_cast<int32_t>(i);
-  };
+  LzMatchFinder matches(data, {4, 32, size_t{1} << 24, 8195});
   size_t i = 0;
   while (i < n) {
-    size_t best_len = 0, best_dist = 0;
-    if (i + 3 < n) {
-      int depth = 32;
-      for (int32_t c = head[hash(i)]; c >= 0 && depth-- > 0; c = chain[c]) {
-        size_t dist = i - static_cast<size_t>(c);
-        if (dist > (size_t{1} << 24)) break;
-        size_t len = 0, limit = std::min<size_t>(n - i, 8195);
-        while (len < limit && data[c + len] == data[i + len]) ++len;
-        if (len > best_len) {
-          best_len = len;
-          best_dist = dist;
-        }
-      }
-    }
+    const LzMatchFinder::Match match = matches.Longest(i);
+    const size_t best_len = match.length, best_dist = match.distance;
     if (best_len >= 4) {
       size_t l = best_len - 4, d = best_dist - 1;
       int kind = d <= 0xFF ? 0 : d <= 0xFFFF ? 1 : 2;
@@ -113,12 +92,12 @@ std::vector<uint8_t> EncodeKitLz(std::span<const uint8_t> data) {
       out.push_back(static_cast<uint8_t>(code < escape ? code : code + 1));
       if (l > 31) out.push_back(static_cast<uint8_t>(l >> 5));
       for (int k = 0; k <= kind; ++k) out.push_back(static_cast<uint8_t>(d >> (8 * k)));
-      for (size_t k = 0; k < best_len; ++k) insert(i + k);
+      for (size_t k = 0; k < best_len; ++k) matches.Insert(i + k);
       i += best_len;
     } else {
       out.push_back(data[i]);
       if (data[i] == escape) out.push_back(escape);
-      insert(i);
+      matches.Insert(i);
       ++i;
     }
   }
