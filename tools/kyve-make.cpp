@@ -48,7 +48,7 @@ constexpr const char* kUsage =
     "  --help       this text\n"
     "\n"
     "Without SOURCE or --list, every .S file of GAME_DIR is taken, sorted by upper-cased\n"
-    "name; no source at all (none in GAME_DIR, none in the list) is an error and the\n"
+    "name; no script (none in GAME_DIR, none in the list, _DEF.S alone) is an error and the\n"
     "archive is left as it is. The global macros come from the script _DEF: when SOURCE or\n"
     "--list is given, _DEF.S must be listed with the other sources (without it the run\n"
     "fails and no archive is written); a change of _DEF.S rebuilds every script.\n"
@@ -204,6 +204,13 @@ void PrintErrors() {
   }
 }
 
+// Whether a script other than the macros of _DEF is among the sources.
+bool HasScriptBesideDefinitions(const std::vector<std::string>& sources) {
+  return std::any_of(sources.begin(), sources.end(), [](const std::string& source) {
+    return platform::UpperCase(std::filesystem::path(source).stem().string()) != "_DEF";
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,10 +231,11 @@ int main(int argc, char** argv) {
   if (options.sources.empty() && options.list_file.empty()) {
     sources = ScanGameFolder(options.game_dir);
   }
-  // An archive without scripts would stop the game from starting: the old one stays.
-  if (sources.empty()) {
+  // An archive without scripts (_DEF holds macros only) would stop the game from starting:
+  // the old one stays.
+  if (!HasScriptBesideDefinitions(sources)) {
     const bool listed = !options.list_file.empty();
-    std::fprintf(stderr, "kyve-make: %s: no script sources (.S files)%s; %s is left as it is\n",
+    std::fprintf(stderr, "kyve-make: %s: no script sources (.S files other than _DEF.S)%s; %s is left as it is\n",
                  (listed ? options.list_file : options.game_dir).c_str(),
                  listed ? " listed" : " in the folder",
                  platform::JoinPath(options.game_dir, script::kScriptArchiveName).c_str());

@@ -150,11 +150,15 @@ TEST_F(KyveMake, NoSourcesIsAnErrorAndTheArchiveStays) {
   const auto archive = platform::ReadWholeFile((dir_ / "g" / "kv_scr.kyv").string());
   ASSERT_TRUE(archive);
   const std::string list = Write("g/src/comments.lst", "; nothing yet\n\n;_DEF.S\n");
+  // _DEF.S alone holds macros only: its archive would not start the game either.
+  const std::string def_only = Write("g/src/def.lst", "_DEF.S\n");
   struct Case { std::string args; std::string named; };
   const Case cases[] = {
       {game, (dir_ / "g").string() + ": no script sources"},
       {"--all " + game, (dir_ / "g").string() + ": no script sources"},
       {"--list '" + list + "' " + game, list + ": no script sources"},
+      {"--list '" + def_only + "' " + game, def_only + ": no script sources"},
+      {game + " '" + def + "'", (dir_ / "g").string() + ": no script sources"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.args, output), 1) << c.args << "\n" << output;
