@@ -75,10 +75,15 @@ void PlaceStagedSave(const std::string& staged, int slot) {
   }
 }
 
-// A swap stopped between its renames parked one file: it goes back to the slot that lacks it.
+// A swap stopped between its renames parked one file: it goes back to the slot that lacks it
+// when it is a save of this game.
 // Stopped after the first rename, its own slot is empty (the swap is undone); after the
 // second, the other one is (the swap is finished).
 void RestoreParkedFile(const std::string& parked, int from, int to) {
+  if (!LoadableSlotFile(parked)) {
+    ReportSaveFile(parked, kNotASave);
+    return;
+  }
   const std::string own = SaveFilePath(from), other = SaveFilePath(to);
   const platform::EntryKind own_kind = platform::EntryAt(own);
   const std::string& home = own_kind == platform::EntryKind::kMissing ? own : other;

@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "resources/archives.h"
 #include "screens/save_files.h"
+#include "screens/save_folder.h"
 #include "screens/save_recovery.h"
 #include "screens/save_fixture.h"
 #include "screens/screens_state.h"
@@ -257,6 +258,17 @@ TEST_F(SaveRecoveryTest, APlayersOldAndNewCopiesSurvive) {
   const std::string later = Captured(RecoverSaveFolder);
   EXPECT_EQ(ReadFile(parked), std::vector<uint8_t>({'n', 'o', 't', 'e', 's'}));
   EXPECT_EQ(Count(later, parked + ": not a save this game can load"), 1u) << later;
+}
+
+// A file at a swap's parked name goes back to a slot only when it loads as a save of this game:
+// a stray file there is reported and left where it is.
+TEST_F(SaveRecoveryTest, AStrayFileAtASwapsParkedNameStaysWhereItIs) {
+  const std::string parked = ParkedPath(5, 7);
+  ASSERT_TRUE(platform::WriteFileAtomically(parked, std::vector<uint8_t>{'n', 'o', 't', 'e', 's'}));
+  const std::string said = Captured(RecoverSaveFolder);
+  EXPECT_EQ(ReadFile(parked), std::vector<uint8_t>({'n', 'o', 't', 'e', 's'}));
+  EXPECT_FALSE(fs::exists(SaveFilePath(5)));
+  EXPECT_EQ(Count(said, parked + ": not a save this game can load"), 1u) << said;
 }
 
 // A rotation parks its oldest save only when its page is full, and the page is full again once
