@@ -16,14 +16,16 @@ void BM_WriteFilesIntoOneFolder(benchmark::State& state) {
   const std::vector<uint8_t> bytes(1024, 'c');
   for (auto _ : state) {
     state.PauseTiming();
-    const std::optional<std::string> folder = platform::MakePrivateFolder(platform::TempFolder(), "kyve-bench-");
+    const std::optional<std::string> folder =
+        platform::MakePrivateFolder(platform::TempFolder(), "kyve-bench-");
     if (!folder) {
       state.SkipWithError("no temporary folder");
       return;
     }
     state.ResumeTiming();
     for (int i = 0; i < files; ++i) {
-      if (!platform::WriteFileAtomically(platform::JoinPath(*folder, "S" + std::to_string(i) + ".CMP"), bytes)) {
+      if (!platform::WriteFileAtomically(
+              platform::JoinPath(*folder, "S" + std::to_string(i) + ".CMP"), bytes)) {
         state.SkipWithError("a write failed");
         break;
       }

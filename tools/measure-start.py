@@ -11,7 +11,8 @@ whole play, and the resident memory at the menu after each round, which stays fl
 nothing is kept from one round to the next. A first start builds the glyph cache; its peak
 over the story and pictures is reported apart.
 
-    tools/measure-start.py [--peer | --play] [--maximised] [--runs 3] [--still 10] [--display 85] build/kyve build/testgame
+    tools/measure-start.py [--peer | --play] [--maximised] [--runs 3] [--still 10] [--display 85]
+        build/kyve build/testgame
 
 The start's kyve game is the smallest comparable one: a copy of the test game whose game
 description and picture archive make-testgame --measure writes again at the peer's 800 x 600,

@@ -99,7 +99,8 @@ void DeriveValues(int32_t preset, GameConfig& c) {
   cfg[kCfgCharacterLine] = cfg[kCfgCharacterLine] * c.ScreenHeight / 100;
   cfg[170] = cfg[169];  // one byte fills both
   if (cfg[kCfgCharacterXUnit] == 1) {
-    for (int i = 0; i < 15; ++i) cfg[kCfgCharacterX + i] = cfg[kCfgCharacterX + i] * c.ScreenWidth / 100;
+    for (int i = 0; i < 15; ++i)
+      cfg[kCfgCharacterX + i] = cfg[kCfgCharacterX + i] * c.ScreenWidth / 100;
   }
   for (int i = 0; i < 6; ++i) cfg[kCfgKeyDisable + i] = c.KeyDisable[i];
 }
@@ -228,7 +229,8 @@ void ReadUserSettings() {
   // The disc folder is a folder of the operating system, like the game folder.
   g.CDDir = CheckedText(key.ReadSystemPath(c.RegistrySection, "CDDir"), "", kMaxPathSize);
   g.ScreenMode = ReadNumberSetting(key, "CFG_SCR", InRange(cfg[kCfgScreenMode], 0, 3, 0), 0, 3);
-  g.Settings.SoundGlobal = ReadNumberSetting(key, "SOUND_GLOBAL", InRange(cfg[kCfgSoundGlobal], 0, 1, 0), 0, 1);
+  g.Settings.SoundGlobal =
+      ReadNumberSetting(key, "SOUND_GLOBAL", InRange(cfg[kCfgSoundGlobal], 0, 1, 0), 0, 1);
   g.Settings.FullScreenX = ReadNumberSetting(key, "FS_X", 0, 0, kMaxFullScreenSize);
   g.Settings.FullScreenY = ReadNumberSetting(key, "FS_Y", 0, 0, kMaxFullScreenSize);
   g.Settings.FontPrimitive = platform::RegIniReadNumber(key, c.RegistrySection, "FONT_PRIMITIVE", 0);

@@ -70,7 +70,8 @@ constexpr int kCfgTextHeight = 26;
 constexpr int kCfgTextX = 27;
 constexpr int kCfgTextY = 28;
 constexpr int kCfgType1 = 12;
-constexpr int kCfgNameWithoutPlate = 41;  // non-zero: the name shows without its plate and goes at the page end
+// non-zero: the name shows without its plate and goes at the page end
+constexpr int kCfgNameWithoutPlate = 41;
 constexpr int kCfgNameCentred = 42;
 constexpr int kCfgNamePlateX = 45;        // the name plate in the window, S194 and S195
 constexpr int kCfgNamePlateY = 46;
@@ -83,8 +84,9 @@ constexpr int kCfgQuickButtonsOnScreen = 52;
 constexpr int kCfgQuickButtonX = 53;      // 16 x positions
 constexpr int kCfgQuickButtonY = 69;      // 16 y positions
 constexpr int kCfgClickIconFrames = 85;
-constexpr int kCfgIndent = 90;
-constexpr int kCfgGridFromTextArea = 91;  // non-zero: columns and rows follow from the text areas            // non-zero: rows after a page's first begin two columns in
+constexpr int kCfgIndent = 90;  // non-zero: rows after a page's first begin two columns in
+// non-zero: columns and rows follow from the text areas
+constexpr int kCfgGridFromTextArea = 91;
 constexpr int kCfgMessageWaitMode = 92;   // a MessageWaitMode value
 constexpr int kCfgWindowResizeMode = 94;
 constexpr int kCfgSavePanelWidth = 111;
@@ -108,13 +110,16 @@ constexpr int kCfgAutoSpeed = 220;        // default of G69; 0 is read as 127
 constexpr int kCfgTextSpeed = 221;        // default of G58; 0 is read as 100
 constexpr int kCfgVoiceVolumes = 225;     // 16 volumes, one per HotRectName; 0 is read as 256
 constexpr int kCfgCharacterX = 241;       // 15 x positions, S70 to S84
-constexpr int kCfgCharacterXUnit = 256;   // 0 built-in positions, 1 percent of the width, else pixels
+// 0 built-in positions, 1 percent of the width, else pixels
+constexpr int kCfgCharacterXUnit = 256;
 constexpr int kCfgKeyDisable = 257;
 
 // Values of Cfg[kCfgMessageWaitMode] (the compiler's MessageWaitMode): how message lines wait.
 constexpr int32_t kMessageWaitEveryLine = 0;        // a click after every message line
-constexpr int32_t kMessageWaitEveryPage = 1;        // lines run on; a page wait waits as long as the text
-constexpr int32_t kMessageWaitPageOrEmptyLine = 2;  // as 1, and an empty line after a message ends the page
+// lines run on; a page wait waits as long as the text
+constexpr int32_t kMessageWaitEveryPage = 1;
+// as 1, and an empty line after a message ends the page
+constexpr int32_t kMessageWaitPageOrEmptyLine = 2;
 
 // Values of Cfg[kCfgSpeakerBracketMode] (the compiler's SpeakerBracketMode): what a line that
 // begins with the opening bracket becomes.

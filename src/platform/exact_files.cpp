@@ -177,7 +177,9 @@ FileSystemCalls& Calls() {
   return calls;
 }
 
-int FlushFolderCall(int fd) { return Calls().flush_folder ? Calls().flush_folder(fd) : ::fsync(fd); }
+int FlushFolderCall(int fd) {
+  return Calls().flush_folder ? Calls().flush_folder(fd) : ::fsync(fd);
+}
 
 int RenameNoReplaceCall(const char* from, const char* to) {
   if (Calls().rename_no_replace) return Calls().rename_no_replace(from, to);
@@ -368,7 +370,8 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, bool through_links)
   fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
   if (fd_ < 0) return;
   // Read and write bits only: a set-id, sticky or execute bit is never carried over.
-  const std::optional<mode_t> mode = exists ? std::optional<mode_t>(old.st_mode & 0666) : NewFileMode();
+  const std::optional<mode_t> mode =
+      exists ? std::optional<mode_t>(old.st_mode & 0666) : NewFileMode();
   ok_ = !mode || ::fchmod(fd_, *mode) == 0;
 }
 
@@ -408,7 +411,8 @@ bool AtomicFileWriter::Finish() {
   // new name back until the folder itself is on the disc.
   if (!FlushFolder(folder_))
     std::fprintf(stderr, "%s: the folder %s could not be flushed after %s was written (%s)\n",
-                 program_invocation_short_name, folder_.c_str(), target_.c_str(), std::strerror(errno));
+                 program_invocation_short_name, folder_.c_str(), target_.c_str(),
+                 std::strerror(errno));
   return true;
 }
 
@@ -438,7 +442,8 @@ EntryKind EntryAt(const std::string& path) {
 
 FileRead ReadFileHead(const std::string& path, size_t max_size, std::vector<uint8_t>& bytes) {
   const EntryKind kind = EntryAt(path);
-  if (kind != EntryKind::kRegular) return kind == EntryKind::kMissing ? FileRead::kMissing : FileRead::kFailed;
+  if (kind != EntryKind::kRegular)
+    return kind == EntryKind::kMissing ? FileRead::kMissing : FileRead::kFailed;
   // A link put in place since the look above is still not followed.
   const int fd = OpenRegularFile(path, O_NOFOLLOW);
   if (fd < 0) return FileRead::kFailed;
@@ -446,7 +451,8 @@ FileRead ReadFileHead(const std::string& path, size_t max_size, std::vector<uint
   struct stat st;
   if (::fstat(fd, &st) == 0) {
     try {
-      std::vector<uint8_t> data(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), max_size)));
+      std::vector<uint8_t> data(
+          static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), max_size)));
       if (ReadAt(fd, data.data(), data.size(), 0) == static_cast<ssize_t>(data.size())) {
         bytes = std::move(data);
         result = FileRead::kRead;

@@ -106,8 +106,9 @@ int LoadGraphFromFile(const AnsiString& path, int /*not_used*/) {
     graph->height = argb->h;
     graph->pixels.resize(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
     for (int y = 0; y < argb->h; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
-                                                          static_cast<size_t>(y) * static_cast<size_t>(argb->pitch));
+      const auto* row = reinterpret_cast<const uint32_t*>(
+          static_cast<const uint8_t*>(argb->pixels) +
+          static_cast<size_t>(y) * static_cast<size_t>(argb->pitch));
       uint32_t* out = graph->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(argb->w);
       for (int x = 0; x < argb->w; ++x) out[x] = had_alpha ? row[x] : (row[x] | 0xFF000000u);
     }

@@ -79,7 +79,9 @@ void HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESIZED: s.force_present = true; break;
-        case SDL_WINDOWEVENT_MOVED: kit_internal::WindowMoved({e.window.data1, e.window.data2}); break;
+        case SDL_WINDOWEVENT_MOVED:
+          kit_internal::WindowMoved({e.window.data1, e.window.data2});
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: s.window_active = true; break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           s.window_active = false;

@@ -203,7 +203,9 @@ void kit_internal::FollowPlacement() {
   // SDL knows the frame by now: the place is asked again, and only then corrected by the miss.
   const bool first = p.corrections_left == kCorrections;
   --p.corrections_left;
-  Ask(p, first ? target : SDL_Point{p.asked.x + target.x - seen.place.x, p.asked.y + target.y - seen.place.y});
+  Ask(p, first
+             ? target
+             : SDL_Point{p.asked.x + target.x - seen.place.x, p.asked.y + target.y - seen.place.y});
 }
 
 namespace {
@@ -341,7 +343,8 @@ bool CoverDesktop(bool cover) {
   if (!s.headless) {
     const bool by_hand = DriverIsX11();
     if (cover && by_hand) CoverDesktopByHand(true);
-    const int refused = SDL_SetWindowFullscreen(sdl.window, cover ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const int refused =
+        SDL_SetWindowFullscreen(sdl.window, cover ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // A full-screen window stands where the window system puts it.
     if (cover && refused == 0) placing.reset();
     if (refused != 0) {

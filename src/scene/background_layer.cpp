@@ -109,7 +109,8 @@ void PasteZoomBase(const AnsiString& base) {
   int w = 0;
   int h = 0;
   platform::QuerySoftImageSize(e.soft, &w, &h);
-  if (w == SVar(script::kSZoomPictureWidth) && h == SVar(script::kSZoomPictureHeight) && z.picture != -1) {
+  if (w == SVar(script::kSZoomPictureWidth) && h == SVar(script::kSZoomPictureHeight) &&
+      z.picture != -1) {
     BlitSoftImage(z.picture, 0, 0, e.soft);
   } else {
     FreeZoomPicture(z);
@@ -201,11 +202,12 @@ void DrawZoomedBackground(int32_t x, int32_t y) {
   const int64_t z = SVar(script::kSZoomFactor) >> 8;
   const int64_t left = static_cast<int64_t>(x) + ScreenWidth() / 2;
   const int64_t top = static_cast<int64_t>(y) + ScreenHeight() / 2;
-  platform::BlitGraphStretched(ClampPosition(left + (-cx * z) / 1000),
-                               ClampPosition(top + (-cy * z) / 1000),
-                               ClampPosition(left + ((SVar(script::kSZoomPictureWidth) - cx) * z) / 1000),
-                               ClampPosition(top + ((SVar(script::kSZoomPictureHeight) - cy) * z) / 1000),
-                               Scene.zoom.graph, 0);
+  platform::BlitGraphStretched(
+      ClampPosition(left + (-cx * z) / 1000),
+      ClampPosition(top + (-cy * z) / 1000),
+      ClampPosition(left + ((SVar(script::kSZoomPictureWidth) - cx) * z) / 1000),
+      ClampPosition(top + ((SVar(script::kSZoomPictureHeight) - cy) * z) / 1000),
+      Scene.zoom.graph, 0);
 }
 
 
@@ -356,7 +358,8 @@ void ShowBackground(std::string_view name, int effect) {
 
 void BackgroundCommand(bool keep_characters, int32_t effect, std::string_view name) {
   ClearSpeaker();
-  if (GVar(script::kGEffectsOff) != 0 && SVar(script::kSTransitionWait) == 0 && effect != 0) effect = kEffectsOffTransition;
+  if (GVar(script::kGEffectsOff) != 0 && SVar(script::kSTransitionWait) == 0 && effect != 0)
+    effect = kEffectsOffTransition;
   if (!keep_characters && CharactersShown()) ClearCharacters(0);
   ShowBackground(name, effect);
 }
@@ -364,7 +367,8 @@ void BackgroundCommand(bool keep_characters, int32_t effect, std::string_view na
 void SetBackgroundZoom(int zoom, int time, int x, int y) {
   ZoomLayers& z = Scene.zoom;
   if (zoom == 0) {
-    if (SVar(script::kSZoomState) != script::kZoomOff) SetSVar(script::kSZoomState, script::kZoomEnding);
+    if (SVar(script::kSZoomState) != script::kZoomOff)
+      SetSVar(script::kSZoomState, script::kZoomEnding);
     for (ZoomLayerEntry& e : z.ZoomLayerCache) {
       platform::FreeSoftImage(e.soft);
       e.soft = -1;

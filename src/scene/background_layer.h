@@ -30,8 +30,8 @@ bool IsOverlayColorName(std::string_view name);
 int MakeOverlayColorImage(std::string_view name);
 // The layer lines of a '#' background entry (base first, at most five), or false: as stored,
 // or `as_shown`, where a file's trailing '_' is dropped while the variant switch V900 is on.
-bool BackgroundEntryLines(const platform::AnsiString& name, std::vector<platform::AnsiString>* lines,
-                          bool as_shown);
+bool BackgroundEntryLines(const platform::AnsiString& name,
+                          std::vector<platform::AnsiString>* lines, bool as_shown);
 // Draws the background (plain with its parts, or zoomed) with its top-left at (x, y).
 void DrawBackgroundLayer(int32_t x, int32_t y);
 // Draws the overlay with transparency at (x, y).

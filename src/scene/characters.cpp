@@ -55,7 +55,9 @@ CharacterLayer& Layer() { return Scene.characters; }
 bool ValidSlot(int slot) { return slot >= 0 && slot < kCharacterSlots; }
 bool ValidEntry(int index) { return index >= 0 && index < kCharacterBodyEntries; }
 
-int32_t LayoutCentre(int count, int i) { return SVar(script::kSCharacterX + kLayoutCentreBase[count] + i); }
+int32_t LayoutCentre(int count, int i) {
+  return SVar(script::kSCharacterX + kLayoutCentreBase[count] + i);
+}
 
 // The top of a body of `height` by the game's vertical placement: the screen bottom, the
 // screen top, or a line of the game's own; false for any other placement.
@@ -69,7 +71,8 @@ bool PlacedTop(int32_t height, int32_t* top) {
       *top = 0;
       return true;
     case core::kPlaceOnLine:
-      *top = WrapInt32(cfg[core::kCfgCharacterLine] - int64_t{height} * cfg[core::kCfgCharacterAnchor] / 100);
+      *top = WrapInt32(cfg[core::kCfgCharacterLine] -
+                       int64_t{height} * cfg[core::kCfgCharacterAnchor] / 100);
       return true;
     default:
       return false;

@@ -33,7 +33,9 @@ int CurrentDepth() { return std::clamp(script::Script.BlockDepth, 0, script::kCh
 // Layout values of 0 get their defaults once; the replacement stays in the game description.
 void FillLayoutDefaults(int32_t frame_width) {
   auto& cfg = core::g.Config.Cfg;
-  if (cfg[189] == 0) cfg[189] = SVar(script::kSWindowShown) == 0 ? core::g.Config.ScreenHeight / 2 : cfg[core::kCfgWindowY] / 2;
+  if (cfg[189] == 0)
+    cfg[189] = SVar(script::kSWindowShown) == 0 ? core::g.Config.ScreenHeight / 2
+                                                : cfg[core::kCfgWindowY] / 2;
   if (cfg[190] == 0) cfg[190] = (core::g.Config.ScreenWidth - frame_width) / 2;
   if (cfg[191] == 0) cfg[191] = kDefaultChoiceGap;
 }

@@ -155,10 +155,13 @@ void DrawObjectLayer(int layer) {
   const Origin o = DrawOrigin();
   for (int i = 0; i < kScriptObjects; ++i) {
     if (SVar(script::ObjectVariable(i, script::kObjectLayer)) != layer) continue;
-    platform::SetBlendMode(1, std::clamp(SVar(script::ObjectVariable(i, script::kObjectAlpha)), 0, 255));
+    platform::SetBlendMode(
+        1, std::clamp(SVar(script::ObjectVariable(i, script::kObjectAlpha)), 0, 255));
     // Positions come from script variables: kept where adding them cannot overflow.
-    platform::BlitGraph(ClampPosition(static_cast<int64_t>(o.x) + Scene.shakeX + SVar(script::ObjectVariable(i, script::kObjectX))),
-                        ClampPosition(static_cast<int64_t>(o.y) + Scene.shakeY + SVar(script::ObjectVariable(i, script::kObjectY))),
+    platform::BlitGraph(ClampPosition(static_cast<int64_t>(o.x) + Scene.shakeX +
+                                      SVar(script::ObjectVariable(i, script::kObjectX))),
+                        ClampPosition(static_cast<int64_t>(o.y) + Scene.shakeY +
+                                      SVar(script::ObjectVariable(i, script::kObjectY))),
                         Scene.ObjectGraphs[i], 1);
   }
   platform::SetBlendMode(1, 255);

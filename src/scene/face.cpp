@@ -36,7 +36,8 @@ int32_t Layout(int i) { return core::g.Config.FaceLayout[static_cast<size_t>(i)]
 void SetLineColumns(int32_t face_width) {
   const auto& cfg = core::g.Config.Cfg;
   if (cfg[core::kCfgPitchX] == 0) return;
-  SetSVar(script::kSColumns, WrapInt32((int64_t{cfg[core::kCfgTextWidth]} - face_width) / cfg[core::kCfgPitchX] - 1));
+  SetSVar(script::kSColumns,
+          WrapInt32((int64_t{cfg[core::kCfgTextWidth]} - face_width) / cfg[core::kCfgPitchX] - 1));
 }
 
 // A picture of a set line or a script; an empty name would empty the picture cache.

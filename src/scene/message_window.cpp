@@ -68,7 +68,8 @@ void LoadWindowPictures() {
     Window.WindowPartsImage = platform::NewArgbSoftImage(kMissingPartsSize, kMissingPartsSize);
     platform::ClearSoftImageToColor(Window.WindowPartsImage, 64, 64, 64, 128);
   }
-  Replace(&Window.ClickIconImage, Cfg(core::kCfgClickIconFrames) > 0 ? resources::LoadImage("sys_clickw") : -1);
+  Replace(&Window.ClickIconImage,
+          Cfg(core::kCfgClickIconFrames) > 0 ? resources::LoadImage("sys_clickw") : -1);
   RemakeGraph(&Window.ClickIconGraph, Window.ClickIconImage);
   int32_t w = 0;
   int32_t h = 0;
@@ -78,7 +79,8 @@ void LoadWindowPictures() {
   Replace(&Window.NamePlateImage, resources::LoadImage("sys_np"));
   RemakeGraph(&Window.NamePlateGraph, Window.NamePlateImage);
   LoadBacklogAndChoiceParts();
-  Replace(&Message.NameImage, platform::NewArgbSoftImage(Cfg(core::kCfgNamePlateWidth), Cfg(core::kCfgNamePlateHeight)));
+  Replace(&Message.NameImage, platform::NewArgbSoftImage(Cfg(core::kCfgNamePlateWidth),
+                                                         Cfg(core::kCfgNamePlateHeight)));
 }
 
 // Column and row counts derived from the text areas when the game description asks for it.
@@ -87,9 +89,11 @@ void DeriveTextGrid() {
   SetCfg(core::kCfgColumns, DivideOrZero(Cfg(core::kCfgTextWidth), Cfg(core::kCfgPitchX)) - 1);
   SetCfg(core::kCfgRows, DivideOrZero(Cfg(core::kCfgTextHeight) - 10, Cfg(core::kCfgPitchY)));
   SetCfg(core::kCfgType1 + core::kCfgColumns,
-         DivideOrZero(Cfg(core::kCfgType1 + core::kCfgTextWidth), Cfg(core::kCfgType1 + core::kCfgPitchX)) - 1);
+         DivideOrZero(Cfg(core::kCfgType1 + core::kCfgTextWidth),
+                      Cfg(core::kCfgType1 + core::kCfgPitchX)) - 1);
   SetCfg(core::kCfgType1 + core::kCfgRows,
-         DivideOrZero(Cfg(core::kCfgType1 + core::kCfgTextHeight) - 10, Cfg(core::kCfgType1 + core::kCfgPitchY)));
+         DivideOrZero(Cfg(core::kCfgType1 + core::kCfgTextHeight) - 10,
+                      Cfg(core::kCfgType1 + core::kCfgPitchY)));
 }
 
 void SetPair(int s, int32_t a, int32_t b) {
@@ -109,10 +113,14 @@ void SetLayout(int32_t type) {
       break;
     case 1:
       SetPair(script::kSWindowX, 0, 0);
-      SetPair(script::kSTextX, Cfg(core::kCfgType1 + core::kCfgTextX), Cfg(core::kCfgType1 + core::kCfgTextY));
-      SetPair(script::kSTextWidth, Cfg(core::kCfgType1 + core::kCfgTextWidth), Cfg(core::kCfgType1 + core::kCfgTextHeight));
-      SetPair(script::kSColumns, Cfg(core::kCfgType1 + core::kCfgColumns), Cfg(core::kCfgType1 + core::kCfgRows));
-      SetPair(script::kSPitchX, Cfg(core::kCfgType1 + core::kCfgPitchX), Cfg(core::kCfgType1 + core::kCfgPitchY));
+      SetPair(script::kSTextX, Cfg(core::kCfgType1 + core::kCfgTextX),
+              Cfg(core::kCfgType1 + core::kCfgTextY));
+      SetPair(script::kSTextWidth, Cfg(core::kCfgType1 + core::kCfgTextWidth),
+              Cfg(core::kCfgType1 + core::kCfgTextHeight));
+      SetPair(script::kSColumns, Cfg(core::kCfgType1 + core::kCfgColumns),
+              Cfg(core::kCfgType1 + core::kCfgRows));
+      SetPair(script::kSPitchX, Cfg(core::kCfgType1 + core::kCfgPitchX),
+              Cfg(core::kCfgType1 + core::kCfgPitchY));
       break;
     default:  // type 2: the rest came with CHG_TW
       SetPair(script::kSPitchX, Cfg(core::kCfgPitchX), Cfg(core::kCfgPitchY));
@@ -177,13 +185,16 @@ void DrawNamePlate(int32_t ox, int32_t oy, const WindowAlphas& alpha) {
   const int64_t wy = static_cast<int64_t>(oy) + SVar(script::kSWindowY);
   if (Cfg(core::kCfgNameWithoutPlate) == 0) {
     platform::SetBlendMode(1, std::clamp(GVar(kGWindowOpacity), 0, 255));
-    platform::BlitGraph(ClampPosition(wx + SVar(script::kSNamePlateX)), ClampPosition(wy + SVar(script::kSNamePlateY)),
+    platform::BlitGraph(ClampPosition(wx + SVar(script::kSNamePlateX)),
+                        ClampPosition(wy + SVar(script::kSNamePlateY)),
                         Window.NamePlateGraph, 1);
     platform::SetBlendMode(1, alpha.glyphs);
     platform::BlitGraph(ClampPosition(wx + SVar(script::kSNamePlateX) + Cfg(core::kCfgNameX)),
-                        ClampPosition(wy + SVar(script::kSNamePlateY) + Cfg(core::kCfgNameY)), Message.NameGraph, 1);
+                        ClampPosition(wy + SVar(script::kSNamePlateY) + Cfg(core::kCfgNameY)),
+                        Message.NameGraph, 1);
   } else {
-    platform::BlitGraph(ClampPosition(wx + Cfg(core::kCfgNameX)), ClampPosition(wy + Cfg(core::kCfgNameY)),
+    platform::BlitGraph(ClampPosition(wx + Cfg(core::kCfgNameX)),
+                        ClampPosition(wy + Cfg(core::kCfgNameY)),
                         Message.NameGraph, 1);
   }
 }
@@ -206,7 +217,8 @@ void SetWindowType(int32_t type) {
   SetLayout(type);
   LoadWindowPicturesOfType(type);
   if (type != 1) RemakeGraph(&Window.WindowGraph, Window.WindowImage);
-  Replace(&TextPage.PageImage, platform::NewArgbSoftImage(SVar(script::kSTextWidth), SVar(script::kSTextHeight)));
+  Replace(&TextPage.PageImage,
+          platform::NewArgbSoftImage(SVar(script::kSTextWidth), SVar(script::kSTextHeight)));
   TextPage.PageImageChanged = 1;
   EmptyWindowHook();
 }
@@ -318,8 +330,10 @@ void DrawClickWaitIcon() {
   }
   const platform::KitPoint o = platform::MouseOffset;
   const bool window_picture = SVar(kSWindowType) == 0;
-  const int64_t x = static_cast<int64_t>(o.x) + SVar(script::kSWindowX) + (window_picture ? Cfg(87) : SVar(script::kSIconX));
-  const int64_t y = static_cast<int64_t>(o.y) + SVar(script::kSWindowY) + (window_picture ? Cfg(88) : SVar(script::kSIconY));
+  const int64_t x = static_cast<int64_t>(o.x) + SVar(script::kSWindowX) +
+                    (window_picture ? Cfg(87) : SVar(script::kSIconX));
+  const int64_t y = static_cast<int64_t>(o.y) + SVar(script::kSWindowY) +
+                    (window_picture ? Cfg(88) : SVar(script::kSIconY));
   const int64_t src_x = static_cast<int64_t>(Window.ClickIconFrameWidth) * Window.ClickIconFrame;
   platform::BlitGraphRect(ClampPosition(x), ClampPosition(y), ClampPosition(src_x), 0,
                           Window.ClickIconFrameWidth,

@@ -21,7 +21,10 @@ constexpr int kAllObjects = 255;
 
 // The engine variable of one field of an object's record of eight.
 enum ObjectField : int {
-  kLayer = script::kObjectLayer, kX = script::kObjectX, kY = script::kObjectY, kAlpha = script::kObjectAlpha
+  kLayer = script::kObjectLayer,
+  kX = script::kObjectX,
+  kY = script::kObjectY,
+  kAlpha = script::kObjectAlpha
 };
 int ObjectVar(int object, int field) { return script::ObjectVariable(object, field); }
 

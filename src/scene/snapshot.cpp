@@ -110,15 +110,18 @@ void SnapshotWindow() {
   const int32_t wx = SVar(script::kSWindowX), wy = SVar(script::kSWindowY);
   if (SVar(script::kSWindowShown) != 0) {
     BlendSoftImage(Snapshot(), wx, wy, Window.WindowImage);
-    BlendSoftImage(Snapshot(), wx + SVar(script::kSTextX), wy + SVar(script::kSTextY), TextPage.PageImage);
+    BlendSoftImage(Snapshot(), wx + SVar(script::kSTextX), wy + SVar(script::kSTextY),
+                   TextPage.PageImage);
   }
   if (Message.NamePlateState == kPlateNone) return;
   if (CfgVar(core::kCfgNameWithoutPlate) == 0) {
-    BlendSoftImage(Snapshot(), wx + SVar(script::kSNamePlateX), wy + SVar(script::kSNamePlateY), Window.NamePlateImage);
+    BlendSoftImage(Snapshot(), wx + SVar(script::kSNamePlateX), wy + SVar(script::kSNamePlateY),
+                   Window.NamePlateImage);
     BlendSoftImage(Snapshot(), wx + SVar(script::kSNamePlateX) + CfgVar(core::kCfgNameX),
                    wy + SVar(script::kSNamePlateY) + CfgVar(core::kCfgNameY), Message.NameImage);
   } else {
-    BlendSoftImage(Snapshot(), wx + CfgVar(core::kCfgNameX), wy + CfgVar(core::kCfgNameY), Message.NameImage);
+    BlendSoftImage(Snapshot(), wx + CfgVar(core::kCfgNameX), wy + CfgVar(core::kCfgNameY),
+                   Message.NameImage);
   }
 }
 
@@ -140,7 +143,8 @@ void BlendObjectLayerToSnapshot(int layer) {
   for (int i = 0; i < kScriptObjects; ++i) {
     if (SVar(script::ObjectVariable(i, script::kObjectLayer)) != layer) continue;
     BlendSoftImage(Snapshot(), SVar(script::ObjectVariable(i, script::kObjectX)),
-                   SVar(script::ObjectVariable(i, script::kObjectY)), Scene.ObjectImages[static_cast<size_t>(i)]);
+                   SVar(script::ObjectVariable(i, script::kObjectY)),
+                   Scene.ObjectImages[static_cast<size_t>(i)]);
   }
 }
 

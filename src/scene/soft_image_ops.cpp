@@ -174,7 +174,8 @@ void BlendPixelRow(uint8_t* dest, const uint8_t* src, int count) {
 }
 
 int NewEmptyScreenImage() {
-  const int image = platform::NewArgbSoftImage(core::g.Config.ScreenWidth, core::g.Config.ScreenHeight);
+  const int image =
+      platform::NewArgbSoftImage(core::g.Config.ScreenWidth, core::g.Config.ScreenHeight);
   platform::ClearSoftImageToColor(image, 0, 0, 0, 0);
   return image;
 }

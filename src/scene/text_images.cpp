@@ -367,41 +367,75 @@ void EndMessagePage() {
   EndPageNamePlate();
 }
 
-void RetypesetPage(uint32_t colour, const StringList& lines) {
-  FreeGlyphSprites();
-  ClearPageImage();
-  int32_t column = 0, row = 0;
-  for (const AnsiString& line : lines.items) {
-    const std::string_view text = line;
-    for (size_t pos = 0; pos < text.size();) {
-      const TextChar ch = CharAt(text, pos);
-      pos += ch.bytes;
-      if (ch.bytes == 1) {
-        bool stop = false;
-        if (ch.code == '[') {
-          const size_t end = ControlWordEnd(text, pos);
-          if (end == std::string_view::npos) {
-            pos += 1;
-            continue;
-          }
-          const std::string_view word = text.substr(pos, end - 1 - pos);
-          pos = end;
-          stop = ControlWord(word);
-        }
-        if (pos >= text.size()) SetTypingState(kTypingIdle);
-        if (stop) break;
-        continue;
-      }
-      const TextPlace at = PlaceTypedCharacter(ch.code, text, pos, column, row, CurrentFaceTextShift());
-      MakeCharImage(ch.code, colour, at.x, at.y);
+namespace {
+
+// What the relayout leaves as it found them: the typing position, colour and state, and the
+// waits. The page's control words run again for their sounds, pictures and pace, but the page
+// went through its waits while it was typed: a load resumes at the script's own wait after
+// the line, and leaving the replay returns to the wait the game was in.
+struct KeptTyping {
+  int32_t column, line, colour, state, input_wait, wait_timer, auto_count;
+};
+
+KeptTyping KeepTyping() {
+  return {Message.TextColumn, Message.TextLine, Message.TextColor, Message.TypingState,
+          g.InputWait,        g.WaitTimer,      g.AutoCount};
+}
+
+void PutBackTyping(const KeptTyping& k) {
+  Message.TextColumn = k.column;
+  Message.TextLine = k.line;
+  Message.TextColor = k.colour;
+  Message.TypingState = k.state;
+  g.InputWait = k.input_wait;
+  g.WaitTimer = k.wait_timer;
+  g.AutoCount = k.auto_count;
+}
+
+// One line at once up to byte `end`, from the typing position, as the typing step types it:
+// the line starts in `colour` and its colour words change it, no word stops it, and ruby
+// stands over the place of the next character.
+void LayOutLine(std::string_view text, size_t end, uint32_t colour) {
+  Message.TextColor = static_cast<int32_t>(colour);
+  for (size_t pos = 0; pos < end;) {
+    const TextChar ch = CharAt(text, pos);
+    pos += ch.bytes;
+    if (ch.bytes == 2) {
+      const TextPlace at = PlaceTypedCharacter(ch.code, text, pos, Message.TextColumn, Message.TextLine,
+                                               CurrentFaceTextShift());
+      MakeCharImage(ch.code, static_cast<uint32_t>(Message.TextColor), at.x, at.y);
       TextPage.PageImageChanged = 1;
-      column += 2;
+      Message.TextColumn += 2;
       if (pos >= text.size()) {
-        column = RowStartColumn();
-        row += 1;
+        Message.TextColumn = RowStartColumn();
+        Message.TextLine += 1;
+      }
+    } else if (ch.code == '[') {
+      const size_t close = ControlWordEnd(text, pos);
+      if (close != std::string_view::npos) {
+        ControlWord(text.substr(pos, close - 1 - pos));
+        pos = close;
+      } else if (pos < text.size()) {
+        pos += CharAt(text, pos).bytes;  // an unclosed '[' drops the whole character after it
       }
     }
   }
+}
+
+}  // namespace
+
+void RetypesetPage(uint32_t colour, const StringList& lines, size_t last_line_typed) {
+  FreeGlyphSprites();
+  ClearPageImage();
+  const KeptTyping kept = KeepTyping();
+  Message.TextColumn = 0;
+  Message.TextLine = 0;
+  for (size_t n = 0; n < lines.items.size(); ++n) {
+    const std::string_view text = lines.items[n];
+    const bool last = n + 1 == lines.items.size();
+    LayOutLine(text, last ? std::min(last_line_typed, text.size()) : text.size(), colour);
+  }
+  PutBackTyping(kept);
 }
 
 }  // namespace scene

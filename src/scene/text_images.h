@@ -129,8 +129,12 @@ void EndMessagePage();
 // lower-case "[cv name]" tags taken out into `voices` (comma-joined onto what it holds),
 // doubled line breaks made single, and every bracket tag removed.
 AnsiString PageTextForBacklog(const StringList& lines, AnsiString& voices);
-// Lays the lines out as the current page at once in `colour`, running their control words
-// again (after a load, and in the backlog replay).
-void RetypesetPage(uint32_t colour, const StringList& lines);
+// Lays the lines out as the current page at once, as typing showed them: every line starts in
+// `colour` and its colour words change it. Their control words run again for their sounds,
+// pictures and pace (after a load, and in the backlog replay); the typing position, colour
+// and state and the waits are left as they were. A last line still being typed is laid out
+// up to the byte `last_line_typed`, where the typing goes on.
+void RetypesetPage(uint32_t colour, const StringList& lines,
+                   size_t last_line_typed = std::string_view::npos);
 
 }  // namespace scene

@@ -36,7 +36,9 @@ int ScreenW() { return core::g.Config.ScreenWidth; }
 int ScreenH() { return core::g.Config.ScreenHeight; }
 
 // S3: 0 a click may end the transition, 1 it runs to its end, 2 the script goes on at once.
-int32_t EffectWaitFromS3() { return WrapInt32(2 - static_cast<int64_t>(SVar(script::kSTransitionWait))); }
+int32_t EffectWaitFromS3() {
+  return WrapInt32(2 - static_cast<int64_t>(SVar(script::kSTransitionWait)));
+}
 
 // The composer's end and the click's end alike: the capture goes, the speed returns to 0.
 void EndTransition() {
@@ -280,7 +282,8 @@ void StartTransition(int effect) {
     g.RunAgain = 0;
     return;
   }
-  if (SVar(script::kSTransitionWait) == 0 && (g.SkipHeld != 0 || GVar(script::kGEffectsOff) != 0)) return;
+  if (SVar(script::kSTransitionWait) == 0 && (g.SkipHeld != 0 || GVar(script::kGEffectsOff) != 0))
+    return;
   if (effect < 0) return;
   SetSVar(19, 0);
   if (g.RunAgain == 0) CaptureScreen();

@@ -48,7 +48,9 @@ int32_t VoiceRows() { return std::min(Backlog.BacklogVisibleLines, kBacklogVoice
 // narrow area would give no room at all, and a piece of nothing never ends the text: two bytes
 // at least, so every row takes one whole character.
 int32_t WrapWidth() {
-  const int32_t pitch = script::GetS(script::kSWindowType) == 1 ? Cfg(core::kCfgType1 + core::kCfgPitchX) : Cfg(core::kCfgPitchX);
+  const int32_t pitch = script::GetS(script::kSWindowType) == 1
+                            ? Cfg(core::kCfgType1 + core::kCfgPitchX)
+                            : Cfg(core::kCfgPitchX);
   const int32_t columns = pitch > 0 ? Cfg(104) / pitch : 0;
   return std::max(columns * 2 - 2, 2);
 }

@@ -58,7 +58,8 @@ void SaveZoom() {
 void ShowEntryZoom(std::string_view entry) {
   const int32_t zoom = core::GetNumberParameter(entry, 1);
   if (zoom != 0) {
-    if (GetS(script::kSZoomState) == script::kZoomOff) SetS(script::kSZoomState, script::kZoomPrepared);
+    if (GetS(script::kSZoomState) == script::kZoomOff)
+      SetS(script::kSZoomState, script::kZoomPrepared);
     SetS(script::kSZoomFactor, zoom);
     SetS(script::kSZoomCentreX, core::GetNumberParameter(entry, 2));
     SetS(script::kSZoomCentreY, core::GetNumberParameter(entry, 3));
@@ -104,8 +105,10 @@ void RestoreScene() {
   SetS(script::kSZoomFactor, s.s151);
   SetS(script::kSZoomCentreX, s.s153);
   SetS(script::kSZoomCentreY, s.s154);
-  if (GetS(script::kSZoomState) != script::kZoomOff && s.s150 == script::kZoomOff) SetS(script::kSZoomState, script::kZoomEnding);
-  else if (GetS(script::kSZoomState) == script::kZoomOff && s.s150 != script::kZoomOff) SetS(script::kSZoomState, script::kZoomPrepared);
+  if (GetS(script::kSZoomState) != script::kZoomOff && s.s150 == script::kZoomOff)
+    SetS(script::kSZoomState, script::kZoomEnding);
+  else if (GetS(script::kSZoomState) == script::kZoomOff && s.s150 != script::kZoomOff)
+    SetS(script::kSZoomState, script::kZoomPrepared);
   scene::ShowBackground(scene::Scene.background.BackgroundName, kReplayEffect);
   PutBackCharacters();
   scene::ShowCharacters(kReplayEffect);
@@ -155,7 +158,10 @@ void ShowBacklogEntry(int restore) {
     return;
   }
   const StringList page = scene::TextPage.PageLines;
-  scene::RetypesetPage(static_cast<uint32_t>(GetS(script::kSTextColor)), page);
+  // A line still being typed shows as far as it was typed; the typing goes on from there.
+  const bool typing = scene::Message.TypingState != scene::kTypingIdle && scene::Message.TypePos >= 1;
+  scene::RetypesetPage(static_cast<uint32_t>(GetS(script::kSTextColor)), page,
+                       typing ? static_cast<size_t>(scene::Message.TypePos) - 1 : std::string_view::npos);
   RestoreScene();
   scene::SetSpeakerName(Backlog.saved.speaker, GetS(script::kSTextColor));
   scene::Message.Speaker = Backlog.saved.speaker;

@@ -236,8 +236,9 @@ void DrawConfigSample() {
   if (ConfigScreen.SampleGraph != -1) {
     platform::BlitGraph(o.x + area.left, o.y + area.top, ConfigScreen.SampleGraph, 1);
   } else {
-    platform::BlitGraphRect(o.x + area.left, o.y + area.top, script::GetS(script::kSWindowX), script::GetS(script::kSWindowY), w,
-                            h, scene::Scene.background.graph, 0);
+    platform::BlitGraphRect(o.x + area.left, o.y + area.top, script::GetS(script::kSWindowX),
+                            script::GetS(script::kSWindowY), w, h,
+                            scene::Scene.background.graph, 0);
   }
   platform::SetBlendMode(1, std::clamp(G(script::kGWindowOpacity), 0, 255));
   platform::BlitGraphRect(o.x + area.left, o.y + area.top, 0, 0, w, h, scene::Window.WindowGraph, 1);
@@ -374,7 +375,9 @@ void OpenConfigScreen() {
   sound::PlaySystemSe(5);
   LoadPictures();
   RecreateConfigTextures();
-  for (int i = 0; i < 4; ++i) script::SetG(script::kGOptionGroups + i, script::GetVariable(g.Config.HotRectGroup[static_cast<size_t>(i)]));
+  for (int i = 0; i < 4; ++i)
+    script::SetG(script::kGOptionGroups + i,
+                 script::GetVariable(g.Config.HotRectGroup[static_cast<size_t>(i)]));
   TakeBackup();
   if (ArrowLayout(4) != 0) {
     for (int slot = 23; slot <= 27; ++slot) g.Config.HotRects[static_cast<size_t>(slot)].kind = 2;
@@ -402,7 +405,9 @@ void CloseConfigScreen(int cancel) {
     core::WriteGameSettingNumber("CFG_SCR", g.ScreenMode);
   }
   StoreFontSettings();
-  for (int i = 0; i < 4; ++i) script::SetVariable(g.Config.HotRectGroup[static_cast<size_t>(i)], G(script::kGOptionGroups + i));
+  for (int i = 0; i < 4; ++i)
+    script::SetVariable(g.Config.HotRectGroup[static_cast<size_t>(i)],
+                        G(script::kGOptionGroups + i));
   script::Commands.SetTypingDelay(script::TypingDelayFromSettings());
   if (g.Config.VolumeLink != 0) script::SetG(script::kGLoopSoundVolume, G(script::kGSoundVolume));
   WriteSave(0);
@@ -466,7 +471,8 @@ void DrawConfigScreen() {
   const bool chooser = FontChooser.FontChooserOpen != 0;
   DrawSelectedRegions();
   if (!chooser) DrawHoveredArrow();
-  if (!chooser && ConfigScreen.ConfigHover != 0) DrawConfigRegionHover(ConfigScreen.ConfigHover - 1);
+  if (!chooser && ConfigScreen.ConfigHover != 0)
+    DrawConfigRegionHover(ConfigScreen.ConfigHover - 1);
   DrawKnobs();
   if (Rect(kSampleSlot).kind != 0) DrawConfigSample();
   if (chooser) DrawFontChooser();

@@ -21,12 +21,15 @@ constexpr int kFieldConfirmed = 1;
 constexpr int kFieldCancelled = 2;
 
 // Said on the panel once a half-width character was refused.
+// 全角文字で入力してください
 constexpr const char* kFullWidthOnlyText =
-    "\x91\x53\x8A\x70\x95\xB6\x8E\x9A\x82\xC5\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";  // 全角文字で入力してください
+    "\x91\x53\x8A\x70\x95\xB6\x8E\x9A\x82\xC5"
+    "\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2";
 
 // The panel says why a typed character did not show, once.
 void TellWhyRefused() {
-  if (Dialog.NameEntryToldWhy != 0 || platform::GetTextInputRefusals(Dialog.NameInputHandle) <= 0) return;
+  if (Dialog.NameEntryToldWhy != 0 || platform::GetTextInputRefusals(Dialog.NameInputHandle) <= 0)
+    return;
   Dialog.NameEntryToldWhy = 1;
   AddSystemDialogLine(kFullWidthOnlyText);
 }

@@ -70,7 +70,8 @@ void ApplyDisableRules(int kind) {
     if (restriction >= 1) Popup.PopupItemEnabled[4] = 0;  // Ｑセーブ
     if (restriction >= 2 || !QuickSaveExists()) Popup.PopupItemEnabled[5] = 0;  // Ｑロード
     // Skipping needs a line read before, unless the skip setting skips unread text.
-    if (S(script::kSLineRead) == 0 && script::GetG(script::kGSkipMode) < 2) Popup.PopupItemEnabled[1] = 0;
+    if (S(script::kSLineRead) == 0 && script::GetG(script::kGSkipMode) < 2)
+      Popup.PopupItemEnabled[1] = 0;
     return;
   }
   if (restriction >= 1) Popup.PopupItemEnabled[2] = 0;  // セーブ
@@ -153,7 +154,8 @@ void RunItem(int label) {
     case 3: scene::QuickButtonAction(3); break;  // backlog
     case 4:
       // The notice says "saved" only when a save was written.
-      if (S(script::kSPlayState) == script::kPlayGame && QuickSave()) ShowNotice(kMessageSaved, kDialogSaved);
+      if (S(script::kSPlayState) == script::kPlayGame && QuickSave())
+        ShowNotice(kMessageSaved, kDialogSaved);
       break;
     case 5: QuickLoad(); break;
     case 6: ShowNotice(kMessageExit, kDialogExit); break;
@@ -208,7 +210,8 @@ void OpenPopupMenu(int kind) {
   Popup.PopupKind = kind;
   ApplyDisableRules(kind);
   std::copy(std::begin(kSystemMenuLabels), std::end(kSystemMenuLabels), Popup.SystemMenuLabels.begin());
-  if (S(script::kSPlayState) == script::kPlayRecollection) Popup.SystemMenuLabels[7] = kEndViewingLabel;
+  if (S(script::kSPlayState) == script::kPlayRecollection)
+    Popup.SystemMenuLabels[7] = kEndViewingLabel;
   const int w = g.Config.ScreenWidth;
   const int h = g.Config.ScreenHeight;
   if (kind == kContextMenu) {
@@ -267,7 +270,9 @@ bool HandleRightClickMenu(int buttons) {
     case kContextMenu: return PressOnContextMenu(buttons);
     case kTopBar: return PressOnTopBar(buttons);
     default:
-      if (S(script::kSPlayState) == script::kPlayTitle || (buttons & 2) == 0 || g.SystemScreen != core::kScreenNone) return false;
+      if (S(script::kSPlayState) == script::kPlayTitle || (buttons & 2) == 0 ||
+          g.SystemScreen != core::kScreenNone)
+        return false;
       return RightClickAction();
   }
 }

@@ -101,9 +101,10 @@ bool KeepGlobalAside(const std::string& path, const char* why) {
     error = errno;
   }
   const std::string cause = error == EEXIST ? "every name for it is taken" : ErrorCause(error);
-  ReportSaveFile(path, std::string(why) + (kept ? "; kept as " + aside
-                                                : "; cannot keep it aside (" + cause +
-                                                      "); it is left as it is and not rewritten this run"));
+  ReportSaveFile(
+      path, std::string(why) + (kept ? "; kept as " + aside
+                                     : "; cannot keep it aside (" + cause +
+                                           "); it is left as it is and not rewritten this run"));
   Slots().GlobalSaveHeld = !kept;
   return kept;
 }
@@ -124,7 +125,9 @@ bool WriteGlobalSave() {
   if (Slots().GlobalSaveHeld) {
     // What is not a regular file was reported once, at start-up.
     if (platform::EntryAt(SaveFilePath(0)) != platform::EntryKind::kOther)
-      ReportSaveFile(SaveFilePath(0), "cannot write the save: it was unusable at start-up and could not be kept aside, so it is left as it was");
+      ReportSaveFile(SaveFilePath(0),
+                     "cannot write the save: it was unusable at start-up and could not be kept "
+                     "aside, so it is left as it was");
     return false;
   }
   const std::vector<uint8_t> old = SoundGlobalFile();
@@ -156,7 +159,8 @@ void ApplyGlobalDefaults() {
 void ReadLatestSave() {
   ComputeSlotLayout();
   Slots().LatestSlot = core::ReadGameSettingNumber("LATEST_SAVE", 0, 0, Slots().TotalSlots);
-  Slots().ScreenPage = core::ReadGameSettingNumber("LATEST_SAVE_PAGE", 0, 0, Cfg(core::kCfgSavePages));
+  Slots().ScreenPage =
+      core::ReadGameSettingNumber("LATEST_SAVE_PAGE", 0, 0, Cfg(core::kCfgSavePages));
 }
 
 void LoadGlobalSave() {
@@ -228,7 +232,8 @@ bool RotateInto(int32_t first, bool offering_choice) {
     return false;
   }
   MarkSlot(first, caption, true);
-  for (int k = first + 1; k <= RotationLast(first); ++k) MarkSlot(k, ReadSlotCaption(k), SlotFileExists(k));
+  for (int k = first + 1; k <= RotationLast(first); ++k)
+    MarkSlot(k, ReadSlotCaption(k), SlotFileExists(k));
   return true;
 }
 
@@ -253,7 +258,8 @@ void ComputeSlotLayout() {
   // A layout that names no slot, or more than the screen's cache can hold, has one slot a page.
   const bool usable = per_page > 0 && cfg[core::kCfgSavePages] > 0 && total <= kSlotCacheSize;
   Slots().SlotsPerPage = usable ? static_cast<int32_t>(per_page) : 1;
-  Slots().TotalSlots = usable ? static_cast<int32_t>(total) : std::max(1, std::min(cfg[core::kCfgSavePages], kSlotCacheSize));
+  Slots().TotalSlots = usable ? static_cast<int32_t>(total)
+                              : std::max(1, std::min(cfg[core::kCfgSavePages], kSlotCacheSize));
 }
 
 std::string SaveFilePath(int slot) {
@@ -298,7 +304,9 @@ bool LoadSave(int slot) {
   switch (CheckSlotFile(path, file, save)) {
     case SlotFileCheck::kLoadable:
       if (const AnsiString changed = ScriptChangedUnderSave(save); !changed.empty()) {
-        ReportSaveFile(path, "script " + changed + " changed since this save (rebuilt?): it cannot resume there; left as it is");
+        ReportSaveFile(
+            path, "script " + changed +
+                      " changed since this save (rebuilt?): it cannot resume there; left as it is");
         TellPlayer(kScriptsChangedText);
         return false;
       }
@@ -327,7 +335,9 @@ bool AutoSave() {
   return SaveIntoRotation(Cfg(core::kCfgAutoSavePage), true);
 }
 
-bool QuickSave() { return Cfg(core::kCfgQuickSavePage) != 0 && SaveIntoRotation(Cfg(core::kCfgQuickSavePage), false); }
+bool QuickSave() {
+  return Cfg(core::kCfgQuickSavePage) != 0 && SaveIntoRotation(Cfg(core::kCfgQuickSavePage), false);
+}
 
 bool QuickSaveExists() {
   const int32_t first = FirstSlotOfPage(Cfg(core::kCfgQuickSavePage));
@@ -389,8 +399,10 @@ bool DeleteSlot(int slot) {
 
 bool CopySlot(int from, int to) {
   if (!ValidSlot(from) || !ValidSlot(to) || from == to) return false;
-  const auto bytes = ReadSaveFile(SaveFilePath(from), SlotFileSize(ThumbnailWidth(), ThumbnailHeight()) + 1);
-  if (!bytes) ReportSaveFile(SaveFilePath(from), "cannot read the save to copy it; nothing is copied");
+  const auto bytes =
+      ReadSaveFile(SaveFilePath(from), SlotFileSize(ThumbnailWidth(), ThumbnailHeight()) + 1);
+  if (!bytes)
+    ReportSaveFile(SaveFilePath(from), "cannot read the save to copy it; nothing is copied");
   if (!bytes || !WriteSaveFile(SaveFilePath(to), *bytes)) {
     TellPlayer(kSaveFailedText);
     return false;
@@ -402,7 +414,8 @@ bool CopySlot(int from, int to) {
 bool MoveSlot(int from, int to) {
   if (!ValidSlot(from) || !ValidSlot(to) || from == to || !SlotFileExists(from)) return false;
   if (platform::EntryAt(SaveFilePath(to)) == platform::EntryKind::kOther) {
-    ReportSaveFile(SaveFilePath(to), "cannot move the save here: not a regular file (left as it is)");
+    ReportSaveFile(SaveFilePath(to),
+                   "cannot move the save here: not a regular file (left as it is)");
     TellPlayer(kSaveFailedText);
     return false;
   }

@@ -200,7 +200,8 @@ void RestoreFace(const AnsiString& name) {
   scene::Scene.face.shown = 0;
   scene::Scene.face.FaceTextShift = 0;
   // Without a face the line is as long as the window allows.
-  if (core::g.Config.FaceLayout[4] != 0 && CfgValue(17) != 0) S(script::kSColumns) = CfgValue(25) / CfgValue(17) - 1;
+  if (core::g.Config.FaceLayout[4] != 0 && CfgValue(17) != 0)
+    S(script::kSColumns) = CfgValue(25) / CfgValue(17) - 1;
 }
 
 void RestoreRuleMask() {
@@ -389,10 +390,13 @@ AnsiString ScriptChangedUnderSave(const SlotSave& save) {
   // The place of the save in the current script, then each caller's return address.
   for (int i = depth; i >= 0; --i) {
     const bool current = i == depth;
-    const AnsiString name = platform::UpperCase(current ? text[kTextScript] : text[static_cast<size_t>(kTextCallers + i)]);
+    const AnsiString name = platform::UpperCase(
+        current ? text[kTextScript] : text[static_cast<size_t>(kTextCallers + i)]);
     const int32_t pc = S(*save.banks, current ? kSResumePosition : kSReturnPcs + i);
     resources::CompiledScriptImage image;
-    if (resources::LoadScriptFromArchive(name, 1, image) != 0 || !script::IsRecordStart(image.code, pc)) return name;
+    if (resources::LoadScriptFromArchive(name, 1, image) != 0 ||
+        !script::IsRecordStart(image.code, pc))
+      return name;
   }
   return {};
 }

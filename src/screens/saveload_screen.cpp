@@ -74,7 +74,8 @@ bool InsideRect(int first) { return Inside(Cfg(first), Cfg(first + 1), Cfg(first
 
 // Columns and rows never divide by zero, whatever the description holds.
 Point PanelPosition(int32_t i) {
-  const int32_t columns = std::max(Cfg(core::kCfgSaveColumns), 1), rows = std::max(Cfg(core::kCfgSaveRows), 1);
+  const int32_t columns = std::max(Cfg(core::kCfgSaveColumns), 1),
+                rows = std::max(Cfg(core::kCfgSaveRows), 1);
   const int32_t c = Cfg(173) == 0 ? i % columns : i / rows;
   const int32_t r = Cfg(173) == 0 ? i / columns : i % rows;
   return {Cfg(113) + c * Cfg(115), Cfg(114) + r * Cfg(116)};
@@ -164,11 +165,15 @@ int32_t PanelSide(int32_t value, int32_t screen) { return std::clamp(value, 1, s
 void LoadPictures() {
   LoadModeLooks(true);
   // A thumbnail size no slot file can hold gives a one-pixel preview that stays clear.
-  const bool usable = SlotFileSize(Cfg(core::kCfgThumbnailWidth), Cfg(core::kCfgThumbnailHeight)) != 0;
-  ReplacePicture(kSavePreview, platform::NewArgbSoftImage(usable ? Cfg(core::kCfgThumbnailWidth) : 1, usable ? Cfg(core::kCfgThumbnailHeight) : 1));
+  const bool usable =
+      SlotFileSize(Cfg(core::kCfgThumbnailWidth), Cfg(core::kCfgThumbnailHeight)) != 0;
+  ReplacePicture(kSavePreview,
+                 platform::NewArgbSoftImage(usable ? Cfg(core::kCfgThumbnailWidth) : 1,
+                                            usable ? Cfg(core::kCfgThumbnailHeight) : 1));
   platform::ClearSoftImageToColor(S().Pictures[kSavePreview].soft, 0, 0, 0, 0);
   ReplacePicture(kSaveLatestMark, resources::ImageExists(kLatestMark) ? resources::LoadImage(kLatestMark) : -1);
-  const int32_t w = PanelSide(Cfg(core::kCfgSavePanelWidth), g.Config.ScreenWidth), h = PanelSide(Cfg(core::kCfgSavePanelHeight), g.Config.ScreenHeight);
+  const int32_t w = PanelSide(Cfg(core::kCfgSavePanelWidth), g.Config.ScreenWidth),
+                h = PanelSide(Cfg(core::kCfgSavePanelHeight), g.Config.ScreenHeight);
   S().Panels.assign(static_cast<size_t>(S().PanelCount), PanelPicture{});
   for (PanelPicture& panel : S().Panels) {
     panel.soft = platform::NewArgbSoftImage(w, h);
@@ -356,7 +361,9 @@ void ClickButton(int32_t hover) {
 
 bool PanelTaken(int32_t i) {
   const Point at = PanelPosition(i);
-  if (!Inside(at.x, at.y, at.x + Cfg(core::kCfgSavePanelWidth), at.y + Cfg(core::kCfgSavePanelHeight))) return false;
+  if (!Inside(at.x, at.y, at.x + Cfg(core::kCfgSavePanelWidth),
+              at.y + Cfg(core::kCfgSavePanelHeight)))
+    return false;
   const int32_t n = SlotOfPanel(i);
   LoadSlotThumbnail(n);
   return SaveMode() || SlotShown(n) || S().SaveSubMode >= kSubCopyTarget;
@@ -441,7 +448,9 @@ std::vector<AnsiString> SplitSlotTitle(std::string_view caption, int32_t wrap) {
 }
 
 void OpenSaveLoadScreen(int is_save) {
-  if (g.SystemScreen != core::kScreenNone || (is_save == 1 && script::GetS(script::kSSaveRestriction) != 0)) return;
+  if (g.SystemScreen != core::kScreenNone ||
+      (is_save == 1 && script::GetS(script::kSSaveRestriction) != 0))
+    return;
   sound::PlaySystemSe(kSeOpen);
   ComputeScreenLayout();
   Slots().LatestSlot = core::ReadGameSettingNumber("LATEST_SAVE", 0, 0, kScreenSlots);

@@ -39,7 +39,8 @@ void BuildWindowMenu(int with_items) {
     platform::AddMenuItemByName("", kMenuConfig, 'C');
     platform::AddMenuItemByName(kMenuExit, kMenuBackToTitle, 'T');
     platform::AddMenuItemByName(kMenuExit, kMenuExitGame, 'X');
-    if (script::GetS(script::kSPlayState) == script::kPlayRecollection) platform::AddMenuItemByName(kMenuExit, kMenuEndRecollection, 'R');
+    if (script::GetS(script::kSPlayState) == script::kPlayRecollection)
+      platform::AddMenuItemByName(kMenuExit, kMenuEndRecollection, 'R');
     if (g.WindowScale != 1.0) {
       AddStandardSizeItem();
       g.StandardSizeItemShown = 1;

@@ -466,7 +466,8 @@ void CompileCodeLine(AnsiString line) {
   CompilerState& c = Compiler;
   int index = c.current_line;
   if (c.page_wait_state == 1) {
-    EmitStructuralRecord(index, c.MessageWaitMode == core::kMessageWaitEveryLine ? kOpPageWait : kOpNoOperation);
+    EmitStructuralRecord(
+        index, c.MessageWaitMode == core::kMessageWaitEveryLine ? kOpPageWait : kOpNoOperation);
     c.page_wait_state = 2;
   }
   ResolvePendingTargets(index);
@@ -476,7 +477,9 @@ void CompileCodeLine(AnsiString line) {
 
   BeginRecord(index);
   if (line.empty()) {
-    EmitByte(c.MessageWaitMode == core::kMessageWaitPageOrEmptyLine && c.message_flag == 1 ? kOpPageWait : kOpBlankLine);
+    EmitByte(c.MessageWaitMode == core::kMessageWaitPageOrEmptyLine && c.message_flag == 1
+                 ? kOpPageWait
+                 : kOpBlankLine);
     c.message_flag = 0;
     CloseRecord({});
     return;
@@ -490,7 +493,8 @@ void CompileCodeLine(AnsiString line) {
   if (StartsWith(line, kSjisBullet)) line.replace(0, kSjisBullet.size(), "<");
   if (c.SpeakerBracketMode != core::kBracketsPlain && StartsWith(line, kSjisOpenBracket)) {
     AnsiString speaker(">");
-    speaker.append(line, c.SpeakerBracketMode == core::kBracketsSpeaker ? kSjisOpenBracket.size() : 0);
+    speaker.append(line,
+                   c.SpeakerBracketMode == core::kBracketsSpeaker ? kSjisOpenBracket.size() : 0);
     if (c.SpeakerBracketMode == core::kBracketsSpeaker) {
       size_t close = FindText(speaker, kSjisCloseBracket);
       if (close != AnsiString::npos) speaker.erase(close);

@@ -63,7 +63,8 @@ void StartOggTrack(int n) {
   Channels.BgmHandle = handle;
   platform::SetSoundLoopStartMs(LoopStartFor(n), handle);
   platform::SetSoundVolume(Volume(GetG(script::kGMusicVolume)), handle);
-  platform::PlaySoundHandle(handle, GetS(script::kSMusicOnce) != 0 ? platform::kPlayOnce : platform::kPlayLoop, 1);
+  platform::PlaySoundHandle(
+      handle, GetS(script::kSMusicOnce) != 0 ? platform::kPlayOnce : platform::kPlayLoop, 1);
 }
 
 void StartWadyTrack(int n) {
@@ -183,9 +184,11 @@ void InitSound() {
   int64_t total = 0;
   for (int n = 90; n <= 94; ++n) total += GetG(n);
   if (total == 0) {
-    for (int i = 0; i < 5; ++i) script::SetG(script::kGMasterVolume + i, core::g.Config.Cfg[static_cast<size_t>(204 + i)]);
+    for (int i = 0; i < 5; ++i)
+      script::SetG(script::kGMasterVolume + i, core::g.Config.Cfg[static_cast<size_t>(204 + i)]);
   }
-  if (core::g.Config.VolumeLink != 0) script::SetG(script::kGLoopSoundVolume, GetG(script::kGSoundVolume));
+  if (core::g.Config.VolumeLink != 0)
+    script::SetG(script::kGLoopSoundVolume, GetG(script::kGSoundVolume));
   script::SetS(script::kSMusic, 0);
   InitDirectSound();
 }
@@ -217,9 +220,12 @@ void ApplyVolumes() {
   }
   platform::SetSoundVolume(Volume(GetG(script::kGVoiceVolume)), Channels.VoiceHandle);
   platform::SetSoundVolume(Volume(GetG(script::kGSoundVolume)), Channels.SeHandle);
-  if (core::g.Config.VolumeLink != 0) script::SetG(script::kGLoopSoundVolume, GetG(script::kGSoundVolume));
+  if (core::g.Config.VolumeLink != 0)
+    script::SetG(script::kGLoopSoundVolume, GetG(script::kGSoundVolume));
   const int32_t ducking = GetS(2);
-  const int64_t level = ducking != 0 && IsVoicePlaying() ? int64_t(GetG(script::kGLoopSoundVolume)) * (10 - ducking) / 10 : GetG(script::kGLoopSoundVolume);
+  const int64_t level = ducking != 0 && IsVoicePlaying()
+                            ? int64_t(GetG(script::kGLoopSoundVolume)) * (10 - ducking) / 10
+                            : GetG(script::kGLoopSoundVolume);
   const int64_t v = Volume(level);
   for (const LoopChannel& c : Channels.Loops)
     platform::SetSoundVolume(static_cast<int>(v * c.Level / kFullLevel), c.Handle);

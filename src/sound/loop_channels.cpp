@@ -60,7 +60,8 @@ void PlayLoopSe(const AnsiString& name, int channel) {
   }
   const int32_t factor = VoiceVolumeFor(name);
   BlockingFadeOut(Loop(channel).Handle);
-  StartLoop(Loop(channel), name, kFullLevel, 0, Volume(int64_t(GetG(script::kGLoopSoundVolume)) * factor / 256));
+  StartLoop(Loop(channel), name, kFullLevel, 0,
+            Volume(int64_t(GetG(script::kGLoopSoundVolume)) * factor / 256));
 }
 
 void FadeInLoopSe(const AnsiString& name, int channel, int32_t time) {

@@ -62,7 +62,9 @@ size_t Channels() { return Wady.Header.Channels; }
 size_t FramesPerSecond() { return Wady.Header.SampleRate; }
 
 // Stereo streams fall silent after their first loop while S17 (music plays once) is set.
-bool SilentNow() { return Channels() == 2 && Wady.Looped && script::GetS(script::kSMusicOnce) != 0; }
+bool SilentNow() {
+  return Channels() == 2 && Wady.Looped && script::GetS(script::kSMusicOnce) != 0;
+}
 
 // Decodes up to `frames` frames from the read position on; how many the file gave.
 size_t DecodeRun(size_t frames, int16_t* out) {
@@ -254,7 +256,8 @@ void StopWady() {
 }
 
 int32_t WadyAttenuation() {
-  const int64_t g90 = script::GetG(script::kGMasterVolume), g91 = script::GetG(script::kGMusicVolume);
+  const int64_t g90 = script::GetG(script::kGMasterVolume),
+                g91 = script::GetG(script::kGMusicVolume);
   int64_t a = 5420 - g90 * g91 / 12;
   int64_t extra = Wady.FadeLevel != 0 ? a * Wady.FadeLevel / 1000 : 0;
   if (SoundActive() == 0 || core::g.SystemScreen == core::kScreenPanic) extra = 9999 - a;

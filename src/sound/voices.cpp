@@ -80,7 +80,8 @@ void PlayVoice(const AnsiString& name) {
   FreeChannel(Channels.VoiceHandle);
   if (name.empty()) return;
   int32_t handle = -1;
-  if (GetS(script::kSPlayerNameChanged) != 0) handle = FindVoiceFile(name + "X");  // the line read with the player's name
+  // the line read with the player's name
+  if (GetS(script::kSPlayerNameChanged) != 0) handle = FindVoiceFile(name + "X");
   if (handle < 0) handle = FindVoiceFile(name);
   if (handle < 0) return;
   Channels.VoiceHandle = handle;
@@ -106,7 +107,8 @@ void PlaySystemSe(int n) {
   if (Plays(Channels.SystemSeHandle)) return;  // asked for while one plays: dropped
   FreeChannel(Channels.SystemSeHandle);
   Channels.SystemSeHandle = FindSeFile(platform::Format("SSE%02d", n));
-  if (Channels.SystemSeHandle >= 0) StartOnce(Channels.SystemSeHandle, Volume(GetG(script::kGSoundVolume)));
+  if (Channels.SystemSeHandle >= 0)
+    StartOnce(Channels.SystemSeHandle, Volume(GetG(script::kGSoundVolume)));
 }
 
 void PlayMultiSound(const AnsiString& name) {

@@ -138,8 +138,10 @@ TEST_F(ExactFiles, AnythingButARegularFileAtTheNameIsLeftAlone) {
   std::ofstream(victim) << "keep";
   struct Case { const char* what; std::function<void(const std::string&)> make; };
   const Case cases[] = {
-      {"link to a file", [&](const std::string& at) { std::filesystem::create_symlink(victim, at); }},
-      {"link to a missing name", [&](const std::string& at) { std::filesystem::create_symlink(root + "/made", at); }},
+      {"link to a file",
+       [&](const std::string& at) { std::filesystem::create_symlink(victim, at); }},
+      {"link to a missing name",
+       [&](const std::string& at) { std::filesystem::create_symlink(root + "/made", at); }},
       {"folder", [](const std::string& at) { std::filesystem::create_directory(at); }},
       {"FIFO", [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
   };
@@ -256,7 +258,8 @@ TEST_F(ExactFiles, ARenameWithoutReplacingNeverTakesAnExistingName) {
   const Mount mounts[] = {
       {"full", {}},
       {"no rename without replacing", {.rename_no_replace = NoSuchRename}},
-      {"neither that rename nor hard links", {.rename_no_replace = NoSuchRename, .hard_link = NoHardLinks}},
+      {"neither that rename nor hard links",
+       {.rename_no_replace = NoSuchRename, .hard_link = NoHardLinks}},
   };
   const std::string from = root + "/from", to = root + "/to";
   for (const Mount& mount : mounts) {
@@ -276,9 +279,11 @@ TEST_F(ExactFiles, ARenameWithoutReplacingNeverTakesAnExistingName) {
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(from))) << what;
       EXPECT_EQ(fs::symlink_status(to).type(), kind == "file" ? fs::file_type::regular
                                                 : kind == "empty folder" ? fs::file_type::directory
-                                                                         : fs::file_type::symlink) << what;
+                                                                         : fs::file_type::symlink)
+          << what;
     }
-    EXPECT_EQ(ReadWholeFile(root + "/Game/Save/Data.BIN"), std::vector<uint8_t>({'1', '2', '3', '4', '5'}));
+    EXPECT_EQ(ReadWholeFile(root + "/Game/Save/Data.BIN"),
+              std::vector<uint8_t>({'1', '2', '3', '4', '5'}));
     EXPECT_FALSE(fs::exists(root + "/absent"));
     fs::remove_all(to);
     ASSERT_TRUE(RenameEntryNoReplace(from, to));
@@ -315,7 +320,8 @@ TEST_F(ExactFiles, AFolderThatCannotBeFlushedAfterTheRenameLeavesTheWriteDone) {
 // execute bit); a new file gets 0644 less the umask.
 TEST_F(ExactFiles, AtomicWritesGiveAtMostReadAndWriteBits) {
   const std::string file = root + "/save02.sav";
-  const struct { mode_t old, now; } modes[] = {{04755, 0644}, {02660, 0660}, {01666, 0666}, {0600, 0600}};
+  const struct { mode_t old, now; } modes[] = {{04755, 0644}, {02660, 0660}, {01666, 0666},
+                                               {0600, 0600}};
   for (const auto& m : modes) {
     ASSERT_TRUE(WriteFileAtomically(file, Bytes("old")));
     ASSERT_EQ(::chmod(file.c_str(), m.old), 0);

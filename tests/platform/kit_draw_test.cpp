@@ -368,7 +368,8 @@ TEST_P(WideDraws, MatchThePlainFormula) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(WidestAndSse2, WideDraws, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(WidestAndSse2, WideDraws,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()),
                          [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& row) {
                            return std::string(std::get<0>(row.param) ? "Sse2" : "Widest") +
                                   (std::get<1>(row.param) ? "ClearEdges" : "RandomAlpha");

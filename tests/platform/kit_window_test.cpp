@@ -338,10 +338,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // a virtual display's wait at an odd rate, faster displays
                       RateCase{63.0, 60, false}, RateCase{75.0, 60, false},
                       RateCase{144.0, 60, false}, RateCase{40.0, 60, false}),
-                         [](const ::testing::TestParamInfo<RateCase>& row) {
-                           std::string hz = std::to_string(static_cast<int>(row.param.vblank_hz * 100));
-                           return "Vblank" + hz.insert(hz.size() - 2, "_") + "Hz";
-                         });
+    [](const ::testing::TestParamInfo<RateCase>& row) {
+      std::string hz = std::to_string(static_cast<int>(row.param.vblank_hz * 100));
+      return "Vblank" + hz.insert(hz.size() - 2, "_") + "Hz";
+    });
 
 TEST(KitPresentation, ADisplayTurnedFasterUnderTheKitIsPacedByTheClock) {
   kt::SimulateVsync(60.0);

@@ -101,7 +101,9 @@ TEST_P(RowKernels, RandomRowsAreTheFormula) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WidestAndSse2, RowKernels, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& row) { return row.param ? "Sse2" : "Widest"; });
+                         [](const ::testing::TestParamInfo<bool>& row) {
+                           return row.param ? "Sse2" : "Widest";
+                         });
 
 }  // namespace
 }  // namespace platform

@@ -14,7 +14,8 @@ TEST_F(TestGame, TheLetterboxBandsShowNothingDrawnInThem) {
   } desktop_back;
   kt::SetHeadlessDesktop(1280, 1024, 1000);
   ASSERT_TRUE(RunFrames(2));
-  ASSERT_EQ(screens::SetScreenMode(core::kMaximised), 0);  // a 1280 × 1024 display, the screen 152 rows down
+  // a 1280 × 1024 display, the screen 152 rows down
+  ASSERT_EQ(screens::SetScreenMode(core::kMaximised), 0);
   ASSERT_EQ(platform::MouseOffset.y, 152);
   ASSERT_TRUE(RunFrames(2));
   // As a picture taller than the screen, or rows laid out above and below it, would draw.

@@ -54,7 +54,8 @@ TEST(QuitAtStart, AHangUpDuringTheGlyphCacheBuildEndsCleanly) {
   const fs::path program = BesideThisTest("kyve");
   const fs::path built = BesideThisTest("testgame");
   ASSERT_TRUE(fs::exists(program)) << program << " is missing: build the kyve target";
-  ASSERT_TRUE(fs::exists(built / "kv_scr.kyv")) << built << " is missing: build the testgame target";
+  ASSERT_TRUE(fs::exists(built / "kv_scr.kyv"))
+      << built << " is missing: build the testgame target";
   test_files::TempFolder home;
   const fs::path game = home.Sub("game");
   fs::copy(built, game, fs::copy_options::recursive);

@@ -100,7 +100,8 @@ TEST_F(BacklogChapter, TheWheelOpensTheListWhichScrollsReplaysAVoiceAndCloses) {
 
 TEST_F(BacklogChapter, TheBacklogButtonOpensTheList) {
   // Button 3 of the message window (the window stands at S184, S185).
-  ClickAt(script::GetS(script::kSWindowX) + Cfg(55) + 20, script::GetS(script::kSWindowY) + Cfg(71) + 8);
+  ClickAt(script::GetS(script::kSWindowX) + Cfg(55) + 20,
+          script::GetS(script::kSWindowY) + Cfg(71) + 8);
   EXPECT_EQ(core::g.SystemScreen, core::kScreenBacklog);
   RightClick();
   EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);

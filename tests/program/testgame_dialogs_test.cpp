@@ -42,7 +42,8 @@ TEST_F(TestGame, NameEntryAndExitQuestion) {
   platform::GetTextInputString(screens::Dialog.NameInputHandle, &typed);
   EXPECT_EQ(typed, "");
   EXPECT_EQ(core::g.ConfirmActive, 1);
-  EXPECT_NE(screens::Dialog.PanelText.find("\x91\x53\x8A\x70\x95\xB6\x8E\x9A"), std::string::npos);  // 全角文字
+  // 全角文字
+  EXPECT_NE(screens::Dialog.PanelText.find("\x91\x53\x8A\x70\x95\xB6\x8E\x9A"), std::string::npos);
   EXPECT_EQ(StoredName(), "<none>");
   // 太郎 composed, then handed over and confirmed with Enter.
   kt::InjectTextEditing("\xE3\x81\x9F\xE3\x82\x8D\xE3\x81\x86");

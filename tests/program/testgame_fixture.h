@@ -161,7 +161,8 @@ class TestGame : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::filesystem::path built = BuiltTestGame();
-    ASSERT_TRUE(std::filesystem::exists(built / "kv_scr.kyv")) << built << " is missing: build the testgame target";
+    ASSERT_TRUE(std::filesystem::exists(built / "kv_scr.kyv"))
+        << built << " is missing: build the testgame target";
     game_ = copy_.Sub("game");
     std::filesystem::copy(built, game_, std::filesystem::copy_options::recursive);
     config_home_.Set(copy_.Sub("config"));
@@ -185,7 +186,8 @@ class TestGame : public ::testing::Test {
   static bool RunUntilClickWait(int limit) {
     for (int frame = 0; frame < limit; ++frame) {
       if (!program::RunFrameLoopOnce()) return false;
-      if (core::g.InputWait == core::kWaitLineClick || core::g.InputWait == core::kWaitClick) return true;
+      if (core::g.InputWait == core::kWaitLineClick || core::g.InputWait == core::kWaitClick)
+        return true;
     }
     return false;
   }

@@ -35,7 +35,9 @@ class GalleryChapter : public TestGame {
   // Runs frames until the viewer shows `page` and its opening transition is over.
   static bool RunUntilViewer(int page) {
     for (int frame = 0; frame < 600; ++frame) {
-      if (core::g.GameMode == core::kModeGallery && Viewer.ViewerPage == page && core::g.EffectWait == core::kEffectNone) return RunFrames(2);
+      if (core::g.GameMode == core::kModeGallery && Viewer.ViewerPage == page &&
+          core::g.EffectWait == core::kEffectNone)
+        return RunFrames(2);
       if (!RunFrames(1)) return false;
     }
     return false;

@@ -59,7 +59,8 @@ class MapDictChapter : public TestGame {
 
 TEST_F(MapDictChapter, MapSelectPickThenTheDictionaryPagesBack) {
   StartChapter("MAPDICT");
-  for (int frame = 0; frame < 60 && core::g.GameMode != core::kModeTitleScreen; ++frame) ASSERT_TRUE(RunFrames(1));
+  for (int frame = 0; frame < 60 && core::g.GameMode != core::kModeTitleScreen; ++frame)
+    ASSERT_TRUE(RunFrames(1));
   ASSERT_EQ(core::g.GameMode, core::kModeTitleScreen);
   ASSERT_TRUE(RunUntilEffectsEnd(300));
   platform::kit_testing::InjectMouseMove(300, 200);  // over area A

@@ -17,7 +17,9 @@ using namespace testgame;
 // The screen above the message window, where the characters stand.
 Frame AboveWindow() {
   const Frame screen = Screen();
-  return Frame(screen.begin(), screen.begin() + static_cast<ptrdiff_t>(std::clamp(scene::SVar(script::kSWindowY), 0, kH)) * kW);
+  return Frame(screen.begin(),
+               screen.begin() +
+                   static_cast<ptrdiff_t>(std::clamp(scene::SVar(script::kSWindowY), 0, kH)) * kW);
 }
 
 
@@ -109,7 +111,8 @@ TEST_F(RestoreTest, HiddenObjectsAndFormerLayoutCompositesComeBack) {
   EXPECT_EQ(Differences(AboveWindow(), before), 0);
 
   scene::SetSVar(script::kSObjectRecords, 0);
-  scene::SetSVar(script::kSPlayState, script::kPlayGame);  // a game in play, as the menu would have left it
+  // a game in play, as the menu would have left it
+  scene::SetSVar(script::kSPlayState, script::kPlayGame);
   ASSERT_TRUE(screens::WriteSave(1));
   ASSERT_TRUE(screens::LoadSave(1));
   ASSERT_TRUE(RunUntilEffectsEnd(600));

@@ -53,7 +53,8 @@ class Route : public TestGame {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       kt::AdvanceClock(16);
     }
-    if (g.ConfirmActive == core::kDialogNameEntry) {  // the name entry: a full-width name, then Enter
+    // the name entry: a full-width name, then Enter
+    if (g.ConfirmActive == core::kDialogNameEntry) {
       kt::InjectTextInput("\xE3\x83\xA6\xE3\x82\xA6");
       kt::InjectKey(kEnterKey, true);
       ASSERT_TRUE(RunFrames(2));
@@ -192,7 +193,8 @@ TEST_F(Route, EveryChapterComesBackToTheMenuAndTheMenuQuits) {
   EXPECT_EQ(viewer_pages, (std::set<int>{1, 2, 3, 4})) << "every gallery page, the character viewer too";
 
   ClickChoice(6);  // end the game: the question, then yes
-  for (int frame = 0; frame < 120 && core::g.ConfirmActive != core::kDialogExit; ++frame) ASSERT_TRUE(RunFrames(1));
+  for (int frame = 0; frame < 120 && core::g.ConfirmActive != core::kDialogExit; ++frame)
+    ASSERT_TRUE(RunFrames(1));
   ASSERT_EQ(core::g.ConfirmActive, core::kDialogExit);
   ClickAt(kYesX, kPanelButtonY);
   EXPECT_EQ(core::g.QuitRequested, 1);

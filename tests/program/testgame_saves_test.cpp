@@ -91,7 +91,8 @@ TEST_F(SavesChapter, AQuickSaveCutOffBeforeItsRenameIsFinishedByTheNextStart) {
   StartChapter("SAVES");
   ASSERT_TRUE(RunUntilClickWait(600));
   ASSERT_TRUE(screens::QuickSave());
-  const std::string quick = screens::SaveFilePath(screens::FirstSlotOfPage(core::g.Config.Cfg[core::kCfgQuickSavePage]));
+  const std::string quick =
+      screens::SaveFilePath(screens::FirstSlotOfPage(core::g.Config.Cfg[core::kCfgQuickSavePage]));
   const auto saved = platform::ReadWholeFile(quick);
   ASSERT_TRUE(saved);
   std::filesystem::rename(quick, quick + ".new");
@@ -119,7 +120,8 @@ TEST_F(SavesChapter, AnUnwritableGameFolderSavesInTheUserDataFolder) {
   StartChapter("SAVES");
   ASSERT_TRUE(RunUntilClickWait(600));
   ASSERT_TRUE(screens::QuickSave());
-  EXPECT_TRUE(std::filesystem::exists(screens::SaveFilePath(screens::FirstSlotOfPage(core::g.Config.Cfg[core::kCfgQuickSavePage]))));
+  EXPECT_TRUE(std::filesystem::exists(screens::SaveFilePath(
+      screens::FirstSlotOfPage(core::g.Config.Cfg[core::kCfgQuickSavePage]))));
   EXPECT_EQ(screens::SaveFilePath(0).rfind(folder, 0), 0u);
 }
 

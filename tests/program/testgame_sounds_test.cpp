@@ -44,7 +44,8 @@ class SoundsChapter : public TestGame {
   // Plays until the page waits for a click.
   static bool PlayUntilClickWait(int limit) {
     for (int frame = 0; frame < limit; ++frame) {
-      if (core::g.InputWait == core::kWaitLineClick || core::g.InputWait == core::kWaitClick) return true;
+      if (core::g.InputWait == core::kWaitLineClick || core::g.InputWait == core::kWaitClick)
+        return true;
       PlayFrames(1);
     }
     return false;

@@ -130,7 +130,8 @@ TEST_F(StageTest, FixedSlotsFadeAndZoomAfterALayout) {
 // it.
 TEST_F(StageTest, FacesChangeBesideTheText) {
   StartChapter("STAGE");
-  const int bottom = script::GetS(script::kSWindowY) + core::g.Config.Cfg[core::kCfgWindowHeight] + core::g.Config.FaceLayout[3];
+  const int bottom = script::GetS(script::kSWindowY) + core::g.Config.Cfg[core::kCfgWindowHeight] +
+                     core::g.Config.FaceLayout[3];
   const int left = core::g.Config.FaceLayout[2];
   ASSERT_GT(left, 0);
   auto face_area = [left](int w, int h, int y) {

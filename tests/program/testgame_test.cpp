@@ -112,7 +112,8 @@ TEST_P(AutoMidLineWait, AutoModeEndsThePage) {
     ASSERT_NO_FATAL_FAILURE(press_a());
     ASSERT_EQ(core::g.AutoMode, 1);
   }
-  for (int n = 0; n < 300 && core::g.InputWait != core::kWaitClick; ++n) ASSERT_TRUE(program::RunFrameLoopOnce());
+  for (int n = 0; n < 300 && core::g.InputWait != core::kWaitClick; ++n)
+    ASSERT_TRUE(program::RunFrameLoopOnce());
   ASSERT_EQ(core::g.InputWait, core::kWaitClick);  // the [=] inside the line
   if (!before_the_page) {
     ASSERT_TRUE(RunFrames(120));  // the rest of the line is typed meanwhile

@@ -261,13 +261,15 @@ TEST(ArchiveWriter, WritesWholeFilesAndNeverThroughALink) {
   GameFolder game;
   ASSERT_TRUE(game.Write("kept.bin", Bytes({7})));
   std::filesystem::create_symlink(game.Sub("kept.bin"), game.Sub("kv_gra.kyv"));
-  EXPECT_FALSE(writers::WriteEngineArchive(game.Sub("kv_gra.kyv"), writers::kKindPicture, {{"BG01", Bytes({1})}}));
+  EXPECT_FALSE(writers::WriteEngineArchive(game.Sub("kv_gra.kyv"), writers::kKindPicture,
+                                           {{"BG01", Bytes({1})}}));
   EXPECT_FALSE(game.Write("kv_gra.kyv", Bytes({1})));
   EXPECT_TRUE(std::filesystem::is_symlink(game.Sub("kv_gra.kyv")));
   EXPECT_EQ(std::filesystem::file_size(game.Sub("kept.bin")), 1u);
   ASSERT_TRUE(game.Write("kept.bin", Bytes({1, 2})));
   EXPECT_EQ(std::filesystem::file_size(game.Sub("kept.bin")), 2u);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(game.path()), {}), 2);  // no temporary
+  // no temporary
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(game.path()), {}), 2);
 }
 
 }  // namespace

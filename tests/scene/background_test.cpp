@@ -154,8 +154,9 @@ TEST_F(BackgroundTest, MalformedSetLinesStayInsideThePictures) {
 }
 
 // A set file whose first face has no file: "#A_0_D" expands to the base, an empty line and the
-// part; a body without a file gives the "#B" entries an empty base line. Each row shows backgrounds in turn, then maybe takes a snapshot or makes the composite
-// picture of the bitmap export, and reads the screen (and the snapshot) at a few points.
+// part; a body without a file gives the "#B" entries an empty base line. Each row shows
+// backgrounds in turn, then maybe takes a snapshot or makes the composite picture of the bitmap
+// export, and reads the screen (and the snapshot) at a few points.
 struct SetFileProbe {
   int x;
   int y;
@@ -181,8 +182,8 @@ class SetFileBackground : public testing::PictureArchiveTest,
     PictureArchiveTest::SetUp();
     OpenPictures({Solid("BASE", 32, 24, kBase), Solid("PA", 8, 8, kRed), Solid("PB", 4, 4, kGreen)});
     saved_rules_ = resources::Res.BgRuleLines.items;
-    resources::ExpandSpriteSets({"#RULE_BG", "{", "BODY:A,BASE", "BODY:B,", "FACE:_0,", "FACE:_1,PB,2,3",
-                                 "PARTS:_D,PA,28,20", "}"},
+    resources::ExpandSpriteSets({"#RULE_BG", "{", "BODY:A,BASE", "BODY:B,", "FACE:_0,",
+                                 "FACE:_1,PB,2,3", "PARTS:_D,PA,28,20", "}"},
                                 1);
   }
   void TearDown() override {
@@ -197,8 +198,10 @@ TEST_P(SetFileBackground, EmptyLinesAreSkippedAndPartsDrawnWhole) {
   const SetFileCase& c = GetParam();
   SCOPED_TRACE(c.what);
   ASSERT_EQ(resources::Res.BgRuleLines.items,
-            (std::vector<AnsiString>{"#A_0_D", "BASE", "", "PA,28,20", "#A_1_D", "BASE", "PB,2,3", "PA,28,20",
-                                     "#B_0_D", "", "", "PA,28,20", "#B_1_D", "", "PB,2,3", "PA,28,20"}));
+            (std::vector<AnsiString>{"#A_0_D", "BASE", "", "PA,28,20",
+                                     "#A_1_D", "BASE", "PB,2,3", "PA,28,20",
+                                     "#B_0_D", "", "", "PA,28,20",
+                                     "#B_1_D", "", "PB,2,3", "PA,28,20"}));
   for (const char* name : c.shown) ShowBackground(name, -1);
   const int base = LoadPicture("BASE", nullptr, nullptr);
   const int snap = c.snapshot ? CaptureSceneSnapshot() : -1;
@@ -234,16 +237,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {{2, 3, kBase, 0}, {28, 20, kRed, 0}}},
         SetFileCase{"an empty line's place in the snapshot", {"#A_1_D", "#A_0_D"}, true, nullptr,
                     {{2, 3, kBase, kBase}, {28, 20, kRed, kRedOnBase}}},
-        SetFileCase{"a body without a file leaves no earlier background", {"#A_1_D", "#B_1_D"}, true,
-                    nullptr,
-                    {{0, 0, 0xFF000000u, 0}, {2, 3, kGreen, SoftBlend(kGreen, 0)}, {28, 20, kRed, kRedAlone}}},
+        SetFileCase{"a body without a file leaves no earlier background", {"#A_1_D", "#B_1_D"},
+                    true, nullptr,
+                    {{0, 0, 0xFF000000u, 0}, {2, 3, kGreen, SoftBlend(kGreen, 0)},
+                     {28, 20, kRed, kRedAlone}}},
         SetFileCase{"nor an earlier plain picture", {"BASE", "#B_0_D"}, true, nullptr,
                     {{0, 0, 0xFF000000u, 0}, {2, 3, 0xFF000000u, 0}, {28, 20, kRed, kRedAlone}}},
         SetFileCase{"parts past the base are whole, on screen as in the snapshot", {"#A_1_D"}, true,
                     nullptr,
                     {{2, 3, kGreen, kGreenOnBase}, {31, 23, kRed, kRedOnBase},
                      {35, 27, kRed, kRedAlone}}}),
-                         [](const ::testing::TestParamInfo<SetFileCase>& row) { return case_names::Words(row.param.what); });
+    [](const ::testing::TestParamInfo<SetFileCase>& row) {
+      return case_names::Words(row.param.what);
+    });
 
 }  // namespace
 }  // namespace scene

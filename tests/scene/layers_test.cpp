@@ -195,7 +195,8 @@ TEST_F(LayersTest, ZoomDrawsThePictureScaledAroundTheCentre) {
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(0, 0), 0xFFFF0000u);
   EXPECT_EQ(ScreenPixel(63, 47), 0xFFFF0000u);
-  SetSVar(script::kSZoomCentreX, 48 << 8);  // now the edge lands at 32 + 2 * (32 - 48) = 0: all black
+  // now the edge lands at 32 + 2 * (32 - 48) = 0: all black
+  SetSVar(script::kSZoomCentreX, 48 << 8);
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(0, 0), 0xFF000000u);
   // Absurd zoom values from a script neither crash nor draw out of bounds.

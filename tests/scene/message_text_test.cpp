@@ -64,8 +64,11 @@ TEST_P(MessagePace, TypesByTypingDelay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MessagePace,
-                         ::testing::Values(PaceCase{1, 1}, PaceCase{2, 1}, PaceCase{3, 2}, PaceCase{4, 2}),
-                         [](const ::testing::TestParamInfo<PaceCase>& row) { return "Delay" + std::to_string(row.param.delay); });
+                         ::testing::Values(PaceCase{1, 1}, PaceCase{2, 1}, PaceCase{3, 2},
+                                           PaceCase{4, 2}),
+                         [](const ::testing::TestParamInfo<PaceCase>& row) {
+                           return "Delay" + std::to_string(row.param.delay);
+                         });
 
 TEST_F(MessageTextTest, AClickCompletesThePage) {
   Message.TypingDelay = 4;
@@ -131,7 +134,8 @@ struct ControlWordCase {
 std::string ControlWordName(std::string_view word) {
   if (word.empty()) return "Empty";
   std::string spelled;
-  for (const char c : word) spelled += c == '=' ? "Equals " : c == '~' ? "Tilde " : std::string(1, c);
+  for (const char c : word)
+    spelled += c == '=' ? "Equals " : c == '~' ? "Tilde " : std::string(1, c);
   return case_names::Words(spelled);
 }
 
@@ -153,9 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlWordCase{"ATONCE", false, true}, ControlWordCase{"C F00", false, false},
                       ControlWordCase{"SPR x", false, false}, ControlWordCase{"FONT x", false, false},
                       ControlWordCase{"NOSUCH", false, false}),
-                         [](const ::testing::TestParamInfo<ControlWordCase>& row) {
-                           return ControlWordName(row.param.word) + (row.param.skipping ? "WhileSkipping" : "");
-                         });
+    [](const ::testing::TestParamInfo<ControlWordCase>& row) {
+      return ControlWordName(row.param.word) + (row.param.skipping ? "WhileSkipping" : "");
+    });
 
 TEST_F(MessageTextTest, ControlWordsSetTheirState) {
   ControlWord("W 500");

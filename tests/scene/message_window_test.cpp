@@ -68,7 +68,8 @@ TEST_F(MessageWindowTest, WindowTypesSetTheLayoutAndZeroSizesDivideNothing) {
   cfg[core::kCfgWindowY] = 300;
   cfg[core::kCfgPitchX] = 24;
   cfg[core::kCfgPitchY] = 30;
-  cfg[core::kCfgType1 + core::kCfgPitchX] = 0;  // a game description may hold zeros where sizes are divided
+  // a game description may hold zeros where sizes are divided
+  cfg[core::kCfgType1 + core::kCfgPitchX] = 0;
   cfg[30] = 0;
   cfg[core::kCfgGridFromTextArea] = 1;
   cfg[core::kCfgTextWidth] = 240;

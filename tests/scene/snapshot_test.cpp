@@ -83,7 +83,8 @@ class SnapshotTest : public testing::PictureArchiveTest {
     SetSVar(script::kSObjectRecords, 1);
     SetObject(1, "BLUE", 14, 14);  // layer 2, over the green one
     SetObject(2, "HALF", 30, 4);
-    SetSVar(script::kSObjectRecords + 8 * 2 + 3, 0);  // an object faded out is still in the snapshot
+    // an object faded out is still in the snapshot
+    SetSVar(script::kSObjectRecords + 8 * 2 + 3, 0);
     SetObject(3, "RED", 40, 30);
     SetSVar(script::kSObjectRecords + 8 * 3, 3);
     // A zoom and a shake of the screen leave the snapshot alone.

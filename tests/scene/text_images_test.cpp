@@ -1,5 +1,6 @@
 // Text images over a small hand-made glyph cache: page images, strings into soft images,
-// centred strings with colour tags, the page end's backlog record and the page relayout.
+// centred strings with colour tags, the page end's backlog record and the page relayout
+// against the same page typed.
 #include "scene/text_images.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "core/game_config.h"
 #include "platform/kit.h"
 #include "scene/glyph_cache.h"
+#include "scene/message_text.h"
 #include "scene/scene_fixture.h"
 #include "script/engine_variables.h"
 #include "script/variables.h"
@@ -214,6 +216,113 @@ TEST_F(TextImagesTest, PageEndEntriesAndTrimming) {
   }
   EXPECT_EQ(b.text.items.front(), "page 51");
   platform::FreeSoftImage(TextPage.PageImage);
+}
+
+// Each character image of the page: its place and the colour of its first pixel.
+struct Placed {
+  int x, y;
+  uint32_t pixel;
+  bool operator==(const Placed&) const = default;
+};
+void PrintTo(const Placed& p, std::ostream* os) {
+  *os << "(" << p.x << "," << p.y << " " << std::hex << p.pixel << std::dec << ")";
+}
+std::vector<Placed> PagePlaces() {
+  const GlyphSprites& list = TextPage.GlyphSpriteList;
+  std::vector<Placed> out;
+  for (int n = 0; n < list.count; ++n) {
+    const uint8_t* p = platform::GetSoftImagePixels(list.soft[n]);
+    out.push_back({list.x[n], list.y[n], *reinterpret_cast<const uint32_t*>(p)});
+  }
+  return out;
+}
+
+// Hands the lines to the typing one by one, each starting in `colour` as the interpreter
+// sets it, and types each until it is complete or `steps` steps have run.
+void TypeLines(const std::vector<AnsiString>& lines, uint32_t colour, int steps = 200) {
+  for (const AnsiString& line : lines) {
+    Message.TextColor = static_cast<int32_t>(colour);
+    Message.PendingLine = line;
+    for (int n = 0; n < steps && (!Message.PendingLine.empty() || Message.TypingState != kTypingIdle); ++n) {
+      TypeMessageStep();
+    }
+  }
+}
+
+class RetypesetTest : public TextImagesTest {
+ protected:
+  void SetUp() override {
+    TextImagesTest::SetUp();
+    ResetMessageText();
+    script::SetS(script::kSWindowShown, 1);
+    script::SetS(script::kSColumns, 10);
+    script::SetS(script::kSPitchX, 20);
+    script::SetS(script::kSPitchY, 30);
+    Message.TypingDelay = 2;
+  }
+  void TearDown() override {
+    ResetMessageText();
+    TextImagesTest::TearDown();
+  }
+};
+
+constexpr uint32_t kGiven = 0xFFC0C0C0;
+
+// A page typed to its end and the same page laid out at once show the same characters in the
+// same places and colours; the relayout leaves the typing position, colour and state and the
+// waits as it found them (a loaded game is not held by a wait its page already went through).
+TEST_F(RetypesetTest, LaysOutWhatTypingShowedAndKeepsTheWaits) {
+  const std::string ha = "\x82\xCD", i = "\x82\xA2";
+  const std::vector<AnsiString> cases[] = {
+      {ha + i + ha},
+      {"[C F80]" + ha + i + "[C FFF]" + ha + "[C 0F0]" + ha},
+      {ha + "[S 4]" + i + ha + "[S 0]" + ha + "[ATONCE]" + ha},
+      {ha + "[W 400]" + i + ha, ha + "[=]" + i + ha},
+      {"[C F00]" + ha, ha + i},  // every line starts in the given colour
+      {ha + "[W 10]", ha + "[S 1]", ha},
+      {ha + "[\x81\x5B" + ha + i},  // an unclosed '[' drops the whole ー after it
+  };
+  for (const auto& lines : cases) {
+    ResetMessageText();
+    Message.TypingDelay = 2;
+    TextPage.PageLines.Clear();
+    FreeGlyphSprites();
+    TypeLines(lines, kGiven);
+    const std::vector<Placed> typed = PagePlaces();
+    core::g.InputWait = core::kWaitLineClick;
+    core::g.WaitTimer = 0;
+    core::g.AutoMode = 0;
+    const MessageTextState before = Message;
+    RetypesetPage(kGiven, TextPage.PageLines);
+    EXPECT_EQ(PagePlaces(), typed) << lines[0];
+    EXPECT_EQ(core::g.InputWait, core::kWaitLineClick) << lines[0];
+    EXPECT_EQ(core::g.WaitTimer, 0) << lines[0];
+    EXPECT_EQ(Message.TypingState, before.TypingState) << lines[0];
+    EXPECT_EQ(Message.TextColumn, before.TextColumn) << lines[0];
+    EXPECT_EQ(Message.TextLine, before.TextLine) << lines[0];
+    EXPECT_EQ(Message.TextColor, before.TextColor) << lines[0];
+  }
+}
+
+// A line still being typed (the pace word holds it) is laid out as far as typing has come; the
+// typing then goes on from there and the page ends as a page typed without a break.
+TEST_F(RetypesetTest, LineStillBeingTypedIsLaidOutAsFarAsTyped) {
+  const std::string ha = "\x82\xCD", i = "\x82\xA2";
+  const std::vector<AnsiString> lines = {ha + i, "[C F80]" + ha + "[S 3]" + i + ha + "[C FFF]" + ha};
+  TypeLines(lines, kGiven);
+  const std::vector<Placed> whole = PagePlaces();
+  ResetMessageText();
+  Message.TypingDelay = 2;
+  TextPage.PageLines.Clear();
+  FreeGlyphSprites();
+  TypeLines({lines[0]}, kGiven);
+  TypeLines({lines[1]}, kGiven, 6);  // up to the character after the pace word
+  ASSERT_NE(Message.TypingState, kTypingIdle);
+  const std::vector<Placed> part = PagePlaces();
+  RetypesetPage(kGiven, TextPage.PageLines, static_cast<size_t>(Message.TypePos) - 1);
+  EXPECT_EQ(PagePlaces(), part);
+  for (int n = 0; n < 200 && Message.TypingState != kTypingIdle; ++n) TypeMessageStep();
+  EXPECT_EQ(PagePlaces(), whole);
 }
 
 TEST_F(TextImagesTest, RetypesetLaysOutWithCarryHangWrapAndIndent) {

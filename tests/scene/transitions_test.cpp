@@ -107,11 +107,14 @@ TEST_P(TransitionFades, LoseLevelsByTypeAndLag) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TransitionFades,
-                         ::testing::Values(FadeCase{1, 3, 0, 255 - 3 * 32}, FadeCase{1, 1, 2, 255 - 96},
-                                           FadeCase{2, 2, 2, 255 - 2 * 48}, FadeCase{3, 10, 0, 255 - 40}),
+                         ::testing::Values(FadeCase{1, 3, 0, 255 - 3 * 32},
+                                           FadeCase{1, 1, 2, 255 - 96},
+                                           FadeCase{2, 2, 2, 255 - 2 * 48},
+                                           FadeCase{3, 10, 0, 255 - 40}),
                          [](const ::testing::TestParamInfo<FadeCase>& row) {
                            const auto& c = row.param;
-                           return "Effect" + std::to_string(c.effect) + "Frames" + std::to_string(c.frames) + "Lag" + std::to_string(c.lag);
+                           return "Effect" + std::to_string(c.effect) + "Frames" +
+                                  std::to_string(c.frames) + "Lag" + std::to_string(c.lag);
                          });
 
 struct WipeCase {
@@ -148,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TransitionWipes,
                              WipeCase{16, 1, 99, 2, 0, 255 - 16, 64}),
                          [](const ::testing::TestParamInfo<WipeCase>& row) {
                            const auto& c = row.param;
-                           return "Effect" + std::to_string(c.effect) + "Pattern" + std::to_string(c.pattern) + "Speed" + std::to_string(c.speed);
+                           return "Effect" + std::to_string(c.effect) + "Pattern" +
+                                  std::to_string(c.pattern) + "Speed" + std::to_string(c.speed);
                          });  // a speed outside 0-4 counts as 0
 
 struct RandomCase {
@@ -174,10 +178,12 @@ TEST_P(TransitionRandomPatterns, ComeFromTheSharedGenerator) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TransitionRandomPatterns,
-                         ::testing::Values(RandomCase{19, 1}, RandomCase{20, 4}, RandomCase{21, 64}, RandomCase{24, 0}),
+                         ::testing::Values(RandomCase{19, 1}, RandomCase{20, 4}, RandomCase{21, 64},
+                                           RandomCase{24, 0}),
                          [](const ::testing::TestParamInfo<RandomCase>& row) {
                            const auto& c = row.param;
-                           return "Effect" + std::to_string(c.effect) + "Square" + std::to_string(c.square);
+                           return "Effect" + std::to_string(c.effect) + "Square" +
+                                  std::to_string(c.square);
                          });
 
 TEST_F(TransitionTest, MaskPatternsOnAFullSizedScreen) {
@@ -229,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TransitionBlinds,
                                            BlindCase{12, 1, 7, 21}, BlindCase{12, 4, 84, 21}),
                          [](const ::testing::TestParamInfo<BlindCase>& row) {
                            const auto& c = row.param;
-                           return "Effect" + std::to_string(c.effect) + "Speed" + std::to_string(c.speed) + "Frames" + std::to_string(c.frames);
+                           return "Effect" + std::to_string(c.effect) + "Speed" +
+                                  std::to_string(c.speed) + "Frames" + std::to_string(c.frames);
                          });
 
 TEST_F(TransitionTest, BlindsEndOnceTheLastStripIsGone) {
@@ -266,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TransitionCircles,
                                            CircleCase{18, 0, 1, 18}, CircleCase{18, 3, 5, 13}),
                          [](const ::testing::TestParamInfo<CircleCase>& row) {
                            const auto& c = row.param;
-                           return "Effect" + std::to_string(c.effect) + "Speed" + std::to_string(c.speed) + "Frames" + std::to_string(c.frames);
+                           return "Effect" + std::to_string(c.effect) + "Speed" +
+                                  std::to_string(c.speed) + "Frames" + std::to_string(c.frames);
                          });
 
 TEST_F(TransitionTest, CirclesEndOnceTheCirclePassesTheScreen) {
@@ -365,7 +373,9 @@ TEST_P(TransitionWaits, ByS3) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TransitionWaits, ::testing::Values(0, 1, 2),
-                         [](const ::testing::TestParamInfo<int>& row) { return "S3Is" + std::to_string(row.param); });
+                         [](const ::testing::TestParamInfo<int>& row) {
+                           return "S3Is" + std::to_string(row.param);
+                         });
 
 TEST_F(TransitionTest, AClickEndsTheTransitionAndAWaitRunsItsFrames) {
   SetSVar(script::kSTransitionSpeed, 3);
@@ -411,7 +421,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TransitionEffectsOff,
                                            EffectsOffCase{0, 0, 0, true}),
                          [](const ::testing::TestParamInfo<EffectsOffCase>& row) {
                            const auto& c = row.param;
-                           return "S3Is" + std::to_string(c.s3) + "EffectsOff" + std::to_string(c.effects_off) + "Skip" + std::to_string(c.skip);
+                           return "S3Is" + std::to_string(c.s3) + "EffectsOff" +
+                                  std::to_string(c.effects_off) + "Skip" + std::to_string(c.skip);
                          });
 
 TEST_F(TransitionTest, EffectZeroCapturesOnceForTheNextEffect) {
@@ -446,7 +457,9 @@ TEST_P(TransitionStepLess, EffectsChangeAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TransitionStepLess, ::testing::Values(25, 50, 125, 126, 127),
-                         [](const ::testing::TestParamInfo<int>& row) { return "Effect" + std::to_string(row.param); });
+                         [](const ::testing::TestParamInfo<int>& row) {
+                           return "Effect" + std::to_string(row.param);
+                         });
 
 TEST_F(TransitionTest, StepLessTypesAndTimesNeitherHangNorDivideByZero) {
   SetSVar(script::kSTransitionWait, 1);

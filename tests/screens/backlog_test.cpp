@@ -361,7 +361,8 @@ TEST_F(BacklogReplayTest, StepsThroughEntriesAndRestoresTheScene) {
   EXPECT_EQ(scene::Scene.characters.shownCount, 2);
   EXPECT_EQ(scene::Scene.characters.slots[1].name, "B");
   EXPECT_EQ(scene::Scene.characters.CharacterLine, 120);
-  EXPECT_EQ(script::GetS(script::kSZoomState), script::kZoomActive);  // the background layer started the zoom
+  // the background layer started the zoom
+  EXPECT_EQ(script::GetS(script::kSZoomState), script::kZoomActive);
   EXPECT_EQ(script::GetS(script::kSZoomFactor), 512);
   EXPECT_EQ(script::GetS(script::kSZoomCentreX), 1000);
   EXPECT_EQ(script::GetS(script::kSZoomCentreY), 2000);

@@ -427,19 +427,22 @@ TEST_F(FontChooserTest, HoverFindsNamesOnlyWhereThereAreSome) {
 // is drawn with, and applying that entry keeps the name.
 TEST_F(FontChooserTest, AnOpaquePanelOverTheWholeSettingsMarksTheFaceInUse) {
   g.InstalledFonts.Clear();
-  for (const platform::AnsiString& face : platform::ListJapaneseFontFaces()) g.InstalledFonts.Add(face);
+  for (const platform::AnsiString& face : platform::ListJapaneseFontFaces())
+    g.InstalledFonts.Add(face);
   ASSERT_GT(g.InstalledFonts.Count(), 0);
   g.FontName = kMincho;
   script::SetG(script::kGMasterVolume, 128);
   OpenChooser();
   DrawFrame();
-  EXPECT_EQ(ScreenPixel(FontChooser.X + 195, FontChooser.Y + 40), 0xFF404040u);  // nothing shows through
+  // nothing shows through
+  EXPECT_EQ(ScreenPixel(FontChooser.X + 195, FontChooser.Y + 40), 0xFF404040u);
   EXPECT_EQ(ScreenPixel(15, 15), OverSnapshot(kSelected));  // screen mode 0
   EXPECT_EQ(ScreenPixel(100 + (256 - kKnobW) * 128 / 256, 25), kKnob);
   const auto drawn_with = platform::ResolveFontFace(kMincho);
   ASSERT_TRUE(drawn_with.has_value());
   ASSERT_GT(FontChooser.FontChooserSelection, 0);
-  const auto marked = platform::ResolveFontFace(g.InstalledFonts.items[static_cast<size_t>(FontChooser.FontChooserSelection - 1)]);
+  const auto marked = platform::ResolveFontFace(
+      g.InstalledFonts.items[static_cast<size_t>(FontChooser.FontChooserSelection - 1)]);
   ASSERT_TRUE(marked.has_value());
   EXPECT_EQ(marked->path, drawn_with->path);
   EXPECT_EQ(marked->index, drawn_with->index);

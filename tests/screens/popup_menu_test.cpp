@@ -52,9 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DisableCase{2, 1, {1, 1, 1, 1, 0, 0}}, DisableCase{3, 1, {1, 1, 1, 1, 0, 0}},
                       DisableCase{0, 2, {1, 1, 1, 1, 1, 1}}, DisableCase{1, 2, {1, 1, 0, 1, 1, 1}},
                       DisableCase{2, 2, {1, 1, 0, 0, 1, 1}}, DisableCase{3, 2, {1, 1, 0, 0, 0, 1}}),
-                         [](const ::testing::TestParamInfo<DisableCase>& row) {
-                           return std::string(row.param.kind == 1 ? "RightClickMenu" : "TopBar") + "S0Is" + std::to_string(row.param.s0);
-                         });
+    [](const ::testing::TestParamInfo<DisableCase>& row) {
+      return std::string(row.param.kind == 1 ? "RightClickMenu" : "TopBar") + "S0Is" +
+             std::to_string(row.param.s0);
+    });
 
 // Ｑロード is greyed while there is no quick save to load.
 TEST_F(PopupTest, QuickLoadIsGreyedWithoutAQuickSave) {
@@ -62,7 +63,8 @@ TEST_F(PopupTest, QuickLoadIsGreyedWithoutAQuickSave) {
   std::filesystem::create_directories(core::g.SaveDir);
   OpenPopupMenu(1);
   EXPECT_EQ(Popup.PopupItemEnabled[5], 0);
-  ASSERT_TRUE(platform::WriteFileAtomically(SaveFilePath(FirstSlotOfPage(1)), std::vector<uint8_t>{1}));
+  ASSERT_TRUE(
+      platform::WriteFileAtomically(SaveFilePath(FirstSlotOfPage(1)), std::vector<uint8_t>{1}));
   OpenPopupMenu(1);
   EXPECT_EQ(Popup.PopupItemEnabled[5], 1);
   ClosePopupMenu();

@@ -385,7 +385,8 @@ TEST_F(SaveFilesTest, AMoveOntoAnEntryThatIsNoFileIsTold) {
   for (const int to : {2, 3, 4}) {
     const fs::file_type before = fs::symlink_status(SaveFilePath(to)).type();
     const std::string said = Captured([to] { EXPECT_FALSE(MoveSlot(1, to)); });
-    EXPECT_NE(said.find(SaveFilePath(to) + ": cannot move the save here"), std::string::npos) << to << said;
+    EXPECT_NE(said.find(SaveFilePath(to) + ": cannot move the save here"), std::string::npos)
+        << to << said;
     EXPECT_EQ(core::g.ConfirmActive, kDialogCannotSave) << to;
     CloseSystemDialog();
     EXPECT_EQ(ReadFile(SaveFilePath(1)), one) << to;
@@ -681,7 +682,8 @@ TEST_F(SaveFilesTest, AGameSavedTenCallsDeepReturnsAllTheWayAfterALoad) {
   ASSERT_TRUE(LoadSave(1));
   EXPECT_EQ(script::Script.CallDepth, 10);
   core::g.EffectWait = core::kEffectNone;  // the load's transition has run its course
-  for (int i = 0; i < 200 && script::GetVariable(20) == 0 && core::g.GameMode == core::kModeScript; ++i)
+  for (int i = 0;
+       i < 200 && script::GetVariable(20) == 0 && core::g.GameMode == core::kModeScript; ++i)
     script::ExecuteScriptStep(0);
   resources::CloseArchives();
   EXPECT_EQ(core::g.GameMode, core::kModeScript);
@@ -769,8 +771,9 @@ namespace screens {
 namespace {
 
 std::vector<uint8_t> Assign(int v, int32_t value) {
-  return writers::Tokens({writers::VarToken(static_cast<uint16_t>(v)), writers::Tok(script::kTokEqual),
-                          writers::ConstToken(value), writers::Tok(script::kTokEnd)});
+  return writers::Tokens({writers::VarToken(static_cast<uint16_t>(v)),
+                          writers::Tok(script::kTokEqual), writers::ConstToken(value),
+                          writers::Tok(script::kTokEnd)});
 }
 
 // How a rebuild changed the two scripts of the call.
@@ -805,7 +808,8 @@ std::vector<writers::ScriptArchiveEntry> CallingScripts(const Rebuild& r = {}) {
 }
 
 void RunWhile(bool (*going)()) {
-  for (int i = 0; i < 50 && going() && core::g.GameMode == core::kModeScript; ++i) script::ExecuteScriptStep(0);
+  for (int i = 0; i < 50 && going() && core::g.GameMode == core::kModeScript; ++i)
+    script::ExecuteScriptStep(0);
 }
 
 // How a rebuild changed the scripts, and the script a refusal names (empty: the load goes ahead).
@@ -816,7 +820,8 @@ struct RebuildCase {
 };
 void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.name; }
 
-class RebuiltScriptsTest : public SaveFilesTest, public ::testing::WithParamInterface<RebuildCase> {};
+class RebuiltScriptsTest : public SaveFilesTest,
+                           public ::testing::WithParamInterface<RebuildCase> {};
 
 // A save made inside a called script resumes only where both scripts still start a line: a
 // rebuild that moved a return address or the place of the save, or removed the caller, is
@@ -862,7 +867,9 @@ INSTANTIATE_TEST_SUITE_P(Rebuilds, RebuiltScriptsTest,
                                            RebuildCase{"CalleeGrew", {.callee_grew = true}, "CB"},
                                            RebuildCase{"CallerGone", {.caller_gone = true}, "CA"},
                                            RebuildCase{"LinesAppended", {.appended = true}, ""}),
-                         [](const ::testing::TestParamInfo<RebuildCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<RebuildCase>& p) {
+                           return std::string(p.param.name);
+                         });
 
 }  // namespace
 }  // namespace screens

@@ -125,7 +125,8 @@ inline std::vector<int> QuickSlots() {
   for (int slot = 55; slot <= 60; ++slot) {
     SlotSave save;
     const std::vector<uint8_t> bytes = ReadFile(SaveFilePath(slot));
-    v0.push_back(!bytes.empty() && ParseSlotSave(bytes, kThumbW, kThumbH, save) ? save.banks->V[0] : 0);
+    v0.push_back(
+        !bytes.empty() && ParseSlotSave(bytes, kThumbW, kThumbH, save) ? save.banks->V[0] : 0);
   }
   return v0;
 }

@@ -307,7 +307,8 @@ TEST_F(ScreenModeTest, AWindowMovedFromOutsideComesBackWhereItWasMoved) {
     platform::PumpWindowMessages();
     ASSERT_EQ(SetScreenMode(core::kWindowed), 0);
     kt::WindowPlace(&x, &y);
-    EXPECT_EQ(std::make_pair(x, y), c.moved_away ? std::make_pair(start_x, start_y) : std::make_pair(37, 91));
+    EXPECT_EQ(std::make_pair(x, y),
+              c.moved_away ? std::make_pair(start_x, start_y) : std::make_pair(37, 91));
     platform::LibraryShutdown();
   }
 }

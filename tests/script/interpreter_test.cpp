@@ -192,7 +192,9 @@ TEST_P(InterpreterSwitch, TakesTheFirstTrueItem) {
 
 INSTANTIATE_TEST_SUITE_P(Table, InterpreterSwitch,
                          ::testing::Values(SwitchCase{1, 10}, SwitchCase{2, 20}, SwitchCase{9, 40}),
-                         [](const ::testing::TestParamInfo<SwitchCase>& row) { return "S1Is" + std::to_string(row.param.v1); });
+                         [](const ::testing::TestParamInfo<SwitchCase>& row) {
+                           return "S1Is" + std::to_string(row.param.v1);
+                         });
 
 TEST_F(InterpreterTest, SelectOffersShownItemsAndKeepsCancelApart) {
   ScriptBuilder b;
@@ -267,10 +269,13 @@ INSTANTIATE_TEST_SUITE_P(
         ItemlessHeaderCase{"SELECT without its block", BracelessHeader(kOpSelect)},
         ItemlessHeaderCase{"CLICKMAP without its block", BracelessHeader(kOpClickMap)},
         ItemlessHeaderCase{"SELECT with an empty block",
-                           [](ScriptBuilder& b) { BuildChoice(b, kOpSelect, {0xFF, 0xFF}, {}, 1); }},
+                           [](ScriptBuilder& b) {
+                             BuildChoice(b, kOpSelect, {0xFF, 0xFF}, {}, 1);
+                           }},
         ItemlessHeaderCase{"SELECT with every item hidden",
                            [](ScriptBuilder& b) {
-                             BuildChoice(b, kOpSelect, {0xFF, 0xFF}, {{"A", kFalse, 7}, {"B", kFalse, 8}}, 1);
+                             BuildChoice(b, kOpSelect, {0xFF, 0xFF},
+                                         {{"A", kFalse, 7}, {"B", kFalse, 8}}, 1);
                            }},
         ItemlessHeaderCase{"CLICKMAP with every item hidden", [](ScriptBuilder& b) {
                              BuildChoice(b, kOpClickMap, {0xFF, 0xFF}, {{"A", kFalse, 7}}, 1);
@@ -279,7 +284,9 @@ INSTANTIATE_TEST_SUITE_P(
                            [](ScriptBuilder& b) {
                              BuildChoice(b, kOpClickMap, {0xFF, 0xFF}, {{"CANCEL", kTrue, 7}}, 1);
                            }}),
-                         [](const ::testing::TestParamInfo<ItemlessHeaderCase>& row) { return case_names::Words(row.param.what); });
+    [](const ::testing::TestParamInfo<ItemlessHeaderCase>& row) {
+      return case_names::Words(row.param.what);
+    });
 
 TEST_F(InterpreterTest, PreselectAndBreakGoStraightToTheBody) {
   ScriptBuilder b;
@@ -346,8 +353,13 @@ INSTANTIATE_TEST_SUITE_P(
         NestingFaultCase{"break outside the table", [](ScriptBuilder& b) { b.Op(kOpBreak); }, 12, 12},
         NestingFaultCase{"break at depth 0", [](ScriptBuilder& b) { b.Op(kOpBreak); }, 0, 0},
         NestingFaultCase{"item outside the table",
-                         [](ScriptBuilder& b) { b.Begin(kOpChoiceItem).NoStr().Byte(kTokEnd).End(); }, -3, -3}),
-                         [](const ::testing::TestParamInfo<NestingFaultCase>& row) { return case_names::Words(row.param.what); });
+                         [](ScriptBuilder& b) {
+                           b.Begin(kOpChoiceItem).NoStr().Byte(kTokEnd).End();
+                         },
+                         -3, -3}),
+    [](const ::testing::TestParamInfo<NestingFaultCase>& row) {
+      return case_names::Words(row.param.what);
+    });
 
 TEST_F(InterpreterTest, EndAtDepthZeroStopsAtOnce) {
   ScriptBuilder b;
@@ -401,7 +413,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ThenAssign({0, 0, 1, kOpIf, /*no tokens*/ 0, 0, 4, kOpBlockOpen, 0, 0xF0, 0xFF}), 3},
         MalformedCase{"a loop target past the code", ThenAssign({0, 0, 4, kOpBlockClose, kBlockLoop, 0x00, 0xF0}), 2},
         MalformedCase{"a break to a stale block end", {0, 0, 1, kOpBreak, 0}, 2}),
-                         [](const ::testing::TestParamInfo<MalformedCase>& row) { return case_names::Words(row.param.what); });
+    [](const ::testing::TestParamInfo<MalformedCase>& row) {
+      return case_names::Words(row.param.what);
+    });
 
 TEST_F(InterpreterTest, OperandsStayInsideTheirRecord) {
   ScriptBuilder b;
@@ -467,7 +481,9 @@ TEST_P(InterpreterReadFlagBase, OffOrPastTheArrayStoresNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InterpreterReadFlagBase, ::testing::Values(-1, 524287),
-                         [](const ::testing::TestParamInfo<int32_t>& row) { return "Base" + case_names::Number(row.param); });
+                         [](const ::testing::TestParamInfo<int32_t>& row) {
+                           return "Base" + case_names::Number(row.param);
+                         });
 
 // In the credits roll a line is only handed to the roll.
 TEST_F(InterpreterTest, AMessageInTheCreditsRollMarksNothingRead) {
@@ -518,7 +534,9 @@ INSTANTIATE_TEST_SUITE_P(Table, InterpreterWaits,
                                            WaitCase{"GAME", {kOpGame}, 0, 1, 0, 0, false},
                                            WaitCase{"MAINTENANCE", {kOpMaintenance, 0}, 0, 1, 0, 0, false},
                                            WaitCase{"WHIPPER", {kOpWhipper, 0}, 0, 1, 0, 0, true}),
-                         [](const ::testing::TestParamInfo<WaitCase>& row) { return case_names::Words(row.param.what); });
+                         [](const ::testing::TestParamInfo<WaitCase>& row) {
+                           return case_names::Words(row.param.what);
+                         });
 
 TEST_F(InterpreterTest, SleepWithEffectsOffSetsNoTimer) {
   ScriptBuilder b;
@@ -554,7 +572,8 @@ INSTANTIATE_TEST_SUITE_P(Table, InterpreterEffectGate,
                                            EffectGateCase{-5, 2, true}),
                          [](const ::testing::TestParamInfo<EffectGateCase>& row) {
                            const auto& c = row.param;
-                           return "S12Is" + case_names::Number(c.s12) + "EffectWait" + std::to_string(c.effect_wait);
+                           return "S12Is" + case_names::Number(c.s12) + "EffectWait" +
+                                  std::to_string(c.effect_wait);
                          });
 
 TEST_F(InterpreterTest, S10EndsTheRunAfterEveryRecord) {
@@ -635,7 +654,8 @@ TEST_P(InterpreterEveryCommand, IsDecodedWithinItsRecord) {
   Assign(b, 1, 1);
   Install(b);
   for (int i = 0; i < 3 && V(1) == 0; ++i) {
-    core::g.EffectWait = core::kEffectNone;  // a command may start an effect that the frame loop would end
+    // a command may start an effect that the frame loop would end
+    core::g.EffectWait = core::kEffectNone;
     Step();
   }
   EXPECT_EQ(V(1), 1) << "opcode " << op << (cut ? " cut" : "");

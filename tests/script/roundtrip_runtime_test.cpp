@@ -25,7 +25,10 @@ class RoundTripTest : public RuntimeTest {
   }
   // Runs until the script stops (its END at depth 0) or waits.
   void RunToStop() {
-    for (int i = 0; i < 1000 && core::g.GameMode == core::kModeScript && core::g.InputWait == core::kWaitNone; ++i) Step();
+    for (int i = 0;
+         i < 1000 && core::g.GameMode == core::kModeScript && core::g.InputWait == core::kWaitNone;
+         ++i)
+      Step();
   }
 };
 

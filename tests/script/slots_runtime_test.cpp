@@ -186,7 +186,8 @@ TEST_F(SlotsTest, JumpForgetsCallersAndTheEleventhCallIsRefused) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(Step(), 0);  // the eleventh call: refused and said, on after the record
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "kyve: script RECUR, line 1: a CALL nested more than 10 deep; skipped, the script goes on\n");
+            "kyve: script RECUR, line 1: a CALL nested more than 10 deep; skipped, the script "
+            "goes on\n");
   EXPECT_EQ(Script.CallDepth, 10);
   EXPECT_EQ(V(1), 0);
   Step();

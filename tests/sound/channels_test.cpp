@@ -85,7 +85,8 @@ class SoundChannels : public ::testing::Test {
     ASSERT_EQ(resources::OpenArchivesIn(game.path(), ""), 0);
     sound::InitSound();
     for (int n = 90; n <= 94; ++n) script::SetG(n, 255);
-    script::SetG(script::kGSoundGlobal, 1);  // heard in the background: the test has no active window
+    // heard in the background: the test has no active window
+    script::SetG(script::kGSoundGlobal, 1);
     sound::UpdateSound();
   }
   void TearDown() override {

@@ -166,7 +166,8 @@ class Streamer : public ::testing::Test {
   void SetUp() override {
     script::ResetScriptState();
     core::g = core::CoreState{};
-    script::SetG(script::kGSoundGlobal, 1);  // heard in the background: the test has no active window
+    // heard in the background: the test has no active window
+    script::SetG(script::kGSoundGlobal, 1);
     sound::Channels = sound::SoundChannels{};
     sound::Channels.SoundActive = 1;  // as the first frame's update sets it with G57
     script::SetG(script::kGMasterVolume, 255);

@@ -26,6 +26,8 @@ inline std::string Words(std::string_view text) {
 }
 
 // A number in a name: -5 -> "Minus5".
-inline std::string Number(long long n) { return n < 0 ? "Minus" + std::to_string(-n) : std::to_string(n); }
+inline std::string Number(long long n) {
+  return n < 0 ? "Minus" + std::to_string(-n) : std::to_string(n);
+}
 
 }  // namespace case_names

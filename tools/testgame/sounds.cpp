@@ -34,7 +34,8 @@ void AddSoundsAssets(TestGameData& data) {
   data.archives.push_back(
       {"kv_bgm.kyv", 'x', {{"M01", writers::WriteWadyStream(writers::EncodeWady(tone, 1, kRate, 1))}}});
   core::GameConfig& c = data.description.config;
-  for (int i = 0; i < 5; ++i) c.Cfg[static_cast<size_t>(core::kCfgVolumes + i)] = 230;  // G90 to G94
+  // G90 to G94
+  for (int i = 0; i < 5; ++i) c.Cfg[static_cast<size_t>(core::kCfgVolumes + i)] = 230;
   c.BgmLoopStart[0] = 500;
 }
 
