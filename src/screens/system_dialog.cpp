@@ -167,7 +167,10 @@ void BackToTitle() {
   script::SetS(script::kSPlayState, script::kPlayTitle);
   scene::ShowBackground("S000", 133);
   scene::WaitEffects();
-  script::LoadScript("stitle", 0);
+  // A story that stopped leaves the interpreter stopped; the title script starts it again.
+  if (script::LoadScript("stitle", 0) == 0 && g.GameMode == core::kModeStopped) {
+    g.GameMode = core::kModeScript;
+  }
 }
 
 void RunYesAction(int kind) {

@@ -53,4 +53,14 @@ TEST_F(TitleReturn, FromChoicesOnScreen) {
   ExpectTheTitleInPlay();
 }
 
+// A story that stopped (a RETURN with nothing to return to, a script run off its end) is no
+// dead end: going back to the title runs the title script again.
+TEST_F(TitleReturn, FromAStoryThatStopped) {
+  screens::BuildWindowMenu(1);
+  ASSERT_TRUE(RunUntilClickWait(600));
+  core::g.GameMode = core::kModeStopped;  // as the interpreter leaves it when a script stops
+  BackToTitle();
+  ExpectTheTitleInPlay();
+}
+
 }  // namespace
