@@ -235,7 +235,9 @@ int main(int argc, char** argv) {
   // the old one stays.
   if (!HasScriptBesideDefinitions(sources)) {
     const bool listed = !options.list_file.empty();
-    std::fprintf(stderr, "kyve-make: %s: no script sources (.S files other than _DEF.S)%s; %s is left as it is\n",
+    std::fprintf(stderr,
+                 "kyve-make: %s: no script sources (.S files other than _DEF.S)%s; "
+                 "%s is left as it is\n",
                  (listed ? options.list_file : options.game_dir).c_str(),
                  listed ? " listed" : " in the folder",
                  platform::JoinPath(options.game_dir, script::kScriptArchiveName).c_str());

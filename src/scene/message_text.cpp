@@ -34,7 +34,8 @@ using script::kSColumns;
 using script::kSPitchX;
 using script::kSPitchY;
 using script::kGAutoSpeed;
-using core::kCfgIndent, core::kCfgMessageWaitMode, core::kCfgNameCentred, core::kCfgNamePlateWidth, core::kCfgPitchX;
+using core::kCfgIndent, core::kCfgMessageWaitMode, core::kCfgNameCentred,
+    core::kCfgNamePlateWidth, core::kCfgPitchX;
 constexpr int32_t kRowTop = 12;       // characters stand 12 pixels below their row's top
 constexpr int32_t kRubyTop = 5;
 constexpr int32_t kRubySize = 9;
@@ -333,7 +334,8 @@ void SetSpeakerName(const AnsiString& name, int32_t colour) {
     const int64_t pitch = Cfg(kCfgPitchX);
     x = Cfg(kCfgNamePlateWidth) / 2 - static_cast<int64_t>(name.size()) * pitch / 4 - pitch / 2;
   }
-  DrawStringToImageColoured(name, Clamp32(x), 0, static_cast<uint32_t>(colour), Message.NameImage, Cfg(kCfgPitchX));
+  DrawStringToImageColoured(name, Clamp32(x), 0, static_cast<uint32_t>(colour), Message.NameImage,
+                            Cfg(kCfgPitchX));
   Message.NamePlateState = kPlateShown;
   Message.Speaker = name;
   platform::FreeGraph(Message.NameGraph);
@@ -342,8 +344,10 @@ void SetSpeakerName(const AnsiString& name, int32_t colour) {
 
 void DrawMessageGlyphs() {
   const GlyphSprites& list = TextPage.GlyphSpriteList;
-  const int64_t ox = static_cast<int64_t>(platform::MouseOffset.x) + SVar(script::kSWindowX) + SVar(script::kSTextX);
-  const int64_t oy = static_cast<int64_t>(platform::MouseOffset.y) + SVar(script::kSWindowY) + SVar(script::kSTextY);
+  const int64_t ox = static_cast<int64_t>(platform::MouseOffset.x) + SVar(script::kSWindowX) +
+                     SVar(script::kSTextX);
+  const int64_t oy = static_cast<int64_t>(platform::MouseOffset.y) + SVar(script::kSWindowY) +
+                     SVar(script::kSTextY);
   const int32_t count = std::clamp(list.count, 0, kGlyphSpriteCapacity);
   for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
     platform::BlitGraph(Clamp32(ox + list.x[i]), Clamp32(oy + list.y[i]), list.graph[i], 1);

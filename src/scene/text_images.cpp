@@ -209,7 +209,8 @@ void BlitLiveGlyphToImage(uint32_t code, uint32_t colour, int32_t x, int32_t siz
 }
 
 void DrawStringToImage(std::string_view text, int32_t x, int32_t y, int32_t image, int32_t pitch) {
-  DrawStringToImageColoured(text, x, y, static_cast<uint32_t>(script::GetS(script::kSTextColor)), image, pitch);
+  DrawStringToImageColoured(text, x, y, static_cast<uint32_t>(script::GetS(script::kSTextColor)),
+                            image, pitch);
 }
 
 void DrawStringToImageColoured(std::string_view text, int32_t x, int32_t y, uint32_t colour,
@@ -303,7 +304,8 @@ TextPlace PlaceTypedCharacter(uint32_t code, std::string_view line, size_t next,
     const bool opening = code == 0x8175 || code == 0x8177 || code == 0x8169 || code == 0x8179;
     column = opening ? 0 : 2;
   }
-  return {column * script::GetS(script::kSPitchX) / 2 + face_shift, row * script::GetS(script::kSPitchY) + 12};
+  return {column * script::GetS(script::kSPitchX) / 2 + face_shift,
+          row * script::GetS(script::kSPitchY) + 12};
 }
 
 void CreateMessageLists() {
@@ -401,8 +403,8 @@ void LayOutLine(std::string_view text, size_t end, uint32_t colour) {
     const TextChar ch = CharAt(text, pos);
     pos += ch.bytes;
     if (ch.bytes == 2) {
-      const TextPlace at = PlaceTypedCharacter(ch.code, text, pos, Message.TextColumn, Message.TextLine,
-                                               CurrentFaceTextShift());
+      const TextPlace at = PlaceTypedCharacter(ch.code, text, pos, Message.TextColumn,
+                                               Message.TextLine, CurrentFaceTextShift());
       MakeCharImage(ch.code, static_cast<uint32_t>(Message.TextColor), at.x, at.y);
       TextPage.PageImageChanged = 1;
       Message.TextColumn += 2;

@@ -159,9 +159,11 @@ void ShowBacklogEntry(int restore) {
   }
   const StringList page = scene::TextPage.PageLines;
   // A line still being typed shows as far as it was typed; the typing goes on from there.
-  const bool typing = scene::Message.TypingState != scene::kTypingIdle && scene::Message.TypePos >= 1;
+  const bool typing = scene::Message.TypingState != scene::kTypingIdle &&
+                      scene::Message.TypePos >= 1;
   scene::RetypesetPage(static_cast<uint32_t>(GetS(script::kSTextColor)), page,
-                       typing ? static_cast<size_t>(scene::Message.TypePos) - 1 : std::string_view::npos);
+                       typing ? static_cast<size_t>(scene::Message.TypePos) - 1
+                              : std::string_view::npos);
   RestoreScene();
   scene::SetSpeakerName(Backlog.saved.speaker, GetS(script::kSTextColor));
   scene::Message.Speaker = Backlog.saved.speaker;

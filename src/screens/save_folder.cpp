@@ -30,7 +30,8 @@ int32_t Cfg(int n) { return core::g.Config.Cfg[static_cast<size_t>(n)]; }
 bool TakeSlotNumber(std::string_view& name, int& slot) {
   size_t digits = 0;
   slot = 0;
-  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9' && slot <= kSlotCacheSize)
+  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9' &&
+         slot <= kSlotCacheSize)
     slot = slot * 10 + (name[digits++] - '0');
   if (digits < 2 || (digits > 2 && name[0] == '0') || slot > kSlotCacheSize) return false;
   name.remove_prefix(digits);
@@ -122,7 +123,8 @@ bool RunMoves(const std::vector<SaveMove>& plan, bool* restored) {
 int RotationLast(int first) { return first + std::min(kRotationSlots, Slots().SlotsPerPage) - 1; }
 
 bool IsRotationStart(int slot) {
-  return slot != 0 && (slot == FirstSlotOfPage(Cfg(core::kCfgAutoSavePage)) || slot == FirstSlotOfPage(Cfg(core::kCfgQuickSavePage)));
+  return slot != 0 && (slot == FirstSlotOfPage(Cfg(core::kCfgAutoSavePage)) ||
+                       slot == FirstSlotOfPage(Cfg(core::kCfgQuickSavePage)));
 }
 
 std::string StagedPath(int first) { return SaveFilePath(first) + kStagedSuffix; }
@@ -171,11 +173,13 @@ std::string ParkedPath(int from, int to) {
 
 bool ParseParkedName(std::string_view name, int& b, int& a) {
   return TakePrefix(name, "save") && TakeSlotNumber(name, b) && TakePrefix(name, ".sav") &&
-         TakePrefix(name, kParkedMark) && TakeSlotNumber(name, a) && name.empty() && a != b && a > 0 && b > 0;
+         TakePrefix(name, kParkedMark) && TakeSlotNumber(name, a) && name.empty() && a != b &&
+         a > 0 && b > 0;
 }
 
 bool ParseSaveFileName(std::string_view name, int& slot, std::string_view& suffix) {
-  if (!TakePrefix(name, "save") || !TakeSlotNumber(name, slot) || !TakePrefix(name, ".sav")) return false;
+  if (!TakePrefix(name, "save") || !TakeSlotNumber(name, slot) || !TakePrefix(name, ".sav"))
+    return false;
   suffix = name;
   return true;
 }
@@ -184,7 +188,8 @@ bool IsSaveFileName(std::string_view name) {
   int slot = 0;
   std::string_view suffix;
   return ParseSaveFileName(name, slot, suffix) &&
-         (suffix.empty() || suffix == kStagedSuffix || suffix == kOldestSuffix || IsAsideSuffix(suffix));
+         (suffix.empty() || suffix == kStagedSuffix || suffix == kOldestSuffix ||
+          IsAsideSuffix(suffix));
 }
 
 std::string AsideName(const std::string& path, int n) {

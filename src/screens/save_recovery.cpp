@@ -36,7 +36,8 @@ bool PageFull(int first) {
 bool FinishCutRotation(int first) {
   const std::string staged = StagedPath(first), oldest = OldestPath(first);
   const platform::EntryKind staged_kind = platform::EntryAt(staged);
-  if (staged_kind == platform::EntryKind::kOther) return true;  // reported with the other odd entries
+  // Reported with the other odd entries.
+  if (staged_kind == platform::EntryKind::kOther) return true;
   if (staged_kind == platform::EntryKind::kRegular) {
     if (!LoadableSlotFile(staged)) {
       ReportSaveFile(staged, std::string(kNotASave) + "; no save of the rotation moves");
@@ -44,8 +45,8 @@ bool FinishCutRotation(int first) {
     }
     if (!ShiftRotation(first, staged)) {
       ReportSaveFile(staged, "a save whose rotation was cut off; cannot finish it now: it and the "
-                             "rotation's parked oldest save are left as they are, and the next start "
-                             "tries again");
+                             "rotation's parked oldest save are left as they are, and the next "
+                             "start tries again");
       return false;
     }
   }
@@ -91,7 +92,8 @@ void RestoreParkedFile(const std::string& parked, int from, int to) {
     ReportSaveFile(parked, "a save parked by a swap, whose slots are both taken; left as it is");
     return;
   }
-  if (!RenameSave(parked, home)) ReportSaveFile(parked, "a save parked by a swap; cannot put it back");
+  if (!RenameSave(parked, home))
+    ReportSaveFile(parked, "a save parked by a swap; cannot put it back");
 }
 
 }  // namespace

@@ -243,7 +243,8 @@ void TypeLines(const std::vector<AnsiString>& lines, uint32_t colour, int steps 
   for (const AnsiString& line : lines) {
     Message.TextColor = static_cast<int32_t>(colour);
     Message.PendingLine = line;
-    for (int n = 0; n < steps && (!Message.PendingLine.empty() || Message.TypingState != kTypingIdle); ++n) {
+    for (int n = 0;
+         n < steps && (!Message.PendingLine.empty() || Message.TypingState != kTypingIdle); ++n) {
       TypeMessageStep();
     }
   }
@@ -308,7 +309,8 @@ TEST_F(RetypesetTest, LaysOutWhatTypingShowedAndKeepsTheWaits) {
 // typing then goes on from there and the page ends as a page typed without a break.
 TEST_F(RetypesetTest, LineStillBeingTypedIsLaidOutAsFarAsTyped) {
   const std::string ha = "\x82\xCD", i = "\x82\xA2";
-  const std::vector<AnsiString> lines = {ha + i, "[C F80]" + ha + "[S 3]" + i + ha + "[C FFF]" + ha};
+  const std::vector<AnsiString> lines = {ha + i,
+                                         "[C F80]" + ha + "[S 3]" + i + ha + "[C FFF]" + ha};
   TypeLines(lines, kGiven);
   const std::vector<Placed> whole = PagePlaces();
   ResetMessageText();

@@ -64,7 +64,8 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder) {
     const std::vector<uint8_t> bytes = ReadFile(item.path().string());
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     files[item.path().filename().string()] =
-        std::to_string(bytes.size()) + " bytes, " + std::to_string(std::hash<std::string_view>{}(text));
+        std::to_string(bytes.size()) + " bytes, " +
+        std::to_string(std::hash<std::string_view>{}(text));
   }
   return files;
 }
@@ -109,7 +110,8 @@ TEST_F(SaveRecoveryTest, StartUpSweepsOnlyTheSaveWritesTemporaries) {
   for (const auto& [name, kept] : names) std::ofstream(folder / name) << name;
   RecoverSaveFolder();
   for (const auto& [name, kept] : names) EXPECT_EQ(fs::exists(folder / name), kept) << name;
-  EXPECT_EQ(ReadFile(SaveFilePath(1)), std::vector<uint8_t>({'s', 'a', 'v', 'e', '0', '1', '.', 's', 'a', 'v'}));
+  EXPECT_EQ(ReadFile(SaveFilePath(1)),
+            std::vector<uint8_t>({'s', 'a', 'v', 'e', '0', '1', '.', 's', 'a', 'v'}));
 }
 
 // A rotation killed between any two of its renames is finished at the next start: the new
@@ -153,9 +155,11 @@ TEST_F(SaveRecoveryTest, AStagedGlobalNameStartsNoRotationWhenAPageIsNone) {
     RecoverSaveFolder();
     core::g.Config.Cfg[page] = page == 179 ? 9 : 10;
     EXPECT_EQ(ReadFile(SaveFilePath(0)), global) << page;
-    for (int slot = 1; slot <= 6; ++slot) EXPECT_EQ(Parse(slot).banks->V[0], slot) << page << " " << slot;
+    for (int slot = 1; slot <= 6; ++slot)
+      EXPECT_EQ(Parse(slot).banks->V[0], slot) << page << " " << slot;
     EXPECT_FALSE(fs::exists(SaveFilePath(7))) << page;
-    EXPECT_EQ(ReadFile(SaveFilePath(0) + ".new"), std::vector<uint8_t>({'s', 't', 'r', 'a', 'y'})) << page;
+    EXPECT_EQ(ReadFile(SaveFilePath(0) + ".new"), std::vector<uint8_t>({'s', 't', 'r', 'a', 'y'}))
+        << page;
   }
 }
 
@@ -180,7 +184,10 @@ TEST_F(SaveRecoveryTest, AFinishThatFailsLeavesEveryFileForTheNextStart) {
       const std::string said = Captured(RecoverSaveFolder);
       State.saves.renamer = platform::RenameEntryNoReplace;
       EXPECT_EQ(FolderFiles(dir_.path()), before) << label;
-      EXPECT_NE(said.find("save55.sav.new: a save whose rotation was cut off; cannot finish it now"), std::string::npos) << label << said;
+      EXPECT_NE(
+          said.find("save55.sav.new: a save whose rotation was cut off; cannot finish it now"),
+          std::string::npos)
+          << label << said;
       RecoverSaveFolder();
       EXPECT_EQ(QuickSlots(), std::vector<int>({7, 6, 5, 4, 3, 2})) << label;
       EXPECT_TRUE(NoRotationLeftovers(dir_.path())) << label;
@@ -222,15 +229,18 @@ TEST_F(SaveRecoveryTest, AStagedFileThatIsNoSaveOfThisGameMovesNothing) {
   struct Case { const char* name; const std::vector<uint8_t>* bytes; bool reported; };
   const std::vector<uint8_t> none;
   for (const Case& c : {Case{"save55.sav.new", &garbage, true}, Case{"save55.sav.new", &none, true},
-                        Case{"save55.sav.new", &foreign, true}, Case{"save0055.sav.new", nullptr, false}}) {
+                        Case{"save55.sav.new", &foreign, true},
+                        Case{"save0055.sav.new", nullptr, false}}) {
     EmptyFolder();
     FillQuickSaves(6);
     const std::string path = platform::JoinPath(dir_.path(), c.name);
-    ASSERT_TRUE(platform::WriteFileAtomically(path, c.bytes ? *c.bytes : ReadFile(SaveFilePath(55))));
+    ASSERT_TRUE(
+        platform::WriteFileAtomically(path, c.bytes ? *c.bytes : ReadFile(SaveFilePath(55))));
     const auto before = FolderFiles(dir_.path());
     const std::string said = Captured(RecoverSaveFolder);
     EXPECT_EQ(FolderFiles(dir_.path()), before) << c.name << " " << c.reported;
-    EXPECT_EQ(Count(said, path + ": not a save this game can load"), c.reported ? 1u : 0u) << c.name << said;
+    EXPECT_EQ(Count(said, path + ": not a save this game can load"), c.reported ? 1u : 0u)
+        << c.name << said;
   }
 }
 
