@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "scene/background_layer.h"
@@ -91,6 +92,14 @@ class TransitionTest : public testing::SceneTest {
 // Rows of a table, each a test on a scene of its own.
 template <typename Case>
 class TransitionCases : public TransitionTest, public ::testing::WithParamInterface<Case> {};
+
+// The name of a row that runs an effect at a speed for some frames.
+template <typename Case>
+std::string EffectSpeedFrames(const ::testing::TestParamInfo<Case>& row) {
+  const Case& c = row.param;
+  return "Effect" + std::to_string(c.effect) + "Speed" + std::to_string(c.speed) + "Frames" +
+         std::to_string(c.frames);
+}
 
 struct FadeCase {
   int effect, frames, lag, level;
@@ -233,11 +242,7 @@ TEST_P(TransitionBlinds, RecedeStripByStrip) {
 INSTANTIATE_TEST_SUITE_P(Table, TransitionBlinds,
                          ::testing::Values(BlindCase{11, 0, 31, 31}, BlindCase{11, 1, 10, 30}, BlindCase{13, 2, 61, 30},
                                            BlindCase{12, 1, 7, 21}, BlindCase{12, 4, 84, 21}),
-                         [](const ::testing::TestParamInfo<BlindCase>& row) {
-                           const auto& c = row.param;
-                           return "Effect" + std::to_string(c.effect) + "Speed" +
-                                  std::to_string(c.speed) + "Frames" + std::to_string(c.frames);
-                         });
+                         EffectSpeedFrames<BlindCase>);
 
 TEST_F(TransitionTest, BlindsEndOnceTheLastStripIsGone) {
   // d passes W / 32 + 32 = 34: the last frame shows nothing old, then it is over.
@@ -271,11 +276,7 @@ TEST_P(TransitionCircles, OpenAndClose) {
 INSTANTIATE_TEST_SUITE_P(Table, TransitionCircles,
                          ::testing::Values(CircleCase{17, 0, 1, 20}, CircleCase{17, 2, 3, 30}, CircleCase{17, 4, 3, 9},
                                            CircleCase{18, 0, 1, 18}, CircleCase{18, 3, 5, 13}),
-                         [](const ::testing::TestParamInfo<CircleCase>& row) {
-                           const auto& c = row.param;
-                           return "Effect" + std::to_string(c.effect) + "Speed" +
-                                  std::to_string(c.speed) + "Frames" + std::to_string(c.frames);
-                         });
+                         EffectSpeedFrames<CircleCase>);
 
 TEST_F(TransitionTest, CirclesEndOnceTheCirclePassesTheScreen) {
   // The frame in which r passes 38 draws nothing old and ends it.
