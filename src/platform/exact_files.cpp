@@ -1,6 +1,7 @@
-// Files by exact paths: the one place where outside files are opened (regular files only), read
-// whole or in part, and written atomically; exact-name renames and looks for the saves; private
-// folders. No letter-case matching here (that is file_system.cpp's).
+// Files by exact paths: the path helpers, the one place where outside files are opened (regular
+// files only), read whole or in part, and written atomically; exact-name renames and looks for
+// the saves; private folders. No letter-case matching here (that is file_system.cpp's, which
+// rests on this).
 #include "platform/exact_files.h"
 
 #include <dirent.h>
@@ -19,8 +20,6 @@
 #include <new>
 #include <utility>
 #include <vector>
-
-#include "platform/file_system.h"
 
 namespace platform {
 
@@ -219,6 +218,27 @@ std::optional<mode_t> NewFileMode() {
 bool NotOffered(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 
 }  // namespace
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  std::string out(folder);
+  if (!out.empty() && out.back() != '/') out += '/';
+  while (!name.empty() && name.front() == '/') name.remove_prefix(1);
+  out += name;
+  return out;
+}
+
+std::string CurrentFolder() {
+  std::vector<char> buffer(4096);
+  if (!::getcwd(buffer.data(), buffer.size())) return ".";
+  std::string dir = buffer.data();
+  if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+std::string AbsolutePath(std::string_view path, std::string_view base) {
+  if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return std::string(path);
+  return JoinPath(base.empty() ? CurrentFolder() : std::string(base), path);
+}
 
 bool IsSymbolicLink(const std::string& path) {
   struct stat st;

@@ -1,6 +1,7 @@
-// Files by exact paths, with no letter-case matching: the one place where outside files are
-// opened (regular files only), read whole or in part, and written atomically; the renames and
-// looks at an entry itself that the saves rely on; private folders.
+// Files by exact paths, with no letter-case matching: the path helpers the rest of the platform
+// builds on, the one place where outside files are opened (regular files only), read whole or
+// in part, and written atomically; the renames and looks at an entry itself that the saves rely
+// on; private folders.
 #pragma once
 
 #include <sys/types.h>
@@ -14,6 +15,16 @@
 #include <vector>
 
 namespace platform {
+
+// ----- Paths ------------------------------------------------------------------------------------
+// Joins a folder and a name with one '/' between them.
+std::string JoinPath(std::string_view folder, std::string_view name);
+// The current folder, ending without a separator.
+std::string CurrentFolder();
+// A path of the command line made absolute from `base` (the current folder when empty), so
+// that its ".." climbs above that folder when the path is resolved; a path that begins with
+// '/' or '\\' is absolute and kept as it is.
+std::string AbsolutePath(std::string_view path, std::string_view base = {});
 
 // A symbolic link stands at the path itself (whatever it points to).
 bool IsSymbolicLink(const std::string& path);

@@ -94,19 +94,6 @@ std::optional<std::string> FindInFolder(const std::string& folder, const std::st
 
 }  // namespace
 
-std::string JoinPath(std::string_view folder, std::string_view name) {
-  std::string out(folder);
-  if (!out.empty() && out.back() != '/') out += '/';
-  while (!name.empty() && name.front() == '/') name.remove_prefix(1);
-  out += name;
-  return out;
-}
-
-std::string AbsolutePath(std::string_view path, std::string_view base) {
-  if (!path.empty() && IsSeparator(path[0])) return std::string(path);
-  return JoinPath(base.empty() ? CurrentFolder() : std::string(base), path);
-}
-
 namespace {
 
 std::optional<std::string> ResolveSplit(const SplitPath& sp) {
@@ -237,14 +224,6 @@ std::string TempFolder() {
   const char* env = std::getenv("TMPDIR");
   std::string dir = (env && *env) ? env : "/tmp";
   if (dir.back() != '/') dir += '/';
-  return dir;
-}
-
-std::string CurrentFolder() {
-  std::vector<char> buffer(4096);
-  if (!::getcwd(buffer.data(), buffer.size())) return ".";
-  std::string dir = buffer.data();
-  if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   return dir;
 }
 

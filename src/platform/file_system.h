@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-// The exact-name and atomic primitives these rest on, and every open of outside data.
+// What these rest on: the path helpers, the exact-name and atomic primitives, and every open of
+// outside data.
 #include "platform/exact_files.h"
 
 namespace platform {
@@ -62,15 +63,7 @@ std::vector<FolderItem> ListFolder(std::string_view path);
 
 // The system temporary folder, ending in '/'.
 std::string TempFolder();
-// The current folder, ending without a separator, and changing it.
-std::string CurrentFolder();
+// Changes the current folder (CurrentFolder tells it).
 bool SetCurrentFolder(std::string_view path);
-
-// Joins a folder and a name with one '/' between them.
-std::string JoinPath(std::string_view folder, std::string_view name);
-
-// A path of the command line made absolute from `base` (the current folder when empty), so
-// that its ".." climbs above that folder when the path is resolved; an absolute path as is.
-std::string AbsolutePath(std::string_view path, std::string_view base = {});
 
 }  // namespace platform
