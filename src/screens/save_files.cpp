@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <vector>
 
 #include "core/configuration.h"
@@ -94,25 +93,11 @@ void RecordLatest(int slot) {
   core::WriteGameSettingNumber("LATEST_SAVE_PAGE", Slots().ScreenPage);
 }
 
-// A global file that cannot be used is moved aside whole, for a look later, to the first
-// aside name where nothing stands (nothing is ever replaced): the next write then starts a
-// new one. When it cannot be moved it is held: left in place and not rewritten this run.
-// True when it was moved.
+// A global file that cannot be used is moved aside whole, for a look later: the next write
+// then starts a new one. When it cannot be moved it is held: left in place and not rewritten
+// this run. True when it was moved.
 bool KeepGlobalAside(const std::string& path, const char* why) {
-  std::string aside;
-  bool kept = false;
-  int error = EEXIST;
-  for (int n = 0; n < kAsideNames && !kept && error == EEXIST; ++n) {
-    aside = AsideName(path, n);
-    errno = 0;
-    kept = Slots().renamer(path, aside);
-    error = errno;
-  }
-  const std::string cause = error == EEXIST ? "every name for it is taken" : ErrorCause(error);
-  ReportSaveFile(
-      path, std::string(why) + (kept ? "; kept as " + aside
-                                     : "; cannot keep it aside (" + cause +
-                                           "); it is left as it is and not rewritten this run"));
+  const bool kept = KeepAside(path, why, "it is left as it is and not rewritten this run");
   Slots().GlobalSaveHeld = !kept;
   return kept;
 }
@@ -261,32 +246,6 @@ bool SaveIntoRotation(int32_t page, bool offering_choice) {
 bool SaveIsAllowed() { return script::GetS(kSPlayState) == script::kPlayGame; }
 
 }  // namespace
-
-void ComputeSlotLayout() {
-  auto& cfg = core::g.Config.Cfg;
-  if (cfg[core::kCfgSavePages] == 0) cfg[core::kCfgSavePages] = 10;
-  const int64_t per_page = int64_t{cfg[core::kCfgSaveColumns]} * cfg[core::kCfgSaveRows];
-  const int64_t total = per_page * cfg[core::kCfgSavePages];
-  // A layout that names no slot, or more than the screen's cache can hold, has one slot a page.
-  const bool usable = per_page > 0 && cfg[core::kCfgSavePages] > 0 && total <= kSlotCacheSize;
-  Slots().SlotsPerPage = usable ? static_cast<int32_t>(per_page) : 1;
-  Slots().TotalSlots = usable ? static_cast<int32_t>(total)
-                              : std::max(1, std::min(cfg[core::kCfgSavePages], kSlotCacheSize));
-}
-
-std::string SaveFilePath(int slot) {
-  char leaf[32];
-  std::snprintf(leaf, sizeof leaf, "save%02d.sav", slot);
-  return platform::JoinPath(core::g.SaveDir, leaf);
-}
-
-bool SlotFileExists(int slot) { return RegularFileAt(SaveFilePath(slot)); }
-
-int32_t FirstSlotOfPage(int32_t page) {
-  ComputeSlotLayout();
-  if (page < 1 || page > Cfg(core::kCfgSavePages)) return 0;
-  return (page - 1) * Slots().SlotsPerPage + 1;
-}
 
 bool WriteSave(int slot) {
   if (slot == 0) return WriteGlobalSave();

@@ -7,17 +7,11 @@
 #include <string>
 
 #include "platform/ansi_string.h"
+// The slot layout and the save files' names, which the callers of these use too.
+#include "screens/save_folder.h"
 #include "script/command_handlers.h"
 
 namespace screens {
-
-// SlotsPerPage and TotalSlots from the game description (a page count of 0 becomes 10).
-void ComputeSlotLayout();
-// "save00.sav" for slot 0, "saveNN.sav" for the others, in the save folder.
-std::string SaveFilePath(int slot);
-bool SlotFileExists(int slot);
-// The first slot of a page counted from 1, or 0 when the page is not in the slot table.
-int32_t FirstSlotOfPage(int32_t page);
 
 // Slot 0 rewrites the global file; a slot from 1 up rewrites it and then writes the slot
 // (only while a game is in play, S1 = 1). True when every file was written.

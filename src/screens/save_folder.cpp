@@ -1,5 +1,5 @@
-// The save folder's files by their exact names, and the one plan of renames with undo that the
-// rotations, the swaps and the start-up recovery run.
+// The save folder's files by their exact names, the one plan of renames with undo that the
+// rotations, the swaps and the start-up recovery run, and the one way a file goes aside.
 #include "screens/save_folder.h"
 
 #include <algorithm>
@@ -10,8 +10,6 @@
 
 #include "core/game_config.h"
 #include "platform/file_system.h"
-#include "screens/save_files.h"
-#include "screens/save_game_state.h"
 #include "screens/screens_state.h"
 
 namespace screens {
@@ -55,6 +53,32 @@ bool IsAsideSuffix(std::string_view suffix) {
 
 }  // namespace
 
+void ComputeSlotLayout() {
+  auto& cfg = core::g.Config.Cfg;
+  if (cfg[core::kCfgSavePages] == 0) cfg[core::kCfgSavePages] = 10;
+  const int64_t per_page = int64_t{cfg[core::kCfgSaveColumns]} * cfg[core::kCfgSaveRows];
+  const int64_t total = per_page * cfg[core::kCfgSavePages];
+  // A layout that names no slot, or more than the screen's cache can hold, has one slot a page.
+  const bool usable = per_page > 0 && cfg[core::kCfgSavePages] > 0 && total <= kSlotCacheSize;
+  Slots().SlotsPerPage = usable ? static_cast<int32_t>(per_page) : 1;
+  Slots().TotalSlots = usable ? static_cast<int32_t>(total)
+                              : std::max(1, std::min(cfg[core::kCfgSavePages], kSlotCacheSize));
+}
+
+std::string SaveFilePath(int slot) {
+  char leaf[32];
+  std::snprintf(leaf, sizeof leaf, "save%02d.sav", slot);
+  return platform::JoinPath(core::g.SaveDir, leaf);
+}
+
+bool SlotFileExists(int slot) { return RegularFileAt(SaveFilePath(slot)); }
+
+int32_t FirstSlotOfPage(int32_t page) {
+  ComputeSlotLayout();
+  if (page < 1 || page > Cfg(core::kCfgSavePages)) return 0;
+  return (page - 1) * Slots().SlotsPerPage + 1;
+}
+
 void ReportSaveFile(const std::string& path, const std::string& what) {
   std::fprintf(stderr, "kyve: %s: %s\n", path.c_str(), what.c_str());
 }
@@ -70,24 +94,6 @@ std::optional<std::vector<uint8_t>> ReadSaveFile(const std::string& path, size_t
   if (Slots().reader(path, max + 1, bytes) != platform::FileRead::kRead || bytes.size() > max)
     return std::nullopt;
   return bytes;
-}
-
-SlotFileCheck CheckSlotFile(const std::string& path, std::vector<uint8_t>& bytes, SlotSave& save) {
-  const int32_t w = Cfg(core::kCfgThumbnailWidth), h = Cfg(core::kCfgThumbnailHeight);
-  // One byte more than a slot file shows a longer one, which is refused.
-  std::optional<std::vector<uint8_t>> file = ReadSaveFile(path, SlotFileSize(w, h) + 1);
-  if (!file)
-    return platform::EntryAt(path) == platform::EntryKind::kMissing ? SlotFileCheck::kMissing
-                                                                    : SlotFileCheck::kUnreadable;
-  bytes = std::move(*file);
-  return ParseSlotSave(bytes, w, h, save) && SlotSaveResumable(save) ? SlotFileCheck::kLoadable
-                                                                      : SlotFileCheck::kNotLoadable;
-}
-
-bool LoadableSlotFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  SlotSave save;
-  return CheckSlotFile(path, bytes, save) == SlotFileCheck::kLoadable;
 }
 
 bool RemoveSave(const std::string& path) {
@@ -118,6 +124,22 @@ bool RunMoves(const std::vector<SaveMove>& plan, bool* restored) {
   if (restored) *restored = back;
   platform::SyncFolder(core::g.SaveDir);  // the renames survive a power cut
   return whole;
+}
+
+bool KeepAside(const std::string& path, const std::string& why, const std::string& held) {
+  std::string aside;
+  bool kept = false;
+  int error = EEXIST;
+  for (int n = 0; n < kAsideNames && !kept && error == EEXIST; ++n) {
+    aside = AsideName(path, n);
+    errno = 0;
+    kept = Slots().renamer(path, aside);
+    error = errno;
+  }
+  const std::string cause = error == EEXIST ? "every name for it is taken" : ErrorCause(error);
+  ReportSaveFile(path, why + (kept ? "; kept as " + aside
+                                   : "; cannot keep it aside (" + cause + "); " + held));
+  return kept;
 }
 
 int RotationLast(int first) { return first + std::min(kRotationSlots, Slots().SlotsPerPage) - 1; }

@@ -1,7 +1,8 @@
-// The save folder's files by their exact names: how the slot files and the files on their way
-// (a rotation's staged save and parked oldest, a swap's parked file, a global file kept aside)
-// are named and read back, and the one plan of renames with undo that the rotations, the swaps
-// and the start-up recovery run.
+// The save folder's files by their exact names: the slot layout, how the slot files and the
+// files on their way (a rotation's staged save and parked oldest, a swap's parked file, a file
+// kept aside) are named and read back, the one plan of renames with undo that the rotations,
+// the swaps and the start-up recovery run, and the one way a file is moved aside. The bottom of
+// the save rooms: it knows nothing of the game a save holds.
 #pragma once
 
 #include <cstddef>
@@ -11,17 +12,23 @@
 #include <string_view>
 #include <vector>
 
-#include "screens/save_format.h"
-
 namespace screens {
+
+// SlotsPerPage and TotalSlots from the game description (a page count of 0 becomes 10).
+void ComputeSlotLayout();
+// "save00.sav" for slot 0, "saveNN.sav" for the others, in the save folder.
+std::string SaveFilePath(int slot);
+bool SlotFileExists(int slot);
+// The first slot of a page counted from 1, or 0 when the page is not in the slot table.
+int32_t FirstSlotOfPage(int32_t page);
 
 // While a rotation runs, its new save is staged as "saveNN.sav.new" beside its first slot, and
 // a full page's oldest waits as "saveLL.sav.old" beside its last slot until the new save is in
 // place.
 inline constexpr const char* kStagedSuffix = ".new";
 inline constexpr const char* kOldestSuffix = ".old";
-// A global file kept aside takes the first free name of "save00.sav.bad", "save00.sav.bad.1",
-// and so on up to this many.
+// A file kept aside takes the first free name of "save00.sav.bad", "save00.sav.bad.1", and so
+// on up to this many (for a staged or parked file, "save55.sav.new.bad" and so on).
 inline constexpr const char* kDamagedSuffix = ".bad";
 inline constexpr int kAsideNames = 100;
 
@@ -36,13 +43,6 @@ bool RegularFileAt(const std::string& path);
 
 // The whole save file at `path` through the slots' reader, when it is at most `max` bytes long.
 std::optional<std::vector<uint8_t>> ReadSaveFile(const std::string& path, size_t max);
-
-// The check a load makes of a slot file: a regular file read whole, of this game's slot size,
-// whose text block reads and whose script and positions this game can resume. `save` then
-// holds it, its spans into `bytes`.
-enum class SlotFileCheck { kLoadable, kMissing, kUnreadable, kNotLoadable };
-SlotFileCheck CheckSlotFile(const std::string& path, std::vector<uint8_t>& bytes, SlotSave& save);
-bool LoadableSlotFile(const std::string& path);
 
 // Removes a save file by its exact name (never another that differs in letter case); a failure
 // is reported with its cause unless the file had gone already. True when it was removed.
@@ -60,6 +60,12 @@ struct SaveMove {
 // back, the last first, and the result is false; `restored` then says whether every one could
 // be put back.
 bool RunMoves(const std::vector<SaveMove>& plan, bool* restored = nullptr);
+
+// Moves the file at `path` aside whole, for a look later, to the first aside name where
+// nothing stands (nothing is ever replaced, no link followed), and says on stderr `why` and
+// where it went. When it cannot be moved, stderr says so and what becomes of it (`held`).
+// True when it was moved.
+bool KeepAside(const std::string& path, const std::string& why, const std::string& held);
 
 // A rotation is the ten slots from the first of the automatic or quick page, or the whole page
 // when it holds fewer.

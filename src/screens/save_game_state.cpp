@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/game_config.h"
+#include "platform/exact_files.h"
 #include "platform/kit.h"
 #include "resources/archives.h"
 #include "resources/picture_loader.h"
@@ -20,6 +21,7 @@
 #include "scene/snapshot.h"
 #include "scene/text_images.h"
 #include "screens/gallery_viewer.h"
+#include "screens/save_folder.h"
 #include "screens/title_hooks.h"
 #include "script/command_handlers.h"
 #include "script/engine_variables.h"
@@ -413,6 +415,24 @@ void RestoreGame(const SlotSave& save) {
   RebuildScene(save.text);
   RestoreScriptPosition(save.text.strings[kTextScript]);
   RestorePlayState(save.text);
+}
+
+SlotFileCheck CheckSlotFile(const std::string& path, std::vector<uint8_t>& bytes, SlotSave& save) {
+  const int32_t w = CfgValue(core::kCfgThumbnailWidth), h = CfgValue(core::kCfgThumbnailHeight);
+  // One byte more than a slot file shows a longer one, which is refused.
+  std::optional<std::vector<uint8_t>> file = ReadSaveFile(path, SlotFileSize(w, h) + 1);
+  if (!file)
+    return platform::EntryAt(path) == platform::EntryKind::kMissing ? SlotFileCheck::kMissing
+                                                                    : SlotFileCheck::kUnreadable;
+  bytes = std::move(*file);
+  return ParseSlotSave(bytes, w, h, save) && SlotSaveResumable(save) ? SlotFileCheck::kLoadable
+                                                                      : SlotFileCheck::kNotLoadable;
+}
+
+bool LoadableSlotFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  SlotSave save;
+  return CheckSlotFile(path, bytes, save) == SlotFileCheck::kLoadable;
 }
 
 }  // namespace screens

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "screens/save_format.h"
@@ -26,5 +27,12 @@ bool SlotSaveResumable(const SlotSave& save);
 AnsiString ScriptChangedUnderSave(const SlotSave& save);
 // Tears the running game down and puts the saved one in its place.
 void RestoreGame(const SlotSave& save);
+
+// The check a load makes of a slot file: a regular file read whole, of this game's slot size,
+// whose text block reads and whose script and positions this game can resume. `save` then
+// holds it, its spans into `bytes`.
+enum class SlotFileCheck { kLoadable, kMissing, kUnreadable, kNotLoadable };
+SlotFileCheck CheckSlotFile(const std::string& path, std::vector<uint8_t>& bytes, SlotSave& save);
+bool LoadableSlotFile(const std::string& path);
 
 }  // namespace screens

@@ -11,8 +11,8 @@
 
 #include "core/game_config.h"
 #include "platform/file_system.h"
-#include "screens/save_files.h"
 #include "screens/save_folder.h"
+#include "screens/save_game_state.h"
 #include "screens/screens_state.h"
 
 namespace screens {

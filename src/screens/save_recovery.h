@@ -1,5 +1,6 @@
 // Start-up recovery of the save folder: what a write, a rotation or a swap cut off by a crash
-// left behind is put right before any save is read.
+// left behind is put right before any save is read. Above the save folder's names and moves,
+// below the save operations.
 #pragma once
 
 namespace screens {
