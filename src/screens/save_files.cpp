@@ -391,11 +391,10 @@ bool MoveSlot(int from, int to) {
     return false;
   }
   // One rename, onto no other save: the save is in one slot or the other, never lost.
-  if (!RenameSave(SaveFilePath(from), SaveFilePath(to))) {
+  if (!RunMoves({{SaveFilePath(from), SaveFilePath(to)}})) {
     TellPlayer(kSaveFailedText);
     return false;
   }
-  platform::SyncFolder(core::g.SaveDir);
   MarkSlot(to, ReadSlotCaption(to), true);
   MarkSlot(from, {}, false);
   if (Slots().LatestSlot == from) RecordLatest(to);

@@ -110,6 +110,14 @@ bool RenameSave(const std::string& from, const std::string& to) {
   return false;
 }
 
+void FlushSaveFolder(const std::string& after) {
+  errno = 0;
+  if (Slots().flusher(core::g.SaveDir)) return;
+  ReportSaveFile(core::g.SaveDir,
+                 "the folder could not be flushed after " + after + " (" + ErrorCause(errno) +
+                     "); the renames are done, but a power cut could still undo them");
+}
+
 bool RunMoves(const std::vector<SaveMove>& plan, bool* restored) {
   std::vector<SaveMove> done;
   bool whole = true;
@@ -122,7 +130,7 @@ bool RunMoves(const std::vector<SaveMove>& plan, bool* restored) {
   if (!whole)
     for (auto m = done.rbegin(); m != done.rend(); ++m) back = RenameSave(m->to, m->from) && back;
   if (restored) *restored = back;
-  platform::SyncFolder(core::g.SaveDir);  // the renames survive a power cut
+  if (!done.empty()) FlushSaveFolder("the renames");
   return whole;
 }
 

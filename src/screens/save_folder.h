@@ -52,6 +52,11 @@ bool RemoveSave(const std::string& path);
 // cause.
 bool RenameSave(const std::string& from, const std::string& to);
 
+// Puts the save folder's names on the disc through the slots' flusher, so that the renames
+// done (`after` says which) survive a power cut. A failure is reported with its cause and fails
+// nothing: the renames are done.
+void FlushSaveFolder(const std::string& after);
+
 // One rename of a rotation, a swap or a move.
 struct SaveMove {
   std::string from, to;

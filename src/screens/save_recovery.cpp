@@ -123,7 +123,7 @@ void RecoverSaveFolder() {
     if (first != 0) FinishCutRotation(first);
   }
   for (const auto& [path, slot] : staged) PlaceStagedSave(path, slot);
-  platform::SyncFolder(folder);
+  FlushSaveFolder("the start-up's recovery");
 }
 
 }  // namespace screens

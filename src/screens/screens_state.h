@@ -25,6 +25,8 @@ using SaveFileReader = platform::FileRead (*)(const std::string& path, size_t ma
 // Renames a save file within the save folder, never replacing what stands at the new name
 // (platform::RenameEntryNoReplace): no save is lost to a rename.
 using SaveFileRenamer = bool (*)(const std::string& from, const std::string& to);
+// Puts the names of the save folder on the disc (platform::FlushFolder); errno says why not.
+using SaveFolderFlusher = bool (*)(const std::string& folder);
 
 struct SaveSlots {
   int32_t SlotsPerPage = 0;   // columns x rows of the save screen; 0 until first computed
@@ -36,6 +38,7 @@ struct SaveSlots {
   SaveFileWriter writer = WriteSaveFileAtomically;
   SaveFileReader reader = platform::ReadFileHead;
   SaveFileRenamer renamer = platform::RenameEntryNoReplace;
+  SaveFolderFlusher flusher = platform::FlushFolder;
   // The global file could not be used at start-up nor moved aside: it stays as it is and
   // is not rewritten this run, so that nothing of it is lost.
   bool GlobalSaveHeld = false;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -626,6 +627,46 @@ TEST_F(SaveFilesTest, AFailedRenameLeavesEverySaveWhereItWas) {
     EXPECT_EQ(ReadFile(SaveFilePath(2)), two) << fail;
     EXPECT_FALSE(SlotFileExists(3)) << fail;
   }
+}
+
+bool FailingFlusher(const std::string&) {
+  errno = EIO;
+  return false;
+}
+
+// A save folder that cannot be flushed after the renames of a rotation, a move, a swap or the
+// start-up's recovery is said on stderr with its cause; the renames are done and the save is
+// reported as made.
+TEST_F(SaveFilesTest, AFolderThatCannotBeFlushedAfterTheRenamesIsTold) {
+  FillQuickSaves(1);
+  ASSERT_TRUE(WriteSave(1));
+  script::Script.Vars.V[0] = 2;
+  ASSERT_TRUE(WriteSave(2));
+  const auto one = ReadFile(SaveFilePath(1)), two = ReadFile(SaveFilePath(2));
+  script::Script.Vars.V[0] = 9;
+  struct Case { const char* what; std::function<bool()> act; const char* after; };
+  const Case cases[] = {
+      {"rotation", [] { return QuickSave(); }, "the renames"},
+      {"move", [] { return MoveSlot(1, 3); }, "the renames"},
+      {"swap", [] { return SwapSlots(2, 3); }, "the renames"},
+      {"recovery", [] { RecoverSaveFolder(); return true; }, "the start-up's recovery"},
+  };
+  State.saves.flusher = FailingFlusher;
+  for (const Case& c : cases) {
+    bool done = false;
+    const std::string said = Captured([&] { done = c.act(); });
+    EXPECT_TRUE(done) << c.what;
+    EXPECT_EQ(core::g.ConfirmActive, 0) << c.what;
+    EXPECT_EQ(Count(said, dir_.path() + ": the folder could not be flushed after " + c.after +
+                              " (" + std::strerror(EIO) + ")"),
+              1u)
+        << c.what << said;
+  }
+  State.saves.flusher = platform::FlushFolder;
+  EXPECT_EQ(QuickSlots(), std::vector<int>({9, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(ReadFile(SaveFilePath(2)), one);
+  EXPECT_EQ(ReadFile(SaveFilePath(3)), two);
+  EXPECT_FALSE(SlotFileExists(1));
 }
 
 }  // namespace
