@@ -136,14 +136,6 @@ bool RemoveTemporary(const std::string& folder, const std::string& name, time_t 
          ::time(nullptr) - st.st_mtime >= min_age && ::unlink(path.c_str()) == 0;
 }
 
-int RemoveTemporaries(const std::string& folder,
-                      const std::function<bool(std::string_view)>& owned, time_t min_age) {
-  int removed = 0;
-  for (const std::string& name : FindTemporaries(folder, owned))
-    removed += RemoveTemporary(folder, name, min_age) ? 1 : 0;
-  return removed;
-}
-
 // The temporaries that stood in `folder` at the first write into it in this process and were
 // made for the file `leaf`, taken from the record. A folder is read once, however many files
 // are written into it, so that writing many files stays linear.
@@ -520,9 +512,12 @@ FileSystemCalls ReplaceFileSystemCalls(const FileSystemCalls& calls) {
 
 bool RemoveEntry(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
-int RemoveWriteTemporaries(const std::string& folder,
-                           const std::function<bool(std::string_view name)>& owned) {
-  return RemoveTemporaries(folder, owned, 0);
+std::vector<std::string> RemoveWriteTemporaries(
+    const std::string& folder, const std::function<bool(std::string_view name)>& owned) {
+  std::vector<std::string> removed;
+  for (std::string& name : FindTemporaries(folder, owned))
+    if (RemoveTemporary(folder, name, 0)) removed.push_back(std::move(name));
+  return removed;
 }
 
 std::optional<std::string> MakePrivateFolder(std::string_view parent, std::string_view prefix) {

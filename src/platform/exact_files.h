@@ -149,10 +149,10 @@ bool RenameEntryNoReplace(const std::string& from, const std::string& to);
 // errno says why not.
 bool RemoveEntry(const std::string& path);
 // Removes the temporary files that the atomic writes left in `folder` for the file names that
-// `owned` accepts, whatever their age (no writer may be running); the count removed. Only this
+// `owned` accepts, whatever their age (no writer may be running); the names removed. Only this
 // user's regular files of the writer's own naming are removed; a link is never followed.
-int RemoveWriteTemporaries(const std::string& folder,
-                           const std::function<bool(std::string_view name)>& owned);
+std::vector<std::string> RemoveWriteTemporaries(
+    const std::string& folder, const std::function<bool(std::string_view name)>& owned);
 
 // ----- The system calls under the writes and renames --------------------------------------------
 // A test puts in calls of its own to play a file system that cannot flush a folder or lacks a

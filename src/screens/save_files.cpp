@@ -213,19 +213,25 @@ std::vector<uint8_t> MakeSlotFile(AnsiString& caption, bool offering_choice) {
 // older saves move one slot on and the new one takes the first.
 bool RotateInto(int32_t first, bool offering_choice) {
   if (!RotationSlotsUsable(first, RotationLast(first))) return false;
-  // A staged save of a rotation that could not be finished (at start-up or by an earlier save)
-  // is placed first: the new one would be written over it.
-  const std::string staged = StagedPath(first);
-  if (RegularFileAt(staged) && LoadableSlotFile(staged) && !FinishCutRotation(first)) return false;
+  // A rotation that could not be finished (at start-up or by an earlier save) is finished
+  // first, and what else stands at its staged or parked name goes aside: the new save would be
+  // written over a staged file, and a full page's oldest could not be parked.
+  if (!FinishCutRotation(first)) return false;
   if (!WriteGlobalBeforeSlot()) return false;
+  const std::string staged = StagedPath(first);
   AnsiString caption;
   const std::vector<uint8_t> file = MakeSlotFile(caption, offering_choice);
   if (file.empty() || !WriteSaveFile(staged, file)) return false;
   bool restored = true;
   if (!ShiftRotation(first, staged, &restored)) {
     // Every save is back where it was: the new one failed and goes. When they could not all be
-    // put back it stays, and the next start finishes the rotation.
-    if (restored) RemoveSave(staged);
+    // put back it stays, and the page's next save or the next start finishes the rotation.
+    if (restored) {
+      RemoveSave(staged);
+    } else {
+      ReportSaveFile(staged, "the new save is kept, and is placed as " + SaveFilePath(first) +
+                                 " at the next start (or by the page's next save)");
+    }
     return false;
   }
   MarkSlot(first, caption, true);

@@ -3,6 +3,7 @@
 #include "screens/save_game_state.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "core/game_config.h"
@@ -21,7 +22,7 @@
 #include "scene/snapshot.h"
 #include "scene/text_images.h"
 #include "screens/gallery_viewer.h"
-#include "screens/save_folder.h"
+#include "screens/screens_state.h"
 #include "screens/title_hooks.h"
 #include "script/command_handlers.h"
 #include "script/engine_variables.h"
@@ -419,20 +420,18 @@ void RestoreGame(const SlotSave& save) {
 
 SlotFileCheck CheckSlotFile(const std::string& path, std::vector<uint8_t>& bytes, SlotSave& save) {
   const int32_t w = CfgValue(core::kCfgThumbnailWidth), h = CfgValue(core::kCfgThumbnailHeight);
+  errno = 0;
   // One byte more than a slot file shows a longer one, which is refused.
-  std::optional<std::vector<uint8_t>> file = ReadSaveFile(path, SlotFileSize(w, h) + 1);
-  if (!file)
-    return platform::EntryAt(path) == platform::EntryKind::kMissing ? SlotFileCheck::kMissing
-                                                                    : SlotFileCheck::kUnreadable;
-  bytes = std::move(*file);
+  switch (State.saves.reader(path, SlotFileSize(w, h) + 1, bytes)) {
+    case platform::FileRead::kMissing:
+      return SlotFileCheck::kMissing;
+    case platform::FileRead::kFailed:
+      return SlotFileCheck::kUnreadable;
+    case platform::FileRead::kRead:
+      break;
+  }
   return ParseSlotSave(bytes, w, h, save) && SlotSaveResumable(save) ? SlotFileCheck::kLoadable
                                                                       : SlotFileCheck::kNotLoadable;
-}
-
-bool LoadableSlotFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  SlotSave save;
-  return CheckSlotFile(path, bytes, save) == SlotFileCheck::kLoadable;
 }
 
 }  // namespace screens

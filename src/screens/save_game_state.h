@@ -30,9 +30,8 @@ void RestoreGame(const SlotSave& save);
 
 // The check a load makes of a slot file: a regular file read whole, of this game's slot size,
 // whose text block reads and whose script and positions this game can resume. `save` then
-// holds it, its spans into `bytes`.
+// holds it, its spans into `bytes`. When the file cannot be read, errno says why.
 enum class SlotFileCheck { kLoadable, kMissing, kUnreadable, kNotLoadable };
 SlotFileCheck CheckSlotFile(const std::string& path, std::vector<uint8_t>& bytes, SlotSave& save);
-bool LoadableSlotFile(const std::string& path);
 
 }  // namespace screens

@@ -1,9 +1,12 @@
 // Start-up recovery of the save folder: a swap's parked file goes back, a rotation's staged
 // save is finished, the temporaries of cut-off writes are removed. Only the exact names the
-// engine writes are touched, and a save only when it passes the check a load makes; anything
-// else is reported and left alone.
+// engine writes are touched, and a save is placed only when it passes the check a load makes;
+// what stands at a staged or parked name and is not used goes aside, anything else is reported
+// and left alone.
 #include "screens/save_recovery.h"
 
+#include <cerrno>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +15,7 @@
 #include "core/game_config.h"
 #include "platform/file_system.h"
 #include "screens/save_folder.h"
+#include "screens/save_format.h"
 #include "screens/save_game_state.h"
 #include "screens/screens_state.h"
 
@@ -21,7 +25,27 @@ namespace {
 
 int32_t Cfg(int n) { return core::g.Config.Cfg[static_cast<size_t>(n)]; }
 
-constexpr const char* kNotASave = "not a save this game can load; left as it is";
+// What becomes of a file that could not be moved aside.
+constexpr const char* kLeftInPlace = "it is left as it is";
+
+// Why the file at `path` is no save to put in a slot, as stderr says it; nothing when it loads
+// as a save of this game.
+std::optional<std::string> WhyNotLoadable(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  SlotSave save;
+  const SlotFileCheck check = CheckSlotFile(path, bytes, save);
+  const int error = errno;
+  switch (check) {
+    case SlotFileCheck::kLoadable:
+      return std::nullopt;
+    case SlotFileCheck::kMissing:
+    case SlotFileCheck::kUnreadable:
+      return "cannot read it: " + ErrorCause(error);
+    case SlotFileCheck::kNotLoadable:
+      break;
+  }
+  return "not a save this game can load";
+}
 
 // A rotation parks its oldest only when its page is full, and fills the page again before it
 // removes it.
@@ -31,35 +55,53 @@ bool PageFull(int first) {
   return true;
 }
 
+// A staged save that loads takes the first slot, the older saves moved one on; any other file
+// at the staged name goes aside. False when the file stays.
+bool PlaceStagedRotation(int first, const std::string& staged) {
+  if (const std::optional<std::string> why = WhyNotLoadable(staged))
+    return KeepAside(staged, *why + "; no save of the rotation moves", kLeftInPlace);
+  // A full page with nothing parked yet drops its oldest as the rotation goes on, parking it
+  // first: a file already at the parked name is none of this rotation's.
+  const bool drops_oldest = PageFull(first);
+  const std::string oldest = OldestPath(first);
+  if (drops_oldest && RegularFileAt(oldest) &&
+      !KeepAside(oldest, "a file at the parked name beside a full page, which no rotation leaves",
+                 kLeftInPlace))
+    return false;
+  if (!ShiftRotation(first, staged)) {
+    ReportSaveFile(staged, "a save whose rotation was cut off; cannot finish it now: it and the "
+                           "rotation's parked oldest save are left as they are for the next try "
+                           "(the page's next save or the next start)");
+    return false;
+  }
+  ReportSaveFile(staged, "a save whose rotation was cut off; placed as " + SaveFilePath(first) +
+                             ", the older saves moved one slot on" +
+                             (drops_oldest ? " and the oldest removed" : ""));
+  return true;
+}
+
+// The oldest that a full page parked goes once the page is full again; any other file at the
+// parked name goes aside, so that the page's next rotation can park its oldest there. False
+// when the file stays.
+bool ClearParkedOldest(int first, const std::string& oldest) {
+  const std::optional<std::string> why = WhyNotLoadable(oldest);
+  if (why || !PageFull(first))
+    return KeepAside(oldest,
+                     why.value_or("a save at the parked name beside a page with an empty slot, "
+                                  "which no rotation leaves"),
+                     kLeftInPlace);
+  if (RemoveSave(oldest))
+    ReportSaveFile(oldest, "the oldest save of a rotation that was cut off; removed");
+  return !RegularFileAt(oldest);
+}
+
 }  // namespace
 
 bool FinishCutRotation(int first) {
   const std::string staged = StagedPath(first), oldest = OldestPath(first);
-  const platform::EntryKind staged_kind = platform::EntryAt(staged);
-  // Reported with the other odd entries.
-  if (staged_kind == platform::EntryKind::kOther) return true;
-  if (staged_kind == platform::EntryKind::kRegular) {
-    if (!LoadableSlotFile(staged)) {
-      ReportSaveFile(staged, std::string(kNotASave) + "; no save of the rotation moves");
-      return true;
-    }
-    if (!ShiftRotation(first, staged)) {
-      ReportSaveFile(staged, "a save whose rotation was cut off; cannot finish it now: it and the "
-                             "rotation's parked oldest save are left as they are, and the next "
-                             "start tries again");
-      return false;
-    }
-  }
-  if (!RegularFileAt(oldest)) return true;
-  if (!PageFull(first)) {
-    ReportSaveFile(oldest, "a save at the parked name beside a page with an empty slot, which no "
-                           "rotation leaves; left as it is");
-  } else if (LoadableSlotFile(oldest)) {
-    RemoveSave(oldest);
-  } else {
-    ReportSaveFile(oldest, kNotASave);
-  }
-  return true;
+  // What is not a regular file is reported, and refused by the step that meets it.
+  if (RegularFileAt(staged) && !PlaceStagedRotation(first, staged)) return false;
+  return !RegularFileAt(oldest) || ClearParkedOldest(first, oldest);
 }
 
 namespace {
@@ -67,33 +109,35 @@ namespace {
 // A staged save of a slot that begins no rotation (the game description changed since it was
 // written) takes its slot when that is empty.
 void PlaceStagedSave(const std::string& staged, int slot) {
-  if (!LoadableSlotFile(staged)) {
-    ReportSaveFile(staged, kNotASave);
-  } else if (platform::EntryAt(SaveFilePath(slot)) != platform::EntryKind::kMissing) {
+  const std::string home = SaveFilePath(slot);
+  if (const std::optional<std::string> why = WhyNotLoadable(staged)) {
+    ReportSaveFile(staged, *why + "; left as it is");
+  } else if (platform::EntryAt(home) != platform::EntryKind::kMissing) {
     ReportSaveFile(staged, "a staged save whose slot is taken; left as it is");
-  } else {
-    RenameSave(staged, SaveFilePath(slot));
+  } else if (RenameSave(staged, home)) {
+    ReportSaveFile(staged, "a staged save; placed as " + home);
   }
 }
 
 // A swap stopped between its renames parked one file: it goes back to the slot that lacks it
-// when it is a save of this game.
+// when it is a save of this game, and anything else at the parked name goes aside.
 // Stopped after the first rename, its own slot is empty (the swap is undone); after the
 // second, the other one is (the swap is finished).
 void RestoreParkedFile(const std::string& parked, int from, int to) {
-  if (!LoadableSlotFile(parked)) {
-    ReportSaveFile(parked, kNotASave);
+  if (const std::optional<std::string> why = WhyNotLoadable(parked)) {
+    KeepAside(parked, *why, kLeftInPlace);
     return;
   }
   const std::string own = SaveFilePath(from), other = SaveFilePath(to);
   const platform::EntryKind own_kind = platform::EntryAt(own);
   const std::string& home = own_kind == platform::EntryKind::kMissing ? own : other;
   if (platform::EntryAt(home) != platform::EntryKind::kMissing) {
-    ReportSaveFile(parked, "a save parked by a swap, whose slots are both taken; left as it is");
-    return;
-  }
-  if (!RenameSave(parked, home))
+    KeepAside(parked, "a save parked by a swap, whose slots are both taken", kLeftInPlace);
+  } else if (RenameSave(parked, home)) {
+    ReportSaveFile(parked, "a save parked by a swap that was cut off; put back as " + home);
+  } else {
     ReportSaveFile(parked, "a save parked by a swap; cannot put it back");
+  }
 }
 
 }  // namespace
@@ -101,7 +145,9 @@ void RestoreParkedFile(const std::string& parked, int from, int to) {
 void RecoverSaveFolder() {
   const std::string& folder = core::g.SaveDir;
   if (folder.empty()) return;
-  platform::RemoveWriteTemporaries(folder, IsSaveFileName);
+  for (const std::string& name : platform::RemoveWriteTemporaries(folder, IsSaveFileName))
+    ReportSaveFile(platform::JoinPath(folder, name), "the temporary file of a write that was cut "
+                                                     "off; removed");
   ComputeSlotLayout();
   std::vector<std::pair<std::string, int>> staged;
   for (const platform::FolderItem& item : platform::ListFolder(folder)) {

@@ -151,4 +151,14 @@ inline bool FailingAtRenamer(const std::string& from, const std::string& to) {
   return platform::RenameEntryNoReplace(from, to);
 }
 
+// A renamer that fails at its `g_fail_at`-th call (counted from 0) and at every call after it,
+// as a file system that went read-only would.
+inline bool BrokenFromRenamer(const std::string& from, const std::string& to) {
+  if (g_fail_at-- <= 0) {
+    errno = EIO;
+    return false;
+  }
+  return platform::RenameEntryNoReplace(from, to);
+}
+
 }  // namespace screens::save_testing

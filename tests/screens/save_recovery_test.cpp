@@ -3,6 +3,8 @@
 // files is touched.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -84,7 +86,11 @@ TEST_F(SaveRecoveryTest, ASwapCutOffBetweenItsRenamesIsPutRightAtStartUp) {
     EXPECT_THROW(SwapSlots(1, 2), std::runtime_error);
     State.saves.renamer = platform::RenameEntryNoReplace;
     EXPECT_FALSE(SlotFileExists(done == 1 ? 2 : 1)) << done;
-    RecoverSaveFolder();
+    const std::string said = Captured(RecoverSaveFolder);
+    EXPECT_EQ(Count(said, ParkedPath(2, 1) + ": a save parked by a swap that was cut off; put "
+                                             "back as " + SaveFilePath(done == 1 ? 2 : 1)),
+              1u)
+        << done << said;
     EXPECT_EQ(ReadFile(SaveFilePath(1)), done == 1 ? one : two) << done;
     EXPECT_EQ(ReadFile(SaveFilePath(2)), done == 1 ? two : one) << done;
     for (const auto& item : fs::directory_iterator(dir_.path()))
@@ -96,8 +102,8 @@ TEST_F(SaveRecoveryTest, ASwapCutOffBetweenItsRenamesIsPutRightAtStartUp) {
 }
 
 // The start-up removes the temporaries of the engine's own save writes that were cut off,
-// whatever their age, and nothing else: a name the engine does not write (a slot number with a
-// leading zero) is not its own.
+// whatever their age, names each on stderr, and touches nothing else: a name the engine does
+// not write (a slot number with a leading zero) is not its own.
 TEST_F(SaveRecoveryTest, StartUpSweepsOnlyTheSaveWritesTemporaries) {
   const std::pair<const char*, bool> names[] = {
       {"save01.sav.tmp-a1B2c3", false}, {"save00.sav.tmp-zzzzzz", false},
@@ -108,8 +114,14 @@ TEST_F(SaveRecoveryTest, StartUpSweepsOnlyTheSaveWritesTemporaries) {
   };
   const fs::path folder = dir_.path();
   for (const auto& [name, kept] : names) std::ofstream(folder / name) << name;
-  RecoverSaveFolder();
-  for (const auto& [name, kept] : names) EXPECT_EQ(fs::exists(folder / name), kept) << name;
+  const std::string said = Captured(RecoverSaveFolder);
+  for (const auto& [name, kept] : names) {
+    EXPECT_EQ(fs::exists(folder / name), kept) << name;
+    EXPECT_EQ(Count(said, (folder / name).string() + ": the temporary file of a write that was "
+                                                     "cut off; removed"),
+              kept ? 0u : 1u)
+        << name << said;
+  }
   EXPECT_EQ(ReadFile(SaveFilePath(1)),
             std::vector<uint8_t>({'s', 'a', 'v', 'e', '0', '1', '.', 's', 'a', 'v'}));
 }
@@ -217,37 +229,70 @@ TEST_F(SaveRecoveryTest, AQuickSaveAfterAnUnfinishedRecoveryKeepsTheStagedSave) 
   }
 }
 
-// Only a file that loads as a save of this game finishes a rotation: a stray or an empty file
-// at the staged name, or a save of a script this game lacks, is reported and left alone, and
-// no save moves. A staged name with a leading zero is none of the engine's names: left alone.
-TEST_F(SaveRecoveryTest, AStagedFileThatIsNoSaveOfThisGameMovesNothing) {
+platform::FileRead UnreadableStagedReader(const std::string& path, size_t max,
+                                          std::vector<uint8_t>& bytes) {
+  if (path.ends_with(kStagedSuffix)) {
+    errno = EACCES;
+    return platform::FileRead::kFailed;
+  }
+  return platform::ReadFileHead(path, max, bytes);
+}
+
+// Only a file that loads as a save of this game finishes a rotation. A stray or an empty file
+// at the staged name, a save of a script this game lacks, one longer than a save, or a save
+// that cannot be read is moved aside, named on stderr with why, and no save moves; the page's
+// next quick save runs. A staged name with a leading zero is none of the engine's names: left
+// alone.
+TEST_F(SaveRecoveryTest, AStagedFileThatIsNoSaveOfThisGameGoesAsideAndMovesNothing) {
+  ASSERT_TRUE(WriteSave(1));
+  std::vector<uint8_t> longer = ReadFile(SaveFilePath(1));
+  longer.resize(longer.size() + 2);
   script::Script.Slots[0].name = "GONE";
   ASSERT_TRUE(WriteSave(1));
   const std::vector<uint8_t> foreign = ReadFile(SaveFilePath(1));
   script::Script.Slots[0].name = "T";
   const std::vector<uint8_t> garbage = {'g', 'a', 'r', 'b', 'a', 'g', 'e', '\n'};
-  struct Case { const char* name; const std::vector<uint8_t>* bytes; bool reported; };
   const std::vector<uint8_t> none;
-  for (const Case& c : {Case{"save55.sav.new", &garbage, true}, Case{"save55.sav.new", &none, true},
-                        Case{"save55.sav.new", &foreign, true},
-                        Case{"save0055.sav.new", nullptr, false}}) {
+  const std::string not_a_save = "not a save this game can load";
+  const std::string unreadable = std::string("cannot read it: ") + std::strerror(EACCES);
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>* bytes;  // a quick save of this game when none
+    SaveFileReader reader;
+    std::string why;  // empty: left alone
+  };
+  for (const Case& c : {Case{"save55.sav.new", &garbage, platform::ReadFileHead, not_a_save},
+                        Case{"save55.sav.new", &none, platform::ReadFileHead, not_a_save},
+                        Case{"save55.sav.new", &foreign, platform::ReadFileHead, not_a_save},
+                        Case{"save55.sav.new", &longer, platform::ReadFileHead, not_a_save},
+                        Case{"save55.sav.new", nullptr, UnreadableStagedReader, unreadable},
+                        Case{"save0055.sav.new", nullptr, platform::ReadFileHead, ""}}) {
+    const std::string label = std::string(c.name) + " " + c.why;
     EmptyFolder();
     FillQuickSaves(6);
     const std::string path = platform::JoinPath(dir_.path(), c.name);
-    ASSERT_TRUE(
-        platform::WriteFileAtomically(path, c.bytes ? *c.bytes : ReadFile(SaveFilePath(55))));
-    const auto before = FolderFiles(dir_.path());
+    ASSERT_TRUE(platform::WriteFileAtomically(path, c.bytes ? *c.bytes : ReadFile(SaveFilePath(55))));
+    auto expected = FolderFiles(dir_.path());
+    if (!c.why.empty()) expected[std::string(c.name) + ".bad"] = expected.extract(c.name).mapped();
+    State.saves.reader = c.reader;
     const std::string said = Captured(RecoverSaveFolder);
-    EXPECT_EQ(FolderFiles(dir_.path()), before) << c.name << " " << c.reported;
-    EXPECT_EQ(Count(said, path + ": not a save this game can load"), c.reported ? 1u : 0u)
-        << c.name << said;
+    State.saves.reader = platform::ReadFileHead;
+    EXPECT_EQ(FolderFiles(dir_.path()), expected) << label;
+    EXPECT_EQ(Count(said, path + ": "), c.why.empty() ? 0u : 1u) << label << said;
+    EXPECT_EQ(Count(said, path + ": " + c.why + "; no save of the rotation moves; kept as " +
+                              path + ".bad"),
+              c.why.empty() ? 0u : 1u)
+        << label << said;
+    script::Script.Vars.V[0] = 7;
+    ASSERT_TRUE(QuickSave()) << label;
+    EXPECT_EQ(QuickSlots(), std::vector<int>({7, 6, 5, 4, 3, 2})) << label;
   }
 }
 
 // Start-up touches only the names the engine writes: a player's copies at other ".old" and
 // ".new" names stay as they are, and a staged save whose slot is taken (as after a change of
 // the game description) is left where it is with a word on stderr. Quick saves on the full
-// page go on. A file at a rotation's parked name that is no save is left alone too.
+// page go on.
 TEST_F(SaveRecoveryTest, APlayersOldAndNewCopiesSurvive) {
   FillQuickSaves(6);
   ASSERT_TRUE(WriteSave(5));
@@ -262,36 +307,121 @@ TEST_F(SaveRecoveryTest, APlayersOldAndNewCopiesSurvive) {
   script::Script.Vars.V[0] = 7;
   ASSERT_TRUE(QuickSave());
   EXPECT_EQ(QuickSlots(), std::vector<int>({7, 6, 5, 4, 3, 2}));
-
-  const std::string parked = SaveFilePath(60) + ".old";
-  ASSERT_TRUE(platform::WriteFileAtomically(parked, std::vector<uint8_t>{'n', 'o', 't', 'e', 's'}));
-  const std::string later = Captured(RecoverSaveFolder);
-  EXPECT_EQ(ReadFile(parked), std::vector<uint8_t>({'n', 'o', 't', 'e', 's'}));
-  EXPECT_EQ(Count(later, parked + ": not a save this game can load"), 1u) << later;
 }
 
-// A file at a swap's parked name goes back to a slot only when it loads as a save of this game:
-// a stray file there is reported and left where it is.
-TEST_F(SaveRecoveryTest, AStrayFileAtASwapsParkedNameStaysWhereItIs) {
-  const std::string parked = ParkedPath(5, 7);
-  ASSERT_TRUE(platform::WriteFileAtomically(parked, std::vector<uint8_t>{'n', 'o', 't', 'e', 's'}));
-  const std::string said = Captured(RecoverSaveFolder);
-  EXPECT_EQ(ReadFile(parked), std::vector<uint8_t>({'n', 'o', 't', 'e', 's'}));
-  EXPECT_FALSE(fs::exists(SaveFilePath(5)));
-  EXPECT_EQ(Count(said, parked + ": not a save this game can load"), 1u) << said;
+// A file at a swap's parked name goes back to a slot only when it loads as a save of this game
+// and a slot lacks it: a stray file there, or a save whose slots are both taken, is moved aside
+// and named on stderr, and the swap of those slots runs.
+TEST_F(SaveRecoveryTest, AFileAtASwapsParkedNameThatIsNotPutBackGoesAside) {
+  const std::vector<uint8_t> notes = {'n', 'o', 't', 'e', 's'};
+  struct Case { const std::vector<uint8_t>* bytes; std::string why; };
+  for (const Case& c : {Case{&notes, "not a save this game can load"},
+                        Case{nullptr, "a save parked by a swap, whose slots are both taken"}}) {
+    EmptyFolder();
+    script::Script.Vars.V[0] = 5;
+    ASSERT_TRUE(WriteSave(5));
+    script::Script.Vars.V[0] = 7;
+    ASSERT_TRUE(WriteSave(7));
+    const auto five = ReadFile(SaveFilePath(5)), seven = ReadFile(SaveFilePath(7));
+    const std::string parked = ParkedPath(5, 7);
+    const std::vector<uint8_t> bytes = c.bytes ? *c.bytes : five;
+    ASSERT_TRUE(platform::WriteFileAtomically(parked, bytes));
+    const std::string said = Captured(RecoverSaveFolder);
+    EXPECT_EQ(Count(said, parked + ": " + c.why + "; kept as " + parked + ".bad"), 1u) << said;
+    EXPECT_EQ(ReadFile(parked + ".bad"), bytes) << c.why;
+    EXPECT_FALSE(fs::exists(parked)) << c.why;
+    EXPECT_EQ(ReadFile(SaveFilePath(5)), five) << c.why;
+    ASSERT_TRUE(SwapSlots(7, 5)) << c.why;
+    EXPECT_EQ(ReadFile(SaveFilePath(5)), seven) << c.why;
+    EXPECT_EQ(ReadFile(SaveFilePath(7)), five) << c.why;
+  }
 }
 
-// A rotation parks its oldest save only when its page is full, and the page is full again once
-// the rotation is done: a save at the parked name beside a page with an empty slot is none the
-// engine left behind (a player's copy), and start-up leaves it alone with a word on stderr.
-TEST_F(SaveRecoveryTest, ASaveAtTheParkedNameOfAPageNotFullIsKept) {
-  FillQuickSaves(3);
-  const std::string parked = SaveFilePath(60) + ".old";
-  ASSERT_TRUE(platform::WriteFileAtomically(parked, ReadFile(SaveFilePath(55))));
-  const auto before = FolderFiles(dir_.path());
-  const std::string said = Captured(RecoverSaveFolder);
-  EXPECT_EQ(FolderFiles(dir_.path()), before);
-  EXPECT_EQ(Count(said, parked + ": "), 1u) << said;
+// A file at a full page's parked name that start-up will not use (a stray file, a save that
+// no longer loads, a save beside a page with an empty slot, one beside a full page whose new
+// save waits) is moved aside to the first free aside name and named on stderr: the page's
+// quick saves go on, and nothing of it is lost however full the page gets.
+TEST_F(SaveRecoveryTest, AFileAtAFullPagesParkedNameGoesAsideAndQuickSavesGoOn) {
+  script::Script.Slots[0].name = "GONE";
+  ASSERT_TRUE(WriteSave(1));
+  const std::vector<uint8_t> foreign = ReadFile(SaveFilePath(1));
+  script::Script.Slots[0].name = "T";
+  const std::vector<uint8_t> notes = {'n', 'o', 't', 'e', 's'};
+  const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+  const std::string not_a_save = "not a save this game can load";
+  struct Case {
+    const char* what;
+    int saves;
+    const std::vector<uint8_t>* bytes;  // a quick save of this game when none
+    bool staged;                        // the new save of a cut-off rotation waits
+    std::string why;
+  };
+  for (const Case& c :
+       {Case{"stray", 6, &notes, false, not_a_save},
+        Case{"no longer loads", 6, &foreign, false, not_a_save},
+        Case{"page not full", 3, nullptr, false,
+             "a save at the parked name beside a page with an empty slot"},
+        Case{"new save waits", 6, nullptr, true, "a file at the parked name beside a full page"}}) {
+    EmptyFolder();
+    FillQuickSaves(c.saves);
+    const std::string parked = SaveFilePath(60) + ".old";
+    const std::vector<uint8_t> bytes = c.bytes ? *c.bytes : ReadFile(SaveFilePath(55));
+    ASSERT_TRUE(platform::WriteFileAtomically(parked, bytes));
+    ASSERT_TRUE(platform::WriteFileAtomically(parked + ".bad", earlier));
+    if (c.staged) {
+      script::Script.Vars.V[0] = 7;
+      ASSERT_TRUE(WriteSave(1));
+      fs::rename(SaveFilePath(1), StagedPath(55));
+    }
+    const std::string said = Captured(RecoverSaveFolder);
+    EXPECT_EQ(Count(said, parked + ": " + c.why), 1u) << c.what << said;
+    EXPECT_EQ(Count(said, "kept as " + parked + ".bad.1"), 1u) << c.what << said;
+    if (c.staged) {
+      EXPECT_EQ(QuickSlots(), std::vector<int>({7, 6, 5, 4, 3, 2})) << c.what;
+    }
+    for (int v = 11; v <= 16; ++v) {
+      script::Script.Vars.V[0] = static_cast<int16_t>(v);
+      ASSERT_TRUE(QuickSave()) << c.what << " " << v;
+    }
+    Captured(RecoverSaveFolder);  // a later start, the page full
+    EXPECT_EQ(QuickSlots(), std::vector<int>({16, 15, 14, 13, 12, 11})) << c.what;
+    EXPECT_FALSE(fs::exists(parked)) << c.what;
+    EXPECT_EQ(ReadFile(parked + ".bad.1"), bytes) << c.what;
+    EXPECT_EQ(ReadFile(parked + ".bad"), earlier) << c.what;
+  }
+}
+
+// A quick save whose renames fail and whose undo fails too is told as failed, and stderr says
+// that its new save is kept and placed at the next start; that start places it and says so,
+// and names the oldest that a full page parked as it removes it.
+TEST_F(SaveRecoveryTest, ANewSaveKeptByAFailedUndoIsToldAndPlacedAtTheNextStart) {
+  struct Case { int saves; std::vector<int> after; };
+  for (const Case& c : {Case{3, {4, 3, 2, 1, 0, 0}}, Case{6, {7, 6, 5, 4, 3, 2}}}) {
+    EmptyFolder();
+    FillQuickSaves(c.saves);
+    script::Script.Vars.V[0] = static_cast<int16_t>(c.saves + 1);
+    // The first rename goes through; the second and every one after it, the undo's too, fail.
+    State.saves.renamer = BrokenFromRenamer;
+    g_fail_at = 1;
+    const std::string said = Captured([] { EXPECT_FALSE(QuickSave()); });
+    State.saves.renamer = platform::RenameEntryNoReplace;
+    const std::string staged = StagedPath(55);
+    EXPECT_EQ(Count(said, staged + ": the new save is kept, and is placed as " + SaveFilePath(55) +
+                              " at the next start"),
+              1u)
+        << c.saves << said;
+    const std::string later = Captured(RecoverSaveFolder);
+    EXPECT_EQ(Count(later, staged + ": a save whose rotation was cut off; placed as " +
+                               SaveFilePath(55)),
+              1u)
+        << c.saves << later;
+    EXPECT_EQ(Count(later, SaveFilePath(60) + ".old: the oldest save of a rotation that was cut "
+                                              "off; removed"),
+              c.saves == 6 ? 1u : 0u)
+        << c.saves << later;
+    EXPECT_EQ(QuickSlots(), c.after) << c.saves;
+    EXPECT_TRUE(NoRotationLeftovers(dir_.path())) << c.saves;
+  }
 }
 
 }  // namespace
