@@ -49,6 +49,9 @@ constexpr const char* kScriptsChangedText =
 constexpr const char* kNoQuickSaveText =
     "\x83\x4E\x83\x43\x83\x62\x83\x4E\x83\x5A\x81\x5B\x83\x75"
     "\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// 移動できませんでした: a move or a swap of the save/load screen that failed.
+constexpr const char* kMoveFailedText =
+    "\x88\xDA\x93\xAE\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD";
 constexpr const char* kLoadRefusedText = "\x83\x8D\x81\x5B\x83\x68\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD";  // ロードできませんでした
 
 SaveSlots& Slots() { return State.saves; }
@@ -393,12 +396,12 @@ bool MoveSlot(int from, int to) {
   if (platform::EntryAt(SaveFilePath(to)) == platform::EntryKind::kOther) {
     ReportSaveFile(SaveFilePath(to),
                    "cannot move the save here: not a regular file (left as it is)");
-    TellPlayer(kSaveFailedText);
+    TellPlayer(kMoveFailedText);
     return false;
   }
   // One rename, onto no other save: the save is in one slot or the other, never lost.
   if (!RunMoves({{SaveFilePath(from), SaveFilePath(to)}})) {
-    TellPlayer(kSaveFailedText);
+    TellPlayer(kMoveFailedText);
     return false;
   }
   MarkSlot(to, ReadSlotCaption(to), true);
@@ -415,7 +418,7 @@ bool SwapSlots(int a, int b) {
   const std::string parked = ParkedPath(b, a);
   const std::string path_a = SaveFilePath(a), path_b = SaveFilePath(b);
   if (!RunMoves({{path_b, parked}, {path_a, path_b}, {parked, path_a}})) {
-    TellPlayer(kSaveFailedText);
+    TellPlayer(kMoveFailedText);
     return false;
   }
   MarkSlot(a, ReadSlotCaption(a), true);

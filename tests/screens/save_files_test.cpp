@@ -44,6 +44,10 @@ namespace {
 
 using namespace save_testing;
 
+// 移動できませんでした: what the player is told of a move or swap that failed.
+constexpr const char* kMoveFailed =
+    "\x88\xDA\x93\xAE\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD";
+
 TEST_F(SaveFilesTest, GlobalBitsAreMergedAndNeverCleared) {
   script::SetReadFlag(3);
   script::SetEFlag(5);
@@ -389,6 +393,7 @@ TEST_F(SaveFilesTest, AMoveOntoAnEntryThatIsNoFileIsTold) {
     EXPECT_NE(said.find(SaveFilePath(to) + ": cannot move the save here"), std::string::npos)
         << to << said;
     EXPECT_EQ(core::g.ConfirmActive, kDialogCannotSave) << to;
+    EXPECT_EQ(Dialog.PanelText, kMoveFailed) << to;
     CloseSystemDialog();
     EXPECT_EQ(ReadFile(SaveFilePath(1)), one) << to;
     EXPECT_EQ(fs::symlink_status(SaveFilePath(to)).type(), before) << to;
@@ -622,6 +627,7 @@ TEST_F(SaveFilesTest, AFailedRenameLeavesEverySaveWhereItWas) {
     State.saves.renamer = platform::RenameEntryNoReplace;
     EXPECT_FALSE(moved) << fail;
     EXPECT_EQ(core::g.ConfirmActive, kDialogCannotSave) << fail;
+    EXPECT_EQ(Dialog.PanelText, kMoveFailed) << fail;
     CloseSystemDialog();
     EXPECT_EQ(ReadFile(SaveFilePath(1)), one) << fail;
     EXPECT_EQ(ReadFile(SaveFilePath(2)), two) << fail;
