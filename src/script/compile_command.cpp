@@ -149,7 +149,7 @@ class Params {
     const AnsiString field = GetParameter(all, k);
     std::string text = Argument(k) + " is not a number";
     if (field[0] == '#') {
-      text += ", and no macro " + Shown(k) + " is defined above this line";
+      text += ", and no macro " + Shown(k) + " is defined (in _DEF.S or above this line)";
     } else if (const AnsiString* macro = BareMacro(field)) {
       text += " (the macro is written " + *macro + ")";
     }

@@ -626,8 +626,8 @@ TEST_F(CompileTest, LinesThatWillNotDoWhatTheySayAreWarnedAbout) {
        "@BG argument 2: \"FADE\" is not a number (the macro is written #FADE); compiled as 0",
        "@BG BG_ROOM,0"},
       {"@BG BG_ROOM,#NOPE",
-       "@BG argument 2: \"#NOPE\" is not a number, and no macro #NOPE is defined above this "
-       "line; compiled as 0",
+       "@BG argument 2: \"#NOPE\" is not a number, and no macro #NOPE is defined (in _DEF.S or "
+       "above this line); compiled as 0",
        "@BG BG_ROOM,0"},
       {"@SPR CH_AOI,fade",
        "@SPR argument 2: \"fade\" is the name of the macro #FADE without its '#'; compiled as "
