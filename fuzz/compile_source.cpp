@@ -26,8 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (at != c.WritePosition - 1 || c.CodeBuffer[at] != script::kCodeEndByte) __builtin_trap();
     if (!c.PendingTargets.empty() || c.BlockDepth != 0) __builtin_trap();
     if (c.StringPool.Count() > script::kMaxPoolEntries) __builtin_trap();
-  } else if (c.errors.empty()) {
+  } else if (c.error_count == 0) {
     __builtin_trap();  // a refused script always says why
+  }
+  // Every report names a line of the script, or none.
+  for (const script::CompileErrorEntry& e : c.errors) {
+    if (e.line < -1 || e.line >= static_cast<int>(c.lines.size())) __builtin_trap();
   }
   std::vector<uint8_t> file = script::BuildCmpFile(0);
   (void)file;

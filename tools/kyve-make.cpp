@@ -32,7 +32,9 @@ constexpr const char* kUsage =
     "beside them (extension .CMP) and packs them into GAME_DIR/kv_scr.kyv.\n"
     "\n"
     "  GAME_DIR     the game folder; its _CONFIG.KYV, when present, gives the message-wait\n"
-    "               and speaker-bracket modes, and the archive is written into it\n"
+    "               and speaker-bracket modes (without it the modes are 0; one that is no\n"
+    "               game description of 2048 bytes with modes 0 to 2 is an error), and the\n"
+    "               archive is written into it\n"
     "  SOURCE.S     source files in archive order; a script's name is its file name\n"
     "               without the extension. The order fixes each script's read-flag base.\n"
     "  --list FILE  sources listed in FILE, one path a line (relative paths from FILE's\n"
@@ -52,9 +54,12 @@ constexpr const char* kUsage =
     "archive is left as it is. The global macros come from the script _DEF: when SOURCE or\n"
     "--list is given, _DEF.S must be listed with the other sources (without it the run\n"
     "fails and no archive is written); a change of _DEF.S rebuilds every script.\n"
-    "Errors go to stderr as FILE:LINE: message, warnings (such as text that is not Shift-JIS,\n"
-    "or a command word that runs on into letters: @SPRITE is read as @SPR followed by ITE)\n"
-    "as FILE:LINE: warning: message. A script with errors gets no .CMP file, so every run\n"
+    "Errors go to stderr as FILE:LINE: message, warnings as FILE:LINE: warning: message: a\n"
+    "line that is compiled, but not as it reads (text that is not Shift-JIS, a command word\n"
+    "that runs on into letters: @SPRITE is read as @SPR followed by ITE, a number argument\n"
+    "that is no number, a macro's name without its #, arguments past the command's last, a\n"
+    "choice item outside a choice block, @GO to a label the script lacks). Warnings change\n"
+    "neither the output nor the exit status. A script with errors gets no .CMP file, so every run\n"
     "compiles and reports it again, and the archive is not written while any script has one.\n"
     "Each file is written whole under a temporary name and renamed into place, and only over\n"
     "a regular file: a link, folder or device at a .CMP, archive or bitmap name (or a link at\n"
@@ -106,26 +111,42 @@ std::vector<std::string> ScanGameFolder(const std::string& game_dir) {
   return paths;
 }
 
-// Reads the game description into g.Config; false when there is none.
-bool ReadGameDescription(const std::string& game_dir) {
+enum class Description { kRead, kMissing, kUnusable };
+
+// Reads the game description into g.Config and the compiler's modes, as the engine reads it.
+// A description that is there but is none the engine would read is said on stderr: its modes
+// would build the scripts for another game.
+Description ReadGameDescription(const std::string& game_dir) {
   auto path = platform::ResolvePath(core::kGameDescriptionFile, game_dir);
-  if (!path) return false;
-  auto bytes = platform::ReadWholeFile(*path);
-  if (!bytes) return false;
-  core::ParseGameDescription(*bytes, core::g.Config);
+  if (!path) return Description::kMissing;
+  std::vector<uint8_t> bytes;
+  uint64_t size = 0;
+  std::string fault;
+  if (!core::ReadGameDescriptionFile(*path, bytes, size)) {
+    fault = platform::FileExists(*path) ? "cannot be read" : "not a regular file";
+  } else {
+    core::ParseGameDescription(bytes, core::g.Config);
+    fault = core::GameDescriptionFault(size, core::g.Config);
+  }
+  if (!fault.empty()) {
+    std::fprintf(stderr, "kyve-make: %s: not a game description the engine can read (%s)\n",
+                 path->c_str(), fault.c_str());
+    return Description::kUnusable;
+  }
   script::Compiler.MessageWaitMode = core::g.Config.Cfg[core::kCfgMessageWaitMode];
   script::Compiler.SpeakerBracketMode = core::g.Config.Cfg[core::kCfgSpeakerBracketMode];
-  return true;
+  return Description::kRead;
 }
 
 // Opens the game's archives, expands the chosen set script and writes its bitmaps.
 int ExportSets(const Options& options) {
   const std::string& game = options.game_dir;
-  if (!ReadGameDescription(game)) {
+  const Description description = ReadGameDescription(game);
+  if (description == Description::kMissing) {
     std::fprintf(stderr, "kyve-make: %s: cannot read the game description\n",
                  platform::JoinPath(game, core::kGameDescriptionFile).c_str());
-    return 1;
   }
+  if (description != Description::kRead) return 1;
   core::g.CurrentDir = game;
   if (resources::OpenArchivesIn(game, "") != 0) {
     std::fprintf(stderr, "kyve-make: %s: the script or picture archive is missing\n", game.c_str());
@@ -204,6 +225,20 @@ void PrintErrors() {
   }
 }
 
+// Where the sources of a run come from, and the word that names it in the messages.
+enum class SourceOrigin { kList, kFolder, kCommandLine };
+constexpr const char* kOriginWords[] = {"listed", "in the folder", "given on the command line"};
+
+// "LIST: " or "GAME_DIR: " before a message about the sources; none for the command line.
+std::string OriginSubject(SourceOrigin origin, const Options& options) {
+  switch (origin) {
+    case SourceOrigin::kList: return options.list_file + ": ";
+    case SourceOrigin::kFolder: return options.game_dir + ": ";
+    case SourceOrigin::kCommandLine: return {};
+  }
+  return {};
+}
+
 // Whether a script other than the macros of _DEF is among the sources.
 bool HasScriptBesideDefinitions(const std::vector<std::string>& sources) {
   return std::any_of(sources.begin(), sources.end(), [](const std::string& source) {
@@ -231,24 +266,39 @@ int main(int argc, char** argv) {
   if (options.sources.empty() && options.list_file.empty()) {
     sources = ScanGameFolder(options.game_dir);
   }
+  const std::string archive =
+      platform::JoinPath(options.game_dir, script::kScriptArchiveName);
+  // Where the sources came from, as the messages about them name it.
+  const SourceOrigin origin = !options.list_file.empty() ? SourceOrigin::kList
+                              : options.sources.empty()  ? SourceOrigin::kFolder
+                                                         : SourceOrigin::kCommandLine;
   // An archive without scripts (_DEF holds macros only) would stop the game from starting:
   // the old one stays.
   if (!HasScriptBesideDefinitions(sources)) {
-    const bool listed = !options.list_file.empty();
     std::fprintf(stderr,
-                 "kyve-make: %s: no script sources (.S files other than _DEF.S)%s; "
+                 "kyve-make: %sno script sources (.S files other than _DEF.S) %s; "
                  "%s is left as it is\n",
-                 (listed ? options.list_file : options.game_dir).c_str(),
-                 listed ? " listed" : " in the folder",
-                 platform::JoinPath(options.game_dir, script::kScriptArchiveName).c_str());
+                 OriginSubject(origin, options).c_str(), kOriginWords[static_cast<int>(origin)],
+                 archive.c_str());
     return 1;
   }
 
   const std::vector<std::string> problems = script::ListScriptSources(sources);
   for (const std::string& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());
   if (!problems.empty()) return 1;
+  // Every script takes the global macros of _DEF: without it none can be compiled.
+  if (!script::DefinitionsListed()) {
+    std::fprintf(stderr, "kyve-make: %s%s: _DEF.S, which holds the global macros, must be %s with "
+                 "the other sources; %s is left as it is\n", OriginSubject(origin, options).c_str(),
+                 platform::Cp932ToUtf8(script::kErrNoDefinitions).c_str(),
+                 kOriginWords[static_cast<int>(origin)], archive.c_str());
+    return 1;
+  }
 
-  ReadGameDescription(options.game_dir);
+  if (ReadGameDescription(options.game_dir) == Description::kUnusable) {
+    std::fprintf(stderr, "kyve-make: %s is left as it is\n", archive.c_str());
+    return 1;
+  }
   script::CompileAllScripts(options.all ? 3 : 2);
   // A script with errors has no compiled file; the archive waits until every one compiles.
   const bool compiled = script::Compiler.error_count == 0;

@@ -148,6 +148,39 @@ void ReplaceZeros(GameConfig& c) {
 
 }  // namespace
 
+bool ReadGameDescriptionFile(const std::string& path, std::vector<uint8_t>& bytes,
+                             uint64_t& file_size) {
+  const platform::ReadOnlyFile file(path);
+  const std::optional<uint64_t> size = file.Size();
+  if (!size) return false;
+  bytes.assign(static_cast<size_t>(std::min<uint64_t>(*size, kGameDescriptionSize)), 0);
+  if (!file.ReadAt(0, bytes)) return false;
+  file_size = *size;
+  return true;
+}
+
+std::string GameDescriptionFault(uint64_t file_size, const GameConfig& config) {
+  if (file_size != kGameDescriptionSize) {
+    return std::to_string(file_size) + " bytes, where a game description has " +
+           std::to_string(kGameDescriptionSize);
+  }
+  const struct {
+    const char* name;
+    int32_t value;
+    int32_t last;
+  } modes[] = {
+      {"message-wait mode", config.Cfg[kCfgMessageWaitMode], kMessageWaitPageOrEmptyLine},
+      {"speaker-bracket mode", config.Cfg[kCfgSpeakerBracketMode], kBracketsWholeLine},
+  };
+  for (const auto& mode : modes) {
+    if (mode.value < 0 || mode.value > mode.last) {
+      return std::string("its ") + mode.name + " is " + std::to_string(mode.value) +
+             ", where the modes are 0 to " + std::to_string(mode.last);
+    }
+  }
+  return {};
+}
+
 void ParseGameDescription(std::span<const uint8_t> bytes, GameConfig& config) {
   config = GameConfig{};
   int32_t preset = 0;
@@ -212,12 +245,10 @@ int ReadConfiguration(std::string_view argument_folder) {
     return 1;
   }
   std::optional<std::string> path = platform::ResolvePath(kGameDescriptionFile);
-  if (!path || !platform::FileExists(*path)) return 1;
-  std::optional<std::vector<uint8_t>> bytes =
-      platform::ReadFileRange(*path, 0, kGameDescriptionSize);
-  if (!bytes) bytes = platform::ReadWholeFile(*path, kGameDescriptionSize);
-  if (!bytes) return 1;
-  ParseGameDescription(*bytes, g.Config);
+  std::vector<uint8_t> bytes;
+  uint64_t size = 0;
+  if (!path || !ReadGameDescriptionFile(*path, bytes, size)) return 1;
+  ParseGameDescription(bytes, g.Config);
   ReadUserSettings();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/game_config.h"
 
@@ -14,6 +15,19 @@ namespace core {
 constexpr const char* kGameDescriptionFile = "_CONFIG.KYV";
 constexpr const char* kEngineSettingsKey = "Software\\Quillworks";
 constexpr const char* kEngineSettingsSection = "KYVE";
+
+// Reads the game description file at a real path as the engine does: a regular file only (a
+// FIFO or a device in its place is refused without being waited on), its first
+// kGameDescriptionSize bytes, fewer when it is shorter. `file_size` gets the whole file's size.
+// False when it cannot be read.
+bool ReadGameDescriptionFile(const std::string& path, std::vector<uint8_t>& bytes,
+                             uint64_t& file_size);
+
+// Why a description that was read is no game description (it is not kGameDescriptionSize
+// bytes long, or a mode the script compiler takes from it is none of the modes), or an empty
+// text. The engine reads any file all the same; the compile tool, which builds the game's
+// scripts by these modes, refuses one.
+std::string GameDescriptionFault(uint64_t file_size, const GameConfig& config);
 
 // Fills `config` from a game description. Bytes past the end of a short description read as
 // zeros and bytes past 2048 are ignored, so any input gives a defined configuration.

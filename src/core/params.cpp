@@ -97,7 +97,11 @@ int32_t GetNumberParameter(std::string_view text, int n) {
   return FindField(text, n, field) ? ParseNumber(field) : 0;
 }
 
-int32_t ParseNumber(std::string_view text) {
+namespace {
+
+// The number at the start of a text; `end` is where its reading stopped and `digits` counts
+// the digits read.
+int32_t ReadNumber(std::string_view text, size_t& end, size_t& digits) {
   size_t i = 0;
   while (i < text.size() && IsBlank(text[i])) ++i;
   bool negative = false;
@@ -105,7 +109,8 @@ int32_t ParseNumber(std::string_view text) {
   if (i < text.size() && text[i] == '-') { negative = true; ++i; }
   if (i < text.size() && text[i] == '$') { hex = true; ++i; }
   uint32_t value = 0;
-  for (; i < text.size(); ++i) {
+  digits = 0;
+  for (; i < text.size(); ++i, ++digits) {
     char c = text[i];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     uint32_t digit;
@@ -118,8 +123,24 @@ int32_t ParseNumber(std::string_view text) {
     }
     value = value * (hex ? 16u : 10u) + digit;
   }
+  end = i;
   // Arithmetic wraps as 32-bit.
   return static_cast<int32_t>(negative ? 0u - value : value);
+}
+
+}  // namespace
+
+int32_t ParseNumber(std::string_view text) {
+  size_t end = 0;
+  size_t digits = 0;
+  return ReadNumber(text, end, digits);
+}
+
+bool IsNumberText(std::string_view text) {
+  size_t end = 0;
+  size_t digits = 0;
+  ReadNumber(text, end, digits);
+  return digits > 0 && end == text.size();
 }
 
 AnsiString GetExactPathName(std::string_view path) {

@@ -20,6 +20,8 @@ AnsiString GetParameterOrEol(std::string_view text, int n);
 int32_t GetNumberParameter(std::string_view text, int n);
 // An optional '-', an optional '$' for hexadecimal, then digits; 0 for anything else.
 int32_t ParseNumber(std::string_view text);
+// Whether ParseNumber reads the whole text, and at least one digit of it.
+bool IsNumberText(std::string_view text);
 
 // The path with each component as the file system stores it (letter case of the names on
 // disk); a path the file system does not know comes back unchanged. "X:" comes back upper-cased.

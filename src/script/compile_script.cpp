@@ -257,6 +257,12 @@ void CompileLabel(std::string_view line) {
 }
 
 void CompileChoiceItem(std::string_view line) {
+  // Run, an item ends the choice body before it; outside a listed choice there is none, and
+  // the story stops at it.
+  if (!Compiler.choice_item_lines.contains(Compiler.current_line)) {
+    CompileWarning("a choice item (<) that no @SELECT, @SWITCH or @CLICKMAP lists (items stand "
+                   "in the { } block right after one); the story does not go past it");
+  }
   std::string_view rest = line.substr(1);
   std::string_view text = rest;
   std::string_view condition;
@@ -326,6 +332,7 @@ void CompileBlockOpen(std::string_view line) {
   }
   // The kind set by IF, ELSE, LOOP or a choice header is used by this '{' only.
   BlockEntry& entry = c.BlockStack[depth];
+  entry.line = c.current_line;
   entry.kind = c.next_block_kind[depth];
   entry.loop_target = c.next_loop_target[depth];
   c.next_block_kind[depth] = kBlockPlain;
@@ -382,6 +389,7 @@ void ScanChoiceItems() {
       --depth;
     } else if (head == '<' && depth == base + 1) {
       AddPendingTarget(static_cast<int>(j));
+      c.choice_item_lines.insert(static_cast<int32_t>(j));
       ++count;
     }
     if (depth <= base) {
@@ -521,6 +529,8 @@ void ResetForScript(std::string_view name, std::string_view path) {
   c.WritePosition = 0;
   c.code_overflow = false;
   c.PendingTargets.clear();
+  c.choice_item_lines.clear();
+  c.go_labels.clear();
   c.BlockDepth = 0;
   c.BlockStack.fill({});
   c.next_block_kind.fill(kBlockPlain);
@@ -557,9 +567,23 @@ bool StartRun() {
   return true;
 }
 
+// A GO reaches only the labels of its own script: one it does not define does nothing.
+void WarnMissingGoLabels() {
+  CompilerState& c = Compiler;
+  for (const GoTarget& go : c.go_labels) {
+    if (c.label_lookup.contains(go.label)) continue;
+    CompileWarningAt(go.line, go.label.empty()
+                                  ? AnsiString("@GO names no label; the line does nothing")
+                                  : "@GO " + go.written + ": no label :" + go.written +
+                                        " in this script (@GO reaches only its own script's "
+                                        "labels); the line does nothing");
+  }
+}
+
 int32_t CompileLines(std::string_view name, std::string_view path, std::string_view source) {
   CompilerState& c = Compiler;
   ResetForScript(name, path);
+  const size_t first_report = c.errors.size();
   StringList lines;
   lines.SetText(source);
   c.lines = std::move(lines.items);
@@ -599,14 +623,21 @@ int32_t CompileLines(std::string_view name, std::string_view path, std::string_v
   }
 
   c.current_line = static_cast<int32_t>(c.lines.size()) - 1;
-  if (c.BlockDepth != 0) {
-    CompileError(AnsiString(kErrBlockMismatch) + c.lines.back());
+  // Each block still open is told at its '{'. A choice block among them leaves its end field
+  // unresolved too, which is the same fault and is not told again.
+  for (int depth = 0; depth < c.BlockDepth; ++depth) {
+    const int line = c.BlockStack[depth].line;
+    c.current_line = line;
+    CompileError(AnsiString(kErrBlockMismatch) + AnsiString(StripIndent(c.lines[line])) +
+                 " (not closed before the end of the file)");
     c.refused = true;  // the open blocks' end offsets were never written
   }
+  c.current_line = static_cast<int32_t>(c.lines.size()) - 1;
   if (!c.PendingTargets.empty() && !c.code_overflow) {
-    CompileError(kErrUnresolvedTarget);
+    if (c.BlockDepth == 0) CompileError(kErrUnresolvedTarget);
     c.refused = true;
   }
+  WarnMissingGoLabels();
   if (c.StringPool.Count() > kMaxPoolEntries) {
     CompileError(kErrPoolTooLarge);
     c.refused = true;
@@ -619,6 +650,11 @@ int32_t CompileLines(std::string_view name, std::string_view path, std::string_v
   c.CodeBuffer[c.WritePosition] = kCodeEndByte;
   c.WritePosition += 1;
   if (c.code_overflow) c.refused = true;
+  // Some reports come once the whole script is known: the script's are told in line order.
+  std::stable_sort(c.errors.begin() + static_cast<long>(first_report), c.errors.end(),
+                   [](const CompileErrorEntry& a, const CompileErrorEntry& b) {
+                     return a.line < b.line;
+                   });
   return c.refused ? kCompileRefused : kCompileOk;
 }
 
@@ -629,6 +665,7 @@ void MacroTable::Add(AnsiString name, AnsiString value) {
     indexes_of[name].push_back(Names.Count());
     auto at = std::lower_bound(name_lengths.begin(), name_lengths.end(), name.size());
     if (at == name_lengths.end() || *at != name.size()) name_lengths.insert(at, name.size());
+    if (name.size() > 1 && name[0] == '#') bare_names.try_emplace(UpperCase(name.substr(1)), name);
   }
   Names.Add(std::move(name));
   Values.Add(std::move(value));
@@ -639,6 +676,7 @@ void MacroTable::Clear() {
   Values.Clear();
   indexes_of.clear();
   name_lengths.clear();
+  bare_names.clear();
 }
 
 void ResetCompiler() {
@@ -655,9 +693,11 @@ void CompileError(std::string_view text) {
   ReportScriptError(kCompileError, text);
 }
 
-void CompileWarning(std::string_view text) {
+void CompileWarning(std::string_view text) { CompileWarningAt(Compiler.current_line, text); }
+
+void CompileWarningAt(int line, std::string_view text) {
   CompilerState& c = Compiler;
-  c.errors.push_back({c.script_name, c.script_path, c.current_line, AnsiString(text), true});
+  c.errors.push_back({c.script_name, c.script_path, line, AnsiString(text), true});
 }
 
 void EmitByte(uint8_t value) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/game_config.h"
@@ -38,6 +39,7 @@ struct CompileErrorEntry {
 };
 
 struct BlockEntry {
+  int line = 0;         // source line of its '{'
   int kind = 0;         // BlockKind of the open block
   int body_start = 0;   // code offset just after its BlockOpen
   int loop_target = 0;  // LOOP record start, for kind 2
@@ -47,6 +49,13 @@ struct BlockEntry {
 struct PendingTarget {
   int line = 0;      // source line whose record the field points at
   int position = 0;  // code position of the i16 field
+};
+
+// A GO of the script being compiled, looked for among its labels once all are known.
+struct GoTarget {
+  int line = 0;
+  AnsiString label;    // upper-cased, as the record holds it
+  AnsiString written;  // as written, for the warning
 };
 
 // Hashes texts and views alike, so a name is looked up without copying it.
@@ -62,6 +71,9 @@ struct MacroTable {
   platform::StringList Names, Values;
   std::unordered_map<AnsiString, std::vector<int>, TextHash, std::equal_to<>> indexes_of;
   std::vector<size_t> name_lengths;  // distinct, ascending
+  // Names without their '#', upper-cased, to the names: a command that names one of them
+  // bare most likely meant the macro.
+  std::unordered_map<AnsiString, AnsiString> bare_names;
 
   void Add(AnsiString name, AnsiString value);
   void Clear();
@@ -98,6 +110,8 @@ struct CompilerState {
   std::array<int, 10> next_loop_target{};
 
   std::vector<PendingTarget> PendingTargets;
+  std::unordered_set<int32_t> choice_item_lines;  // '<' lines some choice header lists
+  std::vector<GoTarget> go_labels;
 
   int32_t record_start = 0;        // opcode position of the current record
   int32_t length_position = 0;     // its length byte
@@ -143,8 +157,9 @@ uint16_t EncodeVariableOperand(std::string_view text);
 
 // Reports a compile error of the current line to the run's error list and the reporter.
 void CompileError(std::string_view text);
-// Notes a warning of the current line in the run's error list; it fails nothing.
+// Notes a warning of the current line (or of `line`) in the run's error list; it fails nothing.
 void CompileWarning(std::string_view text);
+void CompileWarningAt(int line, std::string_view text);
 
 // Records: the line and a length byte to fill; closing stores the length (a record too long
 // for it becomes a SyntaxError record holding `line_text` without its first character).

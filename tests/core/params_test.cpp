@@ -20,15 +20,20 @@ TEST(GetParameter, CutsFieldsAtCommaAndColon) {
   }
 }
 
+// `whole`: IsNumberText, ParseNumber reads all of the text as a number.
 TEST(ParseNumber, ReadsDecimalAndHexadecimal) {
-  struct Case { const char* text; int32_t value; };
+  struct Case { const char* text; int32_t value; bool whole; };
   const Case cases[] = {
-      {" 42", 42}, {"4 2", 4},   {"12AB", 12}, {"-7", -7}, {"$1f", 31}, {"-$10", -16},
-      {"$-10", 0}, {"$G", 0},    {"+5", 0},    {"- 5", 0}, {"--5", 0},  {"1.5", 1},
-      {"", 0},     {"-", 0},     {"$", 0},     {"-$", 0},  {"   ", 0}, {"4294967297", 1},
-      {"$FFFFFFFF", -1},
+      {" 42", 42, true}, {"4 2", 4, false},  {"12AB", 12, false}, {"-7", -7, true},
+      {"$1f", 31, true}, {"-$10", -16, true}, {"$-10", 0, false}, {"$G", 0, false},
+      {"+5", 0, false},  {"- 5", 0, false},  {"--5", 0, false},   {"1.5", 1, false},
+      {"", 0, false},    {"-", 0, false},    {"$", 0, false},     {"-$", 0, false},
+      {"   ", 0, false}, {"4294967297", 1, true}, {"$FFFFFFFF", -1, true},
   };
-  for (const auto& c : cases) EXPECT_EQ(ParseNumber(c.text), c.value) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseNumber(c.text), c.value) << c.text;
+    EXPECT_EQ(IsNumberText(c.text), c.whole) << c.text;
+  }
 }
 
 TEST(GetNumberParameter, ReadsEachField) {

@@ -154,7 +154,7 @@ TEST(CompileDriver, CompileAllAndPack) {
   ASSERT_FALSE(dir.path().empty());
   ListSources(dir, {{"_DEF", "defs\n#ANSWER 42\n"},
                     {"start", "!V1=#ANSWER\n@JMP next\n"},
-                    {"next", "@GO missing\n@BG\n:x\n"}});
+                    {"next", "@GO x\n@BG\n:x\n"}});
   ResetCompiler();
   EXPECT_EQ(CompileAllScripts(3), 5);
   for (const char* name : {"_DEF", "start"}) {
@@ -167,7 +167,7 @@ TEST(CompileDriver, CompileAllAndPack) {
   EXPECT_EQ(Compiler.errors[0].script, "next");
   EXPECT_EQ(PackScriptArchive(dir.path()), 1);
 
-  dir.Write("next.S", "@GO missing\n@BG x\n:x\n");
+  dir.Write("next.S", "@GO x\n@BG x\n:x\n");
   ResetCompiler();
   CompileAllScripts(2);
   EXPECT_TRUE(Compiler.errors.empty());

@@ -215,10 +215,15 @@ TEST_F(CompileTest, ChoiceTable) {
   EXPECT_EQ(Pool(), std::vector<std::string>{"MAP1"});
   ASSERT_EQ(Compiler.errors.size(), 2u);
   Compiler.errors.clear();
+  Compiler.error_count = 0;
   Compile("Hi\n@SELECT\n<yes\n\tA\n<no\n\tB");
-  ASSERT_EQ(Compiler.errors.size(), 1u);
+  ASSERT_EQ(Compiler.error_count, 1);
   EXPECT_EQ(Compiler.errors[0].text, kErrChoiceWithoutBlock);
   EXPECT_EQ(Compiler.errors[0].line, 1);  // the header's, counted from 0
+  // Its items, listed by no header, are warned about each.
+  ASSERT_EQ(Compiler.errors.size(), 3u);
+  EXPECT_EQ(Compiler.errors[1].line, 2);
+  EXPECT_EQ(Compiler.errors[2].line, 4);
   // Its block may come after empty lines or be indented with tabs; a header on the last line
   // has none.
   Compiler.errors.clear();
@@ -601,6 +606,114 @@ TEST_F(CompileTest, AKeywordRunningIntoLettersIsAWarning) {
   EXPECT_EQ(Pool(), std::vector<std::string>{"ITEST_HANA"});
 }
 
+// A line that the compiled script will not carry out as it reads is warned about on its line.
+// The bytes stay those the compiler has always written: each case compiles exactly like its
+// twin, a line (compiled without the macro #FADE) that says the same without a word.
+TEST_F(CompileTest, LinesThatWillNotDoWhatTheySayAreWarnedAbout) {
+  struct Case {
+    const char* line;
+    const char* warning;
+    const char* twin;
+  };
+  const Case cases[] = {
+      {"@SAVECTRL l", "@SAVECTRL argument 1: \"l\" is not a number; compiled as 0", "@SAVECTRL 0"},
+      {"@MUSIC one", "@MUSIC argument 1: \"one\" is not a number; compiled as 0", "@MUSIC 0"},
+      {"@SLEEP +5", "@SLEEP argument 1: \"+5\" is not a number; compiled as 0", "@SLEEP 0"},
+      {"@MUSIC 5x", "@MUSIC argument 1: \"5x\" is not a number; compiled as 5", "@MUSIC 5"},
+      {"@WIN_OPEN V3", "@WIN_OPEN argument 1: \"V3\" is not a number; compiled as 0",
+       "@WIN_OPEN 0"},
+      {"@BG BG_ROOM,FADE",
+       "@BG argument 2: \"FADE\" is not a number (the macro is written #FADE); compiled as 0",
+       "@BG BG_ROOM,0"},
+      {"@BG BG_ROOM,#NOPE",
+       "@BG argument 2: \"#NOPE\" is not a number, and no macro #NOPE is defined (in _DEF.S or "
+       "above this line); compiled as 0",
+       "@BG BG_ROOM,0"},
+      {"@SPR CH_AOI,fade",
+       "@SPR argument 2: \"fade\" is the name of the macro #FADE without its '#'; compiled as "
+       "the name FADE",
+       "@SPR CH_AOI,fade"},
+      {"@FACE A,x", "@FACE argument 2: \"x\" is not a number; compiled as 1", "@FACE A"},
+      {"@OBJ 1,2,X",
+       "@OBJ argument 3: \"X\" is neither a number nor a variable (such as V12 or S3)",
+       "@OBJ 1,2,"},
+      {"@BG BG_ROOM,2,3,4", "@BG reads no argument after its 2nd; \"3,4\" is dropped",
+       "@BG BG_ROOM,2"},
+      {"@MUSIC 1,2", "@MUSIC reads no argument after its 1st; \"2\" is dropped", "@MUSIC 1"},
+      {"@SPR A,B,C,D,E,F,G", "@SPR reads no argument after its 5th; \"F,G\" is dropped",
+       "@SPR A,B,C,D,E"},
+      {"@BRING 1,,3", "@BRING reads no argument after its 2nd; \"3\" is dropped", "@BRING 1"},
+      {"@CLS 1", "@CLS takes no arguments; \"1\" is dropped", "@CLS"},
+      {"@IF V1=1 @MUSIC one", "@MUSIC argument 1: \"one\" is not a number; compiled as 0",
+       "@IF V1=1 @MUSIC 0"},
+      {"@CALL A,B",
+       "@CALL takes one argument (NAME or NAME:LABEL); \"A,B\" is read as that one argument",
+       nullptr},
+      {"@JMP A:B:C",
+       "@JMP takes one argument (NAME or NAME:LABEL); \"A:B:C\" is read as that one argument",
+       nullptr},
+      {"@CV V01,2", "@CV takes one argument; \"V01,2\" is read as that one argument", nullptr},
+      {"<\x82\xCD\x82\xA2",  // はい, with no @SELECT before it
+       "a choice item (<) that no @SELECT, @SWITCH or @CLICKMAP lists (items stand in the { } "
+       "block right after one); the story does not go past it",
+       nullptr},
+      {"@GO NOWHERE\n:HERE",
+       "@GO NOWHERE: no label :NOWHERE in this script (@GO reaches only its own script's "
+       "labels); the line does nothing",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Restart("defs\n#FADE 300");
+    const std::string code = Compile(std::string("=\n") + c.line);
+    const std::vector<std::string> pool = Pool();
+    EXPECT_EQ(Compiler.error_count, 0);
+    ASSERT_EQ(Compiler.errors.size(), 1u);
+    EXPECT_TRUE(Compiler.errors[0].warning);
+    EXPECT_EQ(Compiler.errors[0].line, 1);
+    EXPECT_EQ(Compiler.errors[0].text, c.warning);
+    if (c.twin == nullptr) continue;
+    Restart("");
+    EXPECT_EQ(Compile(std::string("=\n") + c.twin), code);
+    EXPECT_EQ(Pool(), pool);
+    EXPECT_TRUE(Compiler.errors.empty());
+  }
+}
+
+// Every valid form stays silent: numbers with a sign or in hexadecimal, macros, variables where
+// the command takes them, texts with their own commas, empty arguments, labels of either case.
+TEST_F(CompileTest, LinesThatSayWhatTheyDoAreNotWarnedAbout) {
+  const char* lines[] = {
+      "@MUSIC -300", "@MUSIC $1f", "@SHAKE 1,-2,$10", "@BG A,#FADE", "@BG A,", "@BG A",
+      "@OVR ,5", "@SPR 3,A,,b", "@SPR A,-,B,5", "@SPR A,B,C,D,E", "@OBJ 2,V100,S3",
+      "@OBJ 1,2,3,4,5,6", "@WATCH 3,V2", "@WATCH ON", "@JMP SCR:LAB", "@CALL SCR", "@GO here",
+      "@IF V1=1 @GO HERE", "@WEB http://a.invalid/x,y:z", "@TITLE A,B:C", "@UNTIL CV",
+      "@BRING FAST,3,1", "@LOOP V1<3", "@FACE A,0", "@FACE ,2", "@SCROLL a,2",
+      "@ROLLMODE 1,2,3", "@CHG_TW w,1,2,3,4,5,6,7,8,9,10", "@ELSE", "@END;; done",
+      "@MAINTENANCE 3", "@ANIM #MOVIE", "#L 5\n@MUSIC #L",
+      "@SELECT V5\n{\n<a\n\t=\n\x81\x9C" "b\n}",
+      "@SWITCH\n{\n<(V1=1)a\n\t@SELECT\n\t{\n\t<b\n\t}\n}", "@CLICKMAP m\n{\n  <a\n}",
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    Restart("defs\n#FADE 300");
+    Compile(std::string(line) + "\n:HERE");
+    EXPECT_TRUE(Compiler.errors.empty()) << Compiler.errors[0].text;
+  }
+}
+
+// A block never closed is told at its '{', each one that is open, and only there: the choice
+// table's end field it leaves unresolved is the same fault.
+TEST_F(CompileTest, AnUnclosedBlockIsToldAtItsBrace) {
+  Compile("=\n@IF V1=1\n{\n=\n@SELECT\n\t{\n\t<a\n=\n", kCompileRefused);
+  ASSERT_EQ(Compiler.errors.size(), 2u);
+  EXPECT_EQ(Compiler.errors[0].line, 2);
+  EXPECT_EQ(Compiler.errors[0].text,
+            std::string(kErrBlockMismatch) + "{ (not closed before the end of the file)");
+  EXPECT_EQ(Compiler.errors[1].line, 5);
+  EXPECT_FALSE(HasError(kErrUnresolvedTarget));
+}
+
 TEST_F(CompileTest, BadParametersKeepTheStreamWellFormed) {
   // A background without a picture becomes a SyntaxError record holding the line.
   EXPECT_EQ(Compile("@BG ,100\n="), "00 00 03 0E 00 00 01 00 01 05 02 00 01 1F 00");
@@ -660,9 +773,14 @@ TEST_F(CompileTest, FormatLimitsRefuseTheScript) {
   Compile(data, kCompileRefused);
   EXPECT_TRUE(HasError(kErrPoolTooLarge));
 
-  // A choice block never closed leaves its end field unresolved.
+  // A choice block never closed leaves its end field unresolved: refused, and told once, at
+  // the '{' that is not closed.
+  Compiler.errors.clear();
   Compile("@SELECT\n{\n<a", kCompileRefused);
-  EXPECT_TRUE(HasError(kErrUnresolvedTarget));
+  EXPECT_FALSE(HasError(kErrUnresolvedTarget));
+  ASSERT_EQ(Compiler.errors.size(), 1u);
+  EXPECT_EQ(Compiler.errors[0].line, 1);
+  EXPECT_TRUE(Compiler.errors[0].text.starts_with(kErrBlockMismatch));
   // ...also when it is closed only further on than the code buffer reaches.
   Restart("");
   std::string far = "@SWITCH\n{\n<a\n";

@@ -2,6 +2,8 @@
 // failed without a word or were accepted silently. The program is found beside this test.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "writers/game_description_writer.h"
 
 #include "script/kyve_make_fixture.h"
 
@@ -132,10 +135,29 @@ TEST_F(KyveMake, ARunWithoutDefFailsEvenWhenEverythingIsUpToDate) {
   ASSERT_TRUE(archive);
   for (const char* mode : {"", "--all "}) {
     EXPECT_EQ(Run(std::string(mode) + Dir() + " '" + source + "'", output), 1) << mode << output;
-    EXPECT_NE(output.find(source + ": _DEF\xE3\x81\x8C\xE3\x81\xAA\xE3\x81\x84"), std::string::npos)
+    EXPECT_NE(output.find("kyve-make: _DEF\xE3\x81\x8C\xE3\x81\xAA\xE3\x81\x84: _DEF.S, which "
+                          "holds the global macros, must be given on the command line with the "
+                          "other sources"),
+              std::string::npos)
         << mode << output;
     EXPECT_EQ(platform::ReadWholeFile((dir_ / "kv_scr.kyv").string()), archive) << mode;
   }
+}
+
+// A list without _DEF.S is named as the list that lacks it, not as a script's fault.
+TEST_F(KyveMake, AListWithoutDefIsNamed) {
+  Write("_DEF.S", "defs\n");
+  Write("A.S", "=\n@STOP\n");
+  const std::string list = Write("scripts.lst", "A.S\n");
+  std::string output;
+  EXPECT_EQ(Run("--list '" + list + "' " + Dir(), output), 1) << output;
+  EXPECT_NE(output.find(list + ": _DEF\xE3\x81\x8C\xE3\x81\xAA\xE3\x81\x84: _DEF.S, which holds "
+                        "the global macros, must be listed with the other sources"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("A.S:"), std::string::npos) << output;
+  EXPECT_EQ(output.find("A.S: "), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(dir_ / "kv_scr.kyv"));
 }
 
 // Without any source the run has nothing to pack: it says so, naming the folder or the list
@@ -158,7 +180,8 @@ TEST_F(KyveMake, NoSourcesIsAnErrorAndTheArchiveStays) {
       {"--all " + game, (dir_ / "g").string() + ": no script sources"},
       {"--list '" + list + "' " + game, list + ": no script sources"},
       {"--list '" + def_only + "' " + game, def_only + ": no script sources"},
-      {game + " '" + def + "'", (dir_ / "g").string() + ": no script sources"},
+      {game + " '" + def + "'", "kyve-make: no script sources (.S files other than _DEF.S) given "
+                                "on the command line"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.args, output), 1) << c.args << "\n" << output;
@@ -191,6 +214,87 @@ TEST_F(KyveMake, ADefinitionsChangeRecompilesTheScripts) {
   EXPECT_NE(std::string(archive->begin(), archive->end()).find(script), std::string::npos);
   // Rebuilt, the compiled file is newer than _DEF.S: the next run finds it up to date.
   EXPECT_GT(fs::last_write_time(dir_ / "_start.CMP"), fs::last_write_time(def));
+}
+
+// Warnings go to stderr as FILE:LINE: warning: message and change neither the exit status nor
+// a byte of the output: the archive is the one that the same lines written plainly give.
+TEST_F(KyveMake, WarningsChangeNoByteOfTheOutput) {
+  Write("_DEF.S", "defs\n#FADE 300\n");
+  const std::string source = Write("A.S", "=\n@SAVECTRL l\n@BG BG_ROOM,FADE\n@MUSIC 1,2\n@STOP\n");
+  std::string output;
+  ASSERT_EQ(Run("--all " + Dir(), output), 0) << output;
+  for (const char* said : {":2: warning: @SAVECTRL argument 1", ":3: warning: @BG argument 2",
+                           ":4: warning: @MUSIC reads no argument after its 1st"}) {
+    EXPECT_NE(output.find(source + said), std::string::npos) << said << "\n" << output;
+  }
+  const auto warned = platform::ReadWholeFile((dir_ / "kv_scr.kyv").string());
+  ASSERT_TRUE(warned);
+  Write("A.S", "=\n@SAVECTRL 0\n@BG BG_ROOM,0\n@MUSIC 1\n@STOP\n");
+  ASSERT_EQ(Run("--all " + Dir(), output), 0) << output;
+  EXPECT_EQ(output.find("warning"), std::string::npos) << output;
+  EXPECT_EQ(platform::ReadWholeFile((dir_ / "kv_scr.kyv").string()), warned);
+}
+
+// A _CONFIG.KYV that is there but is no game description the engine would read is an error:
+// its modes would build another game's scripts. The archive stays as it was. A missing one
+// keeps the default modes.
+TEST_F(KyveMake, AnUnusableGameDescriptionIsAnError) {
+  Write("_DEF.S", "defs\n");
+  Write("A.S", "=\n@STOP\n");
+  std::vector<uint8_t> random(2048);
+  uint32_t seed = 12345;  // a fixed sequence: the same bytes on every run
+  for (uint8_t& b : random) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+  ASSERT_GT(random[524], 2);  // its message-wait mode is none
+  struct Case {
+    const char* what;
+    std::string said;  // empty: none, the run succeeds
+  };
+  const Case cases[] = {
+      {"missing", ""},
+      {"a game description", ""},
+      {"a FIFO", "not a regular file"},
+      {"a folder", "not a regular file"},
+      {"cut short", "1000 bytes, where a game description has 2048"},
+      {"random bytes", "its message-wait mode is "},
+      {"longer", "4096 bytes, where a game description has 2048"},
+  };
+  const fs::path config = dir_ / "_CONFIG.KYV";
+  const fs::path archive = dir_ / "kv_scr.kyv";
+  std::string output;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(config);
+    fs::remove(archive);
+    const std::string what = c.what;
+    const std::vector<uint8_t> good =
+        writers::WriteGameDescription(writers::DefaultGameDescription());
+    if (what == "a game description") {
+      platform::WriteFileAtomically(config.string(), good);
+    } else if (what == "a FIFO") {
+      ASSERT_EQ(mkfifo(config.c_str(), 0600), 0);
+    } else if (what == "a folder") {
+      fs::create_directory(config);
+    } else if (what == "cut short") {
+      platform::WriteFileAtomically(config.string(), std::span(good).first(1000));
+    } else if (what == "random bytes") {
+      platform::WriteFileAtomically(config.string(), random);
+    } else if (what == "longer") {
+      std::vector<uint8_t> longer = good;
+      longer.resize(4096);
+      platform::WriteFileAtomically(config.string(), longer);
+    }
+    const int status = Run("--all " + Dir(), output);
+    if (c.said.empty()) {
+      EXPECT_EQ(status, 0) << output;
+      EXPECT_TRUE(fs::exists(archive));
+      continue;
+    }
+    EXPECT_EQ(status, 1) << output;
+    const std::string said = ": not a game description the engine can read (" + c.said;
+    EXPECT_NE(output.find(config.string() + said), std::string::npos) << output;
+    EXPECT_NE(output.find(archive.string() + " is left as it is"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(archive));
+  }
 }
 
 // A file that cannot be written is said as a write failure, with the file and the cause: here
