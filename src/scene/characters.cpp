@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "core/game_config.h"
-#include "core/params.h"
 #include "platform/kit.h"
 #include "resources/resources_state.h"
 #include "scene/engine_vars.h"
@@ -107,18 +106,17 @@ void ShowCompositeSlot(CharacterSlot& s, const AnsiString& name, int32_t centre)
   for (size_t k = 1; k <= lines.size(); ++k) {
     const AnsiString& line = lines[k - 1];
     if (k == 1) {
-      const int entry = LoadBodyFile(core::GetParameter(line, 0));
+      const SpritePart body = ParseBodyLine(line);
+      const int entry = LoadBodyFile(body.file);
       if (entry == -1) {
         ForgetBody(s);
         continue;
       }
       TakeBody(s, entry);
-      s.x = WrapInt32(int64_t{centre} - s.halfWidth + core::GetNumberParameter(line, 1));
+      s.x = WrapInt32(int64_t{centre} - s.halfWidth + body.x);
       // The base y takes the line's offset too, so that POS_SPR moves from where it stands.
       int32_t top = 0;
-      if (PlacedTop(s.height, &top)) {
-        s.y = WrapInt32(int64_t{top} + core::GetNumberParameter(line, 2));
-      }
+      if (PlacedTop(s.height, &top)) s.y = WrapInt32(int64_t{top} + body.y);
       s.baseY = s.y;
       s.zoomCentreX = WrapInt32(int64_t{s.x} + s.halfWidth);
       s.zoomCentreY = WrapInt32(int64_t{s.y} + s.height / 2);
