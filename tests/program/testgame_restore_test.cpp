@@ -1,5 +1,9 @@
 // The graphics restore end to end: a screen-mode switch on a typed page shows the same page,
-// and a snapshot, a mode switch or a load show the scene again as it stood.
+// and the screen, a snapshot, a save's thumbnail, a mode switch and a load show the scene as
+// it stood.
+#include <functional>
+
+#include "platform/exact_files.h"
 #include "program/testgame_fixture.h"
 #include "scene/characters.h"
 #include "scene/engine_vars.h"
@@ -7,6 +11,7 @@
 #include "scene/snapshot.h"
 #include "scene/text_images.h"
 #include "screens/save_files.h"
+#include "screens/save_format.h"
 #include "screens/screen_modes.h"
 #include "script/engine_variables.h"
 
@@ -14,12 +19,36 @@ namespace {
 
 using namespace testgame;
 
-// The screen above the message window, where the characters stand.
-Frame AboveWindow() {
-  const Frame screen = Screen();
-  return Frame(screen.begin(),
-               screen.begin() +
-                   static_cast<ptrdiff_t>(std::clamp(scene::SVar(script::kSWindowY), 0, kH)) * kW);
+// The rows of a frame above the message window, where the characters stand.
+Frame AboveWindow(const Frame& frame) {
+  const ptrdiff_t rows = std::clamp(scene::SVar(script::kSWindowY), 0, kH);
+  const ptrdiff_t end = std::min(rows * kW, static_cast<ptrdiff_t>(frame.size()));
+  return Frame(frame.begin(), frame.begin() + end);
+}
+Frame AboveWindow() { return AboveWindow(Screen()); }
+
+// The scene snapshot as the save/load and settings screens take it, above the window.
+Frame SnapshotAboveWindow() {
+  const int image = scene::CaptureSceneSnapshot();
+  Frame f(static_cast<size_t>(kW) * kH);
+  const uint8_t* p = platform::ReadSoftImagePixels(image);
+  const int pitch = platform::GetSoftImagePitch(image);
+  for (int y = 0; p != nullptr && y < kH; ++y)
+    std::memcpy(&f[static_cast<size_t>(y) * kW], p + y * pitch, kW * 4);
+  scene::FreeSceneSnapshot();
+  return AboveWindow(f);
+}
+
+// The thumbnail bytes of a slot file.
+std::vector<uint8_t> Thumbnail(int slot) {
+  const std::vector<uint8_t> file =
+      platform::ReadWholeFile(screens::SaveFilePath(slot)).value_or(std::vector<uint8_t>{});
+  const auto& cfg = core::g.Config.Cfg;
+  const size_t size =
+      static_cast<size_t>(cfg[core::kCfgThumbnailWidth]) * cfg[core::kCfgThumbnailHeight] * 4;
+  if (file.size() < screens::kTextBlockSize + size) return {};
+  const auto start = file.begin() + screens::kTextBlockSize;
+  return std::vector<uint8_t>(start, start + static_cast<ptrdiff_t>(size));
 }
 
 
@@ -43,6 +72,26 @@ class RestoreTest : public TestGame {
     ASSERT_TRUE(RunFrames(1));
     ASSERT_EQ(screens::SetScreenMode(core::kWindowed), 0);
     ASSERT_TRUE(RunFrames(1));
+  }
+  // A save into `slot` and its load, as a game in play; the load's transition runs out.
+  static void SaveAndLoad(int slot) {
+    scene::SetSVar(script::kSPlayState, script::kPlayGame);
+    ASSERT_TRUE(screens::WriteSave(slot));
+    ASSERT_TRUE(screens::LoadSave(slot));
+    ASSERT_TRUE(RunUntilEffectsEnd(600));
+    ASSERT_TRUE(RunFrames(1));
+  }
+  // The scene above the window stands as `screen` and `snapshot` show it on every path: on
+  // screen, in the snapshot, on screen after the snapshot, after a mode switch and after a load.
+  static void ExpectOnEveryPath(const Frame& screen, const Frame& snapshot) {
+    EXPECT_EQ(Differences(AboveWindow(), screen), 0);
+    EXPECT_EQ(Differences(SnapshotAboveWindow(), snapshot), 0);
+    ASSERT_TRUE(RunFrames(1));
+    EXPECT_EQ(Differences(AboveWindow(), screen), 0);
+    SwitchModes();
+    EXPECT_EQ(Differences(AboveWindow(), screen), 0);
+    SaveAndLoad(1);
+    EXPECT_EQ(Differences(AboveWindow(), screen), 0);
   }
 };
 
@@ -111,14 +160,44 @@ TEST_F(RestoreTest, HiddenObjectsAndFormerLayoutCompositesComeBack) {
   EXPECT_EQ(Differences(AboveWindow(), before), 0);
 
   scene::SetSVar(script::kSObjectRecords, 0);
-  // a game in play, as the menu would have left it
-  scene::SetSVar(script::kSPlayState, script::kPlayGame);
-  ASSERT_TRUE(screens::WriteSave(1));
-  ASSERT_TRUE(screens::LoadSave(1));
-  ASSERT_TRUE(RunUntilEffectsEnd(600));
+  SaveAndLoad(1);
   scene::SetSVar(script::kSObjectRecords, 2);
   ASSERT_TRUE(RunFrames(1));
   EXPECT_EQ(Differences(AboveWindow(), before), 0);
+}
+
+// A deleted object, or one the clear of all objects took, is drawn nowhere when the script
+// shows its layer again: not on screen, in the snapshot, in a save's thumbnail, after a mode
+// switch or after a load.
+TEST_F(RestoreTest, AnObjectDeletedThenShownByItsLayerIsDrawnNowhere) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  scene::SetSVar(script::kSPlayState, script::kPlayGame);
+  const Frame empty = AboveWindow();
+  const Frame empty_snapshot = SnapshotAboveWindow();
+  ASSERT_TRUE(screens::WriteSave(1));
+  const std::vector<uint8_t> empty_thumbnail = Thumbnail(1);
+  ASSERT_FALSE(empty_thumbnail.empty());
+  struct Removal {
+    const char* how;
+    std::function<void()> run;
+  };
+  const Removal removals[] = {
+      {"OBJ_DEL", [] { scene::DeleteScriptObject(0); }},
+      {"all cleared", [] { scene::ClearObjects(); }},
+  };
+  for (const Removal& removal : removals) {
+    SCOPED_TRACE(removal.how);
+    scene::SetObject(0, "OB_STAR", 160, 100);
+    ASSERT_TRUE(RunFrames(1));
+    ASSERT_GT(Differences(AboveWindow(), empty), 0);
+    removal.run();
+    scene::SetSVar(script::kSObjectRecords, script::kObjectBeforeCharacters);
+    ASSERT_TRUE(RunFrames(1));
+    ASSERT_TRUE(screens::WriteSave(2));
+    EXPECT_EQ(Thumbnail(2), empty_thumbnail);
+    ExpectOnEveryPath(empty, empty_snapshot);
+  }
 }
 
 }  // namespace
