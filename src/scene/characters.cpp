@@ -53,6 +53,7 @@ CharacterLayer& Layer() { return Scene.characters; }
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kCharacterSlots; }
 bool ValidEntry(int index) { return index >= 0 && index < kCharacterBodyEntries; }
+bool DrawsBody(const CharacterSlot& s) { return s.partCount > 0 && ValidEntry(s.entries[0]); }
 
 int32_t LayoutCentre(int count, int i) {
   return SVar(script::kSCharacterX + kLayoutCentreBase[count] + i);
@@ -272,8 +273,7 @@ int32_t OffsetVar(double pixels) {
 // name filter changed since keeps the centre and the offset below its base line the script
 // gave; an unchanged one stands exactly where it stood.
 void KeepLayoutMove(CharacterSlot& s, const CharacterSlot& old) {
-  const auto draws = [](const CharacterSlot& slot) { return slot.partCount > 0 && slot.entries[0] != -1; };
-  if (!draws(old) || !draws(s)) return;
+  if (!DrawsBody(old) || !DrawsBody(s)) return;
   s.x = WrapInt32(int64_t{s.x} + old.x + old.halfWidth - old.zoomCentreX);
   s.y = WrapInt32(int64_t{s.y} + old.y - old.baseY);
 }
@@ -292,6 +292,18 @@ void SetCompositeCharacter(int slot, int32_t x, int32_t y) {
   SetSVar(105 + slot, 0);
   s.alpha = 255;
   s.zoom = 0;
+}
+
+// CHAR turns layout mode into fixed mode: what is drawn stays, as fixed slots that a rebuild (a
+// snapshot, a restore, a load) shows again by name. A slot that draws nothing, every slot after
+// a clear, is dropped with its name, so that no rebuild brings it back.
+void KeepDrawnSlotsAsFixed(int except) {
+  for (int i = 0; i < kCharacterSlots; ++i) {
+    CharacterSlot& s = Layer().slots[i];
+    if (i == except || DrawsBody(s)) continue;
+    s.entries[0] = -1;
+    s.name.clear();
+  }
 }
 
 }  // namespace
@@ -340,6 +352,7 @@ void SetCharacter(int slot, std::string_view name, int x, int y) {
   if (!ValidSlot(slot) || name.empty()) return;
   const int entry = LoadCharacterBody(name);
   if (entry == -1) return;
+  if (Layer().shownCount != -1) KeepDrawnSlotsAsFixed(slot);
   CharacterSlot& s = Layer().slots[slot];
   TakeBody(s, entry);
   s.name = AnsiString(name);
@@ -361,11 +374,7 @@ void DeleteCharacter(int slot) {
   CharacterLayer& c = Layer();
   if (slot == kAllSlots || slot == -1) {
     ClearCharacters(0);
-    c.shownCount = 0;
-    for (CharacterSlot& s : c.slots) {
-      s.entries[0] = -1;
-      s.name.clear();
-    }
+    for (CharacterSlot& s : c.slots) s.name.clear();
     return;
   }
   if (!ValidSlot(slot)) return;
@@ -423,9 +432,12 @@ void ReshowCharacters() {
   }
 }
 
+// The slots keep their names, which a later SPR may show again ("-"); their entries go with the
+// emptied caches, whose next pictures will take those indexes.
 void ClearCharacters(int effect) {
   EmptyPartCache(Scene.CharacterBodyCache.data(), kCharacterBodyEntries);
   EmptyPartCache(Scene.CharacterPartCache.data(), kCharacterPartEntries);
+  for (CharacterSlot& s : Layer().slots) ForgetBody(s);
   Layer().shownCount = 0;
   StartTransition(effect);
 }

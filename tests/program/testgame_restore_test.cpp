@@ -13,6 +13,7 @@
 #include "screens/save_files.h"
 #include "screens/save_format.h"
 #include "screens/screen_modes.h"
+#include "script/command_handlers.h"
 #include "script/engine_variables.h"
 
 namespace {
@@ -164,6 +165,38 @@ TEST_F(RestoreTest, HiddenObjectsAndFormerLayoutCompositesComeBack) {
   scene::SetSVar(script::kSObjectRecords, 2);
   ASSERT_TRUE(RunFrames(1));
   EXPECT_EQ(Differences(AboveWindow(), before), 0);
+}
+
+// BG, CLRS and CLRB (one record) take the characters away; a CHAR after them shows its own
+// character and nothing else, as after DEL_CHAR -1: on screen, in the snapshot, after a mode
+// switch and after a load.
+TEST_F(RestoreTest, ACharAfterAClearShowsOnlyItsOwnCharacter) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  const script::CommandTable& run = script::Commands;
+  run.CommandDeleteCharacter(255);
+  run.CommandSetCharacter(3, "ST_GIRL_BODY", 960, -20);
+  ASSERT_TRUE(RunFrames(1));
+  const Frame girl = AboveWindow();
+  const Frame girl_snapshot = SnapshotAboveWindow();
+  struct Clear {
+    const char* command;
+    std::function<void()> run;
+  };
+  const Clear clears[] = {
+      {"BG", [] { script::Commands.CommandBg(false, 4, "BG_SKY"); }},
+      {"CLRS, CLRB", [] { script::Commands.CommandClearCharacters(4); }},
+  };
+  for (const Clear& clear : clears) {
+    SCOPED_TRACE(clear.command);
+    run.CommandSpr(4, {"ST_BOY", "ST_BOY"}, 0);
+    ASSERT_TRUE(RunUntilEffectsEnd(600));
+    clear.run();
+    ASSERT_TRUE(RunUntilEffectsEnd(600));
+    run.CommandSetCharacter(3, "ST_GIRL_BODY", 960, -20);
+    ASSERT_TRUE(RunFrames(1));
+    ExpectOnEveryPath(girl, girl_snapshot);
+  }
 }
 
 // A deleted object, or one the clear of all objects took, is drawn nowhere when the script
