@@ -295,14 +295,19 @@ void SetCompositeCharacter(int slot, int32_t x, int32_t y) {
 }
 
 // CHAR turns layout mode into fixed mode: what is drawn stays, as fixed slots that a rebuild (a
-// snapshot, a restore, a load) shows again by name. A slot that draws nothing, every slot after
-// a clear, is dropped with its name, so that no rebuild brings it back.
-void KeepDrawnSlotsAsFixed(int except) {
+// snapshot, a restore, a load) shows again by name. The layout's own slots take the name of the
+// picture they show, as fixed names are not filtered. A slot that draws nothing, every slot
+// after a clear, is dropped with its name, so that no rebuild brings it back.
+void KeepDrawnSlotsAsFixed(int layout_count, int except) {
   for (int i = 0; i < kCharacterSlots; ++i) {
     CharacterSlot& s = Layer().slots[i];
-    if (i == except || DrawsBody(s)) continue;
-    s.entries[0] = -1;
-    s.name.clear();
+    if (i == except) continue;
+    if (!DrawsBody(s)) {
+      s.entries[0] = -1;
+      s.name.clear();
+    } else if (i < layout_count && !s.name.empty() && s.name[0] != '#') {
+      s.name = Screens.FilterCgName(s.name, 2);
+    }
   }
 }
 
@@ -352,7 +357,7 @@ void SetCharacter(int slot, std::string_view name, int x, int y) {
   if (!ValidSlot(slot) || name.empty()) return;
   const int entry = LoadCharacterBody(name);
   if (entry == -1) return;
-  if (Layer().shownCount != -1) KeepDrawnSlotsAsFixed(slot);
+  if (Layer().shownCount != -1) KeepDrawnSlotsAsFixed(Layer().shownCount, slot);
   CharacterSlot& s = Layer().slots[slot];
   TakeBody(s, entry);
   s.name = AnsiString(name);

@@ -15,6 +15,7 @@
 #include "screens/screen_modes.h"
 #include "script/command_handlers.h"
 #include "script/engine_variables.h"
+#include "script/variables.h"
 
 namespace {
 
@@ -197,6 +198,24 @@ TEST_F(RestoreTest, ACharAfterAClearShowsOnlyItsOwnCharacter) {
     ASSERT_TRUE(RunFrames(1));
     ExpectOnEveryPath(girl, girl_snapshot);
   }
+}
+
+// A layout slot showing a variant (a name ending in '_' while V900 is on) that CHAR keeps as
+// a fixed slot shows the same picture after a snapshot, a mode switch and a load.
+TEST_F(RestoreTest, AVariantLayoutSlotKeptByCharShowsItsPictureAgain) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  scene::SetCharacterLayout(-1, {"ST_BOY"}, 0);
+  scene::SetCharacter(3, "ST_GIRL_BODY", 960, -20);
+  ASSERT_TRUE(RunFrames(1));
+  const Frame plain = AboveWindow();
+  const Frame plain_snapshot = SnapshotAboveWindow();
+  scene::DeleteCharacter(-1);
+  script::SetVariable(900, 1);
+  scene::SetCharacterLayout(-1, {"ST_BOY_"}, 0);  // shows ST_BOY
+  scene::SetCharacter(3, "ST_GIRL_BODY", 960, -20);
+  ASSERT_TRUE(RunFrames(1));
+  ExpectOnEveryPath(plain, plain_snapshot);
 }
 
 // A deleted object, or one the clear of all objects took, is drawn nowhere when the script
