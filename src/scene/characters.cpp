@@ -311,6 +311,22 @@ void KeepDrawnSlotsAsFixed(int layout_count, int except) {
   }
 }
 
+// Showing the slots again resets S90-S119: the layout slots' S90 + i, their alpha S95 + i and
+// offsets S100 + i and S105 + i (OUT_SPR, MOV_SPR), and the fixed slots' offsets S100 + slot
+// and S105 + slot. They are kept as the script left them.
+void ShowSlotsAgain() {
+  constexpr int kFirstKeptVar = 90;
+  constexpr int kKeptVars = 30;
+  std::array<int32_t, kKeptVars> vars{};
+  for (int i = 0; i < kKeptVars; ++i) vars[static_cast<size_t>(i)] = SVar(kFirstKeptVar + i);
+  if (Layer().shownCount == -1) {
+    RebuildCharacters();
+  } else {
+    ShowCharacters(-1);
+  }
+  for (int i = 0; i < kKeptVars; ++i) SetSVar(kFirstKeptVar + i, vars[static_cast<size_t>(i)]);
+}
+
 }  // namespace
 
 void SetShownCharacterCount(int32_t count) { Layer().shownCount = std::clamp(count, -1, kLayoutSlots); }
@@ -404,22 +420,13 @@ void RebuildCharacters() {
   }
 }
 
-// The layout re-show resets S90-S109 and the places, the fixed one S100-S119. Fixed slots keep
-// their places as they were: their pictures are not filtered, so a re-show finds the same sizes.
+// The re-show resets the places too. Fixed slots keep theirs as they were: their pictures are
+// not filtered, so a re-show finds the same sizes.
 void ReshowCharacters() {
-  constexpr int kFirstKeptVar = 90;
-  constexpr int kKeptVars = 30;
-  std::array<int32_t, kKeptVars> vars{};
-  for (int i = 0; i < kKeptVars; ++i) vars[static_cast<size_t>(i)] = SVar(kFirstKeptVar + i);
   CharacterLayer& c = Layer();
   const bool fixed = c.shownCount == -1;
   const std::array<CharacterSlot, kCharacterSlots> before = c.slots;
-  if (fixed) {
-    RebuildCharacters();
-  } else {
-    ShowCharacters(-1);
-  }
-  for (int i = 0; i < kKeptVars; ++i) SetSVar(kFirstKeptVar + i, vars[static_cast<size_t>(i)]);
+  ShowSlotsAgain();
   for (size_t slot = 0; slot < before.size(); ++slot) {
     CharacterSlot& s = c.slots[slot];
     const CharacterSlot& old = before[slot];
@@ -436,6 +443,8 @@ void ReshowCharacters() {
     s.zoomCentreY = old.zoomCentreY;
   }
 }
+
+void ShowLoadedCharacters() { ShowSlotsAgain(); }
 
 // The slots keep their names, which a later SPR may show again ("-"); their entries go with the
 // emptied caches, whose next pictures will take those indexes.

@@ -34,6 +34,9 @@ void RebuildCharacters();
 // undoing what the script did to them since: the animation variables S90-S119, every slot's
 // alpha and zoom, the fixed slots' places and the layout slots' POS_SPR moves.
 void ReshowCharacters();
+// A load: the slots shown again from the names and the shown count the save held, faded and
+// moved as its S bank says.
+void ShowLoadedCharacters();
 // Empties the body and part caches and drops the slots' entries into them (their names stay);
 // starts the transition whatever the effect (0 captures the screen for a following one, -1
 // does nothing).

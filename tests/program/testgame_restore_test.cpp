@@ -200,6 +200,24 @@ TEST_F(RestoreTest, ACharAfterAClearShowsOnlyItsOwnCharacter) {
   }
 }
 
+// OUT_SPR and MOV_SPR work through the layout's S variables, which the save holds: a load
+// shows the characters faded and moved as they stood.
+TEST_F(RestoreTest, AFadedOrMovedCharacterStandsAsItStoodAfterALoad) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  const Frame empty = AboveWindow();
+  scene::SetCharacterLayout(-1, {"ST_BOY", "ST_BOY", "ST_BOY"}, 0);
+  scene::AnimateCharacter(1, 0, 0, 0, 0);     // OUT_SPR
+  scene::AnimateCharacter(2, 1, 0, 40, -30);  // MOV_SPR
+  scene::AnimateCharacter(1, 2, 0, 0, 0);
+  scene::SetSVar(97, 100 << 8);  // half seen, as in the midst of a fade
+  ASSERT_TRUE(RunFrames(1));
+  const Frame before = AboveWindow();
+  ASSERT_GT(Differences(before, empty), 0);
+  SaveAndLoad(1);
+  EXPECT_EQ(Differences(AboveWindow(), before), 0);
+}
+
 // A layout slot showing a variant (a name ending in '_' while V900 is on) that CHAR keeps as
 // a fixed slot shows the same picture after a snapshot, a mode switch and a load.
 TEST_F(RestoreTest, AVariantLayoutSlotKeptByCharShowsItsPictureAgain) {
