@@ -378,7 +378,7 @@ void SetCharacter(int slot, std::string_view name, int x, int y) {
   TakeBody(s, entry);
   s.name = AnsiString(name);
   SetSVar(script::kSCharacterX + slot, x);
-  SetSVar(55 + slot, y);
+  SetSVar(script::kSCharacterY + slot, y);
   s.x = WrapInt32(int64_t{x} - s.halfWidth);
   s.zoomCentreX = x;
   PlacedTop(s.height, &s.baseY);
@@ -412,10 +412,12 @@ void RebuildCharacters() {
     s.entries[0] = -1;
     if (s.name.empty()) continue;
     const AnsiString name = s.name;
+    const int32_t x = SVar(script::kSCharacterX + slot);
+    const int32_t y = SVar(script::kSCharacterY + slot);
     if (name[0] == '#') {
-      SetCompositeCharacter(slot, SVar(script::kSCharacterX + slot), SVar(55 + slot));
+      SetCompositeCharacter(slot, x, y);
     } else {
-      SetCharacter(slot, name, SVar(script::kSCharacterX + slot), SVar(55 + slot));
+      SetCharacter(slot, name, x, y);
     }
   }
 }
