@@ -35,7 +35,9 @@ int ComposeSpriteGroup(const AnsiString& name) {
   int32_t origin_x = 0;
   int32_t origin_y = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
-    const scene::SpritePart part = scene::ParseSpritePart(lines[i]);
+    // The body's offsets and the parts' are read as the screen reads them.
+    const scene::SpritePart part =
+        i == 0 ? scene::ParseBodyLine(lines[i]) : scene::ParseSpritePart(lines[i]);
     int32_t w = 0;
     int32_t h = 0;
     const int picture = part.file.empty() ? -1 : scene::LoadPicture(part.file, &w, &h);

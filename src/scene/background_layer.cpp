@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/game_config.h"
-#include "core/params.h"
 #include "platform/kit.h"
 #include "resources/picture_loader.h"
 #include "resources/resources_state.h"
@@ -33,25 +32,6 @@ int HexDigitTimes16(char c) {
   if (c >= '0' && c <= '9') return (c - '0') * 16;
   if (c >= 'A' && c <= 'F') return (c - 'A' + 10) * 16;
   return 255;
-}
-
-// One layer line of a composite: the file and its offsets (offsets only after a ',').
-struct RuleLayer {
-  AnsiString file;
-  int32_t x = 0;
-  int32_t y = 0;
-};
-
-RuleLayer ParseRuleLayer(const AnsiString& line) {
-  RuleLayer layer;
-  if (line.find(',') != AnsiString::npos) {
-    layer.file = core::GetParameter(line, 0);
-    layer.x = core::GetNumberParameter(line, 1);
-    layer.y = core::GetNumberParameter(line, 2);
-  } else {
-    layer.file = line;
-  }
-  return layer;
 }
 
 // The layer lines of a '#' entry (at most five; the first is the base), or false when the
@@ -123,7 +103,7 @@ void PasteZoomBase(const AnsiString& base) {
   SetSVar(script::kSZoomPictureHeight, h);
 }
 
-void PasteZoomPart(const RuleLayer& layer) {
+void PasteZoomPart(const SpritePart& layer) {
   const int part = resources::LoadImage(layer.file);
   AlphaBlitSoftImage(Scene.zoom.picture, layer.x, layer.y, part);
   platform::FreeSoftImage(part);
@@ -149,7 +129,7 @@ bool ShowZoomedBackground(const AnsiString& n, int effect) {
       if (i == 0) {
         PasteZoomBase(lines[i]);
       } else {
-        PasteZoomPart(ParseRuleLayer(lines[i]));
+        PasteZoomPart(ParseBackgroundLayer(lines[i]));
       }
     }
   }
@@ -322,7 +302,7 @@ void ShowBackground(std::string_view name, int effect) {
         }
         continue;
       }
-      const RuleLayer layer = ParseRuleLayer(lines[i]);
+      const SpritePart layer = ParseBackgroundLayer(lines[i]);
       // A line without a file is a missing part: an empty name would empty the part cache.
       const int idx = layer.file.empty() ? -1 : LoadBackgroundPart(layer.file);
       bg.parts[i - 1] = idx;

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "core/game_config.h"
-#include "core/params.h"
 #include "platform/kit.h"
 #include "resources/resources_state.h"
 #include "scene/engine_vars.h"
@@ -54,6 +53,7 @@ CharacterLayer& Layer() { return Scene.characters; }
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kCharacterSlots; }
 bool ValidEntry(int index) { return index >= 0 && index < kCharacterBodyEntries; }
+bool DrawsBody(const CharacterSlot& s) { return s.partCount > 0 && ValidEntry(s.entries[0]); }
 
 int32_t LayoutCentre(int count, int i) {
   return SVar(script::kSCharacterX + kLayoutCentreBase[count] + i);
@@ -107,18 +107,17 @@ void ShowCompositeSlot(CharacterSlot& s, const AnsiString& name, int32_t centre)
   for (size_t k = 1; k <= lines.size(); ++k) {
     const AnsiString& line = lines[k - 1];
     if (k == 1) {
-      const int entry = LoadBodyFile(core::GetParameter(line, 0));
+      const SpritePart body = ParseBodyLine(line);
+      const int entry = LoadBodyFile(body.file);
       if (entry == -1) {
         ForgetBody(s);
         continue;
       }
       TakeBody(s, entry);
-      s.x = WrapInt32(int64_t{centre} - s.halfWidth + core::GetNumberParameter(line, 1));
+      s.x = WrapInt32(int64_t{centre} - s.halfWidth + body.x);
       // The base y takes the line's offset too, so that POS_SPR moves from where it stands.
       int32_t top = 0;
-      if (PlacedTop(s.height, &top)) {
-        s.y = WrapInt32(int64_t{top} + core::GetNumberParameter(line, 2));
-      }
+      if (PlacedTop(s.height, &top)) s.y = WrapInt32(int64_t{top} + body.y);
       s.baseY = s.y;
       s.zoomCentreX = WrapInt32(int64_t{s.x} + s.halfWidth);
       s.zoomCentreY = WrapInt32(int64_t{s.y} + s.height / 2);
@@ -274,8 +273,7 @@ int32_t OffsetVar(double pixels) {
 // name filter changed since keeps the centre and the offset below its base line the script
 // gave; an unchanged one stands exactly where it stood.
 void KeepLayoutMove(CharacterSlot& s, const CharacterSlot& old) {
-  const auto draws = [](const CharacterSlot& slot) { return slot.partCount > 0 && slot.entries[0] != -1; };
-  if (!draws(old) || !draws(s)) return;
+  if (!DrawsBody(old) || !DrawsBody(s)) return;
   s.x = WrapInt32(int64_t{s.x} + old.x + old.halfWidth - old.zoomCentreX);
   s.y = WrapInt32(int64_t{s.y} + old.y - old.baseY);
 }
@@ -294,6 +292,39 @@ void SetCompositeCharacter(int slot, int32_t x, int32_t y) {
   SetSVar(105 + slot, 0);
   s.alpha = 255;
   s.zoom = 0;
+}
+
+// CHAR turns layout mode into fixed mode: what is drawn stays, as fixed slots that a rebuild (a
+// snapshot, a restore, a load) shows again by name. The layout's own slots take the name of the
+// picture they show, as fixed names are not filtered. A slot that draws nothing, every slot
+// after a clear, is dropped with its name, so that no rebuild brings it back.
+void KeepDrawnSlotsAsFixed(int layout_count, int except) {
+  for (int i = 0; i < kCharacterSlots; ++i) {
+    CharacterSlot& s = Layer().slots[i];
+    if (i == except) continue;
+    if (!DrawsBody(s)) {
+      s.entries[0] = -1;
+      s.name.clear();
+    } else if (i < layout_count && !s.name.empty() && s.name[0] != '#') {
+      s.name = Screens.FilterCgName(s.name, 2);
+    }
+  }
+}
+
+// Showing the slots again resets S90-S119: the layout slots' S90 + i, their alpha S95 + i and
+// offsets S100 + i and S105 + i (OUT_SPR, MOV_SPR), and the fixed slots' offsets S100 + slot
+// and S105 + slot. They are kept as the script left them.
+void ShowSlotsAgain() {
+  constexpr int kFirstKeptVar = 90;
+  constexpr int kKeptVars = 30;
+  std::array<int32_t, kKeptVars> vars{};
+  for (int i = 0; i < kKeptVars; ++i) vars[static_cast<size_t>(i)] = SVar(kFirstKeptVar + i);
+  if (Layer().shownCount == -1) {
+    RebuildCharacters();
+  } else {
+    ShowCharacters(-1);
+  }
+  for (int i = 0; i < kKeptVars; ++i) SetSVar(kFirstKeptVar + i, vars[static_cast<size_t>(i)]);
 }
 
 }  // namespace
@@ -342,11 +373,12 @@ void SetCharacter(int slot, std::string_view name, int x, int y) {
   if (!ValidSlot(slot) || name.empty()) return;
   const int entry = LoadCharacterBody(name);
   if (entry == -1) return;
+  if (Layer().shownCount != -1) KeepDrawnSlotsAsFixed(Layer().shownCount, slot);
   CharacterSlot& s = Layer().slots[slot];
   TakeBody(s, entry);
   s.name = AnsiString(name);
   SetSVar(script::kSCharacterX + slot, x);
-  SetSVar(55 + slot, y);
+  SetSVar(script::kSCharacterY + slot, y);
   s.x = WrapInt32(int64_t{x} - s.halfWidth);
   s.zoomCentreX = x;
   PlacedTop(s.height, &s.baseY);
@@ -363,11 +395,7 @@ void DeleteCharacter(int slot) {
   CharacterLayer& c = Layer();
   if (slot == kAllSlots || slot == -1) {
     ClearCharacters(0);
-    c.shownCount = 0;
-    for (CharacterSlot& s : c.slots) {
-      s.entries[0] = -1;
-      s.name.clear();
-    }
+    for (CharacterSlot& s : c.slots) s.name.clear();
     return;
   }
   if (!ValidSlot(slot)) return;
@@ -384,30 +412,23 @@ void RebuildCharacters() {
     s.entries[0] = -1;
     if (s.name.empty()) continue;
     const AnsiString name = s.name;
+    const int32_t x = SVar(script::kSCharacterX + slot);
+    const int32_t y = SVar(script::kSCharacterY + slot);
     if (name[0] == '#') {
-      SetCompositeCharacter(slot, SVar(script::kSCharacterX + slot), SVar(55 + slot));
+      SetCompositeCharacter(slot, x, y);
     } else {
-      SetCharacter(slot, name, SVar(script::kSCharacterX + slot), SVar(55 + slot));
+      SetCharacter(slot, name, x, y);
     }
   }
 }
 
-// The layout re-show resets S90-S109 and the places, the fixed one S100-S119. Fixed slots keep
-// their places as they were: their pictures are not filtered, so a re-show finds the same sizes.
+// The re-show resets the places too. Fixed slots keep theirs as they were: their pictures are
+// not filtered, so a re-show finds the same sizes.
 void ReshowCharacters() {
-  constexpr int kFirstKeptVar = 90;
-  constexpr int kKeptVars = 30;
-  std::array<int32_t, kKeptVars> vars{};
-  for (int i = 0; i < kKeptVars; ++i) vars[static_cast<size_t>(i)] = SVar(kFirstKeptVar + i);
   CharacterLayer& c = Layer();
   const bool fixed = c.shownCount == -1;
   const std::array<CharacterSlot, kCharacterSlots> before = c.slots;
-  if (fixed) {
-    RebuildCharacters();
-  } else {
-    ShowCharacters(-1);
-  }
-  for (int i = 0; i < kKeptVars; ++i) SetSVar(kFirstKeptVar + i, vars[static_cast<size_t>(i)]);
+  ShowSlotsAgain();
   for (size_t slot = 0; slot < before.size(); ++slot) {
     CharacterSlot& s = c.slots[slot];
     const CharacterSlot& old = before[slot];
@@ -425,9 +446,14 @@ void ReshowCharacters() {
   }
 }
 
+void ShowLoadedCharacters() { ShowSlotsAgain(); }
+
+// The slots keep their names, which a later SPR may show again ("-"); their entries go with the
+// emptied caches, whose next pictures will take those indexes.
 void ClearCharacters(int effect) {
   EmptyPartCache(Scene.CharacterBodyCache.data(), kCharacterBodyEntries);
   EmptyPartCache(Scene.CharacterPartCache.data(), kCharacterPartEntries);
+  for (CharacterSlot& s : Layer().slots) ForgetBody(s);
   Layer().shownCount = 0;
   StartTransition(effect);
 }

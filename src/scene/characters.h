@@ -34,8 +34,12 @@ void RebuildCharacters();
 // undoing what the script did to them since: the animation variables S90-S119, every slot's
 // alpha and zoom, the fixed slots' places and the layout slots' POS_SPR moves.
 void ReshowCharacters();
-// Empties the body and part caches; starts the transition whatever the effect (0 captures the
-// screen for a following one, -1 does nothing).
+// A load: the slots shown again from the names and the shown count the save held, faded and
+// moved as its S bank says.
+void ShowLoadedCharacters();
+// Empties the body and part caches and drops the slots' entries into them (their names stay);
+// starts the transition whatever the effect (0 captures the screen for a following one, -1
+// does nothing).
 void ClearCharacters(int effect);
 bool CharactersShown();
 // Whether a shown character draws this body (body true) or part entry of the caches.

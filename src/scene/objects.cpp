@@ -30,9 +30,11 @@ int ObjectVar(int object, int field) { return script::ObjectVariable(object, fie
 
 bool ValidObject(int object) { return object >= 0 && object < kScriptObjects; }
 
-void FreeObjectGraph(int object) {
+// The picture goes with the graph: the screen draws the graph, the snapshot blends the image.
+void ForgetObjectPicture(int object) {
   platform::FreeGraph(Scene.ObjectGraphs[object]);
   Scene.ObjectGraphs[object] = -1;
+  Scene.ObjectImages[object] = -1;
 }
 
 // The object's picture from the cache and its own graph of it (both -1 when missing).
@@ -44,7 +46,7 @@ void LoadObjectPicture(int object) {
 // An object hidden through its layer has a graph too: deleted, it must not come back when the
 // layer is shown again.
 void DeleteOneObject(int object) {
-  FreeObjectGraph(object);
+  ForgetObjectPicture(object);
   SetSVar(ObjectVar(object, kLayer), 0);
   Scene.ObjectNames[object].clear();
 }
@@ -80,7 +82,7 @@ void SetObject(int object, std::string_view name, int x, int y) {
   SetSVar(ObjectVar(object, kAlpha), 255);
   for (int field = 4; field <= 6; ++field) SetSVar(ObjectVar(object, field), 0);
   Scene.ObjectNames[object] = AnsiString(name);
-  FreeObjectGraph(object);
+  ForgetObjectPicture(object);
   LoadObjectPicture(object);
 }
 
@@ -95,7 +97,7 @@ void DeleteScriptObject(int object) {
 void ClearObjects() {
   for (int i = 0; i < kScriptObjects; ++i) {
     Scene.ObjectNames[i].clear();
-    FreeObjectGraph(i);
+    ForgetObjectPicture(i);
   }
 }
 
@@ -103,7 +105,7 @@ void ClearObjects() {
 // they get their graphs too.
 void RebuildObjects() {
   for (int i = 0; i < kScriptObjects; ++i) {
-    FreeObjectGraph(i);
+    ForgetObjectPicture(i);
     if (!Scene.ObjectNames[i].empty()) LoadObjectPicture(i);
   }
 }

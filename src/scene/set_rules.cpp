@@ -39,4 +39,14 @@ SpritePart ParseSpritePart(const AnsiString& line) {
   return part;
 }
 
+SpritePart ParseBackgroundLayer(const AnsiString& line) {
+  if (line.find(',') == AnsiString::npos) return SpritePart{line};
+  return ParseBodyLine(line);
+}
+
+SpritePart ParseBodyLine(const AnsiString& line) {
+  return SpritePart{core::GetParameter(line, 0), core::GetNumberParameter(line, 1),
+                    core::GetNumberParameter(line, 2)};
+}
+
 }  // namespace scene

@@ -1,5 +1,6 @@
 // Composite entries of the expanded character and background sets: the layer lines of one '#'
-// name, and the file and offsets of a character or face part line.
+// name, and the file and offsets of a character body or part line, a face part line and a
+// background layer line.
 #pragma once
 
 #include <cstdint>
@@ -22,5 +23,10 @@ struct SpritePart {
   int32_t y = 0;
 };
 SpritePart ParseSpritePart(const platform::AnsiString& line);
+// A layer line of a background composite: the file, and after a ',' its x and y offsets read
+// as script numbers ('$10' is 16, '+20' is 0).
+SpritePart ParseBackgroundLayer(const platform::AnsiString& line);
+// A character body line: the file, and its x and y offsets read as script numbers.
+SpritePart ParseBodyLine(const platform::AnsiString& line);
 
 }  // namespace scene

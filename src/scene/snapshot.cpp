@@ -27,10 +27,11 @@ namespace {
 
 int Snapshot() { return Scene.snapshot; }
 
-// Layer line i of a composite background: the base (i = 0) whole, a part with its offsets. A
-// line without a file is passed over by the callers, as an empty name would empty a cache.
+// Layer line i of a composite background: the base (i = 0) whole, a part with its offsets read
+// as the screen reads them. A line without a file is passed over by the callers, as an empty
+// name would empty a cache.
 SpritePart CompositeLayer(const std::vector<AnsiString>& lines, size_t i) {
-  return i == 0 ? SpritePart{lines[0], 0, 0} : ParseSpritePart(lines[i]);
+  return i == 0 ? SpritePart{lines[0], 0, 0} : ParseBackgroundLayer(lines[i]);
 }
 
 // The background the screen shows: the name through the filter, a solid colour as its layer

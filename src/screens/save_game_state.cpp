@@ -217,11 +217,7 @@ void RebuildScene(const SlotText& t) {
   scene::ShowBackground(t.strings[kTextBackground], -1);
   scene::ShowOverlay(t.strings[kTextOverlay], -1);
   scene::SetShownCharacterCount(S(kSShownCount));
-  if (S(kSShownCount) == -1) {
-    scene::RebuildCharacters();
-  } else {
-    scene::ShowCharacters(-1);
-  }
+  scene::ShowLoadedCharacters();
   scene::RebuildObjects();
   // The window is rebuilt even when its type is unchanged.
   const int32_t type = S(kSWindowType);

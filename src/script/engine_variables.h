@@ -19,7 +19,9 @@ constexpr int kSMusicOnce = 17;       // non-zero: music plays once instead of l
 constexpr int kSForcedAuto = 20;      // clicks do not advance the text
 constexpr int kSTextColor = 30;       // S30 to S37: the text colours
 constexpr int kSReadTextColor = 31;
-constexpr int kSCharacterX = 70;      // S70 to S84: x centres of the character layouts
+constexpr int kSCharacterY = 55;      // S55 to S69: the y CHAR gave each fixed slot
+constexpr int kSCharacterX = 70;      // S70 to S84: x centres of the character layouts, and the
+                                      // x CHAR gave each fixed slot
 constexpr int kSZoomState = 150;      // a kZoom value
 constexpr int kSZoomFactor = 151;     // zoom x 256
 constexpr int kSZoomSteps = 152;      // steps left of a glide

@@ -1,5 +1,9 @@
 // The graphics restore end to end: a screen-mode switch on a typed page shows the same page,
-// and a snapshot, a mode switch or a load show the scene again as it stood.
+// and the screen, a snapshot, a save's thumbnail, a mode switch and a load show the scene as
+// it stood.
+#include <functional>
+
+#include "platform/exact_files.h"
 #include "program/testgame_fixture.h"
 #include "scene/characters.h"
 #include "scene/engine_vars.h"
@@ -7,19 +11,46 @@
 #include "scene/snapshot.h"
 #include "scene/text_images.h"
 #include "screens/save_files.h"
+#include "screens/save_format.h"
 #include "screens/screen_modes.h"
+#include "script/command_handlers.h"
 #include "script/engine_variables.h"
+#include "script/variables.h"
 
 namespace {
 
 using namespace testgame;
 
-// The screen above the message window, where the characters stand.
-Frame AboveWindow() {
-  const Frame screen = Screen();
-  return Frame(screen.begin(),
-               screen.begin() +
-                   static_cast<ptrdiff_t>(std::clamp(scene::SVar(script::kSWindowY), 0, kH)) * kW);
+// The rows of a frame above the message window, where the characters stand.
+Frame AboveWindow(const Frame& frame) {
+  const ptrdiff_t rows = std::clamp(scene::SVar(script::kSWindowY), 0, kH);
+  const ptrdiff_t end = std::min(rows * kW, static_cast<ptrdiff_t>(frame.size()));
+  return Frame(frame.begin(), frame.begin() + end);
+}
+Frame AboveWindow() { return AboveWindow(Screen()); }
+
+// The scene snapshot as the save/load and settings screens take it, above the window.
+Frame SnapshotAboveWindow() {
+  const int image = scene::CaptureSceneSnapshot();
+  Frame f(static_cast<size_t>(kW) * kH);
+  const uint8_t* p = platform::ReadSoftImagePixels(image);
+  const int pitch = platform::GetSoftImagePitch(image);
+  for (int y = 0; p != nullptr && y < kH; ++y)
+    std::memcpy(&f[static_cast<size_t>(y) * kW], p + y * pitch, kW * 4);
+  scene::FreeSceneSnapshot();
+  return AboveWindow(f);
+}
+
+// The thumbnail bytes of a slot file.
+std::vector<uint8_t> Thumbnail(int slot) {
+  const std::vector<uint8_t> file =
+      platform::ReadWholeFile(screens::SaveFilePath(slot)).value_or(std::vector<uint8_t>{});
+  const auto& cfg = core::g.Config.Cfg;
+  const size_t size =
+      static_cast<size_t>(cfg[core::kCfgThumbnailWidth]) * cfg[core::kCfgThumbnailHeight] * 4;
+  if (file.size() < screens::kTextBlockSize + size) return {};
+  const auto start = file.begin() + screens::kTextBlockSize;
+  return std::vector<uint8_t>(start, start + static_cast<ptrdiff_t>(size));
 }
 
 
@@ -43,6 +74,26 @@ class RestoreTest : public TestGame {
     ASSERT_TRUE(RunFrames(1));
     ASSERT_EQ(screens::SetScreenMode(core::kWindowed), 0);
     ASSERT_TRUE(RunFrames(1));
+  }
+  // A save into `slot` and its load, as a game in play; the load's transition runs out.
+  static void SaveAndLoad(int slot) {
+    scene::SetSVar(script::kSPlayState, script::kPlayGame);
+    ASSERT_TRUE(screens::WriteSave(slot));
+    ASSERT_TRUE(screens::LoadSave(slot));
+    ASSERT_TRUE(RunUntilEffectsEnd(600));
+    ASSERT_TRUE(RunFrames(1));
+  }
+  // The scene above the window stands as `screen` and `snapshot` show it on every path: on
+  // screen, in the snapshot, on screen after the snapshot, after a mode switch and after a load.
+  static void ExpectOnEveryPath(const Frame& screen, const Frame& snapshot) {
+    EXPECT_EQ(Differences(AboveWindow(), screen), 0);
+    EXPECT_EQ(Differences(SnapshotAboveWindow(), snapshot), 0);
+    ASSERT_TRUE(RunFrames(1));
+    EXPECT_EQ(Differences(AboveWindow(), screen), 0);
+    SwitchModes();
+    EXPECT_EQ(Differences(AboveWindow(), screen), 0);
+    SaveAndLoad(1);
+    EXPECT_EQ(Differences(AboveWindow(), screen), 0);
   }
 };
 
@@ -111,14 +162,112 @@ TEST_F(RestoreTest, HiddenObjectsAndFormerLayoutCompositesComeBack) {
   EXPECT_EQ(Differences(AboveWindow(), before), 0);
 
   scene::SetSVar(script::kSObjectRecords, 0);
-  // a game in play, as the menu would have left it
-  scene::SetSVar(script::kSPlayState, script::kPlayGame);
-  ASSERT_TRUE(screens::WriteSave(1));
-  ASSERT_TRUE(screens::LoadSave(1));
-  ASSERT_TRUE(RunUntilEffectsEnd(600));
+  SaveAndLoad(1);
   scene::SetSVar(script::kSObjectRecords, 2);
   ASSERT_TRUE(RunFrames(1));
   EXPECT_EQ(Differences(AboveWindow(), before), 0);
+}
+
+// BG, CLRS and CLRB (one record) take the characters away; a CHAR after them shows its own
+// character and nothing else, as after DEL_CHAR -1: on screen, in the snapshot, after a mode
+// switch and after a load.
+TEST_F(RestoreTest, ACharAfterAClearShowsOnlyItsOwnCharacter) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  const script::CommandTable& run = script::Commands;
+  run.CommandDeleteCharacter(255);
+  run.CommandSetCharacter(3, "ST_GIRL_BODY", 960, -20);
+  ASSERT_TRUE(RunFrames(1));
+  const Frame girl = AboveWindow();
+  const Frame girl_snapshot = SnapshotAboveWindow();
+  struct Clear {
+    const char* command;
+    std::function<void()> run;
+  };
+  const Clear clears[] = {
+      {"BG", [] { script::Commands.CommandBg(false, 4, "BG_SKY"); }},
+      {"CLRS, CLRB", [] { script::Commands.CommandClearCharacters(4); }},
+  };
+  for (const Clear& clear : clears) {
+    SCOPED_TRACE(clear.command);
+    run.CommandSpr(4, {"ST_BOY", "ST_BOY"}, 0);
+    ASSERT_TRUE(RunUntilEffectsEnd(600));
+    clear.run();
+    ASSERT_TRUE(RunUntilEffectsEnd(600));
+    run.CommandSetCharacter(3, "ST_GIRL_BODY", 960, -20);
+    ASSERT_TRUE(RunFrames(1));
+    ExpectOnEveryPath(girl, girl_snapshot);
+  }
+}
+
+// OUT_SPR and MOV_SPR work through the layout's S variables, which the save holds: a load
+// shows the characters faded and moved as they stood.
+TEST_F(RestoreTest, AFadedOrMovedCharacterStandsAsItStoodAfterALoad) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  const Frame empty = AboveWindow();
+  scene::SetCharacterLayout(-1, {"ST_BOY", "ST_BOY", "ST_BOY"}, 0);
+  scene::AnimateCharacter(1, 0, 0, 0, 0);     // OUT_SPR
+  scene::AnimateCharacter(2, 1, 0, 40, -30);  // MOV_SPR
+  scene::AnimateCharacter(1, 2, 0, 0, 0);
+  scene::SetSVar(97, 100 << 8);  // half seen, as in the midst of a fade
+  ASSERT_TRUE(RunFrames(1));
+  const Frame before = AboveWindow();
+  ASSERT_GT(Differences(before, empty), 0);
+  SaveAndLoad(1);
+  EXPECT_EQ(Differences(AboveWindow(), before), 0);
+}
+
+// A layout slot showing a variant (a name ending in '_' while V900 is on) that CHAR keeps as
+// a fixed slot shows the same picture after a snapshot, a mode switch and a load.
+TEST_F(RestoreTest, AVariantLayoutSlotKeptByCharShowsItsPictureAgain) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  scene::SetCharacterLayout(-1, {"ST_BOY"}, 0);
+  scene::SetCharacter(3, "ST_GIRL_BODY", 960, -20);
+  ASSERT_TRUE(RunFrames(1));
+  const Frame plain = AboveWindow();
+  const Frame plain_snapshot = SnapshotAboveWindow();
+  scene::DeleteCharacter(-1);
+  script::SetVariable(900, 1);
+  scene::SetCharacterLayout(-1, {"ST_BOY_"}, 0);  // shows ST_BOY
+  scene::SetCharacter(3, "ST_GIRL_BODY", 960, -20);
+  ASSERT_TRUE(RunFrames(1));
+  ExpectOnEveryPath(plain, plain_snapshot);
+}
+
+// A deleted object, or one the clear of all objects took, is drawn nowhere when the script
+// shows its layer again: not on screen, in the snapshot, in a save's thumbnail, after a mode
+// switch or after a load.
+TEST_F(RestoreTest, AnObjectDeletedThenShownByItsLayerIsDrawnNowhere) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  scene::SetSVar(script::kSPlayState, script::kPlayGame);
+  const Frame empty = AboveWindow();
+  const Frame empty_snapshot = SnapshotAboveWindow();
+  ASSERT_TRUE(screens::WriteSave(1));
+  const std::vector<uint8_t> empty_thumbnail = Thumbnail(1);
+  ASSERT_FALSE(empty_thumbnail.empty());
+  struct Removal {
+    const char* how;
+    std::function<void()> run;
+  };
+  const Removal removals[] = {
+      {"OBJ_DEL", [] { scene::DeleteScriptObject(0); }},
+      {"all cleared", [] { scene::ClearObjects(); }},
+  };
+  for (const Removal& removal : removals) {
+    SCOPED_TRACE(removal.how);
+    scene::SetObject(0, "OB_STAR", 160, 100);
+    ASSERT_TRUE(RunFrames(1));
+    ASSERT_GT(Differences(AboveWindow(), empty), 0);
+    removal.run();
+    scene::SetSVar(script::kSObjectRecords, script::kObjectBeforeCharacters);
+    ASSERT_TRUE(RunFrames(1));
+    ASSERT_TRUE(screens::WriteSave(2));
+    EXPECT_EQ(Thumbnail(2), empty_thumbnail);
+    ExpectOnEveryPath(empty, empty_snapshot);
+  }
 }
 
 }  // namespace

@@ -227,8 +227,8 @@ TEST_F(CharactersTest, FixedSlotsWithAlphaAndZoom) {
   Spr({"C0", "C1"});
   SetCharacter(3, "C2", 20, -5);
   ASSERT_EQ(Scene.characters.shownCount, -1);
-  EXPECT_EQ(SVar(73), 20);
-  EXPECT_EQ(SVar(58), -5);
+  EXPECT_EQ(SVar(script::kSCharacterX + 3), 20);
+  EXPECT_EQ(SVar(script::kSCharacterY + 3), -5);
   const int x = 20 - kBodyW / 2;
   const int y = kBottomY - 5;
   EXPECT_EQ(Slot(3).x, x);

@@ -166,6 +166,32 @@ TEST_F(SnapshotTest, TheBackgroundIsTheOneOnScreen) {
   resources::Res.BgRuleLines.items.clear();
 }
 
+// Hand-written part offsets are script numbers, '$10' 16 and '+20' 0, on screen, in the
+// snapshot and in the composite picture of the bitmap export alike.
+TEST_F(SnapshotTest, PartOffsetsAreReadAsTheScreenReadsThem) {
+  resources::Res.BgRuleLines.items = {"#RULE_BG", "#OFFSETS", "BG", "GREEN,$10,+20"};
+  SetSVar(script::kSZoomState, script::kZoomOff);
+  ShowBackground("#OFFSETS", -1);
+  ComposeScreen();
+  const int snap = CaptureSceneSnapshot();
+  const int composite = MakeCompositeGraphic("#OFFSETS");
+  struct Point {
+    int x, y;
+    bool part;
+  };
+  const Point points[] = {{16, 0, true}, {23, 7, true}, {15, 0, false}, {16, 8, false}};
+  for (const Point& p : points) {
+    SCOPED_TRACE(::testing::Message() << p.x << ", " << p.y);
+    const uint32_t bg = Background(p.x, p.y);
+    const uint32_t exported = Over(bg, 0);  // blended onto transparent black
+    EXPECT_EQ(testing::ScreenPixel(p.x, p.y), p.part ? kGreen : bg);
+    EXPECT_EQ(SnapshotPixel(snap, p.x, p.y), p.part ? Over(kGreen, bg) : bg);
+    EXPECT_EQ(SnapshotPixel(composite, p.x, p.y), p.part ? Over(kGreen, exported) : exported);
+  }
+  platform::FreeSoftImage(composite);
+  resources::Res.BgRuleLines.items.clear();
+}
+
 TEST_F(SnapshotTest, ChoiceFramesAndTextsInChoiceMode) {
   Window.ChoiceFrameImage = SoftImage(16, 6, kHalfBlue, kHalfBlue);
   Choices.ShownChoiceCount = 2;

@@ -102,7 +102,8 @@ class SetExport : public KyveMake {
 
 TEST_F(SetExport, BackgroundCompositesAreBlendedOntoTransparentBlack) {
   MakeGame("#RULE_SPR2\n#END\n",
-           "#RULE_BG2\n#SCENE\nBASE\nPART,10,20\n{\nPREFIX:GRID,\nBODY:A,BASE\nPARTS:1,PART,-4,44\n}\n#END\n");
+           "#RULE_BG2\n#SCENE\nBASE\nPART,10,20\n#NUMBERS\nBASE\nPART,$10,+20\n"
+           "{\nPREFIX:GRID,\nBODY:A,BASE\nPARTS:1,PART,-4,44\n}\n#END\n");
   Export("--export-backgrounds", 0);
   const Bitmap scene = ReadBitmap(dir_ / "out" / "#SCENE.BMP");
   ASSERT_EQ(scene.width, kW);
@@ -113,6 +114,12 @@ TEST_F(SetExport, BackgroundCompositesAreBlendedOntoTransparentBlack) {
   EXPECT_EQ(scene.At(10, 20), Blend(base, kBlue));
   EXPECT_EQ(scene.At(17, 27), Blend(base, kBlue));
   EXPECT_EQ(scene.At(18, 27), base);
+  // Offsets are script numbers, as the screen reads them: '$10' is 16, '+20' is 0.
+  const Bitmap numbers = ReadBitmap(dir_ / "out" / "#NUMBERS.BMP");
+  EXPECT_EQ(numbers.At(16, 0), Blend(base, kBlue));
+  EXPECT_EQ(numbers.At(23, 7), Blend(base, kBlue));
+  EXPECT_EQ(numbers.At(15, 0), base);
+  EXPECT_EQ(numbers.At(16, 8), base);
   // A part hanging over the corner is cut at the edges.
   const Bitmap grid = ReadBitmap(dir_ / "out" / "#GRIDA1.BMP");
   ASSERT_EQ(grid.width, kW);
@@ -122,7 +129,8 @@ TEST_F(SetExport, BackgroundCompositesAreBlendedOntoTransparentBlack) {
 }
 
 TEST_F(SetExport, CharacterGroupsStandCentredOnTheBottomEdge) {
-  MakeGame("#RULE_SPR2\n#HERO\nBODY,2,-3\nEYE,5,6\n#END\n", "#RULE_BG2\n#END\n");
+  MakeGame("#RULE_SPR2\n#HERO\nBODY,2,-3\nEYE,5,6\n#NUMBERS\nBODY,$2,+3\n#END\n",
+           "#RULE_BG2\n#END\n");
   Export("--export-sprites", 0);
   const Bitmap hero = ReadBitmap(dir_ / "out" / "#HERO.BMP");
   ASSERT_EQ(hero.width, kW);
@@ -139,6 +147,12 @@ TEST_F(SetExport, CharacterGroupsStandCentredOnTheBottomEdge) {
   EXPECT_EQ(hero.At(ox + 5, oy + 6), Blend(body, kHalfWhite));
   EXPECT_EQ(hero.At(ox + 8, oy + 9), Blend(body, kHalfWhite));
   EXPECT_EQ(hero.At(ox + 9, oy + 9), body);
+  // The body's offsets are script numbers, as the screen reads them: '$2' is 2, '+3' is 0.
+  const Bitmap numbers = ReadBitmap(dir_ / "out" / "#NUMBERS.BMP");
+  EXPECT_EQ(numbers.At(ox + 2, oy), body);
+  EXPECT_EQ(numbers.At(ox + 21, kH - 1), body);
+  EXPECT_EQ(numbers.At(ox + 1, oy), white);
+  EXPECT_EQ(numbers.At(ox + 2, oy - 1), white);
 }
 
 TEST_F(SetExport, ASetNameThatLooksLikeAPathStaysInsideTheFolder) {
