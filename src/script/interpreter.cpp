@@ -293,6 +293,7 @@ int RunReturn(Step& st) {
     NestingError("RETURN to a caller whose script is gone");  // nothing sensible to return to
     return 1;
   }
+  ContinueAt(Script.ReturnPcs[d]);
   st.next = Script.ReturnPcs[d];
   return 1;
 }

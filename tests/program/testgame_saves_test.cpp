@@ -156,6 +156,30 @@ TEST_F(SavesChapter, EveryStateTheEngineReachesLoadsAndAbsurdValuesAreRefused) {
   }
 }
 
+// A quick save made before its script grew a line (kyve-make run again in between) is found
+// again by its line after a restart: the scene and the variables come back, the new line
+// before the place of the save does not run, and the story goes on.
+TEST_F(SavesChapter, ASaveMadeBeforeItsScriptGrewResumesByItsLine) {
+  StartChapter("SAVES");
+  ASSERT_TRUE(RunUntilClickWait(600));
+  ASSERT_TRUE(screens::QuickSave());
+  RebuildScripts("SAVES.S", "!D3=-77", "!V11=1");
+  Restart();
+  screens::QuickLoad();
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
+  ASSERT_TRUE(RunUntilEffectsEnd(600));
+  EXPECT_EQ(scene::Scene.background.BackgroundName, "BG_SKY");
+  EXPECT_EQ(scene::Scene.characters.slots[0].name, "SV_GIRL");
+  EXPECT_EQ(scene::Scene.ObjectNames[0], "OB_STAR");
+  EXPECT_EQ(script::Script.Vars.D[3], -77);
+  EXPECT_EQ(script::Script.Vars.V[11], 0);
+  for (int page = 0; page < 4 && script::Script.Vars.V[10] == 1234; ++page) {
+    Click();
+    ASSERT_TRUE(RunUntilClickWait(600));
+  }
+  EXPECT_EQ(script::Script.Vars.V[10], 5678);
+}
+
 bool FullDiskWriter(const std::string&, std::span<const uint8_t>) {
   errno = ENOSPC;
   return false;

@@ -234,7 +234,8 @@ TEST_F(SlotsTest, SeekToLineStopsAtTheFirstRecordAtOrAfterTheLine) {
 }
 
 // Source lines run to 65535: a save made past line 32767 resumes at its own record, and a
-// changed script is searched by the same unsigned lines.
+// changed script is searched by the same unsigned lines. A place inside a record is sought by
+// its line; without a line it has nowhere to resume.
 TEST_F(SlotsTest, ResumeKeepsTheSavedPlaceOrSeeksPastAChangedLine) {
   ScriptBuilder b;
   int32_t r3 = b.Op(kOpBlankLine, {}, 3);
@@ -245,10 +246,12 @@ TEST_F(SlotsTest, ResumeKeepsTheSavedPlaceOrSeeksPastAChangedLine) {
   struct Case { int32_t pc, line, expected; };
   for (const Case& c : {Case{r40000, 40000, r40000}, Case{r3, 3, r3}, Case{r40002, 0, r40002},
                         Case{r3, 40000, r40002}, Case{r40002, 5, r40000},
-                        Case{r3, 65535, end_byte}}) {
+                        Case{r3, 65535, end_byte}, Case{r40000 + 1, 3, r40000}}) {
     ResumeAt(c.pc, c.line);
     EXPECT_EQ(Pc(), c.expected) << c.pc << " " << c.line;
+    EXPECT_EQ(S(kSResumePosition), c.expected) << c.pc << " " << c.line;
   }
+  EXPECT_EQ(ResumePlace(Script.Slots[0].code, r40000 + 1, 0), -1);
   SeekToLine(32768);
   EXPECT_EQ(Pc(), r40000);
 }
