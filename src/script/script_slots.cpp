@@ -51,15 +51,15 @@ int LoadSlotFromBytes(int slot, std::string_view name, std::span<const uint8_t> 
 }
 
 int LoadScriptIntoSlot(std::string_view name, int slot) {
-  if (!ValidSlot(slot)) return 1;
+  if (!ValidSlot(slot)) return resources::kScriptMissing;
   platform::AnsiString upper = platform::UpperCase(name);
   resources::CompiledScriptImage image;
-  if (resources::LoadScriptFromArchive(upper, slot, image) != 0) {
+  if (const int result = resources::LoadScriptFromArchive(upper, slot, image); result != 0) {
     platform::AnsiString report(kErrScriptPrefix);
     report.append(name);
     report.append(kErrMissingSuffix);
     ReportScriptError(kRunTimeError, report);
-    return 1;
+    return result;
   }
   InstallScript(slot, upper, std::move(image));
   return 0;
@@ -88,14 +88,18 @@ int LoadScript(std::string_view text, int is_call) {
   ScriptSlot& s0 = Script.Slots[0];
   const platform::AnsiString caller = s0.name;
   const int32_t return_pc = s0.pc;
-  if (LoadScriptIntoSlot(name, 0) != 0) {
+  if (const int result = LoadScriptIntoSlot(name, 0); result != 0) {
     // A failed call still shows its depth in S800 until the next call or save.
     if (is_call) SetS(kSCallDepth, Script.CallDepth + 1);
     platform::AnsiString report(kErrScriptPrefix);
     report += "(" + name + ")";
     report.append(kErrMissingSuffix);
     ReportScriptError(kRunTimeError, report);
-    TellMissingName("script", name);
+    if (result == resources::kScriptUnreadable) {
+      TellUnreadableName("script", name);
+    } else {
+      TellMissingName("script", name);
+    }
     return 1;
   }
 

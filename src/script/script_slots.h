@@ -11,12 +11,13 @@
 namespace script {
 
 // Loads the compiled script `name` (upper-cased) from the archives into `slot` (0 to 3).
-// 0: loaded, pc 0, the slot named; 1: not found (or malformed), the slot unchanged.
+// 0: loaded, pc 0, the slot named; else the slot is unchanged: 1 (kScriptMissing) when no
+// archive holds it, 2 (kScriptUnreadable) when its entry cannot be read or is malformed.
 int LoadScriptIntoSlot(std::string_view name, int slot);
 
 // Runs `text` ("NAME" or "NAME:LABEL") in slot 0. With `is_call` the caller is pushed on the
 // call stack; without it the open blocks and callers are forgotten. 0: loaded, InputWait 0;
-// 1: not found (or an eleventh nested call), slot 0 and the call stack as before.
+// 1: not loaded (or an eleventh nested call), slot 0 and the call stack as before.
 int LoadScript(std::string_view text, int is_call);
 
 // Moves slot 0 to a label of its script (letter case ignored); 1 when there is no such label.

@@ -180,6 +180,30 @@ TEST_F(SavesChapter, ASaveMadeBeforeItsScriptGrewResumesByItsLine) {
   EXPECT_EQ(script::Script.Vars.V[10], 5678);
 }
 
+// kyve-make run while the game plays puts a new script archive in place: the run goes on with
+// the scripts it started with (the new line is not played, the chapter's jump still finds the
+// menu) and says once on stderr that a restart plays the new ones.
+TEST_F(SavesChapter, ScriptsRebuiltWhileTheGameRunsPlayOnAsTheyStarted) {
+  RebuildScripts("SAVES.S", "!D3=-77", "!V11=1");
+  ::testing::internal::CaptureStderr();
+  const int loaded = script::LoadScript("SAVES", 0);
+  const bool waits = RunUntilClickWait(600);
+  const int16_t v11 = script::Script.Vars.V[11];
+  for (int page = 0; page < 4 && script::Script.Slots[0].name == "SAVES"; ++page) {
+    Click();
+    RunFrames(60);
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(loaded, 0);
+  EXPECT_TRUE(waits);
+  EXPECT_EQ(v11, 0);
+  EXPECT_EQ(script::Script.Slots[0].name, "MENU");
+  const std::string replaced = "kv_scr.kyv was replaced while the game runs";
+  EXPECT_NE(said.find(replaced), std::string::npos) << said;
+  EXPECT_EQ(said.find(replaced), said.rfind(replaced)) << said;  // said once
+  EXPECT_EQ(said.find("no script named"), std::string::npos) << said;
+}
+
 bool FullDiskWriter(const std::string&, std::span<const uint8_t>) {
   errno = ENOSPC;
   return false;
