@@ -318,22 +318,7 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, size_
 
 std::optional<std::vector<uint8_t>> ReadFileRange(const std::string& path, uint64_t offset,
                                                   size_t count) {
-  const int fd = OpenRegularFile(path);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::vector<uint8_t>> out;
-  struct stat st;
-  // The claimed range is held against the file's real size before any memory is taken.
-  if (::fstat(fd, &st) == 0 && offset <= static_cast<uint64_t>(st.st_size) &&
-      count <= static_cast<uint64_t>(st.st_size) - offset) {
-    try {
-      std::vector<uint8_t> bytes(count);
-      if (ReadAt(fd, bytes.data(), count, offset) == static_cast<ssize_t>(count))
-        out = std::move(bytes);
-    } catch (const std::bad_alloc&) {
-    }
-  }
-  ::close(fd);
-  return out;
+  return ReadOnlyFile(path).ReadRange(offset, count);
 }
 
 ReadOnlyFile::ReadOnlyFile(const std::string& real_path) : fd_(OpenRegularFile(real_path)) {}
@@ -362,6 +347,24 @@ bool ReadOnlyFile::ReadAt(uint64_t offset, std::span<uint8_t> bytes) const {
   if (fd_ < 0 || offset > static_cast<uint64_t>(INT64_MAX) - bytes.size()) return false;
   const ssize_t got = platform::ReadAt(fd_, bytes.data(), bytes.size(), offset);
   return got == static_cast<ssize_t>(bytes.size());
+}
+
+std::optional<std::vector<uint8_t>> ReadOnlyFile::ReadRange(uint64_t offset, size_t count) const {
+  // The claimed range is held against the file's real size before any memory is taken.
+  const std::optional<uint64_t> size = Size();
+  if (!size || offset > *size || count > *size - offset) return std::nullopt;
+  try {
+    std::vector<uint8_t> bytes(count);
+    if (ReadAt(offset, bytes)) return bytes;
+  } catch (const std::bad_alloc&) {
+  }
+  return std::nullopt;
+}
+
+bool ReadOnlyFile::IsAt(const std::string& real_path) const {
+  struct stat open_file, named;
+  return fd_ >= 0 && ::fstat(fd_, &open_file) == 0 && ::stat(real_path.c_str(), &named) == 0 &&
+         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path, bool through_links)

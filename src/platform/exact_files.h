@@ -75,6 +75,12 @@ class ReadOnlyFile {
   // Reads bytes.size() bytes at `offset`; false when fewer could be read (the file ends
   // before, a read error, a closed file).
   bool ReadAt(uint64_t offset, std::span<uint8_t> bytes) const;
+  // Reads `count` bytes at `offset`; nothing when the file is now shorter (checked before any
+  // memory is taken), a read fails or memory runs out.
+  std::optional<std::vector<uint8_t>> ReadRange(uint64_t offset, size_t count) const;
+  // Whether the name `real_path` still leads to this open file: false once another file was
+  // put there (a rename over it) or the name was removed.
+  bool IsAt(const std::string& real_path) const;
 
  private:
   int fd_ = -1;

@@ -90,29 +90,40 @@ bool ParseArchiveIndex(std::span<const uint8_t> head, uint64_t file_size, Archiv
 
 bool ReadArchiveIndex(const std::string& path, ArchiveFamily family, ArchiveIndex& index) {
   index.Clear();
-  std::optional<uint64_t> file_size = platform::FileSize(path);
+  auto file = std::make_shared<const platform::ReadOnlyFile>(path);
+  const std::optional<uint64_t> file_size = file->Size();
   if (!file_size) return false;
-  std::optional<std::vector<uint8_t>> header = platform::ReadFileRange(path, 0, kHeaderSize);
+  std::optional<std::vector<uint8_t>> header = file->ReadRange(0, kHeaderSize);
   if (!header) return false;
-  const size_t length = ArchiveIndexLength(*header);
-  if (length > *file_size) return false;  // an index longer than the file
-  std::optional<std::vector<uint8_t>> head = platform::ReadFileRange(path, 0, length);
+  // An index longer than the file is refused before it is read.
+  std::optional<std::vector<uint8_t>> head = file->ReadRange(0, ArchiveIndexLength(*header));
   if (!head) return false;
   index.path = path;
   if (!ParseArchiveIndex(*head, *file_size, family, index)) {
     index.Clear();
     return false;
   }
+  index.file = std::move(file);
   return true;
 }
 
+std::optional<std::vector<uint8_t>> ReadArchiveRange(const ArchiveIndex& index, uint64_t offset,
+                                                     size_t count) {
+  if (!index.file) return std::nullopt;
+  return index.file->ReadRange(offset, count);
+}
+
 bool ReadArchiveEntry(const ArchiveIndex& index, int record, std::vector<uint8_t>& bytes) {
-  if (record < 0 || record >= index.entry_count || index.path.empty()) return false;
+  if (record < 0 || record >= index.entry_count) return false;
   std::optional<std::vector<uint8_t>> data =
-      platform::ReadFileRange(index.path, index.Offset[record], index.Size[record]);
+      ReadArchiveRange(index, index.Offset[record], index.Size[record]);
   if (!data) return false;
   bytes = std::move(*data);
   return true;
+}
+
+bool ArchiveReplaced(const ArchiveIndex& index) {
+  return index.file && !index.file->IsAt(index.path);
 }
 
 }  // namespace resources

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/ansi_string.h"
+#include "platform/exact_files.h"
 
 namespace resources {
 
@@ -24,6 +27,9 @@ struct ArchiveIndex {
   std::vector<int8_t> EntryType;   // append archives, sign-extended
   int32_t entry_count = 0;
   std::string path;                // real path of the archive file, empty when none
+  // The file the index was read from, kept open for the run: its entries are read from it even
+  // after another file was put at its name (a rebuilt archive), which the index would not fit.
+  std::shared_ptr<const platform::ReadOnlyFile> file;
 
   void Clear() { *this = ArchiveIndex{}; }
   // Record number of `name` (case-insensitive, first match), or -1.
@@ -40,10 +46,17 @@ bool ParseArchiveIndex(std::span<const uint8_t> head, uint64_t file_size, Archiv
 // (16 + records × record size); 16 when the header is short.
 size_t ArchiveIndexLength(std::span<const uint8_t> header);
 
-// Reads the index of the archive file at the real path `path`; false leaves `index` empty.
+// Reads the index of the archive file at the real path `path` and keeps the file open in it;
+// false leaves `index` empty.
 bool ReadArchiveIndex(const std::string& path, ArchiveFamily family, ArchiveIndex& index);
 
+// Reads `count` bytes at `offset` of the archive's file; nothing when it cannot.
+std::optional<std::vector<uint8_t>> ReadArchiveRange(const ArchiveIndex& index, uint64_t offset,
+                                                     size_t count);
 // Reads one entry's bytes; false when the file has become shorter or unreadable.
 bool ReadArchiveEntry(const ArchiveIndex& index, int record, std::vector<uint8_t>& bytes);
+// Whether another file now stands at the archive's name (or none): the index still reads the
+// file it was made from.
+bool ArchiveReplaced(const ArchiveIndex& index);
 
 }  // namespace resources

@@ -2,6 +2,8 @@
 // fallback; scripts, music tracks and pictures looked up by upper-cased name.
 #include "resources/archives.h"
 
+#include <cstdio>
+
 #include "core/game_config.h"
 #include "platform/byte_reader.h"
 #include "platform/file_system.h"
@@ -167,7 +169,7 @@ bool ScriptHeaderFits(const ArchiveIndex& archive, int record) {
   constexpr size_t kHeader = 16;
   if (archive.Size[record] < kHeader) return false;
   std::optional<std::vector<uint8_t>> header =
-      platform::ReadFileRange(archive.path, archive.Offset[record], kHeader);
+      ReadArchiveRange(archive, archive.Offset[record], kHeader);
   if (!header) return false;
   uint32_t code_length = 0;
   uint16_t label_count = 0;
@@ -175,6 +177,17 @@ bool ScriptHeaderFits(const ArchiveIndex& archive, int record) {
   platform::ReadU16At(*header, 10, label_count);
   return code_length <= kMaxScriptCode && label_count <= kMaxScriptLabels &&
          code_length <= archive.Size[record] - kHeader;
+}
+
+// Said once a run for each archive: a rebuild while the game runs leaves the scripts as the
+// game started with them, since its index, call stack and read marks belong to those.
+void TellIfReplaced(const ArchiveIndex& archive) {
+  if (Res.ToldReplaced.contains(archive.path) || !ArchiveReplaced(archive)) return;
+  Res.ToldReplaced.insert(archive.path);
+  std::fprintf(stderr,
+               "kyve: %s was replaced while the game runs: this run goes on with the scripts it "
+               "started with; a restart plays the new ones\n",
+               archive.path.c_str());
 }
 
 }  // namespace
@@ -198,16 +211,17 @@ int LoadScriptFromArchive(std::string_view name, int slot, CompiledScriptImage& 
       record = i;
     }
   }
-  if (!archive) return 1;
+  if (!archive) return kScriptMissing;
 
+  TellIfReplaced(*archive);
   std::vector<uint8_t> bytes;
   CompiledScriptImage image;
   if (!ScriptHeaderFits(*archive, record) || !ReadArchiveEntry(*archive, record, bytes) ||
       !ParseCompiledScript(bytes, image))
-    return 1;
+    return kScriptUnreadable;
   if (slot == 0) Res.ReadFlagBase = static_cast<int32_t>(archive->Extra[record]);
   out = std::move(image);
-  return 0;
+  return kScriptLoaded;
 }
 
 bool FindBgmTrack(int n, std::string& path, uint32_t& offset) {

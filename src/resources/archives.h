@@ -40,10 +40,16 @@ constexpr size_t kMaxScriptLabels = 256;  // a slot's label table
 // (more than 60,000 bytes of code or 256 labels).
 bool ParseCompiledScript(std::span<const uint8_t> file, CompiledScriptImage& out);
 
+// What loading a script came to.
+constexpr int kScriptLoaded = 0;
+constexpr int kScriptMissing = 1;     // no archive holds the name
+constexpr int kScriptUnreadable = 2;  // its entry cannot be read, or is malformed or too large
+
 // Finds the compiled script `name` (append archives 9 to 1 with entry type 0, then script
-// archives 3 to 1), reads and parses it. 0 when found and sound; then, when `slot` is 0,
-// ReadFlagBase becomes the entry's Extra. 1 when no archive holds it or the entry is
-// malformed or too large; nothing is changed then. The caller fills the slot from `out`.
+// archives 3 to 1), reads and parses it from the archive file read at start-up, even when
+// another file was put at its name since (said once on stderr). kScriptLoaded when found and
+// sound; then, when `slot` is 0, ReadFlagBase becomes the entry's Extra. Otherwise nothing is
+// changed. The caller fills the slot from `out`.
 int LoadScriptFromArchive(std::string_view name, int slot, CompiledScriptImage& out);
 
 // Music track n of the music archive ("M%02d"): true with the archive's real path and the

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "platform/ansi_string.h"
@@ -27,6 +28,8 @@ struct ResourcesState {
   std::array<AnsiString, 5> VoiceFolders;
   std::array<AnsiString, 5> SeFolders;
   int32_t ReadFlagBase = 0;  // Extra of the script last loaded into slot 0
+  // Archives said on stderr to have been replaced while the game runs (their paths).
+  std::set<std::string> ToldReplaced;
 
   // The compiler side's lists; nothing in the game fills them.
   platform::StringList ScriptSourceNames;

@@ -37,11 +37,10 @@ using script::Script;
 namespace {
 
 using script::kSCallDepth, script::kSBlockDepth, script::kSResumePosition, script::kSWindowType;
-constexpr int kSNamePlate = 804, kSGameMode = 805, kSInputWait = 806, kSShownCount = 807;
-using script::kSMusic, script::kSLineRead;
-constexpr int kSReturnPcs = 820, kSBlockDepths = 830;
-constexpr int kSChoiceEnds = 840, kSSourceLine = 850, kSTextColumn = 196, kSTextLine = 197;
-using script::kSPlayerNameChanged;
+using script::kSNamePlate, script::kSGameMode, script::kSInputWait, script::kSShownCount;
+using script::kSMusic, script::kSLineRead, script::kSCallerMarks, script::kSReturnPcs;
+using script::kSBlockDepths, script::kSChoiceEnds, script::kSSourceLine;
+using script::kSTextColumn, script::kSTextLine, script::kSPlayerNameChanged;
 constexpr int kLoadTransition = 15;
 
 int32_t& S(int n) { return Script.Vars.S[static_cast<size_t>(n)]; }
@@ -284,6 +283,35 @@ void RestorePlayState(const SlotText& t) {
 
 bool InRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
 
+// The code of the script `name` as this run reads it; false when it cannot be loaded.
+bool ReadScriptCode(const AnsiString& name, std::vector<uint8_t>& code) {
+  resources::CompiledScriptImage image;
+  if (name.empty() || resources::LoadScriptFromArchive(platform::UpperCase(name), 1, image) != 0)
+    return false;
+  code = std::move(image.code);
+  return true;
+}
+
+// A caller's mark in S810-S819: the source line of the CALL in front of its return place,
+// tagged so that it is told from the 0 an older save (or a script) left there.
+constexpr int32_t kCallMarkTag = 0x4B430000;
+constexpr int32_t kCallMarkLine = 0xFFFF;
+bool IsCallMark(int32_t mark) { return (mark & ~kCallMarkLine) == kCallMarkTag; }
+
+int32_t CallMarkOf(size_t caller) {
+  std::vector<uint8_t> code;
+  if (!ReadScriptCode(Script.CallerNames[caller], code)) return 0;
+  const int32_t line = script::CallLineBefore(code, Script.ReturnPcs[caller]);
+  return line < 0 ? 0 : kCallMarkTag | line;
+}
+
+// Whether a caller's return place still fits its script: after a CALL of the saved line; in a
+// save without the mark, at least at a record start.
+bool ReturnPlaceFits(std::span<const uint8_t> code, int32_t pc, int32_t mark) {
+  if (IsCallMark(mark)) return script::CallLineBefore(code, pc) == (mark & kCallMarkLine);
+  return script::IsRecordStart(code, pc);
+}
+
 // The most blocks open at once: each script of the call stack may nest its own.
 constexpr int32_t kMaxOpenBlocks = script::kMaxBlockDepth * (script::kCallStackSize + 1);
 // Window types set by TW_MODE are a byte; only 0 to 2 lay the window out.
@@ -338,6 +366,8 @@ void FillEngineState(bool offering_choice) {
   S(kSInputWait) = core::g.InputWait;
   S(kSShownCount) = scene::Scene.characters.shownCount;
   for (size_t i = 0; i < 10; ++i) {
+    const bool called = static_cast<int32_t>(i) < Script.CallDepth;
+    S(kSCallerMarks + static_cast<int>(i)) = called ? CallMarkOf(i) : 0;
     S(kSReturnPcs + static_cast<int>(i)) = Script.ReturnPcs[i];
     S(kSBlockDepths + static_cast<int>(i)) = Script.SavedBlockDepths[BlockDepthEntryOf(i)];
     S(kSChoiceEnds + static_cast<int>(i)) = Script.ChoiceBlockEnds[i];
@@ -376,26 +406,25 @@ bool SlotSaveResumable(const SlotSave& save) {
     return false;
   for (int i = 0; i < 10; ++i)
     if (!InRange(S(b, kSBlockDepths + i), 0, kMaxOpenBlocks)) return false;
-  // The script must be there and the resume position inside its code.
-  resources::CompiledScriptImage image;
-  const AnsiString name = platform::UpperCase(save.text.strings[kTextScript]);
-  if (name.empty() || resources::LoadScriptFromArchive(name, 1, image) != 0) return false;
-  return InRange(S(b, kSResumePosition), 0, static_cast<int32_t>(image.code.size()) - 1);
+  // The script must be there; where it resumes in it is the load's question.
+  std::vector<uint8_t> code;
+  return ReadScriptCode(save.text.strings[kTextScript], code);
 }
 
 AnsiString ScriptChangedUnderSave(const SlotSave& save) {
   const auto& text = save.text.strings;
-  const int32_t depth = S(*save.banks, kSCallDepth);
-  // The place of the save in the current script, then each caller's return address.
-  for (int i = depth; i >= 0; --i) {
-    const bool current = i == depth;
-    const AnsiString name = platform::UpperCase(
-        current ? text[kTextScript] : text[static_cast<size_t>(kTextCallers + i)]);
-    const int32_t pc = S(*save.banks, current ? kSResumePosition : kSReturnPcs + i);
-    resources::CompiledScriptImage image;
-    if (resources::LoadScriptFromArchive(name, 1, image) != 0 ||
-        !script::IsRecordStart(image.code, pc))
-      return name;
+  const script::VariableBanks& b = *save.banks;
+  // The place of the save is found again by its line if need be; each caller's return place
+  // must still follow its CALL, or the story would go on elsewhere after the RETURN.
+  std::vector<uint8_t> code;
+  if (!ReadScriptCode(text[kTextScript], code) ||
+      script::ResumePlace(code, S(b, kSResumePosition), S(b, kSSourceLine)) < 0)
+    return platform::UpperCase(text[kTextScript]);
+  for (int i = S(b, kSCallDepth) - 1; i >= 0; --i) {
+    const AnsiString& name = text[static_cast<size_t>(kTextCallers + i)];
+    if (!ReadScriptCode(name, code) ||
+        !ReturnPlaceFits(code, S(b, kSReturnPcs + i), S(b, kSCallerMarks + i)))
+      return platform::UpperCase(name);
   }
   return {};
 }

@@ -19,11 +19,13 @@ SlotText CollectSlotText();
 void FillEngineState(bool offering_choice);
 // The W x H thumbnail in B, G, R, A order from the first source that applies.
 std::vector<uint8_t> BuildThumbnail(int32_t width, int32_t height);
-// Whether a parsed slot can be resumed: engine-state ranges and the script it names.
+// Whether a parsed slot can be resumed: engine-state ranges and the script it names is there.
 bool SlotSaveResumable(const SlotSave& save);
-// The first script of a resumable save (its own, then its callers') that no longer starts a
-// record where the save resumes in it, or is gone: the scripts were rebuilt since the save.
-// Empty when every place still fits.
+// The first script of a resumable save whose place no longer fits it: the scripts were rebuilt
+// since the save. Its own place fits when a record of its saved line still starts there, or
+// the line is known and can be sought; a caller's return place fits when it still follows the
+// CALL the save names (an older save names none: a record start must be there). A script that
+// is gone fits nowhere. Empty when every place fits.
 AnsiString ScriptChangedUnderSave(const SlotSave& save);
 // Tears the running game down and puts the saved one in its place.
 void RestoreGame(const SlotSave& save);

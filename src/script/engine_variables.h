@@ -44,14 +44,25 @@ constexpr int kSPitchX = 192;
 constexpr int kSPitchY = 193;
 constexpr int kSNamePlateX = 194;
 constexpr int kSNamePlateY = 195;
+constexpr int kSTextColumn = 196;     // the typing position in the page, kept by a save
+constexpr int kSTextLine = 197;
 constexpr int kSObjectRecords = 200;  // S200 + 8 * object + field, see ObjectVariable
 constexpr int kSObjectRecordSize = 8;
 constexpr int kSCallDepth = 800;
 constexpr int kSBlockDepth = 801;
 constexpr int kSResumePosition = 802;
 constexpr int kSWindowType = 803;
+constexpr int kSNamePlate = 804;      // S804 to S807 are written by a save
+constexpr int kSGameMode = 805;
+constexpr int kSInputWait = 806;
+constexpr int kSShownCount = 807;
 constexpr int kSMusic = 808;          // the music playing, 0 none
 constexpr int kSLineRead = 809;       // the current line was read before
+constexpr int kSCallerMarks = 810;    // S810 to S819: what a save knows of each caller's CALL
+constexpr int kSReturnPcs = 820;      // S820 to S829: the call stack's return places
+constexpr int kSBlockDepths = 830;    // S830 to S839: its saved block depths
+constexpr int kSChoiceEnds = 840;     // S840 to S849: the choice table's block ends
+constexpr int kSSourceLine = 850;     // the current source line of slot 0, kept by a save
 
 // Values of S1.
 constexpr int32_t kPlayTitle = 0;

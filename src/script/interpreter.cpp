@@ -289,10 +289,14 @@ int RunReturn(Step& st) {
   Script.BlockDepth = Script.SavedBlockDepths[static_cast<size_t>(Script.CallDepth)];
   --Script.CallDepth;
   const size_t d = static_cast<size_t>(Script.CallDepth);
-  if (LoadScriptIntoSlot(Script.CallerNames[d], 0) != 0) {
-    NestingError("RETURN to a caller whose script is gone");  // nothing sensible to return to
+  // Nothing sensible to return to without the caller.
+  if (const int result = LoadScriptIntoSlot(Script.CallerNames[d], 0); result != 0) {
+    NestingError(result == resources::kScriptUnreadable
+                     ? "RETURN to a caller whose script cannot be read"
+                     : "RETURN to a caller whose script is gone");
     return 1;
   }
+  ContinueAt(Script.ReturnPcs[d]);
   st.next = Script.ReturnPcs[d];
   return 1;
 }

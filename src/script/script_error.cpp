@@ -41,9 +41,24 @@ void TellRecordSkipped(std::string_view why) {
   TellOnce(line, line);
 }
 
+namespace {
+
+std::string NameKey(std::string_view kind, std::string_view name) {
+  return std::string(kind) + '\0' + std::string(name);
+}
+
+std::string Quoted(std::string_view name) { return "\"" + platform::Cp932ToUtf8(name) + "\""; }
+
+}  // namespace
+
 void TellMissingName(std::string_view kind, std::string_view name) {
-  const std::string key = std::string(kind) + '\0' + std::string(name);
-  TellOnce(key, Place() + "no " + std::string(kind) + " named \"" + platform::Cp932ToUtf8(name) + "\" in the game; skipped");
+  TellOnce(NameKey(kind, name), Place() + "no " + std::string(kind) + " named " + Quoted(name) +
+                                    " in the game; skipped");
+}
+
+void TellUnreadableName(std::string_view kind, std::string_view name) {
+  TellOnce(NameKey(kind, name), Place() + std::string(kind) + " " + Quoted(name) +
+                                    " cannot be read from the game's archives; skipped");
 }
 
 }  // namespace script

@@ -21,6 +21,8 @@ void TellScriptStopped(std::string_view why);
 void TellRecordSkipped(std::string_view why);
 // `kind` says what was looked for ("picture", "script", ...); the name is Shift-JIS.
 void TellMissingName(std::string_view kind, std::string_view name);
+// A name the game holds but whose data cannot be read (damaged or unreadable), said the same way.
+void TellUnreadableName(std::string_view kind, std::string_view name);
 
 // Run-time report texts, Shift-JIS.
 inline constexpr std::string_view kErrBlockNesting =  // "ブロックネストエラー。停止します。"

@@ -2,6 +2,7 @@
 // open blocks; label and line lookups only ever set offsets that the fetch checks again.
 #include "script/script_slots.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -50,15 +51,15 @@ int LoadSlotFromBytes(int slot, std::string_view name, std::span<const uint8_t> 
 }
 
 int LoadScriptIntoSlot(std::string_view name, int slot) {
-  if (!ValidSlot(slot)) return 1;
+  if (!ValidSlot(slot)) return resources::kScriptMissing;
   platform::AnsiString upper = platform::UpperCase(name);
   resources::CompiledScriptImage image;
-  if (resources::LoadScriptFromArchive(upper, slot, image) != 0) {
+  if (const int result = resources::LoadScriptFromArchive(upper, slot, image); result != 0) {
     platform::AnsiString report(kErrScriptPrefix);
     report.append(name);
     report.append(kErrMissingSuffix);
     ReportScriptError(kRunTimeError, report);
-    return 1;
+    return result;
   }
   InstallScript(slot, upper, std::move(image));
   return 0;
@@ -87,14 +88,18 @@ int LoadScript(std::string_view text, int is_call) {
   ScriptSlot& s0 = Script.Slots[0];
   const platform::AnsiString caller = s0.name;
   const int32_t return_pc = s0.pc;
-  if (LoadScriptIntoSlot(name, 0) != 0) {
+  if (const int result = LoadScriptIntoSlot(name, 0); result != 0) {
     // A failed call still shows its depth in S800 until the next call or save.
     if (is_call) SetS(kSCallDepth, Script.CallDepth + 1);
     platform::AnsiString report(kErrScriptPrefix);
     report += "(" + name + ")";
     report.append(kErrMissingSuffix);
     ReportScriptError(kRunTimeError, report);
-    TellMissingName("script", name);
+    if (result == resources::kScriptUnreadable) {
+      TellUnreadableName("script", name);
+    } else {
+      TellMissingName("script", name);
+    }
     return 1;
   }
 
@@ -111,7 +116,7 @@ int LoadScript(std::string_view text, int is_call) {
 
   // A label the script does not define starts it from the top.
   int32_t offset = has_label ? FindLabel(0, label) : 0;
-  s0.pc = offset < 0 ? 0 : offset;
+  ContinueAt(offset < 0 ? 0 : offset);
   core::g.InputWait = core::kWaitNone;
   return 0;
 }
@@ -130,10 +135,12 @@ int GotoLabel(std::string_view label) {
 
 namespace {
 
-// The source line a record carries: 0 to 65535, as the interpreter records it while running.
-int32_t RecordLine(const ScriptSlot& s, int32_t pc) {
+// The source line of the record at `pc` (0 to 65535, as the interpreter records it), or -1
+// when no record header fits there.
+int32_t RecordLine(std::span<const uint8_t> code, int32_t pc) {
+  if (pc < 0 || pc + kRecordHeaderSize > static_cast<int32_t>(code.size())) return -1;
   const auto at = static_cast<size_t>(pc);
-  return s.code[at] | (s.code[at + 1] << 8);
+  return code[at] | (code[at + 1] << 8);
 }
 
 // Walks the records of `code` from its start while `go_on(start)` holds; returns where it
@@ -143,19 +150,28 @@ int32_t WalkRecords(std::span<const uint8_t> code, GoOn go_on) {
   const auto size = static_cast<int32_t>(code.size());
   int32_t pc = 0;
   while (pc + 4 <= size && go_on(pc)) {
-    const int32_t length = code[static_cast<size_t>(pc + 2)];
+    const int32_t length = code[static_cast<size_t>(pc + kRecordLengthOffset)];
     if (length == 0) break;
-    pc += 3 + length;
+    pc += kRecordHeaderSize + length;
   }
   return pc;
 }
 
+// The first record whose line is `line` or more; the end of the code when there is none.
+int32_t FirstRecordFrom(std::span<const uint8_t> code, int32_t line) {
+  const int32_t pc = WalkRecords(code, [&](int32_t at) { return RecordLine(code, at) < line; });
+  return std::min(pc, static_cast<int32_t>(code.size()));
+}
+
 }  // namespace
 
-void SeekToLine(int32_t line) {
+void SeekToLine(int32_t line) { Script.Slots[0].pc = FirstRecordFrom(Script.Slots[0].code, line); }
+
+void ContinueAt(int32_t pc) {
   ScriptSlot& s = Script.Slots[0];
-  const int32_t pc = WalkRecords(s.code, [&](int32_t at) { return RecordLine(s, at) < line; });
-  s.pc = pc < s.CodeLength ? pc : s.CodeLength;
+  s.pc = pc;
+  s.CurrentLine = std::max(RecordLine(s.code, pc), 0);
+  SetS(kSResumePosition, pc);
 }
 
 bool IsRecordStart(std::span<const uint8_t> code, int32_t pc) {
@@ -163,10 +179,28 @@ bool IsRecordStart(std::span<const uint8_t> code, int32_t pc) {
          pc < static_cast<int32_t>(code.size());
 }
 
+int32_t ResumePlace(std::span<const uint8_t> code, int32_t pc, int32_t line) {
+  const bool start = IsRecordStart(code, pc);
+  if (line == 0) return start ? pc : -1;
+  if (start && RecordLine(code, pc) == line) return pc;
+  return FirstRecordFrom(code, line + 1);
+}
+
 void ResumeAt(int32_t pc, int32_t line) {
-  ScriptSlot& s = Script.Slots[0];
-  s.pc = pc;
-  if (line != 0 && pc >= 0 && pc + 1 < s.CodeLength && RecordLine(s, pc) != line) SeekToLine(line + 1);
+  const int32_t place = ResumePlace(Script.Slots[0].code, pc, line);
+  ContinueAt(place < 0 ? pc : place);
+}
+
+int32_t CallLineBefore(std::span<const uint8_t> code, int32_t pc) {
+  int32_t call = -1;
+  WalkRecords(code, [&](int32_t at) {
+    const int32_t end =
+        at + kRecordHeaderSize + code[static_cast<size_t>(at + kRecordLengthOffset)];
+    if (end == pc && code[static_cast<size_t>(at + kRecordOpcodeOffset)] == kOpCall)
+      call = RecordLine(code, at);
+    return end < pc;
+  });
+  return call;
 }
 
 const platform::AnsiString& PoolText(int slot, int32_t index) {

@@ -11,12 +11,13 @@
 namespace script {
 
 // Loads the compiled script `name` (upper-cased) from the archives into `slot` (0 to 3).
-// 0: loaded, pc 0, the slot named; 1: not found (or malformed), the slot unchanged.
+// 0: loaded, pc 0, the slot named; else the slot is unchanged: 1 (kScriptMissing) when no
+// archive holds it, 2 (kScriptUnreadable) when its entry cannot be read or is malformed.
 int LoadScriptIntoSlot(std::string_view name, int slot);
 
 // Runs `text` ("NAME" or "NAME:LABEL") in slot 0. With `is_call` the caller is pushed on the
 // call stack; without it the open blocks and callers are forgotten. 0: loaded, InputWait 0;
-// 1: not found (or an eleventh nested call), slot 0 and the call stack as before.
+// 1: not loaded (or an eleventh nested call), slot 0 and the call stack as before.
 int LoadScript(std::string_view text, int is_call);
 
 // Moves slot 0 to a label of its script (letter case ignored); 1 when there is no such label.
@@ -25,13 +26,21 @@ int GotoLabel(std::string_view label);
 // Moves slot 0 to the first record whose source line is `line` or more (the end of the code
 // when there is none).
 void SeekToLine(int32_t line);
-// Puts slot 0 at `pc`, saved with the source line `line`. When the record there carries
-// another line, the script changed since: slot 0 moves to the first record after that line.
-// A line of 0 is taken as unknown and the pc is kept.
+// Slot 0 goes on at `pc` in the script it holds now. The resume position (S802) and the
+// current line follow it, so that a save made before the next record runs resumes there.
+void ContinueAt(int32_t pc);
+// Where a place saved at `pc` with the source line `line` resumes in `code`: at `pc` when a
+// record of that line starts there. Otherwise the script changed since: with the line known,
+// at the first record after it (SeekToLine); with a line of 0, taken as unknown, at `pc` when
+// a record starts there, else nowhere (-1).
+int32_t ResumePlace(std::span<const uint8_t> code, int32_t pc, int32_t line);
+// Slot 0 goes on at the ResumePlace of `pc` and `line` in its script (`pc` itself when none).
 void ResumeAt(int32_t pc, int32_t line);
-// Whether `pc` is where a record of `code` starts, or the end byte after the last record: the
-// only places a saved position or return address can resume at.
+// Whether `pc` is where a record of `code` starts, or the end byte after the last record.
 bool IsRecordStart(std::span<const uint8_t> code, int32_t pc);
+// The source line of the CALL record of `code` that ends at `pc`, or -1 when none does: what
+// tells that a return address still follows its CALL.
+int32_t CallLineBefore(std::span<const uint8_t> code, int32_t pc);
 
 // Puts a taken-apart compiled script into a slot: pc 0 and the upper-cased name.
 void InstallScript(int slot, std::string_view name, resources::CompiledScriptImage&& image);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "program/startup.h"
 #include "resources/picture_loader.h"
 #include "scene/choices.h"
+#include "script/kyve_make_fixture.h"
 #include "script/script_slots.h"
 #include "support/temp_folder.h"
 
@@ -241,6 +244,30 @@ class TestGame : public ::testing::Test {
     ASSERT_TRUE(program::RunFrameLoopOnce());
   }
   static constexpr int kEnterKey = 0x1C;  // DirectInput scan code
+  // kyve-make rebuilds the game's script archive from the test game's sources, as a game maker
+  // does, after the line `line` was put after the line `after` of the source `source`.
+  void RebuildScripts(const std::string& source, const std::string& after,
+                      const std::string& line) {
+    namespace fs = std::filesystem;
+    const fs::path built = BuiltTestGame().parent_path();
+    const fs::path sources = copy_.Sub("src");
+    fs::copy(built / "testgame-src", sources,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::stringstream read;
+    read << std::ifstream(sources / source, std::ios::binary).rdbuf();
+    std::string text = read.str();
+    const size_t at = text.find(after + "\n");
+    ASSERT_NE(at, std::string::npos) << after;
+    text.insert(at + after.size() + 1, line + "\n");
+    ASSERT_TRUE(std::ofstream(sources / source, std::ios::binary) << text);
+    std::string said;
+    ASSERT_EQ(kyve_make_test::RunTool(built / "kyve-make", "",
+                                      "--all '" + game_.string() + "' --list '" +
+                                          (sources / "scripts.lst").string() + "'",
+                                      copy_.Sub("kyve-make.log"), said),
+              0)
+        << said;
+  }
   test_files::TempFolder copy_;
   test_files::EnvironmentVariable config_home_{"XDG_CONFIG_HOME"};
   std::filesystem::path game_;

@@ -156,6 +156,54 @@ TEST_F(SavesChapter, EveryStateTheEngineReachesLoadsAndAbsurdValuesAreRefused) {
   }
 }
 
+// A quick save made before its script grew a line (kyve-make run again in between) is found
+// again by its line after a restart: the scene and the variables come back, the new line
+// before the place of the save does not run, and the story goes on.
+TEST_F(SavesChapter, ASaveMadeBeforeItsScriptGrewResumesByItsLine) {
+  StartChapter("SAVES");
+  ASSERT_TRUE(RunUntilClickWait(600));
+  ASSERT_TRUE(screens::QuickSave());
+  RebuildScripts("SAVES.S", "!D3=-77", "!V11=1");
+  Restart();
+  screens::QuickLoad();
+  EXPECT_EQ(core::g.ConfirmActive, core::kDialogNone);
+  ASSERT_TRUE(RunUntilEffectsEnd(600));
+  EXPECT_EQ(scene::Scene.background.BackgroundName, "BG_SKY");
+  EXPECT_EQ(scene::Scene.characters.slots[0].name, "SV_GIRL");
+  EXPECT_EQ(scene::Scene.ObjectNames[0], "OB_STAR");
+  EXPECT_EQ(script::Script.Vars.D[3], -77);
+  EXPECT_EQ(script::Script.Vars.V[11], 0);
+  for (int page = 0; page < 4 && script::Script.Vars.V[10] == 1234; ++page) {
+    Click();
+    ASSERT_TRUE(RunUntilClickWait(600));
+  }
+  EXPECT_EQ(script::Script.Vars.V[10], 5678);
+}
+
+// kyve-make run while the game plays puts a new script archive in place: the run goes on with
+// the scripts it started with (the new line is not played, the chapter's jump still finds the
+// menu) and says once on stderr that a restart plays the new ones.
+TEST_F(SavesChapter, ScriptsRebuiltWhileTheGameRunsPlayOnAsTheyStarted) {
+  RebuildScripts("SAVES.S", "!D3=-77", "!V11=1");
+  ::testing::internal::CaptureStderr();
+  const int loaded = script::LoadScript("SAVES", 0);
+  const bool waits = RunUntilClickWait(600);
+  const int16_t v11 = script::Script.Vars.V[11];
+  for (int page = 0; page < 4 && script::Script.Slots[0].name == "SAVES"; ++page) {
+    Click();
+    RunFrames(60);
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(loaded, 0);
+  EXPECT_TRUE(waits);
+  EXPECT_EQ(v11, 0);
+  EXPECT_EQ(script::Script.Slots[0].name, "MENU");
+  const std::string replaced = "kv_scr.kyv was replaced while the game runs";
+  EXPECT_NE(said.find(replaced), std::string::npos) << said;
+  EXPECT_EQ(said.find(replaced), said.rfind(replaced)) << said;  // said once
+  EXPECT_EQ(said.find("no script named"), std::string::npos) << said;
+}
+
 bool FullDiskWriter(const std::string&, std::span<const uint8_t>) {
   errno = ENOSPC;
   return false;

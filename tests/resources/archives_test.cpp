@@ -211,10 +211,38 @@ TEST(LoadScriptFromArchive, OversizedOrMalformedScriptsAreRefused) {
   const int32_t base = Res.ReadFlagBase;
   image.code = {42};
   for (const char* name : {"LONG", "LABELS", "CUT"}) {
-    EXPECT_EQ(LoadScriptFromArchive(name, 0, image), 1) << name;
+    EXPECT_EQ(LoadScriptFromArchive(name, 0, image), kScriptUnreadable) << name;
     EXPECT_EQ(image.code, std::vector<uint8_t>{42}) << name;
     EXPECT_EQ(Res.ReadFlagBase, base) << name;
   }
+}
+
+// An archive rebuilt while the game runs is put at the name as a new file: the run goes on
+// reading the file its index was read from (the scripts it started with, not the new ones) and
+// says once that a restart plays the new ones.
+TEST(LoadScriptFromArchive, AnArchiveReplacedWhileTheGameRunsIsReadAsItWasAtTheStart) {
+  GameFolder game;
+  WriteRequired(game);
+  ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive(
+                                           {{"A", CompiledScript({1, 0})},
+                                            {"B", CompiledScript({2, 0})}})));
+  ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
+  // The rebuilt archive: every entry elsewhere, and a script the run's index does not know.
+  ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive(
+                                           {{"NEW", CompiledScript(std::vector<uint8_t>(40, 9))},
+                                            {"B", CompiledScript({7, 7, 0})},
+                                            {"A", CompiledScript({6, 6, 0})}})));
+  ::testing::internal::CaptureStderr();
+  CompiledScriptImage image;
+  for (const auto& [name, first] : {std::pair{"A", 1}, std::pair{"B", 2}, std::pair{"A", 1}}) {
+    ASSERT_EQ(LoadScriptFromArchive(name, 0, image), kScriptLoaded) << name;
+    EXPECT_EQ(image.code, std::vector<uint8_t>({static_cast<uint8_t>(first), 0})) << name;
+  }
+  EXPECT_EQ(LoadScriptFromArchive("NEW", 0, image), kScriptMissing);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "kyve: " + Res.ScriptArchives[1].path +
+                      " was replaced while the game runs: this run goes on with the scripts it "
+                      "started with; a restart plays the new ones\n");
 }
 
 TEST(ImageExists, SpecialNamesAndSearch) {

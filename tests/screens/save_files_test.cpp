@@ -14,6 +14,7 @@
 
 #include "core/configuration.h"
 #include "core/game_config.h"
+#include "platform/byte_reader.h"
 #include "platform/file_system.h"
 #include "platform/kit.h"
 #include "resources/archives.h"
@@ -823,21 +824,27 @@ std::vector<uint8_t> Assign(int v, int32_t value) {
                           writers::Tok(script::kTokEnd)});
 }
 
-// How a rebuild changed the two scripts of the call.
+// How a rebuild changed the two scripts of the call, and how the save was made.
 struct Rebuild {
-  bool caller_grew = false;  // a line added before the CALL
-  bool callee_grew = false;  // a line added before the place of the save
-  bool appended = false;     // lines added after the last one of both
+  bool caller_grew = false;       // a line added before the CALL
+  bool lines_before_call = false; // two message lines, whole records, before the CALL
+  bool callee_grew = false;       // a line added before the place of the save
+  bool appended = false;          // lines added after the last one of both
   bool caller_gone = false;
+  bool callee_gone = false;
+  bool old_save = false;          // S810-S819 left 0, as an engine before the marks wrote them
 };
 
 // CA: "CALL CB", "V1 = 1", "STOP"; CB: "V2 = 1", "V3 = 1" (the save), "RETURN". Added lines
-// assign V9 a number long enough that an old offset lands inside the record.
+// assign V9 a number long enough that an old offset lands inside the record; the two message
+// records are as long as the CALL, so that its old return place starts a record.
 std::vector<writers::ScriptArchiveEntry> CallingScripts(const Rebuild& r = {}) {
   std::vector<writers::ScriptArchiveEntry> scripts;
   writers::ScriptBuilder ca;
   uint16_t line = 1;
   if (r.caller_grew) ca.Op(script::kOpExpressionStatement, Assign(9, 123456789), line++);
+  for (int i = 0; i < (r.lines_before_call ? 2 : 0); ++i)
+    ca.Begin(script::kOpMessage, line++).Str("A LINE").End();
   ca.Begin(script::kOpCall, line++).Str("CB").End();
   ca.Op(script::kOpExpressionStatement, Assign(1, 1), line++);
   ca.Op(script::kOpStop, {}, line++);
@@ -850,7 +857,7 @@ std::vector<writers::ScriptArchiveEntry> CallingScripts(const Rebuild& r = {}) {
   cb.Op(script::kOpExpressionStatement, Assign(3, 1), line++);
   cb.Op(script::kOpReturn, {}, line++);
   if (r.appended) cb.Op(script::kOpExpressionStatement, Assign(9, 1), line++);
-  scripts.emplace_back("CB", cb.File(line));
+  if (!r.callee_gone) scripts.emplace_back("CB", cb.File(line));
   return scripts;
 }
 
@@ -859,7 +866,12 @@ void RunWhile(bool (*going)()) {
     script::ExecuteScriptStep(0);
 }
 
-// How a rebuild changed the scripts, and the script a refusal names (empty: the load goes ahead).
+// Where the S bank's engine variable `n` lies in a slot file: the bank ends the file.
+size_t SBankAt(const std::vector<uint8_t>& file, int n) {
+  return file.size() - 4000 + 4 * static_cast<size_t>(n);
+}
+
+// How a rebuild changed the scripts, and what a refusal says (empty: the load goes ahead).
 struct RebuildCase {
   const char* name;
   Rebuild rebuild;
@@ -870,20 +882,36 @@ void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.name; }
 class RebuiltScriptsTest : public SaveFilesTest,
                            public ::testing::WithParamInterface<RebuildCase> {};
 
-// A save made inside a called script resumes only where both scripts still start a line: a
-// rebuild that moved a return address or the place of the save, or removed the caller, is
-// refused before anything of the game in play changes; lines added after them keep it usable.
-TEST_P(RebuiltScriptsTest, ASaveResumesOnlyWhereItsScriptsStillStartALine) {
+// A save made inside a called script, after the scripts were rebuilt: its own place is found
+// again by its line; a caller whose return place no longer follows its CALL, or that is gone,
+// refuses the load before anything of the game in play changes. A save without the CALL marks
+// keeps the older check that the return place starts a record.
+TEST_P(RebuiltScriptsTest, ASaveResumesByItsLineUnlessACallerChanged) {
   const RebuildCase& c = GetParam();
   OpenGame(CallingScripts());
   ASSERT_EQ(script::LoadScriptIntoSlot("CA", 0), 0);
   RunWhile([] { return script::GetVariable(3) == 0; });
   ASSERT_EQ(script::Script.CallDepth, 1);
   ASSERT_TRUE(WriteSave(1));
+  // The caller's mark: a tag and the source line of its CALL; no mark for the unused entries.
+  std::vector<uint8_t> file = ReadFile(SaveFilePath(1));
+  uint32_t mark = 0;
+  platform::ReadU32At(file, SBankAt(file, 810), mark);
+  EXPECT_EQ(mark, 0x4B430001u);
+  for (int n = 811; n <= 819; ++n) {
+    platform::ReadU32At(file, SBankAt(file, n), mark);
+    EXPECT_EQ(mark, 0u) << n;
+  }
+  if (c.rebuild.old_save) {
+    for (int n = 810; n <= 819; ++n) platform::PutU32At(file, SBankAt(file, n), 0);
+    ASSERT_TRUE(platform::WriteFileAtomically(SaveFilePath(1), file));
+  }
 
   OpenGame(CallingScripts(c.rebuild));  // the scripts rebuilt
   script::ResetScriptState();  // the game in play elsewhere
-  ASSERT_EQ(script::LoadScriptIntoSlot("CB", 0), 0);
+  writers::ScriptBuilder elsewhere;
+  elsewhere.Op(script::kOpStop);
+  ASSERT_EQ(script::LoadSlotFromBytes(0, "PLAY", elsewhere.File(1)), 0);
   script::SetVariable(5, 77);
   scene::Scene.background.BackgroundName = "KEPT";
   ::testing::internal::CaptureStderr();
@@ -894,29 +922,67 @@ TEST_P(RebuiltScriptsTest, ASaveResumesOnlyWhereItsScriptsStillStartALine) {
     core::g.EffectWait = 0;  // the load's transition has run its course
     RunWhile([] { return script::GetVariable(1) == 0; });
     EXPECT_EQ(script::GetVariable(1), 1);
+    EXPECT_EQ(script::GetVariable(9), 0);  // nothing before the place of the save ran again
     EXPECT_EQ(script::Script.CallDepth, 0);
     resources::CloseArchives();
     return;
   }
   EXPECT_FALSE(loaded);
-  EXPECT_NE(said.find("script " + std::string(c.told) + " changed"), std::string::npos) << said;
+  EXPECT_NE(said.find(c.told), std::string::npos) << said;
   EXPECT_EQ(core::g.ConfirmActive, kDialogCannotSave);
   EXPECT_EQ(script::GetVariable(5), 77);
   EXPECT_EQ(scene::Scene.background.BackgroundName, "KEPT");
-  EXPECT_EQ(script::Script.Slots[0].name, "CB");
+  EXPECT_EQ(script::Script.Slots[0].name, "PLAY");
   EXPECT_EQ(script::Script.CallDepth, 0);
   CloseSystemDialog();
   resources::CloseArchives();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rebuilds, RebuiltScriptsTest,
-                         ::testing::Values(RebuildCase{"CallerGrew", {.caller_grew = true}, "CA"},
-                                           RebuildCase{"CalleeGrew", {.callee_grew = true}, "CB"},
-                                           RebuildCase{"CallerGone", {.caller_gone = true}, "CA"},
-                                           RebuildCase{"LinesAppended", {.appended = true}, ""}),
-                         [](const ::testing::TestParamInfo<RebuildCase>& p) {
-                           return std::string(p.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Rebuilds, RebuiltScriptsTest,
+    ::testing::Values(
+        RebuildCase{"CallerGrew", {.caller_grew = true}, "script CA changed"},
+        RebuildCase{"LinesBeforeTheCall", {.lines_before_call = true}, "script CA changed"},
+        RebuildCase{"CalleeGrew", {.callee_grew = true}, ""},
+        RebuildCase{"CallerGone", {.caller_gone = true}, "script CA changed"},
+        RebuildCase{"CalleeGone", {.callee_gone = true}, "not a save this game can load"},
+        RebuildCase{"LinesAppended", {.appended = true}, ""},
+        RebuildCase{"OldSave", {.old_save = true}, ""},
+        RebuildCase{"OldSaveCalleeGrew", {.callee_grew = true, .old_save = true}, ""},
+        RebuildCase{"OldSaveCallerGrew", {.caller_grew = true, .old_save = true},
+                    "script CA changed"}),
+    [](const ::testing::TestParamInfo<RebuildCase>& p) { return std::string(p.param.name); });
+
+// A save made between two records resumes where the script goes on: right after a RETURN,
+// with the caller back in slot 0 and nothing of it run yet, and right after a load, before
+// the loaded game has stepped on from a game that was elsewhere.
+TEST_F(SaveFilesTest, ASaveBetweenTwoRecordsResumesWhereTheScriptGoesOn) {
+  OpenGame(CallingScripts());
+  ASSERT_EQ(script::LoadScriptIntoSlot("CA", 0), 0);
+  RunWhile([] { return script::Script.Slots[0].name != "CA" || script::GetVariable(3) == 0; });
+  ASSERT_EQ(script::GetVariable(1), 0);
+  ASSERT_TRUE(WriteSave(1));  // right after the RETURN
+
+  script::ResetScriptState();
+  script::SetS(script::kSPlayState, script::kPlayGame);
+  ASSERT_EQ(script::LoadScriptIntoSlot("CA", 0), 0);
+  RunWhile([] { return script::GetVariable(3) == 0; });
+  ASSERT_TRUE(WriteSave(2));  // inside CB
+  RunWhile([] { return script::GetVariable(1) == 0; });  // the game goes on to CA's STOP
+  ASSERT_TRUE(LoadSave(2));
+  ASSERT_TRUE(WriteSave(3));  // right after the load
+
+  for (const int slot : {1, 3}) {
+    script::ResetScriptState();  // a new run
+    State = ScreensState{};
+    ASSERT_TRUE(LoadSave(slot)) << slot;
+    core::g.EffectWait = core::kEffectNone;  // the load's transition has run its course
+    RunWhile([] { return script::GetVariable(1) == 0; });
+    EXPECT_EQ(script::GetVariable(1), 1) << slot;
+    EXPECT_EQ(script::Script.Slots[0].name, "CA") << slot;
+  }
+  resources::CloseArchives();
+}
 
 }  // namespace
 }  // namespace screens

@@ -16,6 +16,21 @@ namespace kyve_make_test {
 
 namespace fs = std::filesystem;
 
+// Runs the program `tool` with `args`, started in `folder` (none: the current folder), its
+// stdout and stderr into the file `log`; returns its exit status, `output` gets what it said.
+inline int RunTool(const fs::path& tool, const std::string& folder, const std::string& args,
+                   const fs::path& log, std::string& output) {
+  const std::string cd = folder.empty() ? "" : "cd '" + folder + "' && ";
+  const std::string command =
+      cd + "'" + tool.string() + "' " + args + " >'" + log.string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  output = text.str();
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 class KyveMake : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -38,15 +53,7 @@ class KyveMake : public ::testing::Test {
   int Run(const std::string& args, std::string& output) const { return RunIn("", args, output); }
   // The same, started in `folder` (none: the test's own current folder).
   int RunIn(const std::string& folder, const std::string& args, std::string& output) const {
-    const fs::path log = dir_ / "log.txt";
-    const std::string cd = folder.empty() ? "" : "cd '" + folder + "' && ";
-    const std::string command = cd + "'" + tool_.string() + "' " + args + " >'" + log.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    output = text.str();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunTool(tool_, folder, args, dir_ / "log.txt", output);
   }
   std::string Dir() const { return "'" + dir_.string() + "'"; }
 

@@ -132,11 +132,13 @@ TEST_F(SlotsTest, MissingTargetsLeaveEverythingAsItWas) {
   EXPECT_EQ(GotoLabel("NOLABEL"), 1);
 }
 
-// What stops the story, and a script or label that is not there, is said on stderr in one
-// line naming the script and its source line (counted from 1); play goes on as before, and a
-// missing name is said once however often it is named.
+// What stops the story, and a script or label that is not there (or cannot be read), is said
+// on stderr in one line naming the script and its source line (counted from 1); play goes on
+// as before, and a missing name is said once however often it is named.
 TEST_F(SlotsTest, ScriptErrorsAreSaidOnStderrOnce) {
-  ScriptBuilder jump;  // two jumps to one missing script, a missing label, then a stray close
+  ScriptBuilder jump;  // a damaged script, two jumps to one missing script, a missing label,
+                       // then a stray close
+  jump.Begin(kOpJmp, 3).Byte(kJumpModeJmp).Str("DAMAGED").End();
   jump.Begin(kOpJmp, 4).Byte(kJumpModeJmp).Str("NOSCRIPT").End();
   jump.Begin(kOpJmp, 5).Byte(kJumpModeJmp).Str("NOSCRIPT").End();
   jump.Begin(kOpGo, 6).Str("NOLABEL").End();
@@ -146,11 +148,15 @@ TEST_F(SlotsTest, ScriptErrorsAreSaidOnStderrOnce) {
   back.Op(kOpReturn, {}, 2);
   ScriptBuilder off;   // no RETURN at the end
   Assign(off, 2, 1, 0);
+  std::vector<uint8_t> damaged = off.File(1);
+  damaged.pop_back();  // its last text loses its NUL
   OpenScripts({{"JUMP", jump.File(9), std::nullopt}, {"BACK", back.File(3), std::nullopt},
-               {"OFF", off.File(1), std::nullopt}});
+               {"OFF", off.File(1), std::nullopt}, {"DAMAGED", damaged, std::nullopt}});
   struct Case { const char* script; std::vector<std::string> said; };
   const Case cases[] = {
-      {"JUMP", {"kyve: script JUMP, line 5: no script named \"NOSCRIPT\" in the game; skipped\n",
+      {"JUMP", {"kyve: script JUMP, line 4: script \"DAMAGED\" cannot be read from the game's "
+                "archives; skipped\n",
+                "kyve: script JUMP, line 5: no script named \"NOSCRIPT\" in the game; skipped\n",
                 "kyve: script JUMP, line 7: no label named \"NOLABEL\" in the game; skipped\n",
                 "kyve: script JUMP, line 9: a block closes where none is open; the script stops here\n"}},
       {"BACK", {"kyve: script BACK, line 3: RETURN or END with no CALL to return to; the script stops here\n"}},
@@ -234,7 +240,8 @@ TEST_F(SlotsTest, SeekToLineStopsAtTheFirstRecordAtOrAfterTheLine) {
 }
 
 // Source lines run to 65535: a save made past line 32767 resumes at its own record, and a
-// changed script is searched by the same unsigned lines.
+// changed script is searched by the same unsigned lines. A place inside a record is sought by
+// its line; without a line it has nowhere to resume.
 TEST_F(SlotsTest, ResumeKeepsTheSavedPlaceOrSeeksPastAChangedLine) {
   ScriptBuilder b;
   int32_t r3 = b.Op(kOpBlankLine, {}, 3);
@@ -245,10 +252,12 @@ TEST_F(SlotsTest, ResumeKeepsTheSavedPlaceOrSeeksPastAChangedLine) {
   struct Case { int32_t pc, line, expected; };
   for (const Case& c : {Case{r40000, 40000, r40000}, Case{r3, 3, r3}, Case{r40002, 0, r40002},
                         Case{r3, 40000, r40002}, Case{r40002, 5, r40000},
-                        Case{r3, 65535, end_byte}}) {
+                        Case{r3, 65535, end_byte}, Case{r40000 + 1, 3, r40000}}) {
     ResumeAt(c.pc, c.line);
     EXPECT_EQ(Pc(), c.expected) << c.pc << " " << c.line;
+    EXPECT_EQ(S(kSResumePosition), c.expected) << c.pc << " " << c.line;
   }
+  EXPECT_EQ(ResumePlace(Script.Slots[0].code, r40000 + 1, 0), -1);
   SeekToLine(32768);
   EXPECT_EQ(Pc(), r40000);
 }

@@ -1,6 +1,8 @@
 // Variable banks: every bank's width and wrapping, E flags that cannot be cleared, constants
-// and random codes, out-of-range codes, and the bit arrays' bounds.
+// and random codes, out-of-range codes, and the bit arrays' bounds; the numbers of the engine
+// variables and user settings that saves and scripts rely on.
 #include "runtime_fixture.h"
+#include "script/engine_variables.h"
 
 namespace script_test {
 namespace {
@@ -99,6 +101,72 @@ TEST_F(VariablesTest, EngineVariableAccessorsAreBounded) {
   EXPECT_EQ(script::GetS(1000), 0);
   EXPECT_EQ(script::GetG(-1), 0);
   EXPECT_EQ(GetVariable(53999), 5);
+}
+
+// The S and G numbers that saves store and scripts name, written out as the game's scripts and
+// saves know them: a wrong number in the names' header would pass every test that uses the name.
+TEST(EngineVariables, NamesHaveTheNumbersSavesAndScriptsUse) {
+  struct Row { const char* name; int value; int number; };
+  const Row rows[] = {
+      {"S save restriction", script::kSSaveRestriction, 0},
+      {"S play state", script::kSPlayState, 1}, {"S transition wait", script::kSTransitionWait, 3},
+      {"S name changed", script::kSPlayerNameChanged, 6},
+      {"S transition speed", script::kSTransitionSpeed, 11},
+      {"S window shown", script::kSWindowShown, 14}, {"S picture tint", script::kSPictureTint, 15},
+      {"S refresh rate", script::kSRefreshRate, 16}, {"S music once", script::kSMusicOnce, 17},
+      {"S forced auto", script::kSForcedAuto, 20}, {"S text colour", script::kSTextColor, 30},
+      {"S read text colour", script::kSReadTextColor, 31},
+      {"S character x", script::kSCharacterX, 70}, {"S zoom state", script::kSZoomState, 150},
+      {"S zoom factor", script::kSZoomFactor, 151}, {"S zoom steps", script::kSZoomSteps, 152},
+      {"S zoom centre x", script::kSZoomCentreX, 153},
+      {"S zoom centre y", script::kSZoomCentreY, 154},
+      {"S zoom width", script::kSZoomPictureWidth, 155},
+      {"S zoom height", script::kSZoomPictureHeight, 156},
+      {"S zoom target x", script::kSZoomTargetX, 157},
+      {"S zoom target y", script::kSZoomTargetY, 158}, {"S icon x", script::kSIconX, 182},
+      {"S icon y", script::kSIconY, 183}, {"S window x", script::kSWindowX, 184},
+      {"S window y", script::kSWindowY, 185}, {"S text x", script::kSTextX, 186},
+      {"S text y", script::kSTextY, 187}, {"S text width", script::kSTextWidth, 188},
+      {"S text height", script::kSTextHeight, 189}, {"S columns", script::kSColumns, 190},
+      {"S pitch x", script::kSPitchX, 192}, {"S pitch y", script::kSPitchY, 193},
+      {"S name plate x", script::kSNamePlateX, 194}, {"S name plate y", script::kSNamePlateY, 195},
+      {"S text column", script::kSTextColumn, 196}, {"S text line", script::kSTextLine, 197},
+      {"S objects", script::kSObjectRecords, 200},
+      {"S object 3 alpha", script::ObjectVariable(3, script::kObjectAlpha), 227},
+      {"S call depth", script::kSCallDepth, 800}, {"S block depth", script::kSBlockDepth, 801},
+      {"S resume position", script::kSResumePosition, 802},
+      {"S window type", script::kSWindowType, 803}, {"S name plate", script::kSNamePlate, 804},
+      {"S game mode", script::kSGameMode, 805}, {"S input wait", script::kSInputWait, 806},
+      {"S shown count", script::kSShownCount, 807}, {"S music", script::kSMusic, 808},
+      {"S line read", script::kSLineRead, 809}, {"S caller marks", script::kSCallerMarks, 810},
+      {"S return places", script::kSReturnPcs, 820}, {"S block depths", script::kSBlockDepths, 830},
+      {"S choice ends", script::kSChoiceEnds, 840}, {"S source line", script::kSSourceLine, 850},
+      {"G tint blue", script::kGWindowTintBlue, 46},
+      {"G tint green", script::kGWindowTintGreen, 47}, {"G tint red", script::kGWindowTintRed, 48},
+      {"G tint", script::kGWindowTint, 49}, {"G bold", script::kGBold, 52},
+      {"G font size", script::kGFontAdjust, 53},
+      {"G read line colour", script::kGReadLineColor, 54},
+      {"G skip past choices", script::kGSkipPastChoices, 55},
+      {"G wheel list", script::kGWheelOpensList, 56}, {"G sound global", script::kGSoundGlobal, 57},
+      {"G text speed", script::kGTextSpeed, 58}, {"G effects off", script::kGEffectsOff, 62},
+      {"G click keeps voice", script::kGClickKeepsVoice, 63},
+      {"G skip mode", script::kGSkipMode, 65}, {"G right click", script::kGRightClick, 66},
+      {"G window opacity", script::kGWindowOpacity, 67}, {"G auto speed", script::kGAutoSpeed, 69},
+      {"G option groups", script::kGOptionGroups, 86},
+      {"G master volume", script::kGMasterVolume, 90},
+      {"G music volume", script::kGMusicVolume, 91}, {"G voice volume", script::kGVoiceVolume, 92},
+      {"G sound volume", script::kGSoundVolume, 93},
+      {"G loop sound volume", script::kGLoopSoundVolume, 94},
+      // Values the scripts set or read.
+      {"play: title", script::kPlayTitle, 0}, {"play: game", script::kPlayGame, 1},
+      {"play: recollection", script::kPlayRecollection, 2}, {"zoom: off", script::kZoomOff, 0},
+      {"zoom: prepared", script::kZoomPrepared, 1}, {"zoom: active", script::kZoomActive, 2},
+      {"zoom: ending", script::kZoomEnding, 3}, {"object: none", script::kObjectNone, 0},
+      {"object: behind", script::kObjectBehindCharacters, 1},
+      {"object: before", script::kObjectBeforeCharacters, 2},
+      {"object: before window", script::kObjectBeforeWindow, 3},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.value, r.number) << r.name;
 }
 
 }  // namespace
