@@ -5,4 +5,6 @@ namespace core {
 
 CoreState g;
 
+int32_t Cfg(int n) { return g.Config.Cfg[static_cast<size_t>(n)]; }
+
 }  // namespace core

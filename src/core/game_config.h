@@ -260,6 +260,9 @@ struct CoreState {
 
 extern CoreState g;
 
+// Cfg[n] of the game description, for the units that read its values by index.
+int32_t Cfg(int n);
+
 // Scan codes the core reads.
 constexpr int kScanLeftShift = 42;
 constexpr int kScanRightShift = 54;

@@ -58,7 +58,7 @@ void MakeButton(ChoiceButton& b, const platform::AnsiString& text, int32_t w, in
   b.image = platform::NewArgbSoftImage(w, h);
   b.hoverImage = platform::NewArgbSoftImage(w, h);
   const int32_t pitch = core::g.GlyphCellWidth + 4;
-  const int32_t y = CfgVar(197);
+  const int32_t y = core::Cfg(197);
   DrawCentredString(text, y, pitch, b.image, static_cast<uint32_t>(SVar(32)));
   DrawCentredString(text, y, pitch, b.hoverImage, static_cast<uint32_t>(SVar(33)));
   MakeButtonGraphs(b);
@@ -100,13 +100,13 @@ void ShowChoices() {
   platform::QuerySoftImageSize(Window.ChoiceFrameImage, &w, &h);
   FillLayoutDefaults(w);
 
-  const int64_t pitch = static_cast<int64_t>(h) + CfgVar(191);
+  const int64_t pitch = static_cast<int64_t>(h) + core::Cfg(191);
   for (int i = 0; i < c.ShownChoiceCount; ++i) {
     MakeButton(c.buttons[static_cast<size_t>(i)], script::Script.ChoiceTexts[depth][static_cast<size_t>(i)], w, h);
     ChoiceRect& r = c.ChoiceRects[static_cast<size_t>(i)];
-    r.top = ClampPosition(CfgVar(189) - pitch * c.ShownChoiceCount / 2 + pitch * i);
+    r.top = ClampPosition(core::Cfg(189) - pitch * c.ShownChoiceCount / 2 + pitch * i);
     r.bottom = ClampPosition(static_cast<int64_t>(r.top) + h);
-    r.left = CfgVar(190);
+    r.left = core::Cfg(190);
     r.right = ClampPosition(static_cast<int64_t>(r.left) + w);
   }
   core::g.GameMode = core::kModeChoices;

@@ -16,7 +16,6 @@ void SetSVar(int n, int32_t value) { script::SetS(n, value); }
 int32_t GVar(int n) { return script::GetG(n); }
 int32_t VVar(int n) { return script::GetVariable(script::kCodeV + n); }
 
-int32_t CfgVar(int n) { return core::g.Config.Cfg[static_cast<size_t>(n)]; }
 
 int32_t WrapInt32(int64_t v) {
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));

@@ -9,8 +9,6 @@ int32_t SVar(int n);
 void SetSVar(int n, int32_t value);
 int32_t GVar(int n);
 int32_t VVar(int n);
-// Cfg[n] of the game description.
-int32_t CfgVar(int n);
 // A draw position or pixel offset computed from variables, cut far outside any screen so that
 // adding further offsets cannot overflow.
 int32_t ClampPosition(int64_t v);

@@ -43,7 +43,7 @@ constexpr int32_t kRubyAdvance = 5;   // pixels per byte of ruby
 constexpr int32_t kClickWaitLength = 20;
 constexpr int kNameMarkers = 4;
 
-int32_t Cfg(int n) { return CfgVar(n); }
+using core::Cfg;
 
 // Positions grow with the row and column counts a script can push far: kept in int32.
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }

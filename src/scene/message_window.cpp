@@ -31,7 +31,7 @@ constexpr int32_t kMissingChoiceWidth = 500;
 constexpr int32_t kMissingChoiceHeight = 40;
 constexpr int32_t kFrameCentreTile = 16;
 
-int32_t Cfg(int n) { return CfgVar(n); }
+using core::Cfg;
 void SetCfg(int n, int32_t v) { core::g.Config.Cfg[static_cast<size_t>(n)] = v; }
 
 // A game description may hold 0 where a size is divided by: such a quotient counts as 0.

@@ -33,7 +33,7 @@ constexpr int kHover = 1;
 constexpr int32_t kZoomGrow = 10;
 constexpr int32_t kZoomShrink = 5;
 
-int32_t Cfg(int n) { return CfgVar(n); }
+using core::Cfg;
 int32_t S(int n) { return SVar(n); }
 
 bool Shown(int i) {

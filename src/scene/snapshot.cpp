@@ -115,13 +115,13 @@ void SnapshotWindow() {
                    TextPage.PageImage);
   }
   if (Message.NamePlateState == kPlateNone) return;
-  if (CfgVar(core::kCfgNameWithoutPlate) == 0) {
+  if (core::Cfg(core::kCfgNameWithoutPlate) == 0) {
     BlendSoftImage(Snapshot(), wx + SVar(script::kSNamePlateX), wy + SVar(script::kSNamePlateY),
                    Window.NamePlateImage);
-    BlendSoftImage(Snapshot(), wx + SVar(script::kSNamePlateX) + CfgVar(core::kCfgNameX),
-                   wy + SVar(script::kSNamePlateY) + CfgVar(core::kCfgNameY), Message.NameImage);
+    BlendSoftImage(Snapshot(), wx + SVar(script::kSNamePlateX) + core::Cfg(core::kCfgNameX),
+                   wy + SVar(script::kSNamePlateY) + core::Cfg(core::kCfgNameY), Message.NameImage);
   } else {
-    BlendSoftImage(Snapshot(), wx + CfgVar(core::kCfgNameX), wy + CfgVar(core::kCfgNameY),
+    BlendSoftImage(Snapshot(), wx + core::Cfg(core::kCfgNameX), wy + core::Cfg(core::kCfgNameY),
                    Message.NameImage);
   }
 }

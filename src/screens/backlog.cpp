@@ -34,7 +34,7 @@ constexpr int kVoiceZoneWidth = 300;  // whatever the voice button's picture is
 constexpr int kSeOpen = 5;
 constexpr int kSeClose = 6;
 
-int32_t Cfg(int i) { return g.Config.Cfg[static_cast<size_t>(i)]; }
+using core::Cfg;
 
 // A row pitch of 0 or less would stack every row (and divide by zero): rows advance at least
 // one pixel.

@@ -77,7 +77,7 @@ constexpr SliderSlot kSliders[] = {
 constexpr SliderSlot kColourSliders[] = {{84, 48}, {85, 47}, {86, 46}};
 
 int32_t G(int n) { return script::GetG(n); }
-int32_t Cfg(int n) { return g.Config.Cfg[n]; }
+using core::Cfg;
 const core::HotRect& Rect(int slot) { return g.Config.HotRects[static_cast<size_t>(slot)]; }
 int32_t ArrowLayout(int i) { return g.Config.ConfigScreenLayout[static_cast<size_t>(i)]; }
 

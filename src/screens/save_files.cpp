@@ -55,7 +55,7 @@ constexpr const char* kMoveFailedText =
 constexpr const char* kLoadRefusedText = "\x83\x8D\x81\x5B\x83\x68\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD";  // ロードできませんでした
 
 SaveSlots& Slots() { return State.saves; }
-int32_t Cfg(int n) { return core::g.Config.Cfg[static_cast<size_t>(n)]; }
+using core::Cfg;
 int32_t ThumbnailWidth() { return Cfg(core::kCfgThumbnailWidth); }
 int32_t ThumbnailHeight() { return Cfg(core::kCfgThumbnailHeight); }
 

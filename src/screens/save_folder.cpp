@@ -21,7 +21,7 @@ constexpr int kRotationSlots = 10;
 constexpr const char* kParkedMark = ".swap";
 
 SaveSlots& Slots() { return State.saves; }
-int32_t Cfg(int n) { return core::g.Config.Cfg[static_cast<size_t>(n)]; }
+using core::Cfg;
 
 // Slot numbers in save file names as "%02d" writes them, up to the screen's slots: "05" and
 // "100", never "5" or "0005".

@@ -45,7 +45,7 @@ constexpr int kLoadTransition = 15;
 
 int32_t& S(int n) { return Script.Vars.S[static_cast<size_t>(n)]; }
 int32_t S(const script::VariableBanks& b, int n) { return b.S[static_cast<size_t>(n)]; }
-int32_t CfgValue(int n) { return core::g.Config.Cfg[static_cast<size_t>(n)]; }
+using core::Cfg;
 
 AnsiString MakeCaption() {
   platform::LocalDateTime t;
@@ -202,8 +202,8 @@ void RestoreFace(const AnsiString& name) {
   scene::Scene.face.shown = 0;
   scene::Scene.face.FaceTextShift = 0;
   // Without a face the line is as long as the window allows.
-  if (core::g.Config.FaceLayout[4] != 0 && CfgValue(17) != 0)
-    S(script::kSColumns) = CfgValue(25) / CfgValue(17) - 1;
+  if (core::g.Config.FaceLayout[4] != 0 && Cfg(17) != 0)
+    S(script::kSColumns) = Cfg(25) / Cfg(17) - 1;
 }
 
 void RestoreRuleMask() {
@@ -444,7 +444,7 @@ void RestoreGame(const SlotSave& save) {
 }
 
 SlotFileCheck CheckSlotFile(const std::string& path, std::vector<uint8_t>& bytes, SlotSave& save) {
-  const int32_t w = CfgValue(core::kCfgThumbnailWidth), h = CfgValue(core::kCfgThumbnailHeight);
+  const int32_t w = Cfg(core::kCfgThumbnailWidth), h = Cfg(core::kCfgThumbnailHeight);
   errno = 0;
   // One byte more than a slot file shows a longer one, which is refused.
   switch (State.saves.reader(path, SlotFileSize(w, h) + 1, bytes)) {

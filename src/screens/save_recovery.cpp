@@ -23,7 +23,7 @@ namespace screens {
 
 namespace {
 
-int32_t Cfg(int n) { return core::g.Config.Cfg[static_cast<size_t>(n)]; }
+using core::Cfg;
 
 // What becomes of a file that could not be moved aside.
 constexpr const char* kLeftInPlace = "it is left as it is";

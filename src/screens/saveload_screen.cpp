@@ -59,7 +59,7 @@ constexpr const char* kLatestMark = "sys_sv_latest";
 
 SaveLoadScreenState& S() { return SaveScreen; }
 SaveSlots& Slots() { return State.saves; }
-int32_t Cfg(int n) { return g.Config.Cfg[static_cast<size_t>(n)]; }
+using core::Cfg;
 bool SaveMode() { return S().SaveLoadMode == kSaveMode; }
 
 struct Point {

@@ -29,7 +29,7 @@ constexpr int32_t kFadeBelowY = 128;
 constexpr int32_t kCompletedFlag = 999;
 constexpr int32_t kBgmFadeStep = 4;
 
-int32_t Cfg(int i) { return g.Config.Cfg[static_cast<size_t>(i)]; }
+using core::Cfg;
 
 void EmptySlot(StaffRollSlot& slot) {
   FreeGraph(slot.graph);

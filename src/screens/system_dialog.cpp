@@ -66,7 +66,7 @@ constexpr const char* kPanelPictureNames[kPanelText] = {
 // The saved notice: 32 frames in, held and out.
 constexpr int kNoticeFrames = 32;
 
-int32_t Cfg(int n) { return g.Config.Cfg[n]; }
+using core::Cfg;
 
 void FreePanelPictures() {
   for (PanelPicture& p : Dialog.Pictures) {

@@ -20,7 +20,7 @@ namespace {
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr int kTextSpeedSlot = 81;
 
-int32_t CfgAt(int i) { return g.Config.Cfg[static_cast<size_t>(i)]; }
+using core::Cfg;
 
 void ClearPerGameBanks() {
   VariableBanks& b = Script.Vars;
@@ -46,7 +46,7 @@ void SetBuiltInCharacterPositions() {
 
 void SetTextColours() {
   for (int i = 0; i < 8; ++i)
-    SetS(kSTextColor + i, static_cast<int32_t>(static_cast<uint32_t>(CfgAt(181 + i)) | kOpaque));
+    SetS(kSTextColor + i, static_cast<int32_t>(static_cast<uint32_t>(Cfg(181 + i)) | kOpaque));
 }
 
 // A first colour with nothing in its low 24 bits means the description sets no colours.
@@ -60,7 +60,7 @@ void SetDefaultColoursWhenUnset() {
 void SetWindowLayoutMirrors() {
   const int pairs[][2] = {{184, 23}, {185, 24}, {186, 27}, {187, 28}, {188, 25}, {189, 26},
                           {190, 19}, {191, 20}, {192, 17}, {193, 18}, {194, 45}, {195, 46}};
-  for (const auto& p : pairs) SetS(p[0], CfgAt(p[1]));
+  for (const auto& p : pairs) SetS(p[0], Cfg(p[1]));
 }
 
 }  // namespace
@@ -79,8 +79,8 @@ void ResetGameVariables() {
     SetS(40 + i, resources::Res.AppendArchivePresent[static_cast<size_t>(i)]);
   SetTextColours();
   SetS(7, 1);
-  if (CfgAt(256) != 0) {
-    for (int i = 0; i < 15; ++i) SetS(kSCharacterX + i, CfgAt(241 + i));
+  if (Cfg(256) != 0) {
+    for (int i = 0; i < 15; ++i) SetS(kSCharacterX + i, Cfg(241 + i));
   } else {
     SetBuiltInCharacterPositions();
   }
