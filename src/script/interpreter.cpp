@@ -73,12 +73,14 @@ bool EffectGateHolds() {
   }
 }
 
-// The recorded end of the choice block at the current depth, or -1 outside the table.
-// No choice header records an end at depth 0, so a BREAK or item there is a nesting error
-// rather than a jump back to the script's start.
+// The recorded end of the choice block at the current depth, or -1 where none is recorded.
+// No choice header records an end at depth 0, and a plain block clears its depth's entry, so a
+// BREAK or item outside a choice body is a nesting error rather than a jump back to the
+// script's start or to an end an earlier choice left.
 int32_t ChoiceBlockEnd() {
   if (Script.BlockDepth <= 0 || Script.BlockDepth >= kChoiceDepths) return -1;
-  return Script.ChoiceBlockEnds[static_cast<size_t>(Script.BlockDepth)];
+  const int32_t end = Script.ChoiceBlockEnds[static_cast<size_t>(Script.BlockDepth)];
+  return end > 0 ? end : -1;
 }
 
 struct Step {
@@ -559,6 +561,8 @@ int RunRecord(Step& st, uint8_t opcode) {
         Script.IfSkip = 2;
       } else {
         ++Script.BlockDepth;
+        if (Script.BlockDepth > 0 && Script.BlockDepth < kChoiceDepths)
+          Script.ChoiceBlockEnds[static_cast<size_t>(Script.BlockDepth)] = 0;
       }
       return Continue(st);
     }

@@ -315,6 +315,31 @@ TEST_F(InterpreterTest, PreselectAndBreakGoStraightToTheBody) {
   EXPECT_EQ(Script.BlockDepth, 0);
 }
 
+// A BREAK inside a block nested in a choice body has no choice end at its depth: it stops the
+// script instead of jumping to an end an earlier choice left there.
+TEST_F(InterpreterTest, BreakInABlockNestedInAChoiceBodyStopsTheScript) {
+  ScriptBuilder b;
+  b.Begin(kOpSelect).Var(55101).Byte(1);  // preselects the item
+  const int32_t fields = b.Here();
+  b.U16(0).U16(0).End();
+  const int32_t open = OpenBlock(b, kBlockPlain);
+  b.PatchU16(fields, static_cast<uint16_t>(b.Begin(kOpChoiceItem).Str("A").Bytes(kTrue).End()));
+  If(b, kTrue);
+  const int32_t inner = OpenBlock(b, kBlockPlain);
+  b.Op(kOpBreak);
+  CloseBlock(b, inner, kBlockPlain);
+  b.PatchU16(fields + 2, static_cast<uint16_t>(b.Here()));
+  CloseBlock(b, open, kBlockPlain);
+  const int32_t after = b.Here();
+  Assign(b, 3, 1);
+  End(b);
+  Install(b);
+  Script.ChoiceBlockEnds[2] = after;  // left by an earlier choice at that depth
+  RunToYield();
+  EXPECT_EQ(core::g.GameMode, core::kModeStopped);
+  EXPECT_EQ(V(3), 0);
+}
+
 // Faults that would write past the choice table or leave the depth negative stop the script.
 struct NestingFaultCase {
   const char* what;
