@@ -479,6 +479,25 @@ TEST_F(FontChooserTest, TheLettersStayOnTheOpaquePanel) {
   EXPECT_GT(lettered, 0);
 }
 
+// The chooser closed by a press on nothing over a slider of the settings: the font button is
+// no longer lit, the slider under the mouse is hovered, and the press moved no slider.
+TEST_F(FontChooserTest, ClosingLightsWhatIsUnderTheMouseAndDragsNothing) {
+  UseFonts(20);  // two columns, the second with four names
+  script::SetG(48, 50);
+  OpenChooser();  // pressed on the font button: it is hovered
+  ASSERT_EQ(ConfigScreen.ConfigHover, 30 + 1);
+  MoveMouse(320, 205);  // the second column's sixth row: no name, over slider 84
+  ASSERT_EQ(FontChooser.FontChooserHover, 0);
+  g.MouseButtons = 1;
+  ClickConfigScreen(1);
+  g.MouseButtons = 0;
+  EXPECT_EQ(FontChooser.FontChooserOpen, 0);
+  EXPECT_EQ(ConfigScreen.ConfigHover, 84 + 1);
+  EXPECT_EQ(script::GetG(48), 50);
+  DrawFrame();
+  EXPECT_EQ(ScreenPixel(15, 95), OverSnapshot(kBack));  // the font button, not lit
+}
+
 TEST_F(FontChooserTest, BoldAndSizeAreTakenBackByARightClick) {
   UseFonts(3);
   OpenChooser();
