@@ -49,9 +49,13 @@ TEST_F(TitleReturn, FromAPageOfTheStory) {
 
 // The dictionary opens in the middle of the chapter's script, with the chapter's next line
 // already handed over behind it: the return to the title drops that line, and the chapter
-// menu's question stands alone on its page.
+// menu's question stands alone on its page. Under the dictionary the items that would open the
+// save, load and settings screens are grey (they do nothing there); the way back stays.
 TEST_F(TitleReturn, FromTheDictionaryNothingMoreOfTheStoryIsShown) {
   screens::BuildWindowMenu(1);
+  // A game in play, its menu as the chapter menu's save restriction leaves it.
+  script::SetS(script::kSPlayState, script::kPlayGame);
+  screens::UpdateWindowMenuItems(0);
   StartChapter("MAPDICT");
   ASSERT_TRUE(RunUntilMode(core::kModeTitleScreen, 60));
   ASSERT_TRUE(RunUntilEffectsEnd(300));
@@ -65,6 +69,8 @@ TEST_F(TitleReturn, FromTheDictionaryNothingMoreOfTheStoryIsShown) {
   }
   ASSERT_TRUE(RunFrames(2));
   ASSERT_EQ(core::g.SystemScreen, core::kScreenDictionary);
+  for (const char* item : {screens::kMenuSave, screens::kMenuLoad, screens::kMenuConfig})
+    EXPECT_FALSE(MenuItemUsable(item)) << item;
   BackToTitle();
   WaitForButtons(6);
   // どの章を見ますか。
