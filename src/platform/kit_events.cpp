@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/keyboard_map.h"
@@ -178,19 +180,51 @@ void kit_internal::PushEvent(SDL_Event& e) {
 
 uint32_t kit_internal::WindowId() { return S().window ? SDL_GetWindowID(S().window) : 0; }
 
+void kit_internal::NoteWindowLost(const std::string& reason) {
+  if (State().window_lost.empty()) State().window_lost = reason;
+}
+
+void kit_internal::EndWithoutTheDisplay() {
+  constexpr const char* kReason = "the connection to the display was lost";
+  NoteWindowLost(kReason);
+  if (State().display_lost_handler) {
+    State().display_lost_handler();
+  } else {
+    std::fprintf(stderr, "kyve: %s\n", kReason);
+  }
+  std::_Exit(1);
+}
+
+namespace {
+
+// Closed by the player, or lost from outside.
+bool WindowGone() {
+  KitState& s = State();
+  if (!s.window_lost.empty()) s.window_closed = true;
+  return s.window_closed;
+}
+
+}  // namespace
+
 void kit_internal::ProcessEvents() {
   if (!S().video_started) return;
+  if (State().display_lost_pending) kit_internal::EndWithoutTheDisplay();
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
+  if (WindowGone()) return;  // nothing left to place
   kit_internal::FollowPlacement();
 }
 
 int PumpWindowMessages() {
   kit_internal::ProcessEvents();
-  return State().window_closed ? -1 : 0;
+  return WindowGone() ? -1 : 0;
 }
 
+const std::string& WindowLostReason() { return State().window_lost; }
+
 void SetGraphicsRestoreCallback(void (*callback)()) { State().restore_callback = callback; }
+
+void SetDisplayLostHandler(void (*last_words)()) { State().display_lost_handler = last_words; }
 
 int WaitForAnyKey() {
   KitState& s = State();
@@ -202,11 +236,11 @@ int WaitForAnyKey() {
     bool got = s.headless ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, 100) != 0;
     if (!got) {
       // A quit signal ends the wait as closing the window does.
-      if (s.headless || s.window_closed || QuitSignalled()) return 0;
+      if (s.headless || WindowGone() || QuitSignalled()) return 0;
       continue;
     }
     HandleEvent(e);
-    if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || s.window_closed) return 0;
+    if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || WindowGone()) return 0;
   }
 }
 

@@ -121,6 +121,10 @@ void InjectQuit() {
   PushEvent(e);
 }
 
+void InjectWindowLost(const std::string& reason) { kit_internal::NoteWindowLost(reason); }
+
+void InjectDisplayLost() { State().display_lost_pending = true; }
+
 void InjectTextInput(const std::string& utf8_text) {
   SDL_Event e{};
   e.type = SDL_TEXTINPUT;

@@ -26,6 +26,7 @@ struct Sdl {
   bool vsync_capable = false;  // the renderer was made with vsync
   bool vsync_on = false;       // presents wait for the vertical blank
   bool video_started = false;  // SDL_INIT_VIDEO taken by the kit (also for the desktop size)
+  void* x11_display = nullptr;  // the X display watched (kit_x11.cpp), while the window is
   // The window size the kit itself asked for, so that its own resizes are not taken for the
   // user's.
   int expected_width = 0;
@@ -76,9 +77,22 @@ void ShowPicture(bool upload);
 void SetVsyncWait(bool on);
 void WaitSimulatedVblank();
 
-// Events (kit_events.cpp): an event queued as if SDL had sent it, and the window's id.
+// Events (kit_events.cpp): an event queued as if SDL had sent it, and the window's id. The
+// window lost from outside (the first reason is kept): the pump reports it closed. The
+// display's connection lost: the kit call that found it cannot go on (Xlib, and SDL waiting in
+// it, would wait for ever for an answer), so the program's last words are said and the process
+// ends with status 1.
 void PushEvent(SDL_Event& e);
 uint32_t WindowId();
+void NoteWindowLost(const std::string& reason);
+[[noreturn]] void EndWithoutTheDisplay();
+
+// The X display (kit_x11.cpp): an error on it, or its connection lost, ends nothing by itself;
+// it is noted as the window lost. Does nothing under another video driver. After the window is
+// destroyed, the errors that its destruction still brings (it may be gone already) are taken
+// before SDL gives the errors back to Xlib.
+void WatchDisplay();
+void StopWatchingDisplay();
 
 // Text input (kit_text_input.cpp): typed text and keys into the active field.
 void TypeIntoActiveInput(const std::string& utf8);

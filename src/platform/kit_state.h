@@ -236,6 +236,9 @@ struct KitState {
 
   bool initialized = false;
   bool window_closed = false;
+  std::string window_lost;  // why the window was lost from outside; empty while it is there
+  void (*display_lost_handler)() = nullptr;  // the program's last words without the display
+  bool display_lost_pending = false;         // tests: a lost connection for the next pump
   bool headless = false;
   void (*restore_callback)() = nullptr;
   std::string error_text;  // why the last start failed

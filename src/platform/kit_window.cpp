@@ -448,12 +448,14 @@ void CloseWindow() {
   DestroyPresentation();
   if (sdl.window) SDL_DestroyWindow(sdl.window);
   sdl.window = nullptr;
+  kit_internal::StopWatchingDisplay();
 }
 
 int LibraryInitialize() {
   KitState& s = State();
   if (s.initialized) return 0;
   s.error_text.clear();
+  s.window_lost.clear();
   if (!StartVideo()) return -1;
   s.headless = VideoDriverIsHeadless();
   if (s.back_buffer.empty()) kit_internal::ResizeBackBuffer(s.display_width, s.display_height);
@@ -477,6 +479,7 @@ int LibraryInitialize() {
     return -1;
   }
   if (!s.windowed && s.headless) CoverDesktop(true);
+  kit_internal::WatchDisplay();
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StopTextInput();
   SDL_ShowCursor(s.cursor_visible ? SDL_ENABLE : SDL_DISABLE);
@@ -501,6 +504,8 @@ namespace {
 void ResetKitState(KitState& s) {
   KitState fresh;
   fresh.error_text = std::move(s.error_text);
+  fresh.window_lost = std::move(s.window_lost);
+  fresh.display_lost_handler = s.display_lost_handler;
   fresh.clock_source = std::move(s.clock_source);
   fresh.manual_clock = s.manual_clock;
   fresh.manual_clock_ms = s.manual_clock_ms;

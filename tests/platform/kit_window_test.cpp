@@ -184,6 +184,22 @@ TEST_F(KitHeadless, WindowEventsDropsAndMenu) {
   EXPECT_EQ(PumpWindowMessages(), -1);
 }
 
+// A window lost from outside is closed for the pump and the key wait; why stays told after the
+// kit's end, until its next start.
+TEST_F(KitHeadless, AWindowLostFromOutsideIsClosedAndSaysWhy) {
+  EXPECT_EQ(PumpWindowMessages(), 0);
+  EXPECT_EQ(WindowLostReason(), "");
+  kt::InjectWindowLost("gone");
+  kt::InjectWindowLost("gone again");  // the first reason is kept
+  EXPECT_EQ(WaitForAnyKey(), 0);
+  EXPECT_EQ(PumpWindowMessages(), -1);
+  LibraryShutdown();
+  EXPECT_EQ(WindowLostReason(), "gone");
+  ASSERT_EQ(LibraryInitialize(), 0);
+  EXPECT_EQ(WindowLostReason(), "");
+  EXPECT_EQ(PumpWindowMessages(), 0);
+}
+
 TEST_F(KitHeadless, PresentsUnpacedWithAManualClock) {
   kt::UseManualClock(1000);
   EXPECT_FALSE(kt::HasVsync());
