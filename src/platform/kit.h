@@ -402,6 +402,9 @@ void WindowPlace(int* x, int* y);
 // As if another program had moved the window's client area to (x, y): the window system moves
 // it and reports the move.
 void MoveWindowFromOutside(int x, int y);
+// As if a window manager had resized the window to w × h (a maximise): the window system
+// resizes it and reports the new size.
+void ResizeWindowFromOutside(int w, int h);
 // "software" (the window's framebuffer) or "accelerated" (an SDL renderer); empty unstarted.
 std::string PresentationPath();
 // The window's pixels as last presented, 0xFFRRGGBB, in window (output) pixels; -1 unstarted.

@@ -3,6 +3,7 @@
 // engine's reads of the mouse, the keyboard and the dropped files.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,23 +45,22 @@ int ButtonBit(uint8_t sdl_button) {
   }
 }
 
-// A window position in shown-picture pixels (the menu bar's top-left is 0, 0).
-SDL_Point ShownPoint(int wx, int wy) {
-  int shown_w = 0, shown_h = 0;
-  kit_internal::ShownPictureSize(&shown_w, &shown_h);
+// A window position in back-buffer pixels.
+SDL_Point PicturePoint(int wx, int wy) {
+  const KitState& s = State();
   SDL_Rect r = PresentationRect();
-  return {static_cast<int>(std::floor((wx - r.x) * static_cast<double>(shown_w) / r.w)),
-          static_cast<int>(std::floor((wy - r.y) * static_cast<double>(shown_h) / r.h))};
+  return {static_cast<int>(std::floor((wx - r.x) * static_cast<double>(s.display_width) / r.w)),
+          static_cast<int>(std::floor((wy - r.y) * static_cast<double>(s.display_height) / r.h))};
 }
 
-// The menu bar takes its own pointer events; the rest move the game's mouse, in back-buffer
-// pixels below the bar. kind: 0 move, 1 press, 2 release.
+// The menu bar, at its own size in the window, takes its own pointer events; the rest move the
+// game's mouse, in back-buffer pixels. kind: 0 move, 1 press, 2 release.
 bool MouseEventForMenu(int kind, int wx, int wy, int button_bits) {
   KitState& s = State();
-  const SDL_Point p = ShownPoint(wx, wy);
-  if (kit_internal::MenuTakesMouse(kind, p.x, p.y, button_bits)) return true;
+  if (kit_internal::MenuTakesMouse(kind, wx, wy, button_bits)) return true;
+  const SDL_Point p = PicturePoint(wx, wy);
   s.mouse_x = p.x;
-  s.mouse_y = p.y - kit_internal::MenuBarHeightNow();
+  s.mouse_y = p.y;
   return false;
 }
 
@@ -95,11 +95,11 @@ void HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           s.force_present = true;
           if (s.windowed && (e.window.data1 != sdl.expected_width || e.window.data2 != sdl.expected_height)) {
-            // The user resized the window: the scale follows (the input poll compares it).
-            int shown_w = 0, shown_h = 0;
-            kit_internal::ShownPictureSize(&shown_w, &shown_h);
-            s.window_scale_x = static_cast<double>(e.window.data1) / shown_w;
-            s.window_scale_y = static_cast<double>(e.window.data2) / shown_h;
+            // The user resized the window: the scale follows (the input poll compares it). The
+            // menu bar keeps its own height; the picture has the rest.
+            const int picture_h = std::max(1, e.window.data2 - kit_internal::MenuBarHeightNow());
+            s.window_scale_x = static_cast<double>(e.window.data1) / s.display_width;
+            s.window_scale_y = static_cast<double>(picture_h) / s.display_height;
             sdl.expected_width = e.window.data1;
             sdl.expected_height = e.window.data2;
           }

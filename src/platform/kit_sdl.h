@@ -21,6 +21,9 @@ struct Sdl {
   SDL_Texture* texture = nullptr;
   int texture_width = 0;
   int texture_height = 0;
+  SDL_Texture* menu_texture = nullptr;  // the menu bar's picture, blended over the back buffer
+  int menu_texture_width = 0;
+  int menu_texture_height = 0;
   bool texture_shown = false;  // the texture holds the picture on screen
   bool surface_path = false;
   bool vsync_capable = false;  // the renderer was made with vsync
@@ -58,17 +61,18 @@ SDL_Point WindowPlace();
 void WindowMoved(SDL_Point place);
 void FollowPlacement();
 
-// Presentation (kit_present.cpp). Where the shown picture lands in the window, in window
-// coordinates.
+// Presentation (kit_present.cpp). Where the back buffer lands in the window, in window
+// coordinates: fitted under the menu bar, which keeps its own size. The width the menu bar is
+// drawn at: the window's.
 SDL_Rect PresentationRect();
-// The streaming texture at the shown picture's size; the presentation path made anew (a
-// renderer where a GPU draws, else the window's framebuffer) and taken down.
+int MenuPictureWidth();
+// The streaming texture at the back buffer's size; the presentation path made anew (a renderer
+// where a GPU draws, else the window's framebuffer) and taken down.
 bool MakeTexture();
 bool MakePresentation();
 void DestroyPresentation();
-// The picture composed for this frame, drawn with the renderer, and presented: uploaded, or the
+// The back buffer and the menu bar drawn with the renderer, and presented: uploaded, or the
 // picture on screen again.
-ShownPicture& Composed();
 void DrawTexture();
 void ShowPicture(bool upload);
 

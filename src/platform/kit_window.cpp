@@ -238,13 +238,11 @@ void ReturnToPlace() {
 
 namespace {
 
-// The shown picture (the back buffer, with the menu bar above it in window mode) at the
-// window scale.
+// The back buffer at the window scale, with the menu bar at its own height above it.
 SDL_Point WindowSizeWanted() {
   const KitState& s = State();
-  int shown_w = 0, shown_h = 0;
-  kit_internal::ShownPictureSize(&shown_w, &shown_h);
-  return {ScaledSize(shown_w, s.window_scale_x), ScaledSize(shown_h, s.window_scale_y)};
+  return {ScaledSize(s.display_width, s.window_scale_x),
+          ScaledSize(s.display_height, s.window_scale_y) + kit_internal::MenuBarHeightNow()};
 }
 
 }  // namespace
