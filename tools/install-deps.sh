@@ -46,7 +46,7 @@ apt_get() {
 apt_get update -qq
 apt_get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build pkg-config git \
-  libsdl2-dev libfreetype-dev libfontconfig-dev libturbojpeg0-dev libjpeg62-turbo-dev \
+  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libturbojpeg0-dev libjpeg62-turbo-dev \
   libogg-dev libvorbis-dev libtheora-dev \
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev \
   fonts-ipafont libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev

@@ -88,8 +88,17 @@ int LibraryInitialize();
 // empty after a successful start.
 const std::string& KitErrorText();
 bool IsLibraryInitialized();
-// Handles pending window events; -1 once the window was closed (and from then on).
+// Handles pending window events; -1 once the window was closed (and from then on). A window
+// lost from outside (destroyed by another program, or its display's connection gone) counts as
+// closed.
 int PumpWindowMessages();
+// Why the window was lost from outside (UTF-8, for stderr), or empty; kept through
+// LibraryShutdown until the next start.
+const std::string& WindowLostReason();
+// The display's connection lost cannot be returned from: the kit call that finds it calls
+// `last_words` (why: WindowLostReason) and ends the process with status 1. Without a handler
+// it says why on stderr itself. Kept through LibraryShutdown.
+void SetDisplayLostHandler(void (*last_words)());
 // Shows the back buffer and waits for the next frame at GetDisplayRefreshRate: the vertical
 // blank, or the clock. A back buffer equal to the picture on screen is neither uploaded nor
 // presented (the wait is kept); a window event that lost the picture forces it again.
@@ -345,6 +354,11 @@ void InjectMouseWheel(int notches);
 void InjectDroppedFile(const std::string& utf8_path);
 void InjectWindowActive(bool active);
 void InjectQuit();
+// The window lost from outside, as when another program destroys it.
+void InjectWindowLost(const std::string& reason);
+// The display's connection lost, found by the next kit call that reads the window's events:
+// the process ends there (a test runs it in a child process).
+void InjectDisplayLost();
 // Text the input method hands over (typed into the active field) and its composition.
 void InjectTextInput(const std::string& utf8_text);
 void InjectTextEditing(const std::string& utf8_text);
@@ -388,6 +402,9 @@ void WindowPlace(int* x, int* y);
 // As if another program had moved the window's client area to (x, y): the window system moves
 // it and reports the move.
 void MoveWindowFromOutside(int x, int y);
+// As if a window manager had resized the window to w × h (a maximise): the window system
+// resizes it and reports the new size.
+void ResizeWindowFromOutside(int w, int h);
 // "software" (the window's framebuffer) or "accelerated" (an SDL renderer); empty unstarted.
 std::string PresentationPath();
 // The window's pixels as last presented, 0xFFRRGGBB, in window (output) pixels; -1 unstarted.

@@ -3,7 +3,10 @@
 // engine's reads of the mouse, the keyboard and the dropped files.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/keyboard_map.h"
@@ -42,23 +45,22 @@ int ButtonBit(uint8_t sdl_button) {
   }
 }
 
-// A window position in shown-picture pixels (the menu bar's top-left is 0, 0).
-SDL_Point ShownPoint(int wx, int wy) {
-  int shown_w = 0, shown_h = 0;
-  kit_internal::ShownPictureSize(&shown_w, &shown_h);
+// A window position in back-buffer pixels.
+SDL_Point PicturePoint(int wx, int wy) {
+  const KitState& s = State();
   SDL_Rect r = PresentationRect();
-  return {static_cast<int>(std::floor((wx - r.x) * static_cast<double>(shown_w) / r.w)),
-          static_cast<int>(std::floor((wy - r.y) * static_cast<double>(shown_h) / r.h))};
+  return {static_cast<int>(std::floor((wx - r.x) * static_cast<double>(s.display_width) / r.w)),
+          static_cast<int>(std::floor((wy - r.y) * static_cast<double>(s.display_height) / r.h))};
 }
 
-// The menu bar takes its own pointer events; the rest move the game's mouse, in back-buffer
-// pixels below the bar. kind: 0 move, 1 press, 2 release.
+// The menu bar, at its own size in the window, takes its own pointer events; the rest move the
+// game's mouse, in back-buffer pixels. kind: 0 move, 1 press, 2 release.
 bool MouseEventForMenu(int kind, int wx, int wy, int button_bits) {
   KitState& s = State();
-  const SDL_Point p = ShownPoint(wx, wy);
-  if (kit_internal::MenuTakesMouse(kind, p.x, p.y, button_bits)) return true;
+  if (kit_internal::MenuTakesMouse(kind, wx, wy, button_bits)) return true;
+  const SDL_Point p = PicturePoint(wx, wy);
   s.mouse_x = p.x;
-  s.mouse_y = p.y - kit_internal::MenuBarHeightNow();
+  s.mouse_y = p.y;
   return false;
 }
 
@@ -93,11 +95,11 @@ void HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           s.force_present = true;
           if (s.windowed && (e.window.data1 != sdl.expected_width || e.window.data2 != sdl.expected_height)) {
-            // The user resized the window: the scale follows (the input poll compares it).
-            int shown_w = 0, shown_h = 0;
-            kit_internal::ShownPictureSize(&shown_w, &shown_h);
-            s.window_scale_x = static_cast<double>(e.window.data1) / shown_w;
-            s.window_scale_y = static_cast<double>(e.window.data2) / shown_h;
+            // The user resized the window: the scale follows (the input poll compares it). The
+            // menu bar keeps its own height; the picture has the rest.
+            const int picture_h = std::max(1, e.window.data2 - kit_internal::MenuBarHeightNow());
+            s.window_scale_x = static_cast<double>(e.window.data1) / s.display_width;
+            s.window_scale_y = static_cast<double>(picture_h) / s.display_height;
             sdl.expected_width = e.window.data1;
             sdl.expected_height = e.window.data2;
           }
@@ -178,19 +180,51 @@ void kit_internal::PushEvent(SDL_Event& e) {
 
 uint32_t kit_internal::WindowId() { return S().window ? SDL_GetWindowID(S().window) : 0; }
 
+void kit_internal::NoteWindowLost(const std::string& reason) {
+  if (State().window_lost.empty()) State().window_lost = reason;
+}
+
+void kit_internal::EndWithoutTheDisplay() {
+  constexpr const char* kReason = "the connection to the display was lost";
+  NoteWindowLost(kReason);
+  if (State().display_lost_handler) {
+    State().display_lost_handler();
+  } else {
+    std::fprintf(stderr, "kyve: %s\n", kReason);
+  }
+  std::_Exit(1);
+}
+
+namespace {
+
+// Closed by the player, or lost from outside.
+bool WindowGone() {
+  KitState& s = State();
+  if (!s.window_lost.empty()) s.window_closed = true;
+  return s.window_closed;
+}
+
+}  // namespace
+
 void kit_internal::ProcessEvents() {
   if (!S().video_started) return;
+  if (State().display_lost_pending) kit_internal::EndWithoutTheDisplay();
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleEvent(e);
+  if (WindowGone()) return;  // nothing left to place
   kit_internal::FollowPlacement();
 }
 
 int PumpWindowMessages() {
   kit_internal::ProcessEvents();
-  return State().window_closed ? -1 : 0;
+  return WindowGone() ? -1 : 0;
 }
 
+const std::string& WindowLostReason() { return State().window_lost; }
+
 void SetGraphicsRestoreCallback(void (*callback)()) { State().restore_callback = callback; }
+
+void SetDisplayLostHandler(void (*last_words)()) { State().display_lost_handler = last_words; }
 
 int WaitForAnyKey() {
   KitState& s = State();
@@ -202,11 +236,11 @@ int WaitForAnyKey() {
     bool got = s.headless ? SDL_PollEvent(&e) != 0 : SDL_WaitEventTimeout(&e, 100) != 0;
     if (!got) {
       // A quit signal ends the wait as closing the window does.
-      if (s.headless || s.window_closed || QuitSignalled()) return 0;
+      if (s.headless || WindowGone() || QuitSignalled()) return 0;
       continue;
     }
     HandleEvent(e);
-    if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || s.window_closed) return 0;
+    if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || WindowGone()) return 0;
   }
 }
 

@@ -20,7 +20,6 @@ using kit_internal::State;
 using kit_internal::Sdl;
 using kit_internal::S;
 using kit_internal::MakeTexture;
-using kit_internal::Composed;
 using kit_internal::ShowPicture;
 using kit_internal::SetVsyncWait;
 using kit_internal::NowNanoseconds;
@@ -147,23 +146,31 @@ uint64_t PictureFingerprint(const uint32_t* pixels, size_t count) {
   return h;
 }
 
-// Without the menu bar the back buffer is shown as it is: a fingerprint of the last shown one
-// tells an unchanged frame, and no copy of the screen is kept.
+// A fingerprint of the back buffer last shown tells an unchanged frame; no copy of the screen
+// is kept.
 bool BackBufferChanged() {
   KitState& s = State();
-  const kit_internal::ShownPicture& p = Composed();
-  const uint64_t print =
-      PictureFingerprint(p.pixels, static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
-  const bool changed = s.force_present || !s.fingerprint_valid || s.on_screen_width != p.width ||
-                       s.on_screen_height != p.height || print != s.shown_fingerprint;
+  const uint64_t print = PictureFingerprint(s.back_buffer.data(), s.back_buffer.size());
+  const bool changed = s.force_present || !s.fingerprint_valid || s.on_screen_width != s.display_width ||
+                       s.on_screen_height != s.display_height || print != s.shown_fingerprint;
   if (!changed) return false;
   s.shown_fingerprint = print;
   s.fingerprint_valid = true;
-  s.on_screen_width = p.width;
-  s.on_screen_height = p.height;
+  s.on_screen_width = s.display_width;
+  s.on_screen_height = s.display_height;
   s.force_present = false;
-  std::vector<uint32_t>().swap(s.on_screen);  // the bar's picture, not needed now
   return true;
+}
+
+// The menu bar's picture, drawn again when its look changed (or the presentation was made
+// anew); let go without a bar.
+void FollowMenuBar(bool changed) {
+  KitState& s = State();
+  if (kit_internal::MenuBarHeightNow() == 0) {
+    std::vector<uint32_t>().swap(s.menu_picture);
+    return;
+  }
+  if (changed || s.menu_picture.empty()) kit_internal::ComposeMenuPicture(kit_internal::MenuPictureWidth());
 }
 
 // Waits for the next frame. A shown frame under vsync has waited already; it also watches that
@@ -215,27 +222,18 @@ int PresentScreen() {
   ++s.presented_frames;
   if (!s.initialized || !(sdl.renderer || sdl.surface_path)) return -1;
   if (s.rate_stale) DecidePresentationRate();
-  int shown_w = 0, shown_h = 0;
-  kit_internal::ShownPictureSize(&shown_w, &shown_h);
-  if (sdl.renderer && (!sdl.texture || sdl.texture_width != shown_w || sdl.texture_height != shown_h))
+  if (sdl.renderer && (!sdl.texture || sdl.texture_width != s.display_width || sdl.texture_height != s.display_height))
     MakeTexture();
   // A still screen is not shown again: the upload and the present are most of a frame's cost
   // while the story waits. With the back buffer unwritten and the bar unchanged since the last
-  // frame, the picture is not even put together and compared.
-  const bool bar_changed = kit_internal::MenuBarLookChanged();
+  // frame, the back buffer is not even compared.
+  const bool bar_changed = kit_internal::MenuBarLookChanged(kit_internal::MenuPictureWidth());
   const bool unwritten = s.on_screen_writes == s.frame_draws.writes;
   bool shown = false;
   if (s.force_present || bar_changed || !unwritten) {
     s.on_screen_writes = s.frame_draws.writes;
-    if (kit_internal::MenuBarHeightNow() > 0) {
-      shown = kit_internal::ComposeOnScreen(s.force_present || bar_changed);
-      Composed() = {s.on_screen.data(), s.on_screen_width, s.on_screen_height};
-      s.fingerprint_valid = false;
-      if (shown) s.force_present = false;
-    } else {
-      Composed() = {s.back_buffer.data(), s.display_width, s.display_height};
-      shown = BackBufferChanged();
-    }
+    FollowMenuBar(bar_changed || s.force_present);
+    shown = BackBufferChanged() || bar_changed;
   }
   if (shown) {
     ShowPicture(true);

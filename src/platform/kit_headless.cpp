@@ -121,6 +121,10 @@ void InjectQuit() {
   PushEvent(e);
 }
 
+void InjectWindowLost(const std::string& reason) { kit_internal::NoteWindowLost(reason); }
+
+void InjectDisplayLost() { State().display_lost_pending = true; }
+
 void InjectTextInput(const std::string& utf8_text) {
   SDL_Event e{};
   e.type = SDL_TEXTINPUT;
@@ -181,6 +185,10 @@ void MoveWindowFromOutside(int x, int y) {
   PushEvent(e);
 }
 
+void ResizeWindowFromOutside(int w, int h) {
+  if (S().window) SDL_SetWindowSize(S().window, w, h);
+}
+
 std::string PresentationPath() {
   if (S().surface_path) return "software";
   return S().renderer ? "accelerated" : "";
@@ -188,7 +196,7 @@ std::string PresentationPath() {
 
 size_t PresentationBytes() {
   const KitState& s = State();
-  return s.on_screen.capacity() * 4;
+  return s.menu_picture.capacity() * 4;
 }
 
 int ReadShownPicture(std::vector<uint32_t>* pixels, int* width, int* height) {

@@ -1,6 +1,7 @@
-// The window menu bar the kit draws itself (SDL has none): the items by label, the strip above
-// the game picture with a drop-down list under each top-level item, and the mouse and keyboard
-// (Alt, arrows, Enter, Esc, access letters) that choose an item for the engine's menu poll.
+// The window menu bar the kit draws itself (SDL has none): the items by label, the strip at the
+// top of the window, at its own size whatever the picture's scale, with a drop-down list under
+// each top-level item, and the mouse and keyboard (Alt, arrows, Enter, Esc, access letters)
+// that choose an item for the engine's menu poll.
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -347,31 +348,19 @@ int MenuBarHeightNow() {
   return 0;
 }
 
-void ShownPictureSize(int* width, int* height) {
-  const KitState& s = State();
-  *width = s.display_width;
-  *height = s.display_height + MenuBarHeightNow();
-}
-
-bool ComposeOnScreen(bool must) {
+void ComposeMenuPicture(int width) {
   KitState& s = State();
-  const int bar = MenuBarHeightNow();
-  const int width = s.display_width;
-  const int height = s.display_height + bar;
-  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-  const ptrdiff_t game = static_cast<ptrdiff_t>(bar) * width;
-  const bool same_size = s.on_screen_width == width && s.on_screen_height == height && s.on_screen.size() == count;
-  if (!must && same_size && std::equal(s.back_buffer.begin(), s.back_buffer.end(), s.on_screen.begin() + game))
-    return false;
-  s.on_screen.resize(count);
-  std::copy(s.back_buffer.begin(), s.back_buffer.end(), s.on_screen.begin() + game);
-  DrawBar(s.on_screen, width);
-  s.on_screen_width = width;
-  s.on_screen_height = height;
-  return true;
+  Box list;
+  std::vector<int> rows;
+  const int height = OpenList(&list, &rows) ? std::max(kBarHeight, list.y2) : kBarHeight;
+  width = std::max(width, 1);
+  s.menu_picture.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  DrawBar(s.menu_picture, width);
+  s.menu_picture_width = width;
+  s.menu_picture_height = height;
 }
 
-bool MenuBarLookChanged() {
+bool MenuBarLookChanged(int width) {
   struct Look {
     std::vector<MenuItem> items;
     MenuBarState bar;
@@ -382,7 +371,7 @@ bool MenuBarLookChanged() {
   };
   static std::optional<Look> last;
   const KitState& s = State();
-  Look now{s.menu, Bar(), s.display_width, MenuBarHeightNow(), s.default_font_size};
+  Look now{s.menu, Bar(), width, MenuBarHeightNow(), s.default_font_size};
   now.bar.alt_alone = false;  // not drawn
   if (last && *last == now) return false;
   last = std::move(now);

@@ -21,11 +21,15 @@ struct Sdl {
   SDL_Texture* texture = nullptr;
   int texture_width = 0;
   int texture_height = 0;
+  SDL_Texture* menu_texture = nullptr;  // the menu bar's picture, blended over the back buffer
+  int menu_texture_width = 0;
+  int menu_texture_height = 0;
   bool texture_shown = false;  // the texture holds the picture on screen
   bool surface_path = false;
   bool vsync_capable = false;  // the renderer was made with vsync
   bool vsync_on = false;       // presents wait for the vertical blank
   bool video_started = false;  // SDL_INIT_VIDEO taken by the kit (also for the desktop size)
+  void* x11_display = nullptr;  // the X display watched (kit_x11.cpp), while the window is
   // The window size the kit itself asked for, so that its own resizes are not taken for the
   // user's.
   int expected_width = 0;
@@ -57,17 +61,18 @@ SDL_Point WindowPlace();
 void WindowMoved(SDL_Point place);
 void FollowPlacement();
 
-// Presentation (kit_present.cpp). Where the shown picture lands in the window, in window
-// coordinates.
+// Presentation (kit_present.cpp). Where the back buffer lands in the window, in window
+// coordinates: fitted under the menu bar, which keeps its own size. The width the menu bar is
+// drawn at: the window's.
 SDL_Rect PresentationRect();
-// The streaming texture at the shown picture's size; the presentation path made anew (a
-// renderer where a GPU draws, else the window's framebuffer) and taken down.
+int MenuPictureWidth();
+// The streaming texture at the back buffer's size; the presentation path made anew (a renderer
+// where a GPU draws, else the window's framebuffer) and taken down.
 bool MakeTexture();
 bool MakePresentation();
 void DestroyPresentation();
-// The picture composed for this frame, drawn with the renderer, and presented: uploaded, or the
+// The back buffer and the menu bar drawn with the renderer, and presented: uploaded, or the
 // picture on screen again.
-ShownPicture& Composed();
 void DrawTexture();
 void ShowPicture(bool upload);
 
@@ -76,9 +81,22 @@ void ShowPicture(bool upload);
 void SetVsyncWait(bool on);
 void WaitSimulatedVblank();
 
-// Events (kit_events.cpp): an event queued as if SDL had sent it, and the window's id.
+// Events (kit_events.cpp): an event queued as if SDL had sent it, and the window's id. The
+// window lost from outside (the first reason is kept): the pump reports it closed. The
+// display's connection lost: the kit call that found it cannot go on (Xlib, and SDL waiting in
+// it, would wait for ever for an answer), so the program's last words are said and the process
+// ends with status 1.
 void PushEvent(SDL_Event& e);
 uint32_t WindowId();
+void NoteWindowLost(const std::string& reason);
+[[noreturn]] void EndWithoutTheDisplay();
+
+// The X display (kit_x11.cpp): an error on it, or its connection lost, ends nothing by itself;
+// it is noted as the window lost. Does nothing under another video driver. After the window is
+// destroyed, the errors that its destruction still brings (it may be gone already) are taken
+// before SDL gives the errors back to Xlib.
+void WatchDisplay();
+void StopWatchingDisplay();
 
 // Text input (kit_text_input.cpp): typed text and keys into the active field.
 void TypeIntoActiveInput(const std::string& utf8);

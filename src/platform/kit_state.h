@@ -236,6 +236,9 @@ struct KitState {
 
   bool initialized = false;
   bool window_closed = false;
+  std::string window_lost;  // why the window was lost from outside; empty while it is there
+  void (*display_lost_handler)() = nullptr;  // the program's last words without the display
+  bool display_lost_pending = false;         // tests: a lost connection for the next pump
   bool headless = false;
   void (*restore_callback)() = nullptr;
   std::string error_text;  // why the last start failed
@@ -245,14 +248,17 @@ struct KitState {
   int presentation_rate = 60;    // frames a second really presented: what S16 must hold
   bool rate_stale = true;        // decide the rate again (start, window mode change)
   bool force_present = true;     // the window needs the picture again (expose, resize, reset)
-  // The picture last presented, to skip unchanged frames: with the menu bar, the picture put
-  // together with it; without, only its fingerprint (the back buffer is shown as it is).
-  std::vector<uint32_t> on_screen;
-  uint64_t on_screen_writes = ~0ull;  // FrameDraws::writes when it was composed
+  // The back buffer last presented, by its fingerprint, to skip unchanged frames.
+  uint64_t on_screen_writes = ~0ull;  // FrameDraws::writes when it was last looked at
   int on_screen_width = 0;
   int on_screen_height = 0;
-  uint64_t shown_fingerprint = 0;  // of the back buffer last shown without the bar
+  uint64_t shown_fingerprint = 0;
   bool fingerprint_valid = false;
+  // The menu bar over the picture, in window pixels (never scaled with the picture): the bar
+  // across the window's width and its open list, transparent elsewhere.
+  std::vector<uint32_t> menu_picture;
+  int menu_picture_width = 0;
+  int menu_picture_height = 0;
 
   // Drawing.
   std::vector<uint32_t> back_buffer =
@@ -309,35 +315,27 @@ KitState& State();
 void ResizeBackBuffer(int width, int height);
 // Takes pending SDL events into the input state (kit_events.cpp).
 void ProcessEvents();
-// Sizes the window to the shown picture times the window scale (kit_window.cpp).
+// Sizes the window to the back buffer times the window scale, with the menu bar's own height
+// above it (kit_window.cpp).
 void ApplyWindowSize();
 
-// The window menu bar (kit_menu.cpp). Its height in picture pixels: 0 unless the window mode
-// shows a menu with a top-level item.
+// The window menu bar (kit_menu.cpp). Its height in window pixels: 0 unless the window mode
+// shows a menu with a top-level item. It stands at the top of the window at its own size,
+// whatever the window's scale; the picture is fitted into the rest of the window.
 int MenuBarHeightNow();
-// The picture the window shows: the back buffer, with the menu bar above it when there is one.
-struct ShownPicture {
-  const uint32_t* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-};
-// With the menu bar shown, the picture is put together in the copy kept of the screen: the back
-// buffer under the bar and its open list. Without `must`, a back buffer that is as on screen
-// leaves it be (a list open over the picture counts as a change). True when it was written.
-bool ComposeOnScreen(bool must);
-// The size of the shown picture, the bar included.
-void ShownPictureSize(int* width, int* height);
-// Pointer events in shown-picture pixels: kind 0 move, 1 press, 2 release. True when the menu
-// takes the event (the game does not see it).
+// Draws the bar `width` pixels wide, with its open list, into menu_picture.
+void ComposeMenuPicture(int width);
+// Pointer events in window pixels: kind 0 move, 1 press, 2 release. True when the menu takes
+// the event (the game does not see it).
 bool MenuTakesMouse(int kind, int x, int y, int button_bits);
 // Keys by DirectInput scan code. True when the menu takes the press (the game does not see it);
 // releases are always passed on, so that no key stays held.
 bool MenuTakesKey(int scan_code, bool down);
 // Closes the open list and drops the keyboard's focus (the menu changed, the window lost focus).
 void CloseMenuBar();
-// True when the bar would look different from the last time this was asked (its items, its
-// highlight, its open list, its width), or on the first asking.
-bool MenuBarLookChanged();
+// True when the bar `width` pixels wide would look different from the last time this was asked
+// (its items, its highlight, its open list, its width), or on the first asking.
+bool MenuBarLookChanged(int width);
 
 // True when the device folder (normally /dev) holds a graphics processor's node: a DRM device
 // under dri/ or a node of the vendor driver that has none. Without one, any OpenGL is drawn by

@@ -238,13 +238,11 @@ void ReturnToPlace() {
 
 namespace {
 
-// The shown picture (the back buffer, with the menu bar above it in window mode) at the
-// window scale.
+// The back buffer at the window scale, with the menu bar at its own height above it.
 SDL_Point WindowSizeWanted() {
   const KitState& s = State();
-  int shown_w = 0, shown_h = 0;
-  kit_internal::ShownPictureSize(&shown_w, &shown_h);
-  return {ScaledSize(shown_w, s.window_scale_x), ScaledSize(shown_h, s.window_scale_y)};
+  return {ScaledSize(s.display_width, s.window_scale_x),
+          ScaledSize(s.display_height, s.window_scale_y) + kit_internal::MenuBarHeightNow()};
 }
 
 }  // namespace
@@ -448,12 +446,14 @@ void CloseWindow() {
   DestroyPresentation();
   if (sdl.window) SDL_DestroyWindow(sdl.window);
   sdl.window = nullptr;
+  kit_internal::StopWatchingDisplay();
 }
 
 int LibraryInitialize() {
   KitState& s = State();
   if (s.initialized) return 0;
   s.error_text.clear();
+  s.window_lost.clear();
   if (!StartVideo()) return -1;
   s.headless = VideoDriverIsHeadless();
   if (s.back_buffer.empty()) kit_internal::ResizeBackBuffer(s.display_width, s.display_height);
@@ -477,6 +477,7 @@ int LibraryInitialize() {
     return -1;
   }
   if (!s.windowed && s.headless) CoverDesktop(true);
+  kit_internal::WatchDisplay();
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StopTextInput();
   SDL_ShowCursor(s.cursor_visible ? SDL_ENABLE : SDL_DISABLE);
@@ -501,6 +502,8 @@ namespace {
 void ResetKitState(KitState& s) {
   KitState fresh;
   fresh.error_text = std::move(s.error_text);
+  fresh.window_lost = std::move(s.window_lost);
+  fresh.display_lost_handler = s.display_lost_handler;
   fresh.clock_source = std::move(s.clock_source);
   fresh.manual_clock = s.manual_clock;
   fresh.manual_clock_ms = s.manual_clock_ms;

@@ -39,6 +39,7 @@ struct InputTargets {
   // Message text, window and quick buttons.
   void (*FlushMessageText)() = scene::FlushMessageText;
   void (*EndMessagePage)() = scene::EndMessagePage;
+  void (*DropPendingLine)() = scene::DropPendingLine;
   void (*ShowWindowFade)(int duration) = scene::ShowWindowFade;
   void (*SetWindowType)(int type) = scene::SetWindowType;
   void (*QuickButtonAction)(int n) = scene::QuickButtonAction;

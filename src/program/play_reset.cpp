@@ -83,6 +83,9 @@ void CloseSystemScreens() {
   EndModeScreen();
   g.InputWait = kWaitNone;
   Targets.EndMessagePage();
+  // A line the story handed over while a screen held the typing back (the dictionary opened
+  // by the script) is the left story's: it is never typed.
+  Targets.DropPendingLine();
 }
 
 void ReloadSystemGraphics(int flag) {

@@ -55,10 +55,20 @@ void GuardedFrameLoop() {
 }
 
 void LeaveFullScreen() {
-  if (g.ScreenMode != kFullScreen) return;
+  // A window lost from outside has no screen mode to leave.
+  if (g.ScreenMode != kFullScreen || !platform::WindowLostReason().empty()) return;
   screens::SetScreenMode(kWindowed);
   // Leaving full screen stored 0: store 1 again so that the next start is full screen.
   WriteGameSettingNumber("CFG_SCR", kFullScreen);
+}
+
+// The display's connection went while the game was in play: the kit cannot go on, and the
+// process ends in the kit call that found it. The quit's own steps are taken here: the global
+// save, the temporary media files, and why on stderr.
+void LastWordsWithoutTheDisplay() {
+  screens::WriteSave(0);
+  resources::EndResources();
+  std::fputs(OutcomeMessage(ProgramOutcome::kWindowLost, {}).c_str(), stderr);
 }
 
 }  // namespace
@@ -114,9 +124,16 @@ bool Shutdown(bool write_save) {
   return saved;
 }
 
-bool RunFramesAndShutdown() {
+ProgramOutcome RunFramesAndShutdown() {
+  platform::SetDisplayLostHandler(LastWordsWithoutTheDisplay);
   GuardedFrameLoop();
-  return Shutdown(true);
+  // A window lost from outside ends the game as a quit does, the global save written, but the
+  // run did not end as the player chose.
+  const bool lost = !platform::WindowLostReason().empty();
+  const bool saved = Shutdown(true);
+  platform::SetDisplayLostHandler(nullptr);
+  if (lost) return ProgramOutcome::kWindowLost;
+  return saved ? ProgramOutcome::kRan : ProgramOutcome::kSaveFailed;
 }
 
 // What is wrong with a game folder that offered no game description.
@@ -157,6 +174,10 @@ std::string OutcomeMessage(ProgramOutcome outcome, const ProgramOptions& options
       break;
     case ProgramOutcome::kMissingStartScript:
       what = "the start script _start is in no script archive";
+      break;
+    case ProgramOutcome::kWindowLost:
+      subject = "the window was lost";
+      what = platform::WindowLostReason() + "; the game ended as on a quit";
       break;
   }
   std::string line = "kyve: ";
@@ -204,7 +225,8 @@ ProgramOutcome ProgramMain(const ProgramOptions& options) {
         if (started == 1) outcome = ProgramOutcome::kMissingArchives;
         if (started == 2) outcome = ProgramOutcome::kMissingStartScript;
         platform::SetGraphicsRestoreCallback(OnGraphicsRestored);
-        if (!RunFramesAndShutdown() && outcome == ProgramOutcome::kRan) outcome = ProgramOutcome::kSaveFailed;
+        const ProgramOutcome ended = RunFramesAndShutdown();
+        if (outcome == ProgramOutcome::kRan) outcome = ended;
       }
     }
   } catch (const std::exception& e) {

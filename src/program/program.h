@@ -21,6 +21,8 @@ enum class ProgramOutcome {
   kMissingArchives,     // a script or picture archive is missing: notice, then shutdown
   kMissingStartScript,  // the start script "_start" is missing: notice, then shutdown
   kSaveFailed,      // frames ran, but the global save could not be written at the shutdown
+  kWindowLost,      // the window was lost from outside (destroyed, or its display gone): the
+                    // shutdown ran as at a quit
 };
 
 // Reads the command line. False (with the help text or an error in `message`) when the
@@ -40,8 +42,9 @@ int OutcomeExitStatus(ProgramOutcome outcome);
 void SetUpKit();
 
 // Runs the frame loop and then the shutdown; an exception that ends the loop is shown and
-// the shutdown still runs. False when the shutdown could not write the global save.
-bool RunFramesAndShutdown();
+// the shutdown still runs. kWindowLost when the window was lost from outside, kSaveFailed when
+// the shutdown could not write the global save, else kRan.
+ProgramOutcome RunFramesAndShutdown();
 
 // Leaves full screen (remembering it for the next start), writes the global save and ends
 // the kit. `write_save` is false when the global save was never read. False when the global

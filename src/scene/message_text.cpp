@@ -271,6 +271,8 @@ void FlushMessageText() {
   TypeMessageStep();
 }
 
+void DropPendingLine() { Message.PendingLine.clear(); }
+
 bool ControlWord(std::string_view text) {
   if (text.empty()) return false;
   if (text[0] == '~') {

@@ -50,6 +50,9 @@ extern MessageTextState Message;
 void TypeMessageStep();
 // Completes the line on screen: every later line of the page is typed at once too.
 void FlushMessageText();
+// Forgets a line handed over while a system screen held the typing back: the story it belongs
+// to was left (back to the title, a load, a dropped script).
+void DropPendingLine();
 // Runs the control word written between '[' and ']'; true when typing stops for this step.
 bool ControlWord(std::string_view text);
 // Ruby over the place where the next character will be typed.

@@ -413,26 +413,10 @@ void CloseConfigScreen(int cancel) {
   WriteSave(0);
 }
 
-void ClickConfigScreen(int buttons) {
-  if (ConfigScreen.ConfigLock != 0) return;
-  if (FontChooser.FontChooserOpen != 0) {
-    ClickFontChooser(buttons);
-    return;
-  }
-  if ((buttons & 2) != 0) {
-    CloseConfigScreen(1);
-    return;
-  }
-  if ((buttons & 1) == 0 || ConfigScreen.ConfigHover == 0) return;
-  ClickSlot(ConfigScreen.ConfigHover - 1);
-}
+namespace {
 
-void UpdateConfigHover() {
-  if (ConfigScreen.ConfigLock != 0) return;
-  if (FontChooser.FontChooserOpen != 0) {
-    UpdateFontChooserHover();
-    return;
-  }
+// The region under the mouse (or one of its arrows), into ConfigHover and ConfigArrow.
+void FindConfigHover() {
   ConfigScreenState& c = ConfigScreen;
   const int x = g.MouseX;
   const int y = g.MouseY;
@@ -456,6 +440,35 @@ void UpdateConfigHover() {
     c.ConfigArrow = arrow;
     break;
   }
+}
+
+}  // namespace
+
+void ClickConfigScreen(int buttons) {
+  if (ConfigScreen.ConfigLock != 0) return;
+  if (FontChooser.FontChooserOpen != 0) {
+    ClickFontChooser(buttons);
+    // Closed: the hover is the settings' again, found where the mouse is (the press that
+    // closed the chooser drags nothing).
+    if (FontChooser.FontChooserOpen == 0) FindConfigHover();
+    return;
+  }
+  if ((buttons & 2) != 0) {
+    CloseConfigScreen(1);
+    return;
+  }
+  if ((buttons & 1) == 0 || ConfigScreen.ConfigHover == 0) return;
+  ClickSlot(ConfigScreen.ConfigHover - 1);
+}
+
+void UpdateConfigHover() {
+  if (ConfigScreen.ConfigLock != 0) return;
+  if (FontChooser.FontChooserOpen != 0) {
+    UpdateFontChooserHover();
+    return;
+  }
+  FindConfigHover();
+  const ConfigScreenState& c = ConfigScreen;
   if ((g.MouseButtons & 1) != 0 && c.ConfigHover != 0) ChangeSlider(c.ConfigHover - 1);
 }
 

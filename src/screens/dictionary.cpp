@@ -13,6 +13,7 @@
 #include "scene/engine_vars.h"
 #include "scene/soft_image_ops.h"
 #include "scene/text_images.h"
+#include "screens/window_menu.h"
 #include "script/compiled_format.h"
 #include "script/script_slots.h"
 #include "script/script_state.h"
@@ -212,6 +213,7 @@ void OpenDictionaryScreen() {
   BuildDictionaryPage(false);
   RecreateDictionaryGraphs();
   core::g.SystemScreen = core::kScreenDictionary;
+  UpdateWindowMenuItems(0);
 }
 
 void BuildDictionaryPage(bool remake_graphs) {
@@ -246,6 +248,7 @@ void CloseDictionaryScreen() {
   Dictionary.DictionaryHoverItem = 0;
   Dictionary.DictionaryScrollMode = 0;
   core::g.SystemScreen = core::kScreenNone;
+  UpdateWindowMenuItems(0);
   Dictionary.list.Clear();
 }
 

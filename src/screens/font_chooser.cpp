@@ -8,6 +8,7 @@
 #include "platform/fonts.h"
 #include "platform/kit.h"
 #include "platform/text_encoding.h"
+#include "scene/choices.h"
 #include "scene/glyph_cache.h"
 #include "scene/small_font.h"
 #include "scene/soft_image_ops.h"
@@ -150,6 +151,12 @@ void TurnPage(int step) {
   FontChooser.FontChooserPage = (FontChooser.FontChooserPage + step + pages) % pages;
 }
 
+void FreePanel() {
+  FontChooserState& f = FontChooser;
+  for (int32_t* graph : {&f.Graph, &f.LettersGraph}) scene::FreeGraphOf(graph);
+  for (int32_t* image : {&f.Image, &f.Letters}) scene::FreeSoftImageOf(image);
+}
+
 void RestoreAndClose() {
   script::SetG(script::kGBold, FontChooser.SavedBold);
   ChooseSize(FontChooser.SavedSizeChoice);
@@ -170,8 +177,13 @@ void OpenFontChooser() {
   FontChooser.SavedSizeChoice = script::GetG(script::kGFontAdjust);
   ComputeLayout();
   FontChooser.FontChooserPage = 0;
-  platform::FreeSoftImage(FontChooser.Image);
+  FreePanel();
   FontChooser.Image = platform::NewArgbSoftImage(PanelWidth(), PanelHeight());
+  // Opaque: the settings under the panel must not show through it.
+  platform::ClearSoftImageToColor(FontChooser.Image, 64, 64, 64, 255);
+  scene::FrameRectSoftImage(FontChooser.Image, 0, 0, PanelWidth(), PanelHeight(), 0xFFFFFFFFu);
+  FontChooser.Graph = scene::GraphOf(FontChooser.Image);
+  FontChooser.Letters = platform::NewArgbSoftImage(PanelWidth(), PanelHeight());
   FontChooser.FontChooserSelection = CurrentFontEntry() + 1;
   FontChooser.FontChooserHover = 0;
   RenderFontChooser();
@@ -179,22 +191,17 @@ void OpenFontChooser() {
 }
 
 void CloseFontChooser() {
-  platform::FreeGraph(FontChooser.Graph);
-  platform::FreeSoftImage(FontChooser.Image);
-  FontChooser.Graph = -1;
-  FontChooser.Image = -1;
+  FreePanel();
   FontChooser.FontChooserOpen = 0;
 }
 
 void RenderFontChooser() {
-  const int image = FontChooser.Image;
-  // Opaque: the settings under the panel must not show through its list.
-  platform::ClearSoftImageToColor(image, 64, 64, 64, 255);
-  scene::FrameRectSoftImage(image, 0, 0, PanelWidth(), PanelHeight(), 0xFFFFFFFFu);
-  DrawNames(image);
-  DrawStrip(image);
-  platform::FreeGraph(FontChooser.Graph);
-  FontChooser.Graph = image == -1 ? -1 : platform::GraphFromSoftImage(image);
+  const int letters = FontChooser.Letters;
+  scene::FreeGraphOf(&FontChooser.LettersGraph);
+  platform::ClearSoftImageToColor(letters, 0, 0, 0, 0);
+  DrawNames(letters);
+  DrawStrip(letters);
+  FontChooser.LettersGraph = scene::GraphOf(letters);
 }
 
 void UpdateFontChooserHover() {
@@ -228,6 +235,7 @@ void DrawFontChooser() {
   const platform::KitPoint o = platform::MouseOffset;
   platform::SetBlendMode(1, 255);
   platform::BlitGraph(o.x + FontChooser.X, o.y + FontChooser.Y, FontChooser.Graph, 1);
+  platform::BlitGraph(o.x + FontChooser.X, o.y + FontChooser.Y, FontChooser.LettersGraph, 1);
 }
 
 }  // namespace screens

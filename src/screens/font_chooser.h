@@ -20,8 +20,12 @@ struct FontChooserState {
   int32_t Rows = 0;
   int32_t Pages = 1;
   int32_t X = 0, Y = 0;  // the panel on the game screen
-  int32_t Image = -1;
+  int32_t Image = -1;    // the opaque panel
   int32_t Graph = -1;
+  // The names and buttons, drawn over the panel: the small font writes its coverage as the
+  // letters' alpha, which written into the panel would let the settings through.
+  int32_t Letters = -1;
+  int32_t LettersGraph = -1;
 };
 extern FontChooserState FontChooser;
 

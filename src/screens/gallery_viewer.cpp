@@ -514,6 +514,17 @@ void BlitAtOrigin(int32_t graph, int32_t x, int32_t y, int trans) {
 
 // ---- Opening and closing --------------------------------------------------------------------
 
+namespace {
+
+// Nothing is saved or loaded from the gallery, on any of its pages, nor after it until the
+// script allows it again.
+void RestrictSaving() {
+  script::SetS(script::kSSaveRestriction, 2);
+  script::Commands.UpdateWindowMenuItems(2);
+}
+
+}  // namespace
+
 void OpenViewer(int32_t page) {
   Viewer.recollection.name = script::Script.Slots[0].name;
   Viewer.recollection.pc = script::Script.Slots[0].pc;
@@ -531,6 +542,7 @@ void OpenViewer(int32_t page) {
   RemakeGraph(Viewer.pictures.captionGraph, Viewer.pictures.caption);
   CloseCgView();
   g.GameMode = core::kModeGallery;
+  RestrictSaving();
   Viewer.lastHover = -1;
   UpdateViewerHover();
 }
@@ -547,8 +559,7 @@ void CloseViewer() {
   FreeSoftImage(p.digits);
   FreeSoftImage(p.plate);
   FreeSoftImage(p.plate2);
-  script::SetS(script::kSSaveRestriction, 2);
-  script::Commands.UpdateWindowMenuItems(2);
+  RestrictSaving();
   g.GameMode = core::kModeScript;
   script::SetS(script::kSPlayState, script::kPlayTitle);
 }

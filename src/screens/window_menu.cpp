@@ -15,11 +15,12 @@ using core::g;
 namespace {
 
 // Items that UpdateWindowMenuItems switches by group.
-void EnableItems(bool save, bool load, bool others) {
+void EnableItems(bool save, bool load, bool config, bool way_out) {
   platform::SetMenuItemEnabledByName(kMenuSave, save ? 1 : 0);
   platform::SetMenuItemEnabledByName(kMenuLoad, load ? 1 : 0);
-  for (const char* label : {kMenuConfig, kMenuExit, kMenuBackToTitle}) {
-    platform::SetMenuItemEnabledByName(label, others ? 1 : 0);
+  platform::SetMenuItemEnabledByName(kMenuConfig, config ? 1 : 0);
+  for (const char* label : {kMenuExit, kMenuBackToTitle}) {
+    platform::SetMenuItemEnabledByName(label, way_out ? 1 : 0);
   }
 }
 
@@ -59,8 +60,13 @@ void UpdateWindowMenuItems(int level) {
   bool save = level < 1 && restriction < 1;
   bool load = level < 2 && restriction < 2;
   bool others = level < 3 && restriction < 3;
+  bool way_out = others;
+  // The save, load and settings screens open only from plain play: under any screen their
+  // items would do nothing. The dictionary, a page of the story, keeps the way to the title
+  // and out of the game; the other screens cover the game and take it too.
   if (g.SystemScreen != core::kScreenNone) save = load = others = false;
-  EnableItems(save, load, others);
+  if (g.SystemScreen != core::kScreenNone && g.SystemScreen != core::kScreenDictionary) way_out = false;
+  EnableItems(save, load, others, way_out);
   scene::Window.HoveredQuickButton = 0;
 }
 

@@ -120,6 +120,23 @@ ChoiceItemRecord ReadChoiceItemRecord(const ScriptSlot& s, int32_t offset) {
   return item;
 }
 
+// The page waits for a click, which ends it. Yields.
+int WaitForPageEnd() {
+  Commands.StartPageWaitAuto();
+  Core().InputWait = core::kWaitLineClick;
+  return 1;
+}
+
+// A SELECT or CLICKMAP with nothing to pick is said and skipped. A SELECT stands where the
+// page wait after its question was left out: its page waits for a click and ends, as a pick
+// would end it, so the line before the choice and the line after it are not one page.
+// Returns the step's result.
+int SkipChoice(uint8_t opcode, std::string_view what) {
+  ReportScriptError(kRunTimeError, kErrNoChoiceItems);
+  TellRecordSkipped(what);
+  return opcode == kOpSelect ? WaitForPageEnd() : 0;
+}
+
 // SELECT, CLICKMAP and SWITCH. Returns the step's result.
 int RunChoiceHeader(Step& st, uint8_t opcode) {
   ScriptSlot& s = Script.Slots[static_cast<size_t>(st.slot)];
@@ -143,11 +160,8 @@ int RunChoiceHeader(Step& st, uint8_t opcode) {
 
   // A SELECT or CLICKMAP without items (a header without its block) would wait for ever on
   // nothing to pick: it is reported and the script goes on after it, no block opened.
-  if (count == 0 && opcode != kOpSwitch) {
-    ReportScriptError(kRunTimeError, kErrNoChoiceItems);
-    TellRecordSkipped("a choice with no items (its { } block is missing)");
-    return 0;
-  }
+  if (count == 0 && opcode != kOpSwitch)
+    return SkipChoice(opcode, "a choice with no items (its { } block is missing)");
   Script.CancelTarget = 0;
   if (Script.BlockDepth + 1 >= kChoiceDepths || Script.BlockDepth < 0 || count > kMaxChoiceItems ||
       (opcode != kOpSwitch && preselect != 0 && (preselect < 1 || preselect > count))) {
@@ -197,10 +211,8 @@ int RunChoiceHeader(Step& st, uint8_t opcode) {
   // goes on after the choice.
   if (shown == 0 && (opcode == kOpClickMap || Script.CancelTarget == 0)) {
     Script.CancelTarget = 0;
-    ReportScriptError(kRunTimeError, kErrNoChoiceItems);
-    TellRecordSkipped("a choice with no items shown (every condition is false)");
     st.next = block_end;
-    return 0;
+    return SkipChoice(opcode, "a choice with no items shown (every condition is false)");
   }
   Script.ChoiceCounts[static_cast<size_t>(depth)] = shown;
   if (opcode == kOpSelect) {
@@ -533,10 +545,7 @@ int RunRecord(Step& st, uint8_t opcode) {
     case kOpBlankLine:
       if (core.GameMode == kModeCredits) Commands.AddStaffRollLine(platform::AnsiString());
       return Continue(st);
-    case kOpPageWait:
-      Commands.StartPageWaitAuto();
-      core.InputWait = core::kWaitLineClick;
-      return 1;
+    case kOpPageWait: return WaitForPageEnd();
     case kOpClickWait:
       core.InputWait = core::kWaitClick;
       Commands.StartClickWaitAuto(true);

@@ -35,6 +35,12 @@ class KitDraw : public ::testing::Test {
     SetDrawFilterMode(0);
     ClearDrawTarget();
   }
+  // The kit is not started here, so no shutdown puts its drawing state back: the next test
+  // finds it as a start leaves it.
+  void TearDown() override {
+    SetBlendMode(0, 255);
+    SetDrawFilterMode(0);
+  }
   static uint32_t At(int x, int y) {
     BackBufferView b = GetBackBuffer();
     return b.pixels[y * b.width + x];
@@ -224,7 +230,10 @@ TEST_F(KitDraw, BlendMaskThresholdAndEdge) {
 // fifth row clear).
 class WideDraws : public KitDraw, public ::testing::WithParamInterface<std::tuple<bool, bool>> {
  protected:
-  void TearDown() override { px::LimitToSse2(false); }
+  void TearDown() override {
+    px::LimitToSse2(false);
+    KitDraw::TearDown();
+  }
 };
 
 TEST_P(WideDraws, MatchThePlainFormula) {

@@ -208,13 +208,43 @@ TEST_F(KitMenu, AccessLettersWithAlt) {
   EXPECT_EQ(keys[kAlt], 0);  // no key stays held
 }
 
-TEST_F(KitMenu, ScaledWindowMapsThroughTheBar) {
-  SetWindowScale(2.0);
-  ClickAt(5 * 2 + 2, 10 * 2);  // inside "File" at twice the size
-  EXPECT_EQ(kt::HotMenuLabel(), kFile);
-  Press(dik::kEscape);
-  Press(dik::kEscape);
-  EXPECT_EQ(MouseAfterMoveTo(100, 140), std::make_pair(50, 50));
+// A window at twice the scale, or as a window manager's maximise leaves it: the picture is
+// scaled under the bar, which keeps its own size at the top, across the window; its list too.
+TEST_F(KitMenu, AScaledWindowKeepsTheBarAtItsOwnSize) {
+  for (bool from_outside : {false, true}) {
+    SCOPED_TRACE(from_outside);
+    if (from_outside) {
+      kt::ResizeWindowFromOutside(640, 500);
+      PumpWindowMessages();
+    } else {
+      SetWindowScale(2.0);
+    }
+    EXPECT_EQ(GetWindowScale(), 2.0);
+    DrawRectangle(0, 0, 320, 240, 0xFF0000, 1);
+    ClickItem(kFile);  // at the bar's own size
+    EXPECT_EQ(kt::HotMenuLabel(), kFile);
+    ASSERT_EQ(PresentScreen(), 0);
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_EQ(kt::ReadShownPicture(&shown, &w, &h), 0);
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 500);
+    auto at = [&](int x, int y) { return shown[static_cast<size_t>(y) * w + x]; };
+    EXPECT_EQ(at(630, 5), 0xFFF0F0F0u);   // the bar, right of the items
+    EXPECT_EQ(at(630, 19), 0xFF808080u);  // its lower edge
+    EXPECT_EQ(at(630, 20), 0xFFFF0000u);  // the picture right under it
+    EXPECT_EQ(at(639, 499), 0xFFFF0000u);
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_TRUE(kt::MenuItemBox(kTitle, &x1, &y1, &x2, &y2));
+    EXPECT_EQ(y1, 21);  // the list's first row, right under the bar
+    EXPECT_NE(at(x2 - 2, y1 + 2), 0xFFFF0000u);  // the list over the picture
+    EXPECT_EQ(at(x2 + 40, y1 + 2), 0xFFFF0000u);
+    Press(dik::kEscape);
+    Press(dik::kEscape);
+    // The game's mouse: back-buffer pixels under the bar.
+    EXPECT_EQ(MouseAfterMoveTo(100, 20 + 100), std::make_pair(50, 50));
+    SetWindowScale(1.0);
+  }
 }
 
 }  // namespace

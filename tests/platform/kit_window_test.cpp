@@ -184,6 +184,22 @@ TEST_F(KitHeadless, WindowEventsDropsAndMenu) {
   EXPECT_EQ(PumpWindowMessages(), -1);
 }
 
+// A window lost from outside is closed for the pump and the key wait; why stays told after the
+// kit's end, until its next start.
+TEST_F(KitHeadless, AWindowLostFromOutsideIsClosedAndSaysWhy) {
+  EXPECT_EQ(PumpWindowMessages(), 0);
+  EXPECT_EQ(WindowLostReason(), "");
+  kt::InjectWindowLost("gone");
+  kt::InjectWindowLost("gone again");  // the first reason is kept
+  EXPECT_EQ(WaitForAnyKey(), 0);
+  EXPECT_EQ(PumpWindowMessages(), -1);
+  LibraryShutdown();
+  EXPECT_EQ(WindowLostReason(), "gone");
+  ASSERT_EQ(LibraryInitialize(), 0);
+  EXPECT_EQ(WindowLostReason(), "");
+  EXPECT_EQ(PumpWindowMessages(), 0);
+}
+
 TEST_F(KitHeadless, PresentsUnpacedWithAManualClock) {
   kt::UseManualClock(1000);
   EXPECT_FALSE(kt::HasVsync());
@@ -467,36 +483,44 @@ TEST(KitPresentation, TheWindowShowsTheBackBuffer) {
 }
 
 // A menu bar built before the start: the first window is the game screen plus the bar, and the
-// picture is shown at 1:1 below the bar, not shrunk into the screen's size; at twice the scale
-// the window doubles.
+// picture is shown at 1:1 below the bar, not shrunk into the screen's size. At twice the scale
+// the picture doubles under the bar, which keeps its own height, on both presentation paths.
 TEST(KitPresentation, TheFirstWindowHoldsTheScreenAndTheMenuBar) {
-  for (double scale : {1.0, 2.0}) {
-    SCOPED_TRACE(scale);
-    AddMenuItemByName("", "File");
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ASSERT_EQ(SetDisplayMode(320, 240, 32, 60), 0);
-    SetWindowScale(scale);
-    ChangeWindowMode(1);
-    ASSERT_EQ(LibraryInitialize(), 0) << KitErrorText();
-    const int bar = MenuBarHeight();
-    ASSERT_GT(bar, 0);
-    SetBlendMode(0, 255);
-    for (int y = 0; y < 240; ++y) DrawRectangle(0, y, 320, y + 1, static_cast<uint32_t>(y * 0x10101), 1);
-    PresentScreen();
-    std::vector<uint32_t> shown;
-    int w = 0, h = 0;
-    ASSERT_EQ(kt::ReadShownPicture(&shown, &w, &h), 0);
-    EXPECT_EQ(w, static_cast<int>(320 * scale));
-    EXPECT_EQ(h, static_cast<int>((240 + bar) * scale));
-    int differ = 0;
-    for (int y = 0; y < 240 && scale == 1.0 && h == 240 + bar; ++y) {
-      const uint32_t row = 0xFF000000u | static_cast<uint32_t>(y * 0x10101);
-      for (int x = 0; x < 320; ++x) differ += shown[static_cast<size_t>(bar + y) * w + x] != row;
+  for (const char* path : {"", "accelerated"}) {
+    for (double scale : {1.0, 2.0}) {
+      SCOPED_TRACE(std::string(path) + " " + std::to_string(scale));
+      AddMenuItemByName("", "File");
+      setenv("SDL_VIDEODRIVER", "dummy", 1);
+      if (*path) setenv("KYVE_RENDERER", path, 1);
+      ASSERT_EQ(SetDisplayMode(320, 240, 32, 60), 0);
+      SetWindowScale(scale);
+      ChangeWindowMode(1);
+      ASSERT_EQ(LibraryInitialize(), 0) << KitErrorText();
+      const int bar = MenuBarHeight();
+      ASSERT_GT(bar, 0);
+      SetBlendMode(0, 255);
+      for (int y = 0; y < 240; ++y) DrawRectangle(0, y, 320, y + 1, static_cast<uint32_t>(y * 0x10101), 1);
+      DrawRectangle(0, 100, 320, 140, 0xFF0000, 1);
+      PresentScreen();
+      std::vector<uint32_t> shown;
+      int w = 0, h = 0;
+      ASSERT_EQ(kt::ReadShownPicture(&shown, &w, &h), 0);
+      EXPECT_EQ(w, static_cast<int>(320 * scale));
+      EXPECT_EQ(h, static_cast<int>(240 * scale) + bar);
+      auto at = [&](int x, int y) { return shown[static_cast<size_t>(y) * w + x]; };
+      EXPECT_EQ(at(w - 3, bar / 2), 0xFFF0F0F0u);  // the bar across the window
+      EXPECT_EQ(at(w - 3, bar - 1), 0xFF808080u);
+      EXPECT_EQ(at(w / 2, bar + static_cast<int>(120 * scale)), 0xFFFF0000u);
+      int differ = 0;
+      for (int y = 0; y < 240 && scale == 1.0 && h == 240 + bar; ++y) {
+        const uint32_t row = y >= 100 && y < 140 ? 0xFFFF0000u : 0xFF000000u | static_cast<uint32_t>(y * 0x10101);
+        for (int x = 0; x < 320; ++x) differ += at(x, bar + y) != row;
+      }
+      EXPECT_EQ(differ, 0);
+      ResetWindowMenu();
+      StopKit();
+      SetWindowScale(1.0);
     }
-    EXPECT_EQ(differ, 0);
-    ResetWindowMenu();
-    StopKit();
-    SetWindowScale(1.0);
   }
 }
 

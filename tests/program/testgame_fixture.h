@@ -235,6 +235,11 @@ class TestGame : public ::testing::Test {
   // A left click on the picture, away from the window and its buttons, as the player makes it:
   // pressed in one frame, released in the next.
   static void Click() { ClickAt(400, 100); }
+  // Whether a window-menu item can be chosen: a greyed one is not taken.
+  static bool MenuItemUsable(const char* label) {
+    platform::kit_testing::SelectMenuItem(label);
+    return platform::IsMenuItemSelected(label) == 1;
+  }
   // Enter advances like a click.
   static void PressEnter() {
     namespace kt = platform::kit_testing;

@@ -7,6 +7,7 @@
 #include "program/testgame_fixture.h"
 #include "screens/gallery_index.h"
 #include "screens/gallery_viewer.h"
+#include "screens/window_menu.h"
 #include "script/engine_variables.h"
 #include "script/variables.h"
 
@@ -63,6 +64,28 @@ class GalleryChapter : public TestGame {
     return f;
   }
 };
+
+// The window menu on the gallery's pages: saving and loading are grey on every page, the one
+// the script opens first as much as the next one, opened after EXIT.
+class GalleryMenu : public TestGame {};
+
+TEST_F(GalleryMenu, SaveAndLoadAreGreyOnEveryPage) {
+  BuildWindowMenu(1);
+  script::SetS(script::kSPlayState, script::kPlayGame);
+  UpdateWindowMenuItems(0);  // as the chapter menu's save restriction leaves it
+  ASSERT_TRUE(MenuItemUsable(kMenuSave));
+  StartChapter("GALLERY");
+  for (int page : {1, 2}) {
+    SCOPED_TRACE(page);
+    ASSERT_TRUE(RunUntilMode(core::kModeGallery, 600));
+    ASSERT_TRUE(RunUntilEffectsEnd(300));
+    ASSERT_EQ(Viewer.ViewerPage, page);
+    EXPECT_FALSE(MenuItemUsable(kMenuSave));
+    EXPECT_FALSE(MenuItemUsable(kMenuLoad));
+    EXPECT_TRUE(MenuItemUsable(kMenuConfig));
+    ClickAt(1200, 680 + platform::MenuBarHeight());  // EXIT
+  }
+}
 
 TEST_F(GalleryChapter, PicturePageSetsAndCgView) {
   // Registry: CG01 CG02 CG04 CG03. The background marked CG01, GRA_ENTRY CG03, and the

@@ -204,6 +204,37 @@ TEST_F(SavesChapter, ScriptsRebuiltWhileTheGameRunsPlayOnAsTheyStarted) {
   EXPECT_EQ(said.find("no script named"), std::string::npos) << said;
 }
 
+// A window lost from outside (another program destroyed it, or its display went) ends the game
+// as a quit does: the global save is written, and the run says why on stderr and fails.
+TEST_F(SavesChapter, AWindowLostFromOutsideWritesTheGlobalSaveAndFails) {
+  StartChapter("SAVES");
+  ASSERT_TRUE(RunUntilClickWait(600));
+  const std::filesystem::path global = std::filesystem::path(core::g.SaveDir) / "save00.sav";
+  std::filesystem::remove(global);
+  platform::kit_testing::InjectWindowLost("destroyed by another program");
+  const program::ProgramOutcome outcome = program::RunFramesAndShutdown();
+  EXPECT_EQ(outcome, program::ProgramOutcome::kWindowLost);
+  EXPECT_NE(program::OutcomeExitStatus(outcome), 0);
+  const std::string said = program::OutcomeMessage(outcome, {});
+  EXPECT_NE(said.find("kyve: the window was lost: destroyed by another program"), std::string::npos) << said;
+  EXPECT_TRUE(std::filesystem::exists(global));
+}
+
+// The display's connection lost while the game plays cannot be returned from: the game ends in
+// the kit call that finds it, as a quit ends it, with its global save written, why on stderr,
+// and exit status 1 (here in a child process).
+TEST_F(SavesChapter, ALostDisplayEndsTheGameWhereItIsFoundWithTheGlobalSave) {
+  StartChapter("SAVES");
+  ASSERT_TRUE(RunUntilClickWait(600));
+  const std::filesystem::path global = std::filesystem::path(core::g.SaveDir) / "save00.sav";
+  std::filesystem::remove(global);
+  platform::kit_testing::InjectDisplayLost();
+  EXPECT_EXIT(program::RunFramesAndShutdown(), ::testing::ExitedWithCode(1),
+              "kyve: the window was lost: the connection to the display was lost; the game ended as "
+              "on a quit");
+  EXPECT_TRUE(std::filesystem::exists(global));
+}
+
 bool FullDiskWriter(const std::string&, std::span<const uint8_t>) {
   errno = ENOSPC;
   return false;

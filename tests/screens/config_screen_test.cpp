@@ -17,6 +17,7 @@
 #include "scene/glyph_cache.h"
 #include "scene/message_window.h"
 #include "scene/scene_fixture.h"
+#include "scene/small_font.h"
 #include "scene/soft_image_ops.h"
 #include "screens/config_screen.h"
 #include "screens/font_chooser.h"
@@ -449,6 +450,52 @@ TEST_F(FontChooserTest, AnOpaquePanelOverTheWholeSettingsMarksTheFaceInUse) {
   ClickPanel(160, 10);  // apply
   EXPECT_EQ(FontChooser.FontChooserOpen, 0);
   EXPECT_EQ(g.FontName, kMincho);
+}
+
+// The panel's letters are on the panel: what lies under it (here a red and then a blue screen)
+// shows through nowhere, the letters' softened edges neither.
+TEST_F(FontChooserTest, TheLettersStayOnTheOpaquePanel) {
+  scene::BuildSmallFont();
+  UseFonts(20);
+  OpenChooser();
+  const int w = 2 * 200, h = 16 * 20 + 32;
+  auto panel_over = [&](uint32_t under) {
+    platform::ClearDrawTarget();
+    platform::DrawRectangle(0, 0, kW, kH, under, 1);
+    DrawFontChooser();
+    std::vector<uint32_t> shown;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) shown.push_back(ScreenPixel(FontChooser.X + x, FontChooser.Y + y));
+    return shown;
+  };
+  const std::vector<uint32_t> over_red = panel_over(0xFF0000);
+  const std::vector<uint32_t> over_blue = panel_over(0x0000FF);
+  int differ = 0, lettered = 0;
+  for (size_t i = 0; i < over_red.size(); ++i) {
+    differ += over_red[i] != over_blue[i];
+    lettered += over_red[i] != 0xFF404040u && over_red[i] != 0xFFFFFFFFu;
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(lettered, 0);
+}
+
+// The chooser closed by a press on nothing over a slider of the settings: the font button is
+// no longer lit, the slider under the mouse is hovered, and the press moved no slider.
+TEST_F(FontChooserTest, ClosingLightsWhatIsUnderTheMouseAndDragsNothing) {
+  UseFonts(20);  // two columns, the second with four names
+  script::SetG(48, 50);
+  OpenChooser();  // pressed on the font button: it is hovered
+  ASSERT_EQ(ConfigScreen.ConfigHover, 30 + 1);
+  MoveMouse(320, 205);  // the second column's sixth row: no name, over slider 84
+  ASSERT_EQ(FontChooser.FontChooserHover, 0);
+  g.MouseButtons = 1;
+  ClickConfigScreen(1);
+  g.MouseButtons = 0;
+  EXPECT_EQ(FontChooser.FontChooserOpen, 0);
+  EXPECT_EQ(ConfigScreen.ConfigHover, 84 + 1);
+  EXPECT_EQ(script::GetG(48), 50);
+  DrawFrame();
+  EXPECT_EQ(ScreenPixel(15, 95), OverSnapshot(kBack));  // the font button, not lit
 }
 
 TEST_F(FontChooserTest, BoldAndSizeAreTakenBackByARightClick) {

@@ -424,15 +424,20 @@ TEST_F(ScreenModeTest, WindowMenuItemsFollowThePlay) {
   EXPECT_EQ(platform::MenuBarHeight(), 0);
 }
 
+// Under the dictionary, a page of the story, the items that open the save, load and settings
+// screens do nothing and are grey; the way back to the title or out of the game stays.
 TEST_F(ScreenModeTest, MenuItemsGreyByLevelRestrictionAndScreen) {
   Start(800, 600, 1920, 1080);
   const struct {
     int level, s0, system_screen;
-    bool save, load, others;
+    bool save, load, config, way_out;
   } cases[] = {
-      {0, 0, 0, true, true, true},   {1, 0, 0, false, true, true},  {2, 0, 0, false, false, true},
-      {3, 0, 0, false, false, false}, {0, 1, 0, false, true, true},  {0, 2, 0, false, false, true},
-      {0, 3, 0, false, false, false}, {0, 0, 4, false, false, false}, {-1, -1, 0, true, true, true},
+      {0, 0, 0, true, true, true, true},      {1, 0, 0, false, true, true, true},
+      {2, 0, 0, false, false, true, true},    {3, 0, 0, false, false, false, false},
+      {0, 1, 0, false, true, true, true},     {0, 2, 0, false, false, true, true},
+      {0, 3, 0, false, false, false, false},  {0, 0, 4, false, false, false, false},
+      {-1, -1, 0, true, true, true, true},    {0, 0, 6, false, false, false, true},
+      {0, 3, 6, false, false, false, false},
   };
   script::CommandTable table;
   RegisterScreenModeCommands(table);
@@ -443,9 +448,9 @@ TEST_F(ScreenModeTest, MenuItemsGreyByLevelRestrictionAndScreen) {
     table.UpdateWindowMenuItems(c.level);
     EXPECT_EQ(Enabled(kMenuSave), c.save);
     EXPECT_EQ(Enabled(kMenuLoad), c.load);
-    EXPECT_EQ(Enabled(kMenuConfig), c.others);
-    EXPECT_EQ(Enabled(kMenuExit), c.others);
-    EXPECT_EQ(Enabled(kMenuBackToTitle), c.others);
+    EXPECT_EQ(Enabled(kMenuConfig), c.config);
+    EXPECT_EQ(Enabled(kMenuExit), c.way_out);
+    EXPECT_EQ(Enabled(kMenuBackToTitle), c.way_out);
     EXPECT_TRUE(Enabled(kMenuMaximise));
   }
 }

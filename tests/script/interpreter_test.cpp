@@ -226,10 +226,13 @@ TEST_F(InterpreterTest, SelectOffersShownItemsAndKeepsCancelApart) {
 
 // A SELECT or CLICKMAP without items, or with none its conditions let through, has nothing to
 // wait on: the script goes on after the choice (through an empty block's records when it has
-// one, past every item's body otherwise), at the depth it had.
+// one, past every item's body otherwise), at the depth it had. A SELECT first waits for the
+// click that ends its page, as a pick does, so the line before it and the line after it are
+// not one page; a click map, whose pick leaves the page, leaves it too.
 struct ItemlessHeaderCase {
   const char* what;
   std::function<void(ScriptBuilder&)> build;
+  bool page_wait = false;
 };
 using InterpreterItemlessHeaders = InterpreterCases<ItemlessHeaderCase>;
 
@@ -243,6 +246,12 @@ TEST_P(InterpreterItemlessHeaders, GoOn) {
   Install(b);
   ::testing::internal::CaptureStderr();
   RunToYield();
+  EXPECT_EQ(core::g.InputWait, c.page_wait ? core::kWaitLineClick : core::kWaitNone) << c.what;
+  if (c.page_wait) {
+    EXPECT_EQ(V(50), 0) << c.what;
+    core::g.InputWait = core::kWaitNone;  // the click
+    RunToYield();
+  }
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(V(50), 1) << c.what;
   EXPECT_EQ(V(1), 0) << c.what;  // no item's body ran
@@ -266,17 +275,19 @@ std::function<void(ScriptBuilder&)> BracelessHeader(uint8_t opcode) {
 INSTANTIATE_TEST_SUITE_P(
     Table, InterpreterItemlessHeaders,
     ::testing::Values(
-        ItemlessHeaderCase{"SELECT without its block", BracelessHeader(kOpSelect)},
+        ItemlessHeaderCase{"SELECT without its block", BracelessHeader(kOpSelect), true},
         ItemlessHeaderCase{"CLICKMAP without its block", BracelessHeader(kOpClickMap)},
         ItemlessHeaderCase{"SELECT with an empty block",
                            [](ScriptBuilder& b) {
                              BuildChoice(b, kOpSelect, {0xFF, 0xFF}, {}, 1);
-                           }},
+                           },
+                           true},
         ItemlessHeaderCase{"SELECT with every item hidden",
                            [](ScriptBuilder& b) {
                              BuildChoice(b, kOpSelect, {0xFF, 0xFF},
                                          {{"A", kFalse, 7}, {"B", kFalse, 8}}, 1);
-                           }},
+                           },
+                           true},
         ItemlessHeaderCase{"CLICKMAP with every item hidden", [](ScriptBuilder& b) {
                              BuildChoice(b, kOpClickMap, {0xFF, 0xFF}, {{"A", kFalse, 7}}, 1);
                            }},
