@@ -116,6 +116,7 @@ TEST(EngineVariables, NamesHaveTheNumbersSavesAndScriptsUse) {
       {"S refresh rate", script::kSRefreshRate, 16}, {"S music once", script::kSMusicOnce, 17},
       {"S forced auto", script::kSForcedAuto, 20}, {"S text colour", script::kSTextColor, 30},
       {"S read text colour", script::kSReadTextColor, 31},
+      {"S character y", script::kSCharacterY, 55},
       {"S character x", script::kSCharacterX, 70}, {"S zoom state", script::kSZoomState, 150},
       {"S zoom factor", script::kSZoomFactor, 151}, {"S zoom steps", script::kSZoomSteps, 152},
       {"S zoom centre x", script::kSZoomCentreX, 153},
