@@ -296,6 +296,8 @@ void CompileSpeaker(std::string_view line) {
              static_cast<uint8_t>(rest[3]) <= 0x52) {
     number = static_cast<uint8_t>(rest[3]) - 0x4F;
   }
+  // A name waits for the text; '>' alone empties the plate and has nothing to lose.
+  Compiler.unshown_speaker_line = number >= 0 || !rest.empty() ? Compiler.current_line : -1;
   if (number >= 0) {
     EmitByte(kOpSpeakerNumber);
     EmitByte(static_cast<uint8_t>(number));
@@ -309,6 +311,7 @@ void CompileMessage(std::string_view line) {
   CompilerState& c = Compiler;
   EmitByte(kOpMessage);
   c.message_flag = 1;
+  c.unshown_speaker_line = -1;
   c.page_wait_state = 1;
   std::string_view text = line;
   size_t last = LastCharStart(text);
@@ -543,6 +546,8 @@ void ResetForScript(std::string_view name, std::string_view path) {
   c.message_flag = 0;
   c.data_section_kind = 0;
   c.refused = false;
+  c.unshown_speaker_line = -1;
+  c.told_utf8 = false;
 }
 
 // The entry of _DEF in the source list, or -1.
@@ -600,7 +605,11 @@ int32_t CompileLines(std::string_view name, std::string_view path, std::string_v
       c.refused = true;
     }
     // The game shows such text as garbage; the script is compiled all the same.
-    if (std::string_view fault = ShiftJisFault(line); !fault.empty()) CompileWarning(fault);
+    if (std::string_view fault = ShiftJisFault(line); !fault.empty()) {
+      const bool utf8 = fault == kWarnUtf8Text;
+      if (!utf8 || !c.told_utf8) CompileWarning(fault);
+      c.told_utf8 = c.told_utf8 || utf8;
+    }
     bool dropped = false;
     int marker = DataMarkerKind(line, dropped);
     if (marker != 0) {
@@ -683,6 +692,7 @@ void ResetCompiler() {
   CompilerState fresh;
   fresh.MessageWaitMode = Compiler.MessageWaitMode;
   fresh.SpeakerBracketMode = Compiler.SpeakerBracketMode;
+  fresh.description_path = std::move(Compiler.description_path);
   Compiler = std::move(fresh);
 }
 
