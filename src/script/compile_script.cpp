@@ -237,6 +237,7 @@ void AddPendingTarget(int line) {
 
 void CompileLabel(std::string_view line) {
   CompilerState& c = Compiler;
+  c.unshown_speaker_line = -1;  // a jump may come here from a page that names none
   AnsiString name(line.substr(1));
   auto found = c.label_lookup.find(UpperCase(name));
   int number = found == c.label_lookup.end() ? -1 : found->second;

@@ -737,8 +737,10 @@ TEST_F(CompileTest, LinesThatSayWhatTheyDoAreNotWarnedAbout) {
       "@MAINTENANCE 3", "@ANIM #MOVIE", "#L 5\n@MUSIC #L",
       "@SELECT V5\n{\n<a\n\t=\n\x81\x9C" "b\n}",
       "@SWITCH\n{\n<(V1=1)a\n\t@SELECT\n\t{\n\t<b\n\t}\n}", "@CLICKMAP m\n{\n  <a\n}",
-      // A speaker after the scene change, or shown by text before it, or '>' alone.
+      // A speaker after the scene change, or shown by text before it, or '>' alone, or one a
+      // label parts from the scene change.
       "@SPR A\n>AOI\n\x82\xA0", ">AOI\n\x82\xA0\n@BG A", ">\n@BG A", ">AOI\n>\n@SPR A",
+      ">AOI\n@JMP NEXT\n:THERE\n@BG A",  // a jump may reach the label from elsewhere
   };
   for (const char* line : lines) {
     SCOPED_TRACE(line);
