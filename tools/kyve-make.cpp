@@ -40,7 +40,8 @@ constexpr const char* kUsage =
     "  --list FILE  sources listed in FILE, one path a line (relative paths from FILE's\n"
     "               folder, empty lines and lines starting with ';' skipped), in order\n"
     "  --all        compile every script (mode 3); by default (mode 2) a script whose\n"
-    "               compiled file is newer than its source and _DEF.S is not compiled again\n"
+    "               compiled file is newer than its source, _DEF.S and _CONFIG.KYV is not\n"
+    "               compiled again\n"
     "  --export-sprites      write every character group of the set script _sprset as\n"
     "               a 32-bit bitmap NAME.BMP (NAME the group's '#' line), the first picture\n"
     "               centred on the bottom edge of a screen-sized picture, white with alpha 0\n"
@@ -53,12 +54,14 @@ constexpr const char* kUsage =
     "name; no script (none in GAME_DIR, none in the list, _DEF.S alone) is an error and the\n"
     "archive is left as it is. The global macros come from the script _DEF: when SOURCE or\n"
     "--list is given, _DEF.S must be listed with the other sources (without it the run\n"
-    "fails and no archive is written); a change of _DEF.S rebuilds every script.\n"
+    "fails and no archive is written); a change of _DEF.S or of _CONFIG.KYV (whose modes\n"
+    "change what is compiled) rebuilds every script.\n"
     "Errors go to stderr as FILE:LINE: message, warnings as FILE:LINE: warning: message: a\n"
-    "line that is compiled, but not as it reads (text that is not Shift-JIS, a command word\n"
-    "that runs on into letters: @SPRITE is read as @SPR followed by ITE, a number argument\n"
-    "that is no number, a macro's name without its #, arguments past the command's last, a\n"
-    "choice item outside a choice block, @GO to a label the script lacks). Warnings change\n"
+    "line that is compiled, but not as it reads (text that is not Shift-JIS, told once per\n"
+    "file for UTF-8, a command word that runs on into letters: @SPRITE is read as @SPR\n"
+    "followed by ITE, a number argument that is no number, a macro's name without its #,\n"
+    "arguments past the command's last, a choice item outside a choice block, @GO to a label\n"
+    "the script lacks, a speaker named before @BG or @SPR, which clear it). Warnings change\n"
     "neither the output nor the exit status. A script with errors gets no .CMP file, so every run\n"
     "compiles and reports it again, and the archive is not written while any script has one.\n"
     "Each file is written whole under a temporary name and renamed into place, and only over\n"
@@ -135,6 +138,7 @@ Description ReadGameDescription(const std::string& game_dir) {
   }
   script::Compiler.MessageWaitMode = core::g.Config.Cfg[core::kCfgMessageWaitMode];
   script::Compiler.SpeakerBracketMode = core::g.Config.Cfg[core::kCfgSpeakerBracketMode];
+  script::Compiler.description_path = *path;
   return Description::kRead;
 }
 

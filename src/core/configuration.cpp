@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -228,6 +229,19 @@ int32_t ReadNumberSetting(const platform::RegIniFile& key, const char* name,
 }
 
 
+// The game starts with any description; one that is no whole game description (kyve-make
+// refuses it) is said on stderr, so that a cut-short file is not taken for the game's layout.
+void TellDescriptionFault(const std::string& path, uint64_t size) {
+  const std::string fault = GameDescriptionFault(size, g.Config);
+  if (fault.empty()) return;
+  const uint64_t whole = kGameDescriptionSize;
+  const char* started = size < whole   ? "the bytes it lacks are read as 0"
+                        : size > whole ? "the bytes past 2048 are not read"
+                                       : "the game starts with it as it is";
+  std::fprintf(stderr, "kyve: %s: not a game description kyve-make accepts (%s); %s\n",
+               path.c_str(), fault.c_str(), started);
+}
+
 }  // namespace
 
 AnsiString ChooseGameFolder(std::string_view argument_folder) {
@@ -249,6 +263,7 @@ int ReadConfiguration(std::string_view argument_folder) {
   uint64_t size = 0;
   if (!path || !ReadGameDescriptionFile(*path, bytes, size)) return 1;
   ParseGameDescription(bytes, g.Config);
+  TellDescriptionFault(*path, size);
   ReadUserSettings();
   return 0;
 }

@@ -110,11 +110,14 @@ class Params {
     WarnIfBareMacro(k, field);
     return field;
   }
-  // v(Pk).
+  // v(Pk): a constant the operand code holds (0 to 9999) or a variable.
   AnsiString VariableField(int k) {
     AnsiString field = Field(k);
     if (!quiet && !IsVariableText(field)) {
-      Warn(Argument(k) + " is neither a number nor a variable (such as V12 or S3)");
+      const bool negative = field[0] == '-' && core::IsNumberText(field);
+      Warn(Argument(k) + ": the argument takes a number from 0 to 9999 or a variable (such as "
+           "V12 or S3)" + (negative ? "; a negative value goes into a variable first" : "") +
+           "; compiled as empty");
     }
     return field;
   }
@@ -455,6 +458,22 @@ bool WarnIfKeywordRunsOn(const CommandKeyword& keyword, std::string_view text) {
   return true;
 }
 
+// BG (GRA, BGKEEP) and SPR empty the name plate: a speaker named before them with no text in
+// between is never shown. Told at the '>' line, which is the one to move.
+void WarnIfSpeakerLost(const CommandKeyword& keyword) {
+  CompilerState& c = Compiler;
+  const uint8_t op = keyword.opcode;
+  if (c.unshown_speaker_line < 0 || (op != kOpBg && op != kOpBgKeep && op != kOpSpr)) return;
+  const std::string_view word = keyword.keyword;
+  const std::string command = "@" + std::string(word.substr(0, word.find(' ')));
+  CompileWarningAt(c.unshown_speaker_line,
+                   "the speaker named here is cleared by " + command + " on line " +
+                       std::to_string(c.current_line + 1) +
+                       " before any text: the name plate stays empty (name the speaker after " +
+                       command + ", right before the text)");
+  c.unshown_speaker_line = -1;
+}
+
 }  // namespace
 
 void CompileCommand(std::string_view whole_line) {
@@ -474,6 +493,7 @@ void CompileCommand(std::string_view whole_line) {
     Params p(keyword->keyword, std::string_view(body).substr(std::strlen(keyword->keyword)));
     // The letters that ran on are in the parameters: that warning covers them.
     p.quiet = WarnIfKeywordRunsOn(*keyword, std::string_view(line).substr(1));
+    WarnIfSpeakerLost(*keyword);
     if (keyword->opcode != kOpIf) {
       EmitCommand(*keyword, p, line);
       p.WarnUnread();

@@ -237,6 +237,7 @@ void AddPendingTarget(int line) {
 
 void CompileLabel(std::string_view line) {
   CompilerState& c = Compiler;
+  c.unshown_speaker_line = -1;  // a jump may come here from a page that names none
   AnsiString name(line.substr(1));
   auto found = c.label_lookup.find(UpperCase(name));
   int number = found == c.label_lookup.end() ? -1 : found->second;
@@ -296,6 +297,8 @@ void CompileSpeaker(std::string_view line) {
              static_cast<uint8_t>(rest[3]) <= 0x52) {
     number = static_cast<uint8_t>(rest[3]) - 0x4F;
   }
+  // A name waits for the text; '>' alone empties the plate and has nothing to lose.
+  Compiler.unshown_speaker_line = number >= 0 || !rest.empty() ? Compiler.current_line : -1;
   if (number >= 0) {
     EmitByte(kOpSpeakerNumber);
     EmitByte(static_cast<uint8_t>(number));
@@ -309,6 +312,7 @@ void CompileMessage(std::string_view line) {
   CompilerState& c = Compiler;
   EmitByte(kOpMessage);
   c.message_flag = 1;
+  c.unshown_speaker_line = -1;
   c.page_wait_state = 1;
   std::string_view text = line;
   size_t last = LastCharStart(text);
@@ -543,6 +547,8 @@ void ResetForScript(std::string_view name, std::string_view path) {
   c.message_flag = 0;
   c.data_section_kind = 0;
   c.refused = false;
+  c.unshown_speaker_line = -1;
+  c.told_utf8 = false;
 }
 
 // The entry of _DEF in the source list, or -1.
@@ -600,7 +606,11 @@ int32_t CompileLines(std::string_view name, std::string_view path, std::string_v
       c.refused = true;
     }
     // The game shows such text as garbage; the script is compiled all the same.
-    if (std::string_view fault = ShiftJisFault(line); !fault.empty()) CompileWarning(fault);
+    if (std::string_view fault = ShiftJisFault(line); !fault.empty()) {
+      const bool utf8 = fault == kWarnUtf8Text;
+      if (!utf8 || !c.told_utf8) CompileWarning(fault);
+      c.told_utf8 = c.told_utf8 || utf8;
+    }
     bool dropped = false;
     int marker = DataMarkerKind(line, dropped);
     if (marker != 0) {
@@ -683,6 +693,7 @@ void ResetCompiler() {
   CompilerState fresh;
   fresh.MessageWaitMode = Compiler.MessageWaitMode;
   fresh.SpeakerBracketMode = Compiler.SpeakerBracketMode;
+  fresh.description_path = std::move(Compiler.description_path);
   Compiler = std::move(fresh);
 }
 

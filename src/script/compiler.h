@@ -84,6 +84,9 @@ struct CompilerState {
   // Game-description values the tool reads before it compiles.
   int32_t MessageWaitMode = core::kMessageWaitEveryLine;  // Cfg[92]
   int32_t SpeakerBracketMode = core::kBracketsPlain;      // Cfg[51]
+  // The game description both modes came from; empty when there is none. Both change what is
+  // compiled, so a description newer than a compiled file makes that file out of date.
+  std::string description_path;
 
   bool started = false;            // the first call of the run has happened
   AnsiString script_name;          // script being compiled
@@ -121,6 +124,8 @@ struct CompilerState {
   int32_t message_flag = 0;
   int32_t data_section_kind = 0;
   bool refused = false;            // a limit of the format was broken
+  int32_t unshown_speaker_line = -1;  // a '>' line no message line has shown yet, or -1
+  bool told_utf8 = false;          // the script's UTF-8 text is told at its first such line
 
   std::vector<CompileErrorEntry> errors;  // every error and warning of the run, in order
   int error_count = 0;                    // the entries that are errors
@@ -225,9 +230,11 @@ inline constexpr std::string_view kErrNotRegularFile = "not a regular file; left
 inline constexpr std::string_view kErrWriteFailed = "write failed: ";
 inline constexpr std::string_view kErrMacroTooLong =  // "マクロの展開が長すぎる"
     "\x83\x7D\x83\x4E\x83\x8D\x82\xCC\x93\x57\x8A\x4A\x82\xAA\x92\xB7\x82\xB7\x82\xAC\x82\xE9";
-inline constexpr std::string_view kWarnUtf8Text =  // "Shift-JISではない (UTF-8で保存された?)"
-    "Shift-JIS\x82\xC5\x82\xCD\x82\xC8\x82\xA2 (UTF-8"
-    "\x82\xC5\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xBD?)";
+// Said once per file, at the first line of UTF-8 text: a whole story saved so would flood the
+// output with one line each.
+inline constexpr std::string_view kWarnUtf8Text =
+    "the file is saved as UTF-8, not Shift-JIS (this is its first such line): the game shows "
+    "its Japanese text as garbage; save the file as Shift-JIS (CP932)";
 inline constexpr std::string_view kWarnLoneLeadByte =  // "Shift-JISではない (行末に2バイト文字の前半だけがある)"
     "Shift-JIS\x82\xC5\x82\xCD\x82\xC8\x82\xA2 (\x8D\x73\x96\x96\x82\xC9\x32\x83\x6F\x83\x43"
     "\x83\x67\x95\xB6\x8E\x9A\x82\xCC\x91\x4F\x94\xBC\x82\xBE\x82\xAF\x82\xAA\x82\xA0\x82\xE9)";

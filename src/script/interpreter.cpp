@@ -595,7 +595,10 @@ int RunRecord(Step& st, uint8_t opcode) {
       // The end of the choice body that is running: on to the block's close.
       const int32_t block_end = ChoiceBlockEnd();
       if (block_end < 0) {
-        NestingError("a choice item's end or BREAK outside a choice");
+        NestingError(opcode == kOpBreak
+                         ? "@BREAK outside a choice block"
+                         : "a choice item (<) outside a choice block: no @SELECT, @SWITCH or "
+                           "@CLICKMAP lists it");
         return 1;
       }
       st.next = block_end;
@@ -622,7 +625,7 @@ int RunRecord(Step& st, uint8_t opcode) {
         platform::AnsiString report(kErrLabelPrefix);
         report += label;
         ReportScriptError(kRunTimeError, report);
-        TellMissingName("label", label);
+        TellMissingLabel(s.name, label);
         return Continue(st);
       }
       st.next = s.ScriptLabelOffsets[static_cast<size_t>(index)];

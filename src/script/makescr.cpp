@@ -142,10 +142,13 @@ int32_t CompileListedScriptToCmp(int index, int32_t mode) {
     PackError(res.ScriptSourceNames.items[index], compiled, kErrNotRegularFile);
     return 1;
   }
-  // The global macros of _DEF reach into every script: a _DEF newer than the compiled file
-  // makes it out of date as much as its own source does.
+  // The global macros of _DEF and the game description's modes reach into every script: a
+  // _DEF or a description newer than the compiled file makes it out of date as much as its
+  // own source does.
+  const std::string& description = Compiler.description_path;
   if (mode < 2 && CompiledFileIsNewer(source, compiled) &&
-      CompiledFileIsNewer(DefinitionsSourcePath(), compiled)) {
+      CompiledFileIsNewer(DefinitionsSourcePath(), compiled) &&
+      (description.empty() || CompiledFileIsNewer(description, compiled))) {
     return 1;
   }
   int32_t line_count = 0;

@@ -56,6 +56,12 @@ void TellMissingName(std::string_view kind, std::string_view name) {
                                     " in the game; skipped");
 }
 
+void TellMissingLabel(std::string_view script, std::string_view label) {
+  TellOnce(NameKey("label", std::string(script) + ':' + std::string(label)),
+           Place() + "no label named " + Quoted(label) + " in the script " +
+               platform::Cp932ToUtf8(script) + " (@GO reaches only its own script's labels); skipped");
+}
+
 void TellUnreadableName(std::string_view kind, std::string_view name) {
   TellOnce(NameKey(kind, name), Place() + std::string(kind) + " " + Quoted(name) +
                                     " cannot be read from the game's archives; skipped");

@@ -21,6 +21,8 @@ void TellScriptStopped(std::string_view why);
 void TellRecordSkipped(std::string_view why);
 // `kind` says what was looked for ("picture", "script", ...); the name is Shift-JIS.
 void TellMissingName(std::string_view kind, std::string_view name);
+// A label a script looks for among its own labels (@GO): said with that script's name.
+void TellMissingLabel(std::string_view script, std::string_view label);
 // A name the game holds but whose data cannot be read (damaged or unreadable), said the same way.
 void TellUnreadableName(std::string_view kind, std::string_view name);
 

@@ -64,6 +64,9 @@ int32_t FadeSteps(int32_t time);
 // Voices and effects by name: append archives, then the voice or effect folders.
 int32_t FindVoiceFile(const AnsiString& name);
 int32_t FindSeFile(const AnsiString& name);
+// Says once per name on stderr that the effect a script names did not play (missing, or a file
+// that cannot be read).
+void TellSeNotPlayed(const AnsiString& name);
 void PlayVoice(const AnsiString& name);
 void PlaySe(const AnsiString& name);
 void StopVoice();

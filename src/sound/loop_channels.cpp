@@ -20,7 +20,10 @@ bool LoopMuted(const AnsiString& name) { return IsVoiceMuted(name) || GetG(98) !
 bool StartLoop(LoopChannel& c, const AnsiString& name, int32_t level, int32_t step, int32_t volume) {
   c = LoopChannel{};
   c.Handle = FindSeFile(name);
-  if (c.Handle < 0) return false;
+  if (c.Handle < 0) {
+    TellSeNotPlayed(name);
+    return false;
+  }
   c.Level = level;
   c.Step = step;
   platform::SetSoundVolume(volume, c.Handle);

@@ -174,5 +174,43 @@ TEST_F(UserSettingsTest, ReadConfigurationFollowsGameSetDirToTheSettingsOfTheTit
   EXPECT_EQ(g.Config.Names[0], "");
 }
 
+// The game starts with any description, but one that is no whole game description is said on
+// stderr with what is wrong with it; a whole one starts without a word.
+TEST_F(UserSettingsTest, ADescriptionKyveMakeRefusesIsSaidOnStderr) {
+  test_files::TempFolder game;
+  test_files::CurrentFolderGuard cwd;
+  struct Case {
+    size_t size;
+    uint8_t wait_mode;  // byte 524
+    const char* said;   // empty: nothing
+  };
+  const Case cases[] = {
+      {kGameDescriptionSize, 2, ""},
+      {1000, 0, "1000 bytes, where a game description has 2048); the bytes it lacks are read as 0"},
+      {4096, 0, "4096 bytes, where a game description has 2048); the bytes past 2048 are not read"},
+      {kGameDescriptionSize, 7, "its message-wait mode is 7, where the modes are 0 to 2); the game "
+                                "starts with it as it is"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    std::vector<uint8_t> description(c.size, 0);
+    description[524] = c.wait_mode;
+    ASSERT_TRUE(platform::WriteFileAtomically(game.Sub("_CONFIG.KYV"), description));
+    g = CoreState{};
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(ReadConfiguration(game.path()), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(g.Config.Cfg[kCfgMessageWaitMode], c.wait_mode);  // read all the same
+    if (*c.said == 0) {
+      EXPECT_EQ(said, "");
+      continue;
+    }
+    EXPECT_NE(said.find("kyve: "), std::string::npos) << said;
+    EXPECT_NE(said.find("_CONFIG.KYV: not a game description kyve-make accepts ("), std::string::npos)
+        << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  }
+}
+
 }  // namespace
 }  // namespace core

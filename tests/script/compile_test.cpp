@@ -567,6 +567,32 @@ TEST_F(CompileTest, TextThatIsNotShiftJisIsAWarning) {
   }
 }
 
+// A story saved as UTF-8 is told once per file, at its first such line; other faults are still
+// told at each line, and the next file is told again.
+TEST_F(CompileTest, AUtf8FileIsToldOnceAtItsFirstLine) {
+  const std::string utf8_line = "\xE3\x81\x93\xE3\x82\x93";  // こん
+  const std::string source = "=\n" + utf8_line + "\n\x82\xA0\n" + utf8_line + "\n\x82\xA0\x82\n" +
+                             utf8_line + "\n";
+  for (int file = 0; file < 2; ++file) {
+    Compile(source);
+    ASSERT_EQ(Compiler.errors.size(), 2u);
+    EXPECT_EQ(Compiler.errors[0].text, kWarnUtf8Text);
+    EXPECT_EQ(Compiler.errors[0].line, 1);
+    EXPECT_EQ(Compiler.errors[1].text, kWarnLoneLeadByte);
+    EXPECT_EQ(Compiler.errors[1].line, 4);
+    Compiler.errors.clear();
+  }
+}
+
+// Some reports are made once the whole script is known (a block left open, a @GO's label):
+// the script's reports still come in line order.
+TEST_F(CompileTest, AScriptsReportsComeInLineOrder) {
+  Compile("=\n@GO NOWHERE\n{\n@MUSIC 1,2\n", kCompileRefused);
+  std::vector<std::pair<int, bool>> reports;  // line, warning
+  for (const CompileErrorEntry& e : Compiler.errors) reports.emplace_back(e.line, e.warning);
+  EXPECT_EQ(reports, (std::vector<std::pair<int, bool>>{{1, true}, {2, false}, {3, true}}));
+}
+
 // A keyword is read by its prefix, so a command word that runs on into letters compiles as the
 // shorter keyword with the letters in its parameters: compiled so, and warned about.
 TEST_F(CompileTest, AKeywordRunningIntoLettersIsAWarning) {
@@ -635,8 +661,13 @@ TEST_F(CompileTest, LinesThatWillNotDoWhatTheySayAreWarnedAbout) {
        "@SPR CH_AOI,fade"},
       {"@FACE A,x", "@FACE argument 2: \"x\" is not a number; compiled as 1", "@FACE A"},
       {"@OBJ 1,2,X",
-       "@OBJ argument 3: \"X\" is neither a number nor a variable (such as V12 or S3)",
+       "@OBJ argument 3: \"X\": the argument takes a number from 0 to 9999 or a variable (such "
+       "as V12 or S3); compiled as empty",
        "@OBJ 1,2,"},
+      {"@OBJ 1,-5,V2",
+       "@OBJ argument 2: \"-5\": the argument takes a number from 0 to 9999 or a variable (such "
+       "as V12 or S3); a negative value goes into a variable first; compiled as empty",
+       "@OBJ 1,,V2"},
       {"@BG BG_ROOM,2,3,4", "@BG reads no argument after its 2nd; \"3,4\" is dropped",
        "@BG BG_ROOM,2"},
       {"@MUSIC 1,2", "@MUSIC reads no argument after its 1st; \"2\" is dropped", "@MUSIC 1"},
@@ -660,6 +691,19 @@ TEST_F(CompileTest, LinesThatWillNotDoWhatTheySayAreWarnedAbout) {
       {"@GO NOWHERE\n:HERE",
        "@GO NOWHERE: no label :NOWHERE in this script (@GO reaches only its own script's "
        "labels); the line does nothing",
+       nullptr},
+      // BG, GRA, BGKEEP and SPR empty the name plate: the speaker is told at its '>' line.
+      {">AOI\n@SPR CH_AOI,1\n\x82\xA0",
+       "the speaker named here is cleared by @SPR on line 3 before any text: the name plate "
+       "stays empty (name the speaker after @SPR, right before the text)",
+       nullptr},
+      {">$1\n\n@BG BG_ROOM,1",
+       "the speaker named here is cleared by @BG on line 4 before any text: the name plate "
+       "stays empty (name the speaker after @BG, right before the text)",
+       nullptr},
+      {">AOI\n@MUSIC 1\n@IF V1=1 @BGKEEP B\n@GRA C",
+       "the speaker named here is cleared by @BGKEEP on line 4 before any text: the name plate "
+       "stays empty (name the speaker after @BGKEEP, right before the text)",
        nullptr},
   };
   for (const Case& c : cases) {
@@ -693,6 +737,10 @@ TEST_F(CompileTest, LinesThatSayWhatTheyDoAreNotWarnedAbout) {
       "@MAINTENANCE 3", "@ANIM #MOVIE", "#L 5\n@MUSIC #L",
       "@SELECT V5\n{\n<a\n\t=\n\x81\x9C" "b\n}",
       "@SWITCH\n{\n<(V1=1)a\n\t@SELECT\n\t{\n\t<b\n\t}\n}", "@CLICKMAP m\n{\n  <a\n}",
+      // A speaker after the scene change, or shown by text before it, or '>' alone, or one a
+      // label parts from the scene change.
+      "@SPR A\n>AOI\n\x82\xA0", ">AOI\n\x82\xA0\n@BG A", ">\n@BG A", ">AOI\n>\n@SPR A",
+      ">AOI\n@JMP NEXT\n:THERE\n@BG A",  // a jump may reach the label from elsewhere
   };
   for (const char* line : lines) {
     SCOPED_TRACE(line);

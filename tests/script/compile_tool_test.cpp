@@ -66,13 +66,17 @@ TEST_F(KyveMake, ASelectWithoutItsBlockIsAnError) {
   EXPECT_FALSE(fs::exists(dir_ / "kv_scr.kyv"));
 }
 
+// A story saved as UTF-8 gets one warning, in English, at its first such line; half a
+// double-byte character is still told at its own line.
 TEST_F(KyveMake, TextThatIsNotShiftJisIsWarnedAbout) {
   const std::string def = Write("_DEF.S", "defs\n");
-  const std::string source = Write("B.S", "=\n\xE3\x81\x93\xE3\x82\x93\n\x82\xA0\x82\n");
+  const std::string kon = "\xE3\x81\x93\xE3\x82\x93";  // こん in UTF-8
+  const std::string source = Write("B.S", "=\n" + kon + "\n\x82\xA0\x82\n" + kon + "\n" + kon + "\n");
   std::string output;
   EXPECT_EQ(Run(Dir() + " '" + def + "' '" + source + "'", output), 0) << output;
-  EXPECT_NE(output.find(source + ":2: warning: Shift-JIS"), std::string::npos) << output;
-  EXPECT_NE(output.find("(UTF-8"), std::string::npos) << output;
+  EXPECT_NE(output.find(source + ":2: warning: the file is saved as UTF-8, not Shift-JIS"),
+            std::string::npos) << output;
+  EXPECT_EQ(output.find("UTF-8"), output.rfind("UTF-8")) << output;
   EXPECT_NE(output.find(source + ":3: warning: Shift-JIS"), std::string::npos) << output;
   EXPECT_TRUE(fs::exists(dir_ / "kv_scr.kyv"));
 }
@@ -214,6 +218,39 @@ TEST_F(KyveMake, ADefinitionsChangeRecompilesTheScripts) {
   EXPECT_NE(std::string(archive->begin(), archive->end()).find(script), std::string::npos);
   // Rebuilt, the compiled file is newer than _DEF.S: the next run finds it up to date.
   EXPECT_GT(fs::last_write_time(dir_ / "_start.CMP"), fs::last_write_time(def));
+}
+
+// The game description's modes change what is compiled: a description newer than the compiled
+// files rebuilds every script, as --all does, though the sources look up to date.
+TEST_F(KyveMake, AModeChangeInTheGameDescriptionRecompilesTheScripts) {
+  Write("_DEF.S", "defs\n");
+  Write("_start.S", "=\n\x81\x79\x88\xA8\x81\x7A\n\x82\xA0\n@STOP\n");  // 【葵】, あ
+  writers::GameDescription description = writers::DefaultGameDescription();
+  ASSERT_TRUE(writers::WriteGameDescriptionFile(dir_.string(), description));
+  std::string output;
+  ASSERT_EQ(Run(Dir(), output), 0) << output;
+  const auto plain = platform::ReadWholeFile((dir_ / "_start.CMP").string());
+  for (int mode : {core::kBracketsSpeaker, core::kBracketsWholeLine}) {
+    SCOPED_TRACE(mode);
+    description.config.Cfg[core::kCfgSpeakerBracketMode] = mode;
+    ASSERT_TRUE(writers::WriteGameDescriptionFile(dir_.string(), description));
+    // File times set by hand: the sources are older than the compiled files, the description newer.
+    const auto now = fs::file_time_type::clock::now();
+    for (const char* name : {"_DEF.S", "_start.S"}) {
+      fs::last_write_time(dir_ / name, now - std::chrono::hours(2));
+    }
+    for (const char* name : {"_DEF.CMP", "_start.CMP"}) {
+      fs::last_write_time(dir_ / name, now - std::chrono::hours(1));
+    }
+    fs::last_write_time(dir_ / "_CONFIG.KYV", now);
+    ASSERT_EQ(Run(Dir(), output), 0) << output;
+    const auto rebuilt = platform::ReadWholeFile((dir_ / "_start.CMP").string());
+    const auto archive = platform::ReadWholeFile((dir_ / "kv_scr.kyv").string());
+    ASSERT_EQ(Run("--all " + Dir(), output), 0) << output;
+    EXPECT_NE(rebuilt, plain);
+    EXPECT_EQ(rebuilt, platform::ReadWholeFile((dir_ / "_start.CMP").string()));
+    EXPECT_EQ(archive, platform::ReadWholeFile((dir_ / "kv_scr.kyv").string()));
+  }
 }
 
 // Warnings go to stderr as FILE:LINE: warning: message and change neither the exit status nor

@@ -397,6 +397,33 @@ INSTANTIATE_TEST_SUITE_P(
       return case_names::Words(row.param.what);
     });
 
+// Run outside a choice block, a choice item and a BREAK stop the story: stderr says which.
+TEST_F(InterpreterTest, AStrayItemOrBreakIsNamed) {
+  struct Case {
+    uint8_t opcode;
+    const char* said;
+  };
+  const Case cases[] = {
+      {kOpChoiceItem, "kyve: script TEST, line 1: a choice item (<) outside a choice block: no "
+                      "@SELECT, @SWITCH or @CLICKMAP lists it; the script stops here\n"},
+      {kOpBreak, "kyve: script TEST, line 1: @BREAK outside a choice block; the script stops here\n"},
+  };
+  for (const Case& c : cases) {
+    ScriptBuilder b;
+    if (c.opcode == kOpBreak) {
+      b.Op(kOpBreak);
+    } else {
+      b.Begin(kOpChoiceItem).NoStr().Byte(kTokEnd).End();
+    }
+    Install(b);
+    core::g.GameMode = core::kModeScript;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
+    EXPECT_EQ(core::g.GameMode, core::kModeStopped);
+  }
+}
+
 TEST_F(InterpreterTest, EndAtDepthZeroStopsAtOnce) {
   ScriptBuilder b;
   End(b);

@@ -157,7 +157,8 @@ TEST_F(SlotsTest, ScriptErrorsAreSaidOnStderrOnce) {
       {"JUMP", {"kyve: script JUMP, line 4: script \"DAMAGED\" cannot be read from the game's "
                 "archives; skipped\n",
                 "kyve: script JUMP, line 5: no script named \"NOSCRIPT\" in the game; skipped\n",
-                "kyve: script JUMP, line 7: no label named \"NOLABEL\" in the game; skipped\n",
+                "kyve: script JUMP, line 7: no label named \"NOLABEL\" in the script JUMP (@GO "
+                "reaches only its own script's labels); skipped\n",
                 "kyve: script JUMP, line 9: a block closes where none is open; the script stops here\n"}},
       {"BACK", {"kyve: script BACK, line 3: RETURN or END with no CALL to return to; the script stops here\n"}},
       {"OFF", {"kyve: script OFF, line 1: the script runs off the end of its code; the script stops here\n"}},

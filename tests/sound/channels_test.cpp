@@ -335,6 +335,37 @@ TEST_F(SoundChannels, AMissingMusicTrackIsSaidOnceOnStderr) {
   script::ResetScriptState();
 }
 
+// A voice or effect a script names that does not play is said once per name on stderr, as
+// missing or, when a file is there, as unreadable; the engine's own system sounds are not.
+TEST_F(SoundChannels, AMissingVoiceOrEffectIsSaidOnceOnStderr) {
+  script::ResetScriptState();
+  script::Script.Slots[0].name = "MAIN";
+  script::Script.Slots[0].CurrentLine = 4;
+  game.MakeFolder("kv_se2");
+  ASSERT_TRUE(game.Write("kv_se2/BROKEN.ogg", Bytes(64, 0x55)));
+  ::testing::internal::CaptureStderr();
+  sound::PlaySe("NOSOUND");
+  sound::PlaySe("NOSOUND");
+  sound::PlaySe("POP");
+  sound::PlayLoopSe("NOLOOP", 2);
+  sound::FadeInLoopSe("NOLOOP", 3, 100);
+  sound::PlayVoice("NOVOICE");
+  sound::PlayVoice("NOVOICE");
+  sound::PlaySe("BROKEN");
+  sound::PlayMultiSound("NOSHOT");
+  sound::PlaySystemSe(9);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "kyve: script MAIN, line 5: no sound effect named \"NOSOUND\" in the game; skipped\n"
+            "kyve: script MAIN, line 5: no sound effect named \"NOLOOP\" in the game; skipped\n"
+            "kyve: script MAIN, line 5: no voice named \"NOVOICE\" in the game; skipped\n"
+            "kyve: script MAIN, line 5: sound effect \"BROKEN\" cannot be read from the game's "
+            "archives; skipped\n"
+            "kyve: script MAIN, line 5: no voice or sound effect named \"NOSHOT\" in the game; "
+            "skipped\n");
+  EXPECT_EQ(Channels.SeHandle, -1);
+  script::ResetScriptState();
+}
+
 TEST_F(SoundChannels, StreamMusicPlaysThroughTheStreamer) {
   std::filesystem::remove(game.Sub("kv_ogm.kyv"));
   const Bytes stream = writers::WriteWadyStream(writers::EncodeWady(writers::MakeTone(1, kRate, 2, 440), 1, kRate, 1));
