@@ -430,6 +430,7 @@ void StartGlyphCacheBuild() {
 }
 
 void ContinueGlyphCacheBuild() {
+  if (!Glyphs.build) return;  // every frame of every later start
   const auto end = std::chrono::steady_clock::now() + kBuildStep;
   CarryBuildOn([&] { return std::chrono::steady_clock::now() < end; });
 }
