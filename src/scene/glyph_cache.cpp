@@ -194,8 +194,6 @@ constexpr size_t kCellsPerPiece = 256;
 // back noticeably.
 constexpr auto kBuildStep = std::chrono::milliseconds(4);
 
-enum BuildTarget { kTargetGameFolder, kTargetUserCacheFolder, kTargetMemory };
-
 std::string GameFolderCachePath() {
   return platform::ResolveNewPath(kGlyphCacheFileName, g.CurrentDir);
 }

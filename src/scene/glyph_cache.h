@@ -64,8 +64,10 @@ class GlyphCells {
 // after each frame, and written to the file as they come, so that the first picture waits for
 // none of them; a cell drawn before its turn is rendered into the cache when first asked for.
 // The file's bytes are those of a build done at once.
+// Where a build writes its cells, tried in this order.
+enum GlyphCacheTarget : int { kTargetGameFolder, kTargetUserCacheFolder, kTargetMemory };
 struct GlyphCacheBuild {
-  int target = 0;                                      // 0 game folder, 1 user's cache folder, 2 memory
+  int target = kTargetGameFolder;                      // a GlyphCacheTarget
   std::unique_ptr<platform::AtomicFileWriter> file;    // the target's file; none for memory
   std::string path;
   size_t next = 0;                                     // the next cell to render for the target
