@@ -1,6 +1,7 @@
 // Building the glyph cache (9,264 cells at the default size 24 with an installed Japanese
-// face, four blur passes each, written as they are rendered), loading a valid cache file (its
-// cells read later, when drawn), and one blur pass.
+// face, four blur passes each, written as they are rendered), a first start without the file
+// (what it does before its first picture with a page of text, and the build carried on after
+// the frames), loading a valid cache file (its cells read later, when drawn), and one blur pass.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -51,6 +52,42 @@ void BM_BuildGlyphCache(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildGlyphCache)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void RemoveCacheFile() {
+  std::filesystem::remove(std::filesystem::path(BenchFolder()) / scene::kGlyphCacheFileName);
+}
+
+// A first start up to its first picture: the cache started, and the cells of a page of text
+// (sixty kana) drawn.
+void BM_ColdStartToFirstPage(benchmark::State& state) {
+  SetUpFont(24);
+  scene::LoadOrBuildGlyphCache();  // opens the font once, as the start-up's font list has
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene::DropGlyphCacheBuild();
+    RemoveCacheFile();
+    state.ResumeTiming();
+    scene::LoadOrStartGlyphCache();
+    for (uint32_t code = 0x829F; code < 0x829F + 60; ++code) benchmark::DoNotOptimize(scene::GlyphCell(code));
+  }
+  scene::DropGlyphCacheBuild();
+}
+BENCHMARK(BM_ColdStartToFirstPage)->Unit(benchmark::kMillisecond);
+
+// A first start's whole build, carried on after the frames as they come, to the file read back.
+void BM_ColdStartWholeBuild(benchmark::State& state) {
+  SetUpFont(24);
+  scene::LoadOrBuildGlyphCache();
+  for (auto _ : state) {
+    state.PauseTiming();
+    RemoveCacheFile();
+    state.ResumeTiming();
+    scene::LoadOrStartGlyphCache();
+    while (scene::Glyphs.build) scene::ContinueGlyphCacheBuild();
+    benchmark::DoNotOptimize(scene::Glyphs.GlyphCache.size());
+  }
+}
+BENCHMARK(BM_ColdStartWholeBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LoadValidGlyphCache(benchmark::State& state) {
   SetUpFont(24);

@@ -9,15 +9,17 @@ chapters from the menu (the stage group's characters, screen effects and objects
 story and pictures again); it reports the peak memory of the story and pictures and of the
 whole play, and the resident memory at the menu after each round, which stays flat when
 nothing is kept from one round to the next. A first start builds the glyph cache; its peak
-over the story and pictures is reported apart.
+over the story and pictures is reported apart. With --cold every measured start is a first
+start: each run gets a fresh game folder (no glyph cache, no saves) and no settings, and so does
+the peer's.
 
-    tools/measure-start.py [--peer | --play] [--maximised] [--runs 3] [--still 10] [--display 85]
-        build/kyve build/testgame
+    tools/measure-start.py [--peer | --play] [--cold] [--maximised] [--runs 3] [--still 10]
+        [--display 85] build/kyve build/testgame
 
 The start's kyve game is the smallest comparable one: a copy of the test game whose game
 description and picture archive make-testgame --measure writes again at the peer's 800 x 600,
 with a start script that shows one background and waits; it is started once before the runs so
-that the glyph cache exists. The peer's game is an 800 x 600 bitmap background and a long wait.
+that the glyph cache exists (not with --cold). The peer's game is an 800 x 600 bitmap background and a long wait.
 With --maximised the measured starts are in the maximised mode, stored as the last run's screen
 mode: the start that places the window. The play runs the test game as built (1280 x 720).
 Every figure is the median of the runs.
@@ -167,6 +169,20 @@ def make_kyve_game(kyve, testgame, folder):
     return game
 
 
+def refresher(game, leftovers):
+    """A first start's folders, laid again before each run: the game folder as made (its copy
+    kept beside it) and none of what earlier runs left (`leftovers`: settings, caches)."""
+    made = game + "-as-made"
+    shutil.copytree(game, made)
+
+    def fresh():
+        shutil.rmtree(game)
+        shutil.copytree(made, game)
+        for path in leftovers:
+            shutil.rmtree(path, ignore_errors=True)
+    return fresh
+
+
 def store_maximised(folder):
     """The measurement game's settings as a run that ended maximised leaves them."""
     settings = os.path.join(folder, "config", "kyve")
@@ -292,9 +308,12 @@ def medians(runs):
     return {key: statistics.median(run[key] for run in runs) for key in runs[0]}
 
 
-def run_engine(name, command, cwd, env, screen, args):
+def run_engine(name, command, cwd, env, screen, args, fresh=None):
+    """The medians of the runs; `fresh`, when given, lays a fresh game folder before each."""
     runs = []
     for _ in range(args.runs):
+        if fresh:
+            fresh()
         result = measure(command, cwd, env, screen, args.still)
         if result is None:
             print(f"{name}: no picture came within 20 s", file=sys.stderr)
@@ -338,6 +357,8 @@ def main():
     parser.add_argument("testgame")
     parser.add_argument("--peer", action="store_true", help="measure ONScripter beside kyve")
     parser.add_argument("--play", action="store_true", help="play the test game's story and pictures")
+    parser.add_argument("--cold", action="store_true",
+                        help="measure first starts: a fresh game folder (no glyph cache) every run")
     parser.add_argument("--maximised", action="store_true", help="start kyve in the maximised mode")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--still", type=float, default=10, help="seconds of the still page measured")
@@ -376,14 +397,22 @@ def main():
             return report_play(args, display, folder, env, screen)
         game = make_kyve_game(args.kyve, args.testgame, folder)
         kyve = [os.path.abspath(args.kyve), game]
-        measure(kyve, game, env, screen, 0)  # builds the glyph cache
-        if args.maximised:
-            store_maximised(folder)
-        results = {"kyve": run_engine("kyve", kyve, game, env, screen, args)}
+        user_folders = [env[name] for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME")]
+        lay_kyve = refresher(game, user_folders) if args.cold else None
+
+        def fresh_kyve():
+            if lay_kyve:
+                lay_kyve()
+            if args.maximised:
+                store_maximised(folder)
+        if not args.cold:
+            measure(kyve, game, env, screen, 0)  # builds the glyph cache
+        results = {"kyve": run_engine("kyve", kyve, game, env, screen, args, fresh_kyve)}
         if args.peer:
             peer_game = make_peer_game(folder)
+            fresh_peer = refresher(peer_game, []) if args.cold else None
             results["ONScripter"] = run_engine("ONScripter", [peer, "-r", peer_game], peer_game, env,
-                                               screen, args)
+                                               screen, args, fresh_peer)
     finally:
         stop(xvfb)
         shutil.rmtree(folder, ignore_errors=True)
@@ -394,7 +423,8 @@ def main():
             ("threads", "threads", "{:.0f}"),
             ("processor on a still page (% of a core)", "still", "{:.1f}")]
     names = [name for name, figures in results.items() if figures]
-    print(f"medians of {args.runs} runs, {SCREEN[0]}x{SCREEN[1]} Xvfb on {display}")
+    kind = ", first starts of a fresh game folder" if args.cold else ""
+    print(f"medians of {args.runs} runs{kind}, {SCREEN[0]}x{SCREEN[1]} Xvfb on {display}")
     print("{:42}".format("") + "".join(f"{name:>12}" for name in names))
     for label, key, form in rows:
         print(f"{label:42}" + "".join(f"{form.format(results[name][key]):>12}" for name in names))

@@ -152,6 +152,8 @@ bool RunFrameLoopOnce() {
   g.LagFrames = ComputeLagFrames(MillisecondsSinceFrameStart());
   platform::PresentScreen();
   g.FrameCounter += 1;
+  // A first start's glyph cache is built between the frames, after the first is shown.
+  scene::ContinueGlyphCacheBuild();
   return true;
 }
 

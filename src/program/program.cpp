@@ -18,6 +18,7 @@
 #include "program/startup.h"
 #include "resources/archives.h"
 #include "resources/kit_file_layer.h"
+#include "scene/glyph_cache.h"
 #include "screens/save_files.h"
 #include "screens/screen_modes.h"
 #include "screens/window_menu.h"
@@ -119,6 +120,7 @@ bool Shutdown(bool write_save) {
   LeaveFullScreen();
   // A global save that could not be written has said why on stderr.
   const bool saved = !write_save || screens::WriteSave(0);
+  scene::DropGlyphCacheBuild();  // a first start's build cut short leaves no temporary
   resources::EndResources();  // leftover temporary media files and open kit archives
   platform::LibraryShutdown();
   return saved;

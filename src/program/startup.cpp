@@ -281,7 +281,7 @@ int InitGame() {
 
   g.InstalledFonts = CollectJapaneseFonts(platform::ScreenFaceList());
   ChooseMessageFont();
-  scene::LoadOrBuildGlyphCache();
+  scene::LoadOrStartGlyphCache();  // a build goes on after the first frame
   screens::BuildGalleryIndex();
   scene::LoadPicture("", nullptr, nullptr);
   script::Commands.RestoreGraphics(0);

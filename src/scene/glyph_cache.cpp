@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -189,77 +190,119 @@ platform::Font* LiveFont(int size) {
 // The cache file is written while the cells are rendered, this many at a time, so that the
 // cells of the whole cache are never held in memory together.
 constexpr size_t kCellsPerPiece = 256;
-
-// Renders every cell in index order into pieces of kCellsPerPiece cells (the last one
-// shorter) and hands each to `put`, which says whether it kept it; false once one was not
-// kept, when memory cannot hold a piece, or when a quit signal arrived (a build takes
-// seconds, and the program is to end now).
-template <typename Put>
-bool RenderCellPieces(Put&& put) {
-  const size_t cell_bytes = static_cast<size_t>(g.GlyphCellBytes);
-  std::vector<uint8_t> piece;
-  try {
-    piece.resize(kCellsPerPiece * cell_bytes);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  size_t first = 0;  // the cell at the start of the piece
-  bool kept = true;
-  const auto hand_over = [&] {
-    const size_t count = std::min(kCellsPerPiece, kGlyphCellCount - first);
-    kept = !platform::QuitSignalled() && put(std::span<const uint8_t>(piece.data(), count * cell_bytes));
-    std::fill(piece.begin(), piece.end(), 0);
-    first += count;
-  };
-  // The codes come in the order of their cells; cells without a code stay empty.
-  ForEachCellCode([&](uint32_t code) {
-    const size_t index = static_cast<size_t>(GlyphCellIndex(code));
-    while (kept && index >= first + kCellsPerPiece) hand_over();
-    if (!kept) return;
-    RenderIntoCell(Glyphs.font.get(), code, piece.data() + (index - first) * cell_bytes,
-                   g.GlyphCellWidth, g.GlyphCellHeight, false);
-  });
-  while (kept && first < kGlyphCellCount) hand_over();
-  return kept;
-}
-
-// Writes the header, then the cells as they are rendered. A folder that cannot be written
-// fails before a cell is rendered; the old file stays whole until the new one is complete.
-// Anything but a regular file at the path (a link a game folder brought along) is left alone.
-bool WriteCacheFile(const std::string& path) {
-  platform::AtomicFileWriter file(path);
-  if (file.Refused()) {
-    std::fprintf(stderr, "kyve: %s: not a regular file; left alone, the glyph cache is not "
-                 "written there\n", path.c_str());
-    return false;
-  }
-  if (!file.Write(GlyphCacheHeader())) return false;
-  return RenderCellPieces([&](std::span<const uint8_t> piece) { return file.Write(piece); }) &&
-         file.Finish();
-}
-
-// The cells written are read back from the file as after a start that found it, each when
-// first drawn.
-bool WriteAndUseCacheFile(const std::string& path) {
-  return WriteCacheFile(path) && LoadGlyphCacheFile(path) == 0;
-}
+// What a build may take after each frame: the frame is shown first, and the next is not held
+// back noticeably.
+constexpr auto kBuildStep = std::chrono::milliseconds(4);
 
 std::string GameFolderCachePath() {
   return platform::ResolveNewPath(kGlyphCacheFileName, g.CurrentDir);
 }
 
-// Renders the cells into the cache file and reads them back from it: in the game folder, or,
-// when that is read-only (an installed game) or holds a link or folder at the name, in the
-// user's cache folder. A cache that cannot be written anywhere is rendered into memory and
-// used all the same.
-void RenderAndKeepCells() {
-  if (WriteAndUseCacheFile(GameFolderCachePath()) || platform::QuitSignalled()) return;
-  if (platform::CreateFolder(platform::UserCacheFolder()) &&
-      WriteAndUseCacheFile(GlyphCacheFallbackPath())) {
+// The cache file of a target; empty when the user's cache folder cannot be made.
+std::string TargetPath(int target) {
+  if (target == kTargetGameFolder) return GameFolderCachePath();
+  return platform::CreateFolder(platform::UserCacheFolder()) ? GlyphCacheFallbackPath() : std::string();
+}
+
+// Opens the file of the build's target with its header written, or, when it cannot be
+// written (a read-only game folder, a link or folder at the name), of the next target: the
+// user's cache folder, then memory alone. The cells are rendered from the first again. A
+// folder that cannot be written fails before a cell is rendered; an old file stays whole
+// until the new one is complete. Anything but a regular file at the path (a link a game
+// folder brought along) is left alone.
+void OpenBuildTarget(GlyphCacheBuild& build) {
+  build.next = build.pieceFirst = 0;
+  build.file.reset();
+  build.path.clear();
+  for (; build.target < kTargetMemory; ++build.target) {
+    const std::string path = TargetPath(build.target);
+    if (path.empty()) continue;
+    auto file = std::make_unique<platform::AtomicFileWriter>(path);
+    if (file->Refused()) {
+      std::fprintf(stderr, "kyve: %s: not a regular file; left alone, the glyph cache is not "
+                   "written there\n", path.c_str());
+      continue;
+    }
+    if (!file->Write(GlyphCacheHeader())) continue;
+    build.file = std::move(file);
+    build.path = path;
     return;
   }
-  if (platform::QuitSignalled() || !AllocateZeroed(Glyphs.GlyphCache)) return;
-  ForEachCellCode([](uint32_t code) { RenderGlyph(code, 0); });
+}
+
+void MoveToNextTarget(GlyphCacheBuild& build) {
+  ++build.target;
+  OpenBuildTarget(build);
+}
+
+// Renders cell `index` into the cache in memory unless it was already.
+void DrawCellOnce(GlyphCacheBuild& build, size_t index) {
+  if (build.drawn[index]) return;
+  build.drawn[index] = true;
+  if (const uint32_t code = CellCode(index)) RenderGlyph(code, 0);
+}
+
+// Hands the piece to the file once it is full or holds the last cell.
+void WritePieceWhenFull(GlyphCacheBuild& build) {
+  const size_t count = build.next - build.pieceFirst;
+  if (count < kCellsPerPiece && build.next < kGlyphCellCount) return;
+  const size_t cell_bytes = static_cast<size_t>(g.GlyphCellBytes);
+  if (!build.file->Write(std::span<const uint8_t>(build.piece.data(), count * cell_bytes))) {
+    MoveToNextTarget(build);
+    return;
+  }
+  build.pieceFirst = build.next;
+}
+
+// Renders the next cell for the file (into the piece) or for memory (into the cache).
+void RenderNextCell(GlyphCacheBuild& build) {
+  const size_t index = build.next++;
+  if (!build.file) {
+    DrawCellOnce(build, index);
+    return;
+  }
+  const size_t cell_bytes = static_cast<size_t>(g.GlyphCellBytes);
+  uint8_t* cell = build.piece.data() + (index - build.pieceFirst) * cell_bytes;
+  std::memset(cell, 0, cell_bytes);
+  if (const uint32_t code = CellCode(index)) {
+    RenderIntoCell(Glyphs.font.get(), code, cell, g.GlyphCellWidth, g.GlyphCellHeight, false);
+  }
+  WritePieceWhenFull(build);
+}
+
+// Every cell rendered: the file is put in place and the cells written are read back from it,
+// each when first drawn, as after a start that found it; the face goes back to the system
+// (a start that finds the file never opens it). A file that cannot be put in place moves the
+// build to the next target.
+void EndBuildWhenDone(GlyphCacheBuild& build) {
+  if (build.next < kGlyphCellCount) return;
+  if (build.file && !(build.file->Finish() && LoadGlyphCacheFile(build.path) == 0)) {
+    // A file that could not be read back may have taken the cells drawn so far with it.
+    if (Glyphs.GlyphCache.size() == 0) {
+      if (!AllocateZeroed(Glyphs.GlyphCache)) return DropGlyphCacheBuild();
+      build.drawn.assign(kGlyphCellCount, false);
+    }
+    MoveToNextTarget(build);
+    return;
+  }
+  Glyphs.build.reset();
+  Glyphs.font.reset();
+}
+
+// Renders cells until the build ends or `more` says stop; a quit signal drops the build (the
+// program is to end now).
+template <typename More>
+void CarryBuildOn(More&& more) {
+  while (Glyphs.build && more()) {
+    if (platform::QuitSignalled()) {
+      DropGlyphCacheBuild();
+      return;
+    }
+    for (size_t n = 0; n < 16 && Glyphs.build && Glyphs.build->next < kGlyphCellCount; ++n) {
+      RenderNextCell(*Glyphs.build);
+    }
+    EndBuildWhenDone(*Glyphs.build);
+  }
 }
 
 }  // namespace
@@ -280,9 +323,22 @@ int GlyphCellIndex(uint32_t code) {
   return -1;
 }
 
+uint32_t CellCode(size_t index) {
+  if (index < 192) {
+    const auto code = static_cast<uint32_t>(index + 0x20);
+    return code <= 0x7E || code >= 0xA1 ? code : 0;
+  }
+  uint32_t lead = static_cast<uint32_t>((index - 192) / 189) + 0x81;
+  const uint32_t trail = static_cast<uint32_t>((index - 192) % 189) + 0x40;
+  if (lead >= 0xA0) lead += 0xE0 - 0xA0;
+  return lead > 0xEF || trail == 0x7F ? 0 : lead * 256 + trail;
+}
+
 const uint8_t* GlyphCell(uint32_t code) {
   const int index = GlyphCellIndex(code);
   if (index < 0 || !CacheFitsCellSize()) return nullptr;
+  // A cell drawn while the build is under way is rendered now: a page does not wait for it.
+  if (Glyphs.build) DrawCellOnce(*Glyphs.build, static_cast<size_t>(index));
   return Glyphs.GlyphCache.Cell(static_cast<size_t>(index));
 }
 
@@ -351,17 +407,46 @@ void RenderGlyph(uint32_t code, int size) {
   RenderIntoCell(Glyphs.font.get(), code, cell, g.GlyphCellWidth, g.GlyphCellHeight, false);
 }
 
-void BuildGlyphCache() {
+void StartGlyphCacheBuild() {
+  DropGlyphCacheBuild();
   Glyphs.GlyphCache.clear();
   Glyphs.filePath.clear();
-  if (CacheBytes() == 0) return;
+  if (CacheBytes() == 0 || !AllocateZeroed(Glyphs.GlyphCache)) return;
+  auto build = std::make_unique<GlyphCacheBuild>();
+  try {
+    build->piece.resize(kCellsPerPiece * static_cast<size_t>(g.GlyphCellBytes));
+    build->drawn.assign(kGlyphCellCount, false);
+  } catch (const std::bad_alloc&) {
+    Glyphs.GlyphCache.clear();
+    return;
+  }
   // The face, size or weight may have changed since the last build (the settings screen).
   Glyphs.font = platform::Font::Open(g.FontName, CacheFontPixels(), Bold());
   Glyphs.liveFont.reset();
-  RenderAndKeepCells();
-  // The face is needed only while the cells are rendered: the pages of its file, which every
-  // glyph touched, go back to the system (a start that finds the file never opens it).
+  OpenBuildTarget(*build);
+  Glyphs.build = std::move(build);
+}
+
+void ContinueGlyphCacheBuild() {
+  if (!Glyphs.build) return;  // every frame of every later start
+  const auto end = std::chrono::steady_clock::now() + kBuildStep;
+  CarryBuildOn([&] { return std::chrono::steady_clock::now() < end; });
+}
+
+void FinishGlyphCacheBuild() {
+  CarryBuildOn([] { return true; });
+}
+
+void DropGlyphCacheBuild() {
+  if (!Glyphs.build) return;
+  Glyphs.build.reset();  // the writer removes its temporary
+  Glyphs.GlyphCache.clear();
   Glyphs.font.reset();
+}
+
+void BuildGlyphCache() {
+  StartGlyphCacheBuild();
+  FinishGlyphCacheBuild();
 }
 
 std::vector<uint8_t> GlyphCacheHeader() {
@@ -422,14 +507,20 @@ void RemoveGlyphCacheTemporaries() {
                                    [&](std::string_view name) { return name == fallback; });
 }
 
-void LoadOrBuildGlyphCache() {
+void LoadOrStartGlyphCache() {
+  DropGlyphCacheBuild();
   Glyphs.liveFont.reset();
   RemoveGlyphCacheTemporaries();
   if (const auto here = platform::ResolvePath(kGlyphCacheFileName, g.CurrentDir)) {
     if (LoadGlyphCacheFile(*here) == 0) return;
   }
   if (LoadGlyphCacheFile(GlyphCacheFallbackPath()) == 0) return;
-  BuildGlyphCache();
+  StartGlyphCacheBuild();
+}
+
+void LoadOrBuildGlyphCache() {
+  LoadOrStartGlyphCache();
+  FinishGlyphCacheBuild();
 }
 
 }  // namespace scene

@@ -60,6 +60,22 @@ class GlyphCells {
   size_t cells_read_ = 0;
 };
 
+// A build after a start that found no cache: the cells are rendered in index order, a few
+// after each frame, and written to the file as they come, so that the first picture waits for
+// none of them; a cell drawn before its turn is rendered into the cache when first asked for.
+// The file's bytes are those of a build done at once.
+// Where a build writes its cells, tried in this order.
+enum GlyphCacheTarget : int { kTargetGameFolder, kTargetUserCacheFolder, kTargetMemory };
+struct GlyphCacheBuild {
+  int target = kTargetGameFolder;                      // a GlyphCacheTarget
+  std::unique_ptr<platform::AtomicFileWriter> file;    // the target's file; none for memory
+  std::string path;
+  size_t next = 0;                                     // the next cell to render for the target
+  size_t pieceFirst = 0;                               // the cell at the start of `piece`
+  std::vector<uint8_t> piece;                          // rendered cells not yet written
+  std::vector<bool> drawn;                             // cells rendered into GlyphCache already
+};
+
 // The cache and its work buffers. The cell size (core::g.GlyphCellWidth, GlyphCellHeight,
 // GlyphCellBytes) is fixed by the start-up's font choice.
 struct GlyphCacheState {
@@ -73,6 +89,7 @@ struct GlyphCacheState {
   std::unique_ptr<platform::Font> liveFont; // the message font at the last live size
   int32_t liveSize = 0;
   std::string filePath;                     // where the cache was read from or written to
+  std::unique_ptr<GlyphCacheBuild> build;   // a build under way after the start
 };
 extern GlyphCacheState Glyphs;
 
@@ -89,21 +106,9 @@ int ScaleFontSizeForDpi(int size);
 // first asked for; nullptr when the code has no cell or no cache is loaded.
 const uint8_t* GlyphCell(uint32_t code);
 
-// Every code with a cell, in the order the cells are rendered: the single bytes 0x20-0x7E and
-// 0xA1-0xDF, then lead 0x81-0x9F and 0xE0-0xEF with every trail 0x40-0xFC but 0x7F.
-template <typename Visit>
-void ForEachCellCode(Visit&& visit) {
-  for (uint32_t c = 0x20; c <= 0x7E; ++c) visit(c);
-  for (uint32_t c = 0xA1; c <= 0xDF; ++c) visit(c);
-  for (uint32_t first : {0x81u, 0xE0u}) {
-    const uint32_t last = first == 0x81u ? 0x9Fu : 0xEFu;
-    for (uint32_t l = first; l <= last; ++l) {
-      for (uint32_t t = 0x40; t <= 0xFC; ++t) {
-        if (t != 0x7F) visit(l * 256 + t);
-      }
-    }
-  }
-}
+// The code rendered into cell `index`, or 0 for a cell no code renders: the single bytes
+// 0x20-0x7E and 0xA1-0xDF, and lead 0x81-0x9F or 0xE0-0xEF with trail 0x40-0xFC but 0x7F.
+uint32_t CellCode(size_t index);
 
 // The em height in pixels of a font of `points`, scaled for the screen's density and turned
 // into pixels as the class library's font does (rounded): 16 for 12 points.
@@ -120,16 +125,27 @@ void CreateGlyphBuffers();
 // Start-up: removes the temporaries of a build that was killed (beside the cache in the game
 // folder and in the user's cache folder, whatever their age), then reads "_FONTSET.KYV" when
 // it was made for this font and cell size (the game folder first, then the user's cache
-// folder), else builds the cache and writes it.
+// folder), else starts a build, which ContinueGlyphCacheBuild carries on after each frame.
+void LoadOrStartGlyphCache();
+// The same, with the build finished before it returns.
 void LoadOrBuildGlyphCache();
-// The first step of LoadOrBuildGlyphCache.
+// The first step of LoadOrStartGlyphCache.
 void RemoveGlyphCacheTemporaries();
 // Renders every cell with the current font settings (FontName, FontSizeBase, bold G52,
 // FONT_PRIMITIVE) and writes the cache file: into the game folder, or into the user's cache
 // folder when the game folder cannot be written or holds something other than a regular file
 // at its name (reported on stderr and left alone). Does not recompute the cell size. A quit
-// signal stops the build: no cells, no file, no temporary.
+// signal stops the build: no cells, no file, no temporary. A build under way is replaced.
 void BuildGlyphCache();
+// Starts that build and returns before any cell is rendered.
+void StartGlyphCacheBuild();
+// Carries a build under way on for a few milliseconds (after a frame is shown); once every cell
+// is written, the cache is read from its file as after a start that found it.
+void ContinueGlyphCacheBuild();
+// Carries a build under way on to its end.
+void FinishGlyphCacheBuild();
+// Ends a build under way without a file (the program ends): its temporary is removed.
+void DropGlyphCacheBuild();
 // Renders one character: size 0 into its cache cell (nothing for a code without a cell),
 // size > 0 into LiveGlyphBuffer as a cell of (size + 12) × (size + 20) per plane.
 void RenderGlyph(uint32_t code, int size);

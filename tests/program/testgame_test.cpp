@@ -6,6 +6,7 @@
 #include <map>
 
 #include "program/testgame_fixture.h"
+#include "scene/glyph_cache.h"
 #include "scene/message_text.h"
 #include "scene/message_window.h"
 #include "scene/scene_state.h"
@@ -132,6 +133,22 @@ INSTANTIATE_TEST_SUITE_P(TurnedOn, AutoMidLineWait, ::testing::Values(false, tru
                          [](const ::testing::TestParamInfo<bool>& param) {
                            return param.param ? "BeforeThePageFastest" : "InTheWait";
                          });
+
+// The copy is a fresh game folder, without a glyph cache: the start-up leaves the cache to
+// the frames, so the first page is typed before it is written; the frames then write it, as a
+// build done at once writes it.
+TEST_F(TestGame, AFreshFolderTypesItsFirstPageBeforeTheGlyphCacheIsWritten) {
+  const std::filesystem::path cache = game_ / "_FONTSET.KYV";
+  EXPECT_FALSE(std::filesystem::exists(cache)) << "the start-up built the cache";
+  ASSERT_TRUE(RunUntilClickWait(180));
+  EXPECT_GT(TextPage.GlyphSpriteList.count, 0);
+  int frames = 0;
+  for (; !std::filesystem::exists(cache) && frames < 100000; ++frames) ASSERT_TRUE(program::RunFrameLoopOnce());
+  ASSERT_TRUE(std::filesystem::exists(cache)) << "no cache after " << frames << " frames";
+  const auto written = platform::ReadWholeFile(cache.string());
+  BuildGlyphCache();
+  EXPECT_EQ(platform::ReadWholeFile(cache.string()), written);
+}
 
 TEST_F(TestGame, ComposedFramesMatchTheirPictures) {
   // The picture chapter, started on its own.

@@ -58,6 +58,24 @@ TEST(GlyphCellIndex, CodesMapToTheirCells) {
   EXPECT_LT(GlyphCellIndex(0xEFFC), kGlyphCellCount - 189 + 1);
 }
 
+// Cells are rendered in index order: every cell gives back the code whose cell it is, and the
+// cells no code renders (0x7F-0xA0, trail 0x7F, the 189 after lead 0xEF) give none.
+TEST(GlyphCellIndex, CellCodeGivesTheCodeOfEachCell) {
+  size_t rendered = 0;
+  for (size_t i = 0; i < kGlyphCellCount; ++i) {
+    const uint32_t code = CellCode(i);
+    if (code == 0) continue;
+    ++rendered;
+    ASSERT_EQ(GlyphCellIndex(code), static_cast<int>(i)) << std::hex << code;
+  }
+  EXPECT_EQ(rendered, 95u + 63u + (31u + 16u) * 188u);
+  const struct { size_t cell; uint32_t code; } cases[] = {
+      {0, 0x20}, {0x5E, 0x7E}, {0x5F, 0}, {0x80, 0}, {0x81, 0xA1}, {191, 0xDF}, {192, 0x8140},
+      {192 + 0x3F, 0}, {192 + 30 * 189 + 188, 0x9FFC}, {192 + 31 * 189, 0xE040},
+      {192 + 46 * 189 + 188, 0xEFFC}, {kGlyphCellCount - 189, 0}, {kGlyphCellCount - 1, 0}};
+  for (const auto& c : cases) EXPECT_EQ(CellCode(c.cell), c.code) << c.cell;
+}
+
 TEST(BlurPlane, WeightsGainsAndBorders) {
   // One full pixel in a 5 × 5 plane: the centre counts twice, edges once, corners half.
   std::vector<uint8_t> src(25, 0), dst(25, 7);
@@ -307,6 +325,64 @@ TEST_F(GlyphCacheFile, TheTemporariesOfAKilledBuildAreRemovedAtStart) {
   for (const std::string& path : others) EXPECT_TRUE(std::filesystem::exists(path)) << path;
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(ReadAll(victim), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+}
+
+// A start without a cache returns before any cell is rendered; a cell drawn while the build
+// goes on is rendered when asked for, and the build, carried on a few milliseconds at a time,
+// writes the very file a build done at once writes, then reads the cells back from it.
+TEST_F(GlyphCacheFile, AStartWithoutACacheBuildsItAfterwardsIntoTheSameFile) {
+  LoadOrBuildGlyphCache();
+  const std::vector<uint8_t> whole = ReadAll(GameFile());
+  ASSERT_EQ(whole.size(), 128u + 29348352u);
+  std::filesystem::remove(GameFile());
+  const size_t bytes = static_cast<size_t>(core::g.GlyphCellBytes);
+  const auto as_in_file = [&](uint32_t code) {
+    const uint8_t* cell = GlyphCell(code);
+    const auto at = whole.begin() + 128 + static_cast<size_t>(GlyphCellIndex(code)) * bytes;
+    return cell && std::equal(cell, cell + bytes, at);
+  };
+
+  LoadOrStartGlyphCache();
+  ASSERT_NE(Glyphs.build, nullptr);
+  EXPECT_EQ(Glyphs.build->next, 0u);
+  EXPECT_FALSE(std::filesystem::exists(GameFile()));
+  for (uint32_t code : {0x82A0u, 0x41u, 0x8140u, 0xEFFCu}) EXPECT_TRUE(as_in_file(code)) << std::hex << code;
+  EXPECT_FALSE(Empty(GlyphCell(0x82A0)));
+
+  int steps = 0;
+  for (; Glyphs.build && steps < 1000000; ++steps) ContinueGlyphCacheBuild();
+  EXPECT_GT(steps, 1) << "the build is spread over the frames";
+  EXPECT_EQ(Glyphs.build, nullptr);
+  EXPECT_EQ(ReadAll(GameFile()), whole);
+  EXPECT_TRUE(Glyphs.GlyphCache.FromFile());
+  EXPECT_EQ(Glyphs.filePath, GameFile());
+  EXPECT_EQ(Glyphs.font, nullptr);
+  EXPECT_TRUE(as_in_file(0x82A0));
+}
+
+// A build under way is replaced by a build of the settings screen (for its new face) and
+// dropped when the program ends: neither leaves its temporary, and a dropped one no file.
+TEST_F(GlyphCacheFile, ABuildUnderWayIsReplacedOrDroppedWithoutATrace) {
+  UseFont(kGothic, 8, game_.path());
+  const auto entries = [&] { return std::distance(std::filesystem::directory_iterator(game_.path()), {}); };
+  LoadOrStartGlyphCache();
+  ContinueGlyphCacheBuild();
+  ASSERT_NE(Glyphs.build, nullptr);
+  EXPECT_EQ(entries(), 1) << "the temporary being written";
+  core::g.FontName = kMincho;
+  BuildGlyphCache();
+  EXPECT_EQ(Glyphs.build, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(ReadAll(GameFile()).data() + 2)), kMincho);
+  EXPECT_EQ(entries(), 1);
+
+  std::filesystem::remove(GameFile());
+  LoadOrStartGlyphCache();
+  ContinueGlyphCacheBuild();
+  ASSERT_NE(Glyphs.build, nullptr);
+  DropGlyphCacheBuild();
+  EXPECT_EQ(Glyphs.build, nullptr);
+  EXPECT_EQ(entries(), 0);
+  EXPECT_EQ(GlyphCell(0x41), nullptr);
 }
 
 TEST_F(GlyphCacheFile, LiveGlyphsOfLargeSizesFitTheirBuffer) {
