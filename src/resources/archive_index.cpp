@@ -15,6 +15,8 @@ namespace resources {
 namespace {
 
 constexpr size_t kHeaderSize = 16;
+// A script archive is held whole in memory; far more than any game's scripts take.
+constexpr uint64_t kMaxScriptArchiveSize = uint64_t{1} << 30;
 
 // Only the kind digit (and a script archive's variant) is tested; the magic letters are not.
 // The music, Ogg music and movie archives are taken without a look at their header.
@@ -156,12 +158,13 @@ bool ReadArchiveIndex(const std::string& path, ArchiveFamily family, ArchiveInde
   const std::optional<platform::FileStamp> stamp = file->Stamp();
   if (!stamp) return false;
   index.path = path;
-  std::optional<std::vector<uint8_t>> bytes = ReadIndexBytes(*file, stamp->size, family);
-  bool read = bytes.has_value();
-  if (!read)
+  std::optional<std::vector<uint8_t>> bytes;
+  if (family == ArchiveFamily::Script && stamp->size > kMaxScriptArchiveSize)
+    Refuse(index, "it is too large to be held as a script archive (" +
+                      std::to_string(stamp->size) + " bytes)");
+  else if (!(bytes = ReadIndexBytes(*file, stamp->size, family)))
     Refuse(index, "it cannot be read");
-  else
-    read = ParseArchiveIndex(*bytes, stamp->size, family, index);
+  const bool read = bytes && ParseArchiveIndex(*bytes, stamp->size, family, index);
   if (!index.damage.empty())
     std::fprintf(stderr, "kyve: %s: %s\n", path.c_str(), index.damage.c_str());
   if (!read) return false;

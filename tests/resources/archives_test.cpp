@@ -344,6 +344,15 @@ TEST(OpenArchives, DamagedScriptArchivesAreNamedWithTheirFault) {
     CompiledScriptImage image;
     EXPECT_EQ(LoadScriptFromArchive("_start", 0, image), *c.damage ? kScriptMissing : kScriptLoaded) << c.what;
   }
+  // A file far larger than any game's scripts is not taken into memory (a sparse file here).
+  GameFolder game;
+  WriteRequired(game);
+  std::filesystem::resize_file(game.Sub("kv_scr.kyv"), (uintmax_t{1} << 30) + 1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(OpenArchivesIn(game.path(), ""), 0);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ScriptArchiveDamage(),
+            "kv_scr.kyv is damaged: it is too large to be held as a script archive (1073741825 bytes)");
 }
 
 TEST(OpenArchives, TheMissingRequiredArchiveIsNamed) {
