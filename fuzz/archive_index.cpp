@@ -14,7 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     resources::ArchiveIndex index;
     if (resources::ParseArchiveIndex(bytes, size, family, index)) {
       for (int i = 0; i < index.entry_count; ++i) {
-        // Every entry the index accepts lies inside the file.
+        // Every entry the index accepts starts inside the file; one read by its record's size
+        // (all but a picture archive's) ends inside it too.
+        if (index.Offset[i] > size) __builtin_trap();
+        if (family == ArchiveFamily::Picture) continue;
         if (uint64_t{index.Offset[i]} + index.Size[i] > size) __builtin_trap();
         resources::CompiledScriptImage image;
         resources::ParseCompiledScript(bytes.subspan(index.Offset[i], index.Size[i]), image);

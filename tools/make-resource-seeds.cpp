@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
   ok &= Put(index, "append", writers::BuildEngineArchive(writers::kKindAppend,
       {{"S1", Script(1), 5, 0}, {"PIC", Bytes{1, 2, 3}, 0, 1}, {"V", Bytes{4}, 0, 2}}));
   ok &= Put(index, "picture", writers::BuildEngineArchive(writers::kKindPicture, {{"bg01", Bytes(40, 7)}}));
+  // Cut inside its last entry: that record is left out, the first kept.
+  Bytes cut = writers::BuildScriptArchive({{"A", Script(1)}, {"_START", Script(2)}});
+  cut.erase(cut.end() - 4, cut.end());
+  ok &= Put(index, "script_cut", cut);
 
   const auto image = root / "engine_image";
   const Bytes photo = writers::MakePhotoLikePicture(24, 16, 5);

@@ -25,6 +25,15 @@ namespace platform {
 
 namespace {
 
+int64_t Nanoseconds(const struct timespec& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+FileStamp StampOf(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+          static_cast<uint64_t>(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+}
+
 // Writes all of `data`; false on any error.
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
   size_t done = 0;
@@ -361,10 +370,16 @@ std::optional<std::vector<uint8_t>> ReadOnlyFile::ReadRange(uint64_t offset, siz
   return std::nullopt;
 }
 
-bool ReadOnlyFile::IsAt(const std::string& real_path) const {
-  struct stat open_file, named;
-  return fd_ >= 0 && ::fstat(fd_, &open_file) == 0 && ::stat(real_path.c_str(), &named) == 0 &&
-         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+std::optional<FileStamp> ReadOnlyFile::Stamp() const {
+  struct stat st;
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  return StampOf(st);
+}
+
+std::optional<FileStamp> StampAt(const std::string& real_path) {
+  struct stat st;
+  if (::stat(real_path.c_str(), &st) != 0) return std::nullopt;
+  return StampOf(st);
 }
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path, bool through_links)

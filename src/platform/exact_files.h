@@ -57,6 +57,23 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path,
 std::optional<std::vector<uint8_t>> ReadFileRange(const std::string& path, uint64_t offset,
                                                   size_t count);
 
+// What tells one state of a file from another: which file it is (device and inode) and, for
+// the same file, its size and the times of its last write and last change, so that a file
+// written over in place differs from itself as it was.
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t modified_ns = 0;
+  int64_t changed_ns = 0;
+  bool SameFile(const FileStamp& other) const {
+    return device == other.device && inode == other.inode;
+  }
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of what the name `real_path` leads to now; nothing when no file is there.
+std::optional<FileStamp> StampAt(const std::string& real_path);
+
 // A regular file kept open for reading parts of it when they are needed. The file may shrink
 // or change while it is open: a read says whether it got every byte it asked for.
 class ReadOnlyFile {
@@ -78,9 +95,8 @@ class ReadOnlyFile {
   // Reads `count` bytes at `offset`; nothing when the file is now shorter (checked before any
   // memory is taken), a read fails or memory runs out.
   std::optional<std::vector<uint8_t>> ReadRange(uint64_t offset, size_t count) const;
-  // Whether the name `real_path` still leads to this open file: false once another file was
-  // put there (a rename over it) or the name was removed.
-  bool IsAt(const std::string& real_path) const;
+  // The open file's stamp now, or nothing when it is closed or cannot be asked.
+  std::optional<FileStamp> Stamp() const;
 
  private:
   int fd_ = -1;

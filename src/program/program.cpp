@@ -155,6 +155,14 @@ std::string GameFolderArgument(const ProgramOptions& options) {
   return platform::AbsolutePath(options.game_dir, options.start_folder);
 }
 
+// The required archive that is missing, by its file name.
+std::string MissingArchiveText(const std::string& file) {
+  if (file.empty()) return "the script or picture archive is missing";
+  const bool script = file.starts_with("kv_scr");
+  return std::string("the ") + (script ? "script" : "picture") + " archive " + file +
+         " is missing";
+}
+
 std::string OutcomeMessage(ProgramOutcome outcome, const ProgramOptions& options) {
   const std::string chosen = core::ChooseGameFolder(options.game_dir);
   const std::string folder = chosen.empty() ? std::string(".") : chosen;
@@ -172,10 +180,12 @@ std::string OutcomeMessage(ProgramOutcome outcome, const ProgramOptions& options
       what = platform::KitErrorText();
       break;
     case ProgramOutcome::kMissingArchives:
-      what = "the script or picture archives are missing (kv_scr.kyv, kv_gra.kyv)";
+      what = MissingArchiveText(resources::MissingRequiredArchive());
       break;
     case ProgramOutcome::kMissingStartScript:
       what = "the start script _start is in no script archive";
+      if (const std::string damage = resources::ScriptArchiveDamage(); !damage.empty())
+        what += "; " + damage;
       break;
     case ProgramOutcome::kWindowLost:
       subject = "the window was lost";

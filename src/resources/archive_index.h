@@ -30,6 +30,14 @@ struct ArchiveIndex {
   // The file the index was read from, kept open for the run: its entries are read from it even
   // after another file was put at its name (a rebuilt archive), which the index would not fit.
   std::shared_ptr<const platform::ReadOnlyFile> file;
+  // A script archive is read whole at start (scripts are small): nothing written to the file
+  // later, even over it in place, changes what the run reads. Entries then come from here.
+  std::shared_ptr<const std::vector<uint8_t>> contents;
+  // The file as it was when the index was read, to tell a later change of it.
+  std::optional<platform::FileStamp> stamp;
+  // What is wrong with the file, for the messages: why the index was refused, or which
+  // records were left out; empty when nothing is (or the header test alone failed).
+  std::string damage;
 
   void Clear() { *this = ArchiveIndex{}; }
   // Record number of `name` (case-insensitive, first match), or -1.
@@ -38,25 +46,30 @@ struct ArchiveIndex {
 
 // Parses an archive's header and index from the file's first bytes. `file_size` is the size of
 // the whole file, against which every entry is checked. False (and `index` left empty) when the
-// header test fails or the index is malformed: records too small for the family's fields,
-// a name without its NUL, or an entry that reaches past the end of the file.
+// header test fails or the index is malformed: the file ends inside its header or index,
+// records too small for the family's fields, a name without its NUL; `damage` then says which
+// (empty for a failed header test). A record whose entry reaches past the end of the file is
+// left out and named in `damage`; the others are kept. A picture archive's entries are read by
+// their own header, not by the record's size: only their offset is checked.
 bool ParseArchiveIndex(std::span<const uint8_t> head, uint64_t file_size, ArchiveFamily family,
                        ArchiveIndex& index);
 // The number of bytes ParseArchiveIndex needs from a file whose first 16 bytes are `header`
 // (16 + records × record size); 16 when the header is short.
 size_t ArchiveIndexLength(std::span<const uint8_t> header);
 
-// Reads the index of the archive file at the real path `path` and keeps the file open in it;
-// false leaves `index` empty.
+// Reads the index of the archive file at the real path `path` and keeps the file open in it
+// (a script archive is read whole into it instead); damage is said on stderr. False leaves
+// `index` empty but for its path and damage.
 bool ReadArchiveIndex(const std::string& path, ArchiveFamily family, ArchiveIndex& index);
 
-// Reads `count` bytes at `offset` of the archive's file; nothing when it cannot.
+// Reads `count` bytes at `offset` of the archive's file (or of its contents held in memory);
+// nothing when the range passes the end or the file cannot be read.
 std::optional<std::vector<uint8_t>> ReadArchiveRange(const ArchiveIndex& index, uint64_t offset,
                                                      size_t count);
 // Reads one entry's bytes; false when the file has become shorter or unreadable.
 bool ReadArchiveEntry(const ArchiveIndex& index, int record, std::vector<uint8_t>& bytes);
-// Whether another file now stands at the archive's name (or none): the index still reads the
-// file it was made from.
-bool ArchiveReplaced(const ArchiveIndex& index);
+// What became of the archive's file since its index was read.
+enum class ArchiveChange { kNone, kChanged, kReplaced, kRemoved };
+ArchiveChange ArchiveChangeSinceRead(const ArchiveIndex& index);
 
 }  // namespace resources

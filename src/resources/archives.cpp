@@ -56,7 +56,32 @@ bool OpenOne(const std::string& name, ArchiveFamily family, const std::string& c
   return true;
 }
 
+// A required archive that cannot be opened ends the start; its name is kept for the message.
+int Missing(const std::string& name) {
+  Res.MissingArchive = name;
+  return 1;
+}
+
+std::string FileName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace
+
+const std::string& MissingRequiredArchive() { return Res.MissingArchive; }
+
+std::string ScriptArchiveDamage() {
+  std::string text;
+  auto add = [&](const ArchiveIndex& index) {
+    if (index.damage.empty()) return;
+    if (!text.empty()) text += "; ";
+    text += FileName(index.path) + " is damaged: " + index.damage;
+  };
+  for (int n = 1; n <= 9; ++n) add(Res.AppendArchives[n]);
+  for (int n = 1; n <= 3; ++n) add(Res.ScriptArchives[n]);
+  return text;
+}
 
 void CloseArchives() {
   EndMediaExtraction();
@@ -76,6 +101,7 @@ void ResetResourcesState() {
 int OpenArchives() { return OpenArchivesIn(core::g.CurrentDir, core::g.CDDir); }
 
 int OpenArchivesIn(const std::string& current_dir, const std::string& cd_dir) {
+  Res.MissingArchive.clear();
   for (int n = 1; n <= 9; ++n) {
     Res.AppendArchivePresent[n] = 0;
     ArchiveIndex& index = Res.AppendArchives[n];
@@ -91,14 +117,14 @@ int OpenArchivesIn(const std::string& current_dir, const std::string& cd_dir) {
     bool skipped = false;
     bool opened = OpenOne(name, ArchiveFamily::Script, current_dir, cd_dir,
                           Res.ScriptArchives[n], &skipped);
-    if (n == 1 && !opened && !skipped) return 1;
+    if (n == 1 && !opened && !skipped) return Missing(name);
   }
   for (int n = 1; n <= 5; ++n) {
     std::string name = n == 1 ? "kv_gra.kyv" : platform::Format("kv_gra%d.kyv", n);
     bool skipped = false;
     bool opened = OpenOne(name, ArchiveFamily::Picture, current_dir, cd_dir,
                           Res.PictureArchives[n], &skipped);
-    if (n == 1 && !opened && !skipped) return 1;
+    if (n == 1 && !opened && !skipped) return Missing(name);
   }
 
   OpenOne("kv_jpg.kyv", ArchiveFamily::Jpeg, current_dir, cd_dir, Res.JpegArchive);
@@ -181,13 +207,19 @@ bool ScriptHeaderFits(const ArchiveIndex& archive, int record) {
 
 // Said once a run for each archive: a rebuild while the game runs leaves the scripts as the
 // game started with them, since its index, call stack and read marks belong to those.
-void TellIfReplaced(const ArchiveIndex& archive) {
-  if (Res.ToldReplaced.contains(archive.path) || !ArchiveReplaced(archive)) return;
-  Res.ToldReplaced.insert(archive.path);
+void TellIfChanged(const ArchiveIndex& archive) {
+  if (Res.ToldChanged.contains(archive.path)) return;
+  const ArchiveChange change = ArchiveChangeSinceRead(archive);
+  if (change == ArchiveChange::kNone) return;
+  Res.ToldChanged.insert(archive.path);
+  const char* what = change == ArchiveChange::kChanged    ? "changed"
+                     : change == ArchiveChange::kReplaced ? "replaced"
+                                                          : "removed";
+  const char* then = change == ArchiveChange::kRemoved ? "" : "; a restart plays the new ones";
   std::fprintf(stderr,
-               "kyve: %s was replaced while the game runs: this run goes on with the scripts it "
-               "started with; a restart plays the new ones\n",
-               archive.path.c_str());
+               "kyve: %s was %s while the game runs: this run goes on with the scripts it "
+               "started with%s\n",
+               archive.path.c_str(), what, then);
 }
 
 }  // namespace
@@ -213,7 +245,7 @@ int LoadScriptFromArchive(std::string_view name, int slot, CompiledScriptImage& 
   }
   if (!archive) return kScriptMissing;
 
-  TellIfReplaced(*archive);
+  TellIfChanged(*archive);
   std::vector<uint8_t> bytes;
   CompiledScriptImage image;
   if (!ScriptHeaderFits(*archive, record) || !ReadArchiveEntry(*archive, record, bytes) ||

@@ -18,6 +18,12 @@ namespace resources {
 int OpenArchives();
 // The same with the folders given; `current_dir` is a real folder, `cd_dir` may be empty.
 int OpenArchivesIn(const std::string& current_dir, const std::string& cd_dir);
+// The required archive the last OpenArchives could not open ("kv_scr.kyv" or "kv_gra.kyv"),
+// or empty.
+const std::string& MissingRequiredArchive();
+// What is wrong with the archives scripts are read from (append and script archives), each as
+// "file name is damaged: what", joined by "; "; empty when nothing is.
+std::string ScriptArchiveDamage();
 // Forgets every index and flag (a new start or a test); extracted media files go too.
 void CloseArchives();
 // At shutdown: deletes the temporary media files and their folder and closes the kit archives.
@@ -46,8 +52,8 @@ constexpr int kScriptMissing = 1;     // no archive holds the name
 constexpr int kScriptUnreadable = 2;  // its entry cannot be read, or is malformed or too large
 
 // Finds the compiled script `name` (append archives 9 to 1 with entry type 0, then script
-// archives 3 to 1), reads and parses it from the archive file read at start-up, even when
-// another file was put at its name since (said once on stderr). kScriptLoaded when found and
+// archives 3 to 1), reads and parses it from the archive as it was read at start-up, even when
+// the file was written over, replaced or removed since (said once on stderr). kScriptLoaded when found and
 // sound; then, when `slot` is 0, ReadFlagBase becomes the entry's Extra. Otherwise nothing is
 // changed. The caller fills the slot from `out`.
 int LoadScriptFromArchive(std::string_view name, int slot, CompiledScriptImage& out);

@@ -18,21 +18,39 @@ namespace resources {
 
 namespace {
 
-// The entry's bytes and its kind, or false when no archive holds the name or the file has
-// become unreadable.
-bool ReadPicture(std::string_view name, std::vector<uint8_t>& bytes, bool& jpeg) {
-  PictureEntry entry;
-  if (!FindPicture(platform::UpperCase(name), entry)) return false;
-  jpeg = entry.jpeg;
-  return ReadArchiveEntry(*entry.archive, entry.record, bytes);
-}
-
 // A picture that was found but is not shown gets one line on stderr: the player sees only a
 // missing picture. Always false.
 bool Refused(std::string_view name, const std::string& why) {
   std::fprintf(stderr, "kyve: picture %s refused: %s\n",
                platform::Cp932ToUtf8(platform::UpperCase(name)).c_str(), why.c_str());
   return false;
+}
+
+// An engine picture is read by its own header: the header and the packed bytes it counts,
+// whatever size the archive's record gives the entry (other archive writers count it
+// otherwise); only the end of the archive file bounds it.
+bool ReadEngineImageEntry(const ArchiveIndex& archive, int record, std::vector<uint8_t>& bytes) {
+  const uint32_t offset = archive.Offset[static_cast<size_t>(record)];
+  std::optional<std::vector<uint8_t>> header =
+      ReadArchiveRange(archive, offset, kEngineImageHeaderSize);
+  uint32_t packed = 0;
+  if (!header || !platform::ReadU32At(*header, 4, packed)) return false;
+  std::optional<std::vector<uint8_t>> entry =
+      ReadArchiveRange(archive, offset, kEngineImageHeaderSize + size_t{packed});
+  if (!entry) return false;
+  bytes = std::move(*entry);
+  return true;
+}
+
+// The entry's bytes and its kind, or false when no archive holds the name or the file has
+// become unreadable (said on stderr: the name was found).
+bool ReadPicture(std::string_view name, std::vector<uint8_t>& bytes, bool& jpeg) {
+  PictureEntry entry;
+  if (!FindPicture(platform::UpperCase(name), entry)) return false;
+  jpeg = entry.jpeg;
+  const bool read = jpeg ? ReadArchiveEntry(*entry.archive, entry.record, bytes)
+                         : ReadEngineImageEntry(*entry.archive, entry.record, bytes);
+  return read || Refused(name, "the archive file ends before it or cannot be read");
 }
 
 std::string NoMemoryFor(int width, int height) {

@@ -28,8 +28,10 @@ struct ResourcesState {
   std::array<AnsiString, 5> VoiceFolders;
   std::array<AnsiString, 5> SeFolders;
   int32_t ReadFlagBase = 0;  // Extra of the script last loaded into slot 0
-  // Archives said on stderr to have been replaced while the game runs (their paths).
-  std::set<std::string> ToldReplaced;
+  // Archives said on stderr to have been changed while the game runs (their paths).
+  std::set<std::string> ToldChanged;
+  // The required archive that could not be opened at start, for the message; empty when none.
+  std::string MissingArchive;
 
   // The compiler side's lists; nothing in the game fills them.
   platform::StringList ScriptSourceNames;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "core/game_config.h"
 #include "core/params.h"
@@ -42,6 +44,7 @@ constexpr int32_t kRubySize = 9;
 constexpr int32_t kRubyAdvance = 5;   // pixels per byte of ruby
 constexpr int32_t kClickWaitLength = 20;
 constexpr int kNameMarkers = 4;
+constexpr int kWordEffect = 4;  // the effect of [BG] and [FACE]: it only ends a capture run
 
 using core::Cfg;
 
@@ -214,9 +217,11 @@ bool NamedWord(std::string_view word, std::string_view parameter) {
   } else if (word == "SE") {
     if (!skipping) sound::PlaySe(AnsiString(parameter));
   } else if (word == "BG") {
-    if (!skipping) ShowBackground(parameter, 4);
+    // Shown while skipping too (effect 4 starts no transition of its own), so skipping, typing
+    // and a load end on the same background.
+    ShowBackground(parameter, kWordEffect);
   } else if (word == "FACE") {
-    ShowFace(parameter, 4);
+    ShowFace(parameter, kWordEffect);
   } else if (word == "ATONCE") {
     Message.AtOnce = 1;
     return true;
@@ -236,23 +241,18 @@ bool NamedWord(std::string_view word, std::string_view parameter) {
   return false;
 }
 
-// Replaces every marker in the text, stepping over double-byte characters whole so that a
-// marker is never found across two characters; inserted names are not searched again.
-AnsiString ReplaceMarker(std::string_view text, std::string_view marker, std::string_view name) {
-  AnsiString out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text.substr(i, marker.size()) == marker) {
-      out += name;
-      i += marker.size();
-      continue;
+// The name a marker at `at` stands for, with the marker's length; nothing when none starts there.
+std::optional<std::pair<std::string_view, size_t>> MarkerAt(std::string_view text, size_t at) {
+  static constexpr std::array<const char*, kNameMarkers> kWide = {"\x81\x90\x82\x4F", "\x81\x90\x82\x50",
+                                                                  "\x81\x90\x82\x51", "\x81\x90\x82\x52"};
+  static constexpr std::array<const char*, kNameMarkers> kNarrow = {"$0", "$1", "$2", "$3"};
+  for (size_t n = 0; n < kNameMarkers; ++n) {
+    for (std::string_view marker : {kWide[n], kNarrow[n]}) {
+      if (text.substr(at, marker.size()) == marker)
+        return std::pair<std::string_view, size_t>(g.Config.Names[n], marker.size());
     }
-    const size_t w = CharWidthAt(text, i);
-    out += text.substr(i, w);
-    i += w;
   }
-  return out;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -313,14 +313,22 @@ void SetAutoWaitFromLength(int32_t n) {
   g.AutoCount = Clamp32((static_cast<int64_t>(n) / 15 + 5) * (static_cast<int64_t>(g.AutoMode) + 1));
 }
 
+// One pass over the text, stepping over double-byte characters whole so that a marker is never
+// found across two characters; an inserted name is not searched again, so a marker in a name
+// stays as it is.
 AnsiString SubstituteNameVariables(std::string_view text) {
-  static constexpr std::array<const char*, kNameMarkers> kWide = {"\x81\x90\x82\x4F", "\x81\x90\x82\x50",
-                                                                  "\x81\x90\x82\x51", "\x81\x90\x82\x52"};
-  static constexpr std::array<const char*, kNameMarkers> kNarrow = {"$0", "$1", "$2", "$3"};
-  AnsiString out(text);
-  for (size_t n = 0; n < kNameMarkers; ++n) {
-    out = ReplaceMarker(out, kWide[n], g.Config.Names[n]);
-    out = ReplaceMarker(out, kNarrow[n], g.Config.Names[n]);
+  AnsiString out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    if (const auto marker = MarkerAt(text, i)) {
+      out += marker->first;
+      i += marker->second;
+      continue;
+    }
+    const size_t w = CharWidthAt(text, i);
+    out += text.substr(i, w);
+    i += w;
   }
   return out;
 }

@@ -114,12 +114,14 @@ bool StepBgmFade() {
 }
 
 void StepLoopFades() {
-  for (LoopChannel& c : Channels.Loops) {
+  for (int channel = 0; channel < kLoopChannelCount; ++channel) {
+    LoopChannel& c = Channels.Loops[static_cast<size_t>(channel)];
     if (c.Step == 0) continue;
     c.Level += c.Step;
     if (c.Step < 0 && c.Level < 1) {
       FreeChannel(c.Handle);
       c = LoopChannel{};
+      ForgetLoopOn(channel);
     } else if (c.Step > 0 && c.Level > kFullLevel - 1) {
       c.Level = kFullLevel;
       c.Step = 0;

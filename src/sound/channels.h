@@ -35,7 +35,11 @@ struct SoundChannels {
   int32_t BgmFade = 0;  // 0 none, else counts down from kBgmFadeStart
   int32_t BgmFadeStep = 0;
   int32_t SoundActive = 0;  // 1 while sound may be heard; 0 until the first frame
-  AnsiString LoopSeName;    // saved with the game, restarted on channel 0 when loaded
+  // The loop last started, while it is heard: saved with the game, restarted on channel 0 when
+  // loaded. It goes when its channel is stopped, emptied or faded out, so that a load brings
+  // back only a loop that was playing.
+  AnsiString LoopSeName;
+  int32_t LoopSeChannel = -1;  // the channel LoopSeName plays on, -1 when none
 };
 extern SoundChannels Channels;
 
@@ -91,6 +95,8 @@ void FadeInLoopSe(const AnsiString& name, int channel, int32_t time);
 void FadeOutLoopSe(int channel, int32_t time);
 void CrossfadeLoopSe(const AnsiString& name, int32_t time);
 void StopLoopSe(int channel);
+// The loop channel fell silent or was emptied: LoopSeName goes when it played there.
+void ForgetLoopOn(int channel);
 
 // Every channel's volume from the settings (the panic screen and focus mute through Volume).
 void ApplyVolumes();

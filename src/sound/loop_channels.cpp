@@ -15,10 +15,14 @@ bool ValidChannel(int channel) { return channel >= 0 && channel < kLoopChannelCo
 
 bool LoopMuted(const AnsiString& name) { return IsVoiceMuted(name) || GetG(98) != 0; }
 
+LoopChannel& Loop(int channel) { return Channels.Loops[static_cast<size_t>(channel)]; }
+
 // Loads `name` into the emptied channel and loops it from the start at `level`; false when
 // the sound is missing (the channel stays empty).
-bool StartLoop(LoopChannel& c, const AnsiString& name, int32_t level, int32_t step, int32_t volume) {
+bool StartLoop(int channel, const AnsiString& name, int32_t level, int32_t step, int32_t volume) {
+  LoopChannel& c = Loop(channel);
   c = LoopChannel{};
+  ForgetLoopOn(channel);
   c.Handle = FindSeFile(name);
   if (c.Handle < 0) {
     TellSeNotPlayed(name);
@@ -29,6 +33,7 @@ bool StartLoop(LoopChannel& c, const AnsiString& name, int32_t level, int32_t st
   platform::SetSoundVolume(volume, c.Handle);
   platform::PlaySoundHandle(c.Handle, platform::kPlayLoop, 1);
   Channels.LoopSeName = name;
+  Channels.LoopSeChannel = channel;
   return true;
 }
 
@@ -37,21 +42,22 @@ int32_t FadeInStep(int32_t time) {
   return steps == 0 ? kFullLevel : kFullLevel / steps;
 }
 
-void StartFadeOut(LoopChannel& c, int32_t steps) {
+// A fade-out too short for one step silences the channel at once, a running fade-in's step
+// included (it would raise the level again); the sound loops on silently until the channel is
+// stopped or reused.
+void StartFadeOut(int channel, int32_t steps) {
+  LoopChannel& c = Loop(channel);
   if (c.Handle < 0) {
     c.Step = 0;
     c.Level = 0;
     return;
   }
-  if (steps == 0) {
-    c.Level = 0;  // silent at once; the sound loops on until the channel is stopped or reused
-    return;
+  c.Step = steps == 0 ? 0 : -c.Level / steps;
+  if (c.Step == 0) {
+    c.Level = 0;
+    ForgetLoopOn(channel);
   }
-  c.Step = -c.Level / steps;
-  if (c.Step == 0) c.Level = 0;
 }
-
-LoopChannel& Loop(int channel) { return Channels.Loops[static_cast<size_t>(channel)]; }
 
 }  // namespace
 
@@ -63,40 +69,46 @@ void PlayLoopSe(const AnsiString& name, int channel) {
   }
   const int32_t factor = VoiceVolumeFor(name);
   BlockingFadeOut(Loop(channel).Handle);
-  StartLoop(Loop(channel), name, kFullLevel, 0,
+  StartLoop(channel, name, kFullLevel, 0,
             Volume(int64_t(GetG(script::kGLoopSoundVolume)) * factor / 256));
 }
 
 void FadeInLoopSe(const AnsiString& name, int channel, int32_t time) {
   if (!ValidChannel(channel) || LoopMuted(name)) return;
   BlockingFadeOut(Loop(channel).Handle);
-  StartLoop(Loop(channel), name, 0, FadeInStep(time), 0);
+  StartLoop(channel, name, 0, FadeInStep(time), 0);
 }
 
 void FadeOutLoopSe(int channel, int32_t time) {
   if (!ValidChannel(channel)) return;
   const int32_t steps = FadeSteps(time);
   if (channel != 0) {
-    StartFadeOut(Loop(channel), steps);
+    StartFadeOut(channel, steps);
     return;
   }
-  for (LoopChannel& c : Channels.Loops) StartFadeOut(c, steps);
+  for (int i = 0; i < kLoopChannelCount; ++i) StartFadeOut(i, steps);
 }
 
 void CrossfadeLoopSe(const AnsiString& name, int32_t time) {
   if (LoopMuted(name)) return;
-  LoopChannel& from = Loop(Channels.CrossfadeChannel);
-  if (from.Handle >= 0) StartFadeOut(from, FadeSteps(time));
+  if (Loop(Channels.CrossfadeChannel).Handle >= 0)
+    StartFadeOut(Channels.CrossfadeChannel, FadeSteps(time));
   Channels.CrossfadeChannel = 1 - Channels.CrossfadeChannel;
   // A sound still fading out on the target channel would otherwise lose its last handle.
-  LoopChannel& to = Loop(Channels.CrossfadeChannel);
-  FreeChannel(to.Handle);
-  StartLoop(to, name, 0, FadeInStep(time), 0);
+  FreeChannel(Loop(Channels.CrossfadeChannel).Handle);
+  StartLoop(Channels.CrossfadeChannel, name, 0, FadeInStep(time), 0);
+}
+
+void ForgetLoopOn(int channel) {
+  if (channel != Channels.LoopSeChannel) return;
+  Channels.LoopSeName.clear();
+  Channels.LoopSeChannel = -1;
 }
 
 void StopLoopSe(int channel) {
   if (!ValidChannel(channel)) return;
   Channels.LoopSeName.clear();
+  Channels.LoopSeChannel = -1;
   for (int i = 0; i < kLoopChannelCount; ++i) {
     if (channel != 0 && i != channel) continue;
     BlockingFadeOut(Loop(i).Handle);

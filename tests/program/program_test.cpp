@@ -17,6 +17,7 @@
 #include "platform/kit.h"
 #include "platform/settings_file.h"
 #include "support/temp_folder.h"
+#include "writers/engine_archive_writer.h"
 #include "writers/game_description_writer.h"
 
 namespace program {
@@ -82,7 +83,7 @@ TEST_F(ProgramTest, AFailedStartSaysWhyOnStderrAndExitsNonZero) {
       {missing, ProgramOutcome::kNoGameDescription, ": no such folder", 1},
       {too_long, ProgramOutcome::kNoGameDescription, "longer than the system allows", 1},
       {options_.game_dir, ProgramOutcome::kNoGameDescription, ": no _CONFIG.KYV", 1},
-      {options_.game_dir, ProgramOutcome::kMissingArchives, "archives are missing", 1},
+      {options_.game_dir, ProgramOutcome::kMissingArchives, " is missing", 1},
       {options_.game_dir, ProgramOutcome::kMissingStartScript, "start script _start", 1},
       {options_.game_dir, ProgramOutcome::kKitFailed, "kyve: cannot start: ", 1},
   };
@@ -99,6 +100,47 @@ TEST_F(ProgramTest, AFailedStartSaysWhyOnStderrAndExitsNonZero) {
   EXPECT_EQ(OutcomeExitStatus(ProgramOutcome::kRan), 0);
 }
 
+// A start that ends for want of an archive or of the start script names the archive at fault
+// and, for a damaged one, what is wrong with it.
+TEST_F(ProgramTest, AStartWithoutItsArchivesNamesTheArchiveAtFault) {
+  WriteDescription();
+  const std::vector<uint8_t> scripts = writers::BuildScriptArchive({{"_START", {0}}});
+  const std::vector<uint8_t> pictures = writers::BuildEngineArchive(writers::kKindPicture, {});
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> script_archive;  // empty: none
+    bool picture_archive;
+    ProgramOutcome outcome;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no archives", {}, false, ProgramOutcome::kMissingArchives,
+       ": the script archive kv_scr.kyv is missing\n"},
+      {"no picture archive", scripts, false, ProgramOutcome::kMissingArchives,
+       ": the picture archive kv_gra.kyv is missing\n"},
+      {"a cut script archive", std::vector<uint8_t>(scripts.begin(), scripts.end() - 1), true,
+       ProgramOutcome::kMissingStartScript,
+       ": the start script _start is in no script archive; kv_scr.kyv is damaged: 1 record "
+       "reaches past the end of the file and is left out (_START)\n"},
+  };
+  const std::string folder = options_.game_dir;
+  for (const Case& c : cases) {
+    std::filesystem::remove(folder + "/kv_scr.kyv");
+    std::filesystem::remove(folder + "/kv_gra.kyv");
+    if (!c.script_archive.empty()) {
+      ASSERT_TRUE(writers::WriteBytes(folder + "/kv_scr.kyv", c.script_archive));
+    }
+    if (c.picture_archive) {
+      ASSERT_TRUE(writers::WriteBytes(folder + "/kv_gra.kyv", pictures));
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ProgramMain(options_), c.outcome) << c.what;
+    ::testing::internal::GetCapturedStderr();
+    const std::string line = OutcomeMessage(c.outcome, options_);
+    EXPECT_EQ(line, "kyve: " + folder + c.says) << c.what;
+  }
+}
+
 // A folder named relative to the start folder (".." included) is the one the start-up enters
 // and the one the message describes, although the start-up changed the current folder.
 TEST_F(ProgramTest, ARelativeGameFolderIsTakenFromTheStartFolder) {
@@ -109,7 +151,7 @@ TEST_F(ProgramTest, ARelativeGameFolderIsTakenFromTheStartFolder) {
       {game_.path(), "empty", ProgramOutcome::kNoGameDescription, ": no _CONFIG.KYV"},
       {game_.path() + "/sub", "../empty", ProgramOutcome::kNoGameDescription, ": no _CONFIG.KYV"},
       {game_.path() + "/sub", "../nothing", ProgramOutcome::kNoGameDescription, ": no such folder"},
-      {game_.path() + "/sub", "../game", ProgramOutcome::kMissingArchives, ": the script or picture archives"},
+      {game_.path() + "/sub", "../game", ProgramOutcome::kMissingArchives, ": the script archive kv_scr.kyv is missing"},
   };
   WriteDescription();
   for (const Case& c : cases) {

@@ -10,6 +10,8 @@
 #include "program/testgame_fixture.h"
 #include "resources/archives.h"
 #include "scene/message_text.h"
+#include "screens/save_files.h"
+#include "script/command_handlers.h"
 #include "script/engine_variables.h"
 #include "script/variables.h"
 #include "sound/channels.h"
@@ -117,6 +119,29 @@ TEST_F(SoundsChapter, VoicesEffectsLoopFadesAndMusic) {
   EXPECT_EQ(std::count_if(Channels.MultiSoundSlots.begin(), Channels.MultiSoundSlots.end(),
                           [](int s) { return s >= 0; }),
             2);
+}
+
+// A loop the script faded out is no longer playing: a save made after it and loaded again
+// brings back no loop; a loop still playing at the save comes back on channel 0.
+TEST_F(SoundsChapter, ALoadBringsBackOnlyALoopThatWasPlaying) {
+  StartChapter("SOUNDS");
+  ASSERT_TRUE(PlayUntilClickWait(300));
+  script::SetS(script::kSPlayState, script::kPlayGame);  // a game in play, which saves
+  for (const bool fade : {true, false}) {
+    sound::StopLoopSe(0);
+    sound::PlayLoopSe("WIND", 3);
+    if (fade) {
+      script::Commands.CommandFadeOutLoopSe(3, 100);
+      PlayFrames(10);
+      ASSERT_EQ(Channels.Loops[3].Handle, -1);
+    }
+    ASSERT_TRUE(screens::QuickSave()) << fade;
+    sound::StopLoopSe(0);
+    screens::QuickLoad();
+    PlayFrames(2);
+    EXPECT_EQ(Channels.Loops[0].Handle >= 0, !fade) << fade;
+    EXPECT_EQ(Channels.LoopSeName, fade ? "" : "WIND") << fade;
+  }
 }
 
 TEST_F(SoundsChapter, StreamMusicWhenTheGameShipsIt) {

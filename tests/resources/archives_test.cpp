@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "resources/archives.h"
 #include "resources/resources_fixture.h"
@@ -14,6 +15,7 @@ namespace {
 
 using testing::CompiledScript;
 using testing::GameFolder;
+using testing::SetRecordSize;
 using writers::ArchiveEntry;
 using writers::BuildEngineArchive;
 
@@ -89,33 +91,78 @@ TEST(OpenArchives, MusicKindAndAppendFlags) {
   EXPECT_EQ(Res.BgmArchiveKind, 0);
 }
 
-TEST(ArchiveIndex, MalformedIndexesAreEmpty) {
+TEST(ArchiveIndex, MalformedIndexesAreEmptyAndSayWhy) {
   const std::vector<uint8_t> good = BuildEngineArchive(writers::kKindAppend, {{"abc", Bytes({1, 2, 3}), 5, 1}});
   ArchiveIndex index;
   ASSERT_TRUE(ParseArchiveIndex(good, good.size(), ArchiveFamily::Append, index));
   EXPECT_EQ(index.names.items[0], "ABC");
   EXPECT_EQ(index.Extra[0], 5u);
   EXPECT_EQ(index.EntryType[0], 1);
+  EXPECT_EQ(index.damage, "");
 
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
-    size_t file_size;
+    const char* damage;  // the start of the reason given; "" for none
   };
   std::vector<uint8_t> no_nul = BuildEngineArchive(writers::kKindAppend, {{"abcdefgh", {}}}, 21);
   std::vector<Case> cases = {
-      {"record too small for the fields", BuildEngineArchive(writers::kKindAppend, {{"", {}}}, 13), 0},
-      {"name without NUL", no_nul, 0},
-      {"entry past the end", good, good.size() - 1},
-      {"index cut short", std::vector<uint8_t>(good.begin(), good.begin() + 20), 0},
-      {"wrong kind", BuildEngineArchive(writers::kKindPicture, {}), 0},
+      {"record too small for the fields", BuildEngineArchive(writers::kKindAppend, {{"", {}}}, 13),
+       "its index records of 13 bytes are too small"},
+      {"name without NUL", no_nul, "the name of index record 1 runs into its fields"},
+      {"index cut short", std::vector<uint8_t>(good.begin(), good.begin() + 20),
+       "the file ends inside its index (1 records of 17 bytes, 20 bytes in the file)"},
+      {"header cut short", std::vector<uint8_t>(good.begin(), good.begin() + 9),
+       "the file ends inside its header (9 of 16 bytes)"},
+      {"wrong kind", BuildEngineArchive(writers::kKindPicture, {}), ""},
   };
   for (Case& c : cases) {
-    size_t size = c.file_size ? c.file_size : c.bytes.size();
-    EXPECT_FALSE(ParseArchiveIndex(c.bytes, size, ArchiveFamily::Append, index)) << c.what;
+    EXPECT_FALSE(ParseArchiveIndex(c.bytes, c.bytes.size(), ArchiveFamily::Append, index)) << c.what;
     EXPECT_EQ(index.entry_count, 0) << c.what;
     EXPECT_EQ(index.names.Count(), 0) << c.what;
+    EXPECT_EQ(index.damage.rfind(c.damage, 0), 0u) << c.what << ": " << index.damage;
+    if (!*c.damage) {
+      EXPECT_EQ(index.damage, "") << c.what;
+    }
   }
+}
+
+// One record whose entry passes the end of the file is left out, said once on stderr with its
+// name; the others stay. A picture archive's Size is never used: only its offset counts.
+TEST(ArchiveIndex, ARecordPastTheEndIsLeftOutAndTheOthersKept) {
+  GameFolder game;
+  WriteRequired(game);
+  std::vector<uint8_t> jpeg = BuildEngineArchive(writers::kKindJpeg,
+      {{"a", Bytes({1})}, {"b", Bytes({2})}, {"c", Bytes({3})}});
+  SetRecordSize(jpeg, 1, 1000);
+  ASSERT_TRUE(game.Write("kv_jpg.kyv", jpeg));
+  std::vector<uint8_t> pictures = BuildEngineArchive(writers::kKindPicture,
+      {{"BG01", Bytes({1})}, {"BG02", Bytes({2})}});
+  SetRecordSize(pictures, 0, 1000);
+  ASSERT_TRUE(game.Write("kv_gra.kyv", pictures));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(OpenArchivesIn(game.path(), ""), 0);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "kyve: " + Res.JpegArchive.path +
+                      ": 1 record reaches past the end of the file and is left out (B)\n");
+  EXPECT_EQ(Res.JpegArchive.entry_count, 2);
+  EXPECT_EQ(ImageExists("a"), 1);
+  EXPECT_EQ(ImageExists("b"), 0);
+  EXPECT_EQ(ImageExists("c"), 1);
+  EXPECT_EQ(Res.JpegArchive.Size[Res.JpegArchive.Find("C")], 1u);
+  EXPECT_EQ(ImageExists("BG01"), 1);
+  EXPECT_EQ(ImageExists("BG02"), 1);
+
+  // Many records past the end: counted, the first five named.
+  std::vector<ArchiveEntry> entries;
+  for (char c = 'a'; c <= 'g'; ++c) entries.push_back({std::string(1, c), Bytes({1})});
+  std::vector<uint8_t> cut = BuildEngineArchive(writers::kKindJpeg, entries);
+  cut.resize(cut.size() - 7);
+  ArchiveIndex index;
+  ASSERT_TRUE(ParseArchiveIndex(cut, cut.size(), ArchiveFamily::Jpeg, index));
+  EXPECT_EQ(index.entry_count, 0);
+  EXPECT_EQ(index.damage,
+            "7 records reach past the end of the file and are left out (A, B, C, D, E, ...)");
 }
 
 TEST(ArchiveIndex, HandMadeRecordsFieldsFromTheEnd) {
@@ -217,32 +264,107 @@ TEST(LoadScriptFromArchive, OversizedOrMalformedScriptsAreRefused) {
   }
 }
 
-// An archive rebuilt while the game runs is put at the name as a new file: the run goes on
-// reading the file its index was read from (the scripts it started with, not the new ones) and
-// says once that a restart plays the new ones.
-TEST(LoadScriptFromArchive, AnArchiveReplacedWhileTheGameRunsIsReadAsItWasAtTheStart) {
+// A script archive is read whole at start: an archive rebuilt while the game runs (put at the
+// name as a new file, written over in place, or removed) leaves the run reading the scripts it
+// started with, and the change is said once.
+TEST(LoadScriptFromArchive, AnArchiveChangedWhileTheGameRunsIsReadAsItWasAtTheStart) {
+  struct Case {
+    const char* how;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"replaced", " was replaced while the game runs: this run goes on with the scripts it "
+                   "started with; a restart plays the new ones\n"},
+      {"changed", " was changed while the game runs: this run goes on with the scripts it "
+                  "started with; a restart plays the new ones\n"},
+      {"removed", " was removed while the game runs: this run goes on with the scripts it "
+                  "started with\n"},
+  };
+  // The rebuilt archive: every entry elsewhere, and a script the run's index does not know.
+  const std::vector<uint8_t> rebuilt = writers::BuildScriptArchive(
+      {{"NEW", CompiledScript(std::vector<uint8_t>(40, 9))},
+       {"B", CompiledScript({7, 7, 0})},
+       {"A", CompiledScript({6, 6, 0})}});
+  for (const Case& c : cases) {
+    GameFolder game;
+    WriteRequired(game);
+    ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive(
+                                             {{"A", CompiledScript({1, 0})},
+                                              {"B", CompiledScript({2, 0})}})));
+    ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
+    const std::string how = c.how;
+    if (how == "replaced") {
+      ASSERT_TRUE(game.Write("kv_scr.kyv", rebuilt));
+    } else if (how == "changed") {  // as cp does: the same file, its inode kept
+      std::ofstream out(game.Sub("kv_scr.kyv"), std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(rebuilt.data()), static_cast<std::streamsize>(rebuilt.size()));
+      ASSERT_TRUE(out.good());
+    } else {
+      std::filesystem::remove(game.Sub("kv_scr.kyv"));
+    }
+    ::testing::internal::CaptureStderr();
+    CompiledScriptImage image;
+    for (const auto& [name, first] : {std::pair{"A", 1}, std::pair{"B", 2}, std::pair{"A", 1}}) {
+      EXPECT_EQ(LoadScriptFromArchive(name, 0, image), kScriptLoaded) << c.how << name;
+      EXPECT_EQ(image.code, std::vector<uint8_t>({static_cast<uint8_t>(first), 0})) << c.how << name;
+    }
+    EXPECT_EQ(LoadScriptFromArchive("NEW", 0, image), kScriptMissing) << c.how;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "kyve: " + Res.ScriptArchives[1].path + c.said) << c.how;
+  }
+}
+
+// A damaged script archive is named with what is wrong with it, for the message of a start
+// whose start script cannot be found; a picture archive's damage is not a script's.
+TEST(OpenArchives, DamagedScriptArchivesAreNamedWithTheirFault) {
+  const std::vector<uint8_t> whole = writers::BuildScriptArchive(
+      {{"A", CompiledScript({1, 0})}, {"_START", CompiledScript({2, 0})}});
+  struct Case {
+    const char* what;
+    size_t keep;  // bytes of the archive kept
+    const char* damage;
+  };
+  const Case cases[] = {
+      {"cut in the last entry", whole.size() - 3,
+       "kv_scr.kyv is damaged: 1 record reaches past the end of the file and is left out (_START)"},
+      {"cut in the index", 30,
+       "kv_scr.kyv is damaged: the file ends inside its index (2 records of 19 bytes, 30 bytes in the file)"},
+      {"empty", 0, "kv_scr.kyv is damaged: the file ends inside its header (0 of 16 bytes)"},
+      {"whole", whole.size(), ""},
+  };
+  for (const Case& c : cases) {
+    GameFolder game;
+    WriteRequired(game);
+    ASSERT_TRUE(game.Write("kv_scr.kyv", std::vector<uint8_t>(whole.begin(), whole.begin() + c.keep)));
+    ASSERT_TRUE(game.Write("kv_gra2.kyv", Bytes({'K', 'V', 0, '1'})));
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(OpenArchivesIn(game.path(), ""), 0) << c.what;
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ScriptArchiveDamage(), c.damage) << c.what;
+    CompiledScriptImage image;
+    EXPECT_EQ(LoadScriptFromArchive("_start", 0, image), *c.damage ? kScriptMissing : kScriptLoaded) << c.what;
+  }
+  // A file far larger than any game's scripts is not taken into memory (a sparse file here).
   GameFolder game;
   WriteRequired(game);
-  ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive(
-                                           {{"A", CompiledScript({1, 0})},
-                                            {"B", CompiledScript({2, 0})}})));
-  ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
-  // The rebuilt archive: every entry elsewhere, and a script the run's index does not know.
-  ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive(
-                                           {{"NEW", CompiledScript(std::vector<uint8_t>(40, 9))},
-                                            {"B", CompiledScript({7, 7, 0})},
-                                            {"A", CompiledScript({6, 6, 0})}})));
+  std::filesystem::resize_file(game.Sub("kv_scr.kyv"), (uintmax_t{1} << 30) + 1);
   ::testing::internal::CaptureStderr();
-  CompiledScriptImage image;
-  for (const auto& [name, first] : {std::pair{"A", 1}, std::pair{"B", 2}, std::pair{"A", 1}}) {
-    ASSERT_EQ(LoadScriptFromArchive(name, 0, image), kScriptLoaded) << name;
-    EXPECT_EQ(image.code, std::vector<uint8_t>({static_cast<uint8_t>(first), 0})) << name;
-  }
-  EXPECT_EQ(LoadScriptFromArchive("NEW", 0, image), kScriptMissing);
-  const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said, "kyve: " + Res.ScriptArchives[1].path +
-                      " was replaced while the game runs: this run goes on with the scripts it "
-                      "started with; a restart plays the new ones\n");
+  EXPECT_EQ(OpenArchivesIn(game.path(), ""), 0);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ScriptArchiveDamage(),
+            "kv_scr.kyv is damaged: it is too large to be held as a script archive (1073741825 bytes)");
+}
+
+TEST(OpenArchives, TheMissingRequiredArchiveIsNamed) {
+  GameFolder game;
+  EXPECT_EQ(OpenArchivesIn(game.path(), ""), 1);
+  EXPECT_EQ(MissingRequiredArchive(), "kv_scr.kyv");
+  ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive({{"_START", CompiledScript({0})}})));
+  EXPECT_EQ(OpenArchivesIn(game.path(), ""), 1);
+  EXPECT_EQ(MissingRequiredArchive(), "kv_gra.kyv");
+  WriteRequired(game);
+  EXPECT_EQ(OpenArchivesIn(game.path(), ""), 0);
+  EXPECT_EQ(MissingRequiredArchive(), "");
 }
 
 TEST(ImageExists, SpecialNamesAndSearch) {

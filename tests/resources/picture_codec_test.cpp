@@ -240,8 +240,9 @@ TEST_F(LoadImageTest, SearchOrderAndJpegAlpha) {
 TEST_F(LoadImageTest, RefusedPicturesAreToldOnStderr) {
   const Bytes jpeg = writers::EncodeJpeg(writers::MakePhotoLikePicture(16, 16), 16, 16);
   ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive({})));
+  Bytes bad(16, 0);  // no four bytes per pixel
   ASSERT_TRUE(game.Write("kv_gra.kyv", writers::BuildEngineArchive(writers::kKindPicture,
-      {{"BAD", Bytes{1, 2}}})));
+      {{"BAD", bad}, {"CUT", Bytes{1, 2}}})));
   ASSERT_TRUE(game.Write("kv_jpg.kyv", writers::BuildEngineArchive(writers::kKindJpeg,
       {{"HUGE", writers::SetJpegFrameSize(jpeg, 20000, 20000)}, {"BROKEN", Bytes(jpeg.begin(), jpeg.begin() + 40)},
        {"PHOTO", writers::SetJpegFrameSize(jpeg, 5640, 3172)}})));
@@ -254,6 +255,7 @@ TEST_F(LoadImageTest, RefusedPicturesAreToldOnStderr) {
       {"huge", "kyve: picture HUGE refused: 20000x20000 pixels is beyond the picture size limit\n"},
       {"broken", "kyve: picture BROKEN refused: "},
       {"bad", "kyve: picture BAD refused: its header is malformed"},
+      {"cut", "kyve: picture CUT refused: the archive file ends before it"},
       {"missing", nullptr},
   };
   for (const Case& c : cases) {
@@ -274,6 +276,35 @@ TEST_F(LoadImageTest, RefusedPicturesAreToldOnStderr) {
   EXPECT_EQ(w, 5640);
   EXPECT_EQ(h, 3172);
   platform::FreeSoftImage(photo);
+}
+
+// An engine picture is read by its own header, whatever size its archive record gives it
+// (another archive writer may count it otherwise); the file's end alone bounds it.
+TEST_F(LoadImageTest, EnginePicturesAreReadByTheirHeader) {
+  const Bytes photo = writers::MakePhotoLikePicture(24, 8);
+  const Bytes entry = writers::EncodeEngineImage(photo, 24, 8);
+  Bytes cut = entry;
+  cut[4] += 1;  // one packed byte more than the file holds
+  Bytes archive = writers::BuildEngineArchive(writers::kKindPicture,
+      {{"SMALL", entry}, {"NONE", entry}, {"LARGE", entry}, {"CUT", cut}});
+  testing::SetRecordSize(archive, 0, 16);
+  testing::SetRecordSize(archive, 1, 0);
+  testing::SetRecordSize(archive, 2, 0x7FFFFFFF);
+  ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive({})));
+  ASSERT_TRUE(game.Write("kv_gra.kyv", archive));
+  ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
+  for (const char* name : {"small", "none", "large"}) {
+    platform::BgraPicture picture;
+    ASSERT_EQ(LoadPicture(name, picture), 0) << name;
+    EXPECT_EQ(picture.pixels, photo) << name;
+    const int soft = LoadImage(name);
+    EXPECT_GE(soft, 0) << name;
+    platform::FreeSoftImage(soft);
+  }
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(LoadImage("cut"), -1);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("the archive file ends before it"),
+            std::string::npos);
 }
 
 // Memory that cannot hold a picture or its blend mask makes them missing; nothing

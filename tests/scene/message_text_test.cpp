@@ -7,6 +7,7 @@
 
 #include "core/game_config.h"
 #include "scene/message_text.h"
+#include "scene/background_layer.h"
 #include "scene/message_window.h"
 #include "scene/scene_fixture.h"
 #include "scene/text_images.h"
@@ -231,10 +232,36 @@ TEST_F(MessageTextTest, UntilVoiceWithNothingPlayingTypesOnInTheSameStep) {
   EXPECT_EQ(Message.TextLine, 1);
 }
 
+// [BG] shows its background whether the line is typed, skipped or laid out again after a load,
+// so the three end on the same picture (and the backlog records the one shown).
+TEST_F(MessageTextTest, BackgroundWordShowsItsPictureAlsoWhileSkipping) {
+  const std::string line = "[bg S0F0]" + kA;
+  for (const std::string how : {"typed", "skipped", "laid out after a load"}) {
+    ShowBackground("S000", -1);
+    ResetMessageText();
+    TextPage.PageLines.Clear();
+    Message.TypingDelay = 2;
+    core::g.SkipHeld = how == "skipped" ? 1 : 0;
+    if (how == "laid out after a load") {
+      platform::StringList lines;
+      lines.Add(line);
+      RetypesetPage(0xFFFFFF, lines);
+    } else {
+      Hand(line);
+    }
+    EXPECT_EQ(Scene.background.BackgroundName, "S0F0") << how;
+    ASSERT_GE(Scene.background.solidImage, 0) << how;
+    EXPECT_EQ(testing::SoftImagePixel(Scene.background.solidImage, 0, 0), 0xFF00F000u) << how;
+  }
+}
+
 TEST_F(MessageTextTest, NameMarkersBecomeTheNamesOnce) {
+  // A name that holds a marker is put in as it is, not searched again.
   core::g.Config.Names[0] = "Taro$1";
   core::g.Config.Names[1] = "Hana";
-  EXPECT_EQ(SubstituteNameVariables("\x81\x90\x82\x4F:$0"), "TaroHana:TaroHana");
+  EXPECT_EQ(SubstituteNameVariables("\x81\x90\x82\x4F:$0 $1"), "Taro$1:Taro$1 Hana");
+  core::g.Config.Names[1] = "\x81\x90\x82\x4F";
+  EXPECT_EQ(SubstituteNameVariables("$1$0"), "\x81\x90\x82\x4FTaro$1");
   // A marker is never found across two characters: 0x81 0x90 here is a trail and a lead byte.
   const std::string split = "\x88\x81\x90\x82\x4F";
   EXPECT_EQ(SubstituteNameVariables(split), split);

@@ -170,7 +170,23 @@ TEST_F(SoundChannels, FadeOutFreesLoopsInThe34thFrame) {
   Frames(1);
   EXPECT_EQ(Channels.Loops[5].Handle, -1);
   EXPECT_EQ(KitVolume(handle), -1);
-  EXPECT_EQ(Channels.LoopSeName, "RAIN");  // fades do not forget the name
+  EXPECT_EQ(Channels.LoopSeName, "");  // a loop faded out is no longer playing
+}
+
+// A fade-out shorter than one frame silences a loop at once, also one still fading in: the
+// fade-in's step goes too, so the level stays at 0.
+TEST_F(SoundChannels, AFadeOutShorterThanAFrameEndsARunningFadeIn) {
+  sound::FadeInLoopSe("RAIN", 3, 500);
+  const int handle = Channels.Loops[3].Handle;
+  Frames(2);
+  ASSERT_EQ(Channels.Loops[3].Level, 2 * 8192);
+  sound::FadeOutLoopSe(3, 10);  // 10 ms at 60 Hz: no step at all
+  EXPECT_EQ(Channels.Loops[3].Level, 0);
+  EXPECT_EQ(Channels.Loops[3].Step, 0);
+  Frames(5);
+  EXPECT_EQ(Channels.Loops[3].Level, 0);
+  EXPECT_EQ(KitVolume(handle), 0);
+  EXPECT_EQ(Channels.LoopSeName, "");  // silent: nothing for a save to bring back
 }
 
 TEST_F(SoundChannels, FadeInReachesFullLevelOnTime) {
