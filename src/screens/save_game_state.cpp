@@ -469,7 +469,8 @@ bool MoveChoiceEnds(std::span<const uint8_t> code, int32_t old_pc, int32_t pc, i
     int32_t& end = ends[static_cast<size_t>(d)];
     if (end <= 0) continue;  // a plain block records no end
     const auto k = static_cast<size_t>(high - d);
-    if (k >= closes.size() || closes[k] - pc != end - old_pc) return false;
+    // Saved numbers come from the file: compared wide.
+    if (k >= closes.size() || int64_t{closes[k]} - pc != int64_t{end} - old_pc) return false;
     end = closes[k];
   }
   return true;

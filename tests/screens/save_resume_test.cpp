@@ -36,7 +36,7 @@ using namespace save_testing;
 struct Chapter {
   std::string chap =
       "!V0=0\n!V1=V1+1\nFirst page\n!V2=V2+1\nSecond page\n!V3=V3+1\n"
-      "@SELECT\n{\n<Yes\n!V4=V4+1\n<No\n!V5=V5+1\n}\n"
+      "@SELECT\n{\n<Yes\n!V4=V4+1\nYes page\n!V8=V8+1\n<No\n!V5=V5+1\n}\n"
       "@CALL SUBA\n!V6=V6+1\nLast page\n!V7=V7+1\n!V0=0\n";
   std::string suba = ";the first call\n!V0=0\n!V10=V10+1\n@CALL SUBB\n!V11=V11+1\n!V0=0\n@RETURN\n";
   std::string subb =
@@ -56,8 +56,9 @@ void Cut(std::string& text, const std::string& from) {
   text.erase(at);
 }
 
-// How the game maker rebuilt the scripts, and what becomes of a save made at each place: 'R'
-// resumed right, 'X' refused; for saves of this engine and for older saves.
+// How the game maker rebuilt the scripts, and what becomes of a save made at each place (in
+// the order of Place): 'R' resumed right, 'X' refused; for saves of this engine and for older
+// saves.
 struct Edit {
   const char* name;
   std::function<void(Chapter&)> edit;
@@ -71,9 +72,12 @@ void AtEveryTop(Chapter& c, const std::string& from, const std::string& to) {
 }
 
 // The places a save is made at, in the order of the expectations.
-enum Place : int { kPageWait, kChoiceShown, kAutoSave, kCallTwoDeep, kAfterReturn, kAfterLoad, kPlaces };
-constexpr const char* kPlaceNames[] = {"a page wait",     "a choice shown",   "the auto save",
-                                       "two calls deep",  "after a RETURN",   "after a load"};
+enum Place : int {
+  kPageWait, kChoiceShown, kAutoSave, kCallTwoDeep, kAfterReturn, kAfterLoad, kInAChoice, kPlaces
+};
+constexpr const char* kPlaceNames[] = {"a page wait",    "a choice shown", "the auto save",
+                                       "two calls deep", "after a RETURN", "after a load",
+                                       "a page in a choice"};
 
 std::vector<writers::ScriptArchiveEntry> Compile(const Chapter& c) {
   std::vector<writers::ScriptArchiveEntry> scripts;
@@ -125,6 +129,7 @@ bool PlaceReached(int place) {
     case kPageWait: case kAfterLoad: return AtPage() && V(2) == 1 && V(3) == 0;
     case kChoiceShown: case kAutoSave: return core::g.GameMode == core::kModeChoices;
     case kCallTwoDeep: return AtPage() && V(12) == 1 && V(13) == 0;
+    case kInAChoice: return AtPage() && V(4) == 1 && V(8) == 0;
     default: return script::Script.Slots[0].name == "CHAP" && V(11) == 1;
   }
 }
@@ -172,7 +177,7 @@ class RebuiltChapterTest : public SaveFilesTest, public ::testing::WithParamInte
     std::array<Counts, kPlaces> saved{};
     Start();
     scene::Screens.AutoSave = [] { AutoSave(); };
-    for (const int p : {kPageWait, kChoiceShown, kCallTwoDeep, kAfterReturn}) {
+    for (const int p : {kPageWait, kChoiceShown, kInAChoice, kCallTwoDeep, kAfterReturn}) {
       Play([p] { return PlaceReached(p); });
       EXPECT_TRUE(WriteSave(kSlots[p])) << kPlaceNames[p];
       saved[static_cast<size_t>(p)] = Counters();
@@ -204,7 +209,7 @@ class RebuiltChapterTest : public SaveFilesTest, public ::testing::WithParamInte
     ASSERT_TRUE(platform::WriteFileAtomically(SaveFilePath(slot), file));
   }
 
-  static constexpr std::array<int, kPlaces> kSlots{1, 49, 49, 3, 4, 5};  // 49: the automatic page
+  static constexpr std::array<int, kPlaces> kSlots{1, 2, 49, 3, 4, 5, 6};  // 49: the automatic page
 };
 
 // Loads the save of every place into a game in play elsewhere. Resumed, the story ends with
@@ -271,30 +276,36 @@ TEST_P(RebuiltChapterTest, ASaveGoesOnWhereItWasMadeOrIsRefused) {
 INSTANTIATE_TEST_SUITE_P(
     Edits, RebuiltChapterTest,
     ::testing::Values(
-        Edit{"Nothing", [](Chapter&) {}, "RRRRRR", "RRRRXR"},
-        Edit{"ALineRemovedAbove", [](Chapter& c) { AtEveryTop(c, "!V0=0\n", ""); }, "RRRRRR", "XXXXXX"},
+        Edit{"Nothing", [](Chapter&) {}, "RRRRRRR", "RRRRXRR"},
+        Edit{"ALineRemovedAbove", [](Chapter& c) { AtEveryTop(c, "!V0=0\n", ""); }, "RRRRRRR",
+             "XXXXXXX"},
         Edit{"ACommandAddedAbove", [](Chapter& c) { AtEveryTop(c, "!V0=0\n", "!V0=0\n!V0=1\n"); },
-             "RRRRRR", "XXXXXX"},
+             "RRRRRRR", "XXXXXXX"},
         Edit{"ACommandGrownAbove", [](Chapter& c) { AtEveryTop(c, "!V0=0\n", "!V0=0*1\n"); },
-             "RRRRRR", "XXXXXX"},
+             "RRRRRRR", "XXXXXXX"},
         Edit{"TheSavedLineChanged",
              [](Chapter& c) {
                Replace(c.chap, "!V3=V3+1", "!V3=V3+1*1");
                Replace(c.chap, "<Yes", "<Yes.");
                Replace(c.chap, "!V6=V6+1", "!V6=V6+1*1");
                Replace(c.subb, "!V13=V13+1", "!V13=V13+1*1");
+               Replace(c.chap, "!V8=V8+1", "!V8=V8+1*1");
              },
-             "XXXXXX", "RXXRXR"},
+             "XXXXXXX", "RXXRXRX"},
         Edit{"ALineRemovedBelow",
              [](Chapter& c) {
                Replace(c.chap, "!V7=V7+1\n!V0=0\n", "!V7=V7+1\n");
                Replace(c.suba, "!V0=0\n@RETURN", "@RETURN");
                Replace(c.subb, "!V0=0\n@RETURN", "@RETURN");
              },
-             "RRRRRR", "RRRRXR"},
-        Edit{"TheChapterCutShort", [](Chapter& c) { Cut(c.chap, "@CALL SUBA"); }, "RRRXXR", "RRRXXR"},
+             "RRRRRRR", "RRRRXRR"},
+        Edit{"TheChapterCutShort", [](Chapter& c) { Cut(c.chap, "@CALL SUBA"); }, "RRRXXRR",
+             "RRRXXRR"},
         Edit{"ACallersCallReplaced", [](Chapter& c) { Replace(c.suba, "@CALL SUBB", "@CALL SUBX"); },
-             "RRRXRR", "RRRXXR"}),
+             "RRRXRRR", "RRRXXRR"},
+        // Below the page in the choice: its item ends at the choice's close, which moved.
+        Edit{"ALineRemovedInAChoice", [](Chapter& c) { Replace(c.chap, "!V5=V5+1\n", ""); },
+             "RRRRRRX", "RRRRXRX"}),
     [](const ::testing::TestParamInfo<Edit>& p) { return std::string(p.param.name); });
 
 }  // namespace
