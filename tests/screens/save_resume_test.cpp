@@ -303,6 +303,10 @@ INSTANTIATE_TEST_SUITE_P(
              "RRRXXRR"},
         Edit{"ACallersCallReplaced", [](Chapter& c) { Replace(c.suba, "@CALL SUBB", "@CALL SUBX"); },
              "RRRXRRR", "RRRXXRR"},
+        // The caller's old return place now follows the new CALL, of the same length.
+        Edit{"ACallInsertedBeforeACallersCall",
+             [](Chapter& c) { Replace(c.suba, "@CALL SUBB", "@CALL SUBX\n@CALL SUBB"); }, "RRRRRRR",
+             "RRRRXRR"},
         // Below the page in the choice: its item ends at the choice's close, which moved.
         Edit{"ALineRemovedInAChoice", [](Chapter& c) { Replace(c.chap, "!V5=V5+1\n", ""); },
              "RRRRRRX", "RRRRXRX"}),
