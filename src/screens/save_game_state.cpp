@@ -286,7 +286,8 @@ bool InRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= hig
 
 // The script `name` as this run reads it; false when it cannot be loaded.
 bool ReadScript(const AnsiString& name, resources::CompiledScriptImage& image) {
-  return !name.empty() && resources::LoadScriptFromArchive(platform::UpperCase(name), 1, image) == 0;
+  return !name.empty() &&
+         resources::LoadScriptFromArchive(platform::UpperCase(name), 1, image) == 0;
 }
 
 script::ScriptText TextOf(const resources::CompiledScriptImage& image) {
@@ -511,9 +512,11 @@ ResumePlan PlanResume(const SlotSave& save) {
     const script::ScriptText now = TextOf(image);
     const int32_t old = own ? S(b, kSResumePosition) : S(b, kSReturnPcs + f);
     const AnsiString& callee = f + 1 < depth ? text[caller + 1] : text[kTextScript];
-    const int32_t place = own ? OwnPlace(now, b) : ReturnPlace(now, old, S(b, kSCallerMarks + f), callee);
+    const int32_t place =
+        own ? OwnPlace(now, b) : ReturnPlace(now, old, S(b, kSCallerMarks + f), callee);
+    const int32_t low = BlocksAtCall(b, f) + 1;
     const int32_t high = own ? S(b, kSBlockDepth) : BlocksAtCall(b, f + 1);
-    if (place < 0 || !MoveChoiceEnds(now.code, old, place, BlocksAtCall(b, f) + 1, high, plan.choice_ends))
+    if (place < 0 || !MoveChoiceEnds(now.code, old, place, low, high, plan.choice_ends))
       return Refuse(name, false);
     (own ? plan.pc : plan.return_pcs[static_cast<size_t>(f)]) = place;
   }

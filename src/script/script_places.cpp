@@ -60,7 +60,8 @@ void AddNamed(Digest& d, std::span<const platform::AnsiString> texts, int32_t in
 // offsets left out.
 uint32_t RecordMeaning(const ScriptText& s, int32_t start) {
   const auto at = static_cast<size_t>(start);
-  Operands in{s.code, at + kRecordHeaderSize, at + kRecordHeaderSize + s.code[at + kRecordLengthOffset]};
+  const size_t end = at + kRecordHeaderSize + s.code[at + kRecordLengthOffset];
+  Operands in{s.code, at + kRecordHeaderSize, end};
   Digest d;
   const uint8_t opcode = in.Take(1)[0];
   d.Byte(opcode);
@@ -162,6 +163,11 @@ std::optional<size_t> DoingFrom(const Doings& d, int32_t pc) {
   return static_cast<size_t>(next - d.starts.begin());
 }
 
+// Where the record at `at` (a header that fits in the code) ends.
+int32_t RecordEnd(std::span<const uint8_t> code, int32_t at) {
+  return at + kRecordHeaderSize + code[static_cast<size_t>(at + kRecordLengthOffset)];
+}
+
 bool SameName(std::string_view a, std::string_view b) {
   return platform::UpperCase(a) == platform::UpperCase(b);
 }
@@ -182,7 +188,7 @@ bool IsRecordStart(std::span<const uint8_t> code, int32_t pc) {
 int32_t RecordBefore(std::span<const uint8_t> code, int32_t pc) {
   int32_t before = -1;
   WalkRecords(code, [&](int32_t at) {
-    const int32_t end = at + kRecordHeaderSize + code[static_cast<size_t>(at + kRecordLengthOffset)];
+    const int32_t end = RecordEnd(code, at);
     if (end == pc) before = at;
     return end < pc;
   });
@@ -224,7 +230,8 @@ PlacePrint PrintPlace(const ScriptText& script, int32_t pc) {
 
 int32_t FindPlace(const ScriptText& script, const PlacePrint& print) {
   if (print.before <= 0 || print.before > kMaxPrintBefore) return -1;
-  const auto [found, only] = PlacesWith(DoingsOf(script), static_cast<size_t>(print.before), print.print);
+  const auto [found, only] =
+      PlacesWith(DoingsOf(script), static_cast<size_t>(print.before), print.print);
   return only ? found : -1;
 }
 
@@ -247,7 +254,7 @@ std::vector<int32_t> ReturnPlacesOf(const ScriptText& script, std::string_view c
   std::vector<int32_t> places;
   WalkRecords(script.code, [&](int32_t at) {
     if (CallsScript(script, at, callee))
-      places.push_back(at + kRecordHeaderSize + script.code[static_cast<size_t>(at + kRecordLengthOffset)]);
+      places.push_back(RecordEnd(script.code, at));
     return true;
   });
   return places;
