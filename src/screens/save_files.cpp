@@ -90,12 +90,6 @@ bool OnRotationPage(int slot) {
   return page == Cfg(core::kCfgQuickSavePage) - 1 || page == Cfg(core::kCfgAutoSavePage) - 1;
 }
 
-void RecordLatest(int slot) {
-  Slots().LatestSlot = slot;
-  core::WriteGameSettingNumber("LATEST_SAVE", slot);
-  core::WriteGameSettingNumber("LATEST_SAVE_PAGE", Slots().ScreenPage);
-}
-
 // A global file that cannot be used is moved aside whole, for a look later: the next write
 // then starts a new one. When it cannot be moved it is held: left in place and not rewritten
 // this run. True when it was moved.
@@ -267,7 +261,7 @@ bool WriteSave(int slot) {
     return false;
   }
   MarkSlot(slot, caption, true);
-  if (!OnRotationPage(slot)) RecordLatest(slot);
+  if (!OnRotationPage(slot)) RecordLatestSlot(slot);
   return true;
 }
 
@@ -282,16 +276,22 @@ bool LoadSave(int slot) {
   std::vector<uint8_t> file;
   SlotSave save;
   switch (CheckSlotFile(path, file, save)) {
-    case SlotFileCheck::kLoadable:
-      if (const AnsiString changed = ScriptChangedUnderSave(save); !changed.empty()) {
-        ReportSaveFile(
-            path, "script " + changed +
-                      " changed since this save (rebuilt?): it cannot resume there; left as it is");
-        TellPlayer(kScriptsChangedText);
-        return false;
+    case SlotFileCheck::kLoadable: {
+      const ResumePlan plan = PlanResume(save);
+      if (plan.refused.empty()) {
+        RestoreGame(save, plan);
+        return true;
       }
-      RestoreGame(save);
-      return true;
+      if (plan.script_missing) {
+        ReportSaveFile(path, NeedsScript(plan.refused) + "; left as it is");
+      } else {
+        ReportSaveFile(path, "script " + plan.refused +
+                                 " changed since this save (rebuilt?): its place there cannot "
+                                 "be found for certain; left as it is");
+      }
+      TellPlayer(kScriptsChangedText);
+      return false;
+    }
     case SlotFileCheck::kMissing:
       // A missing save still clears the objects and characters, as a load always does first.
       scene::DeleteScriptObject(-1);
@@ -303,6 +303,9 @@ bool LoadSave(int slot) {
       break;
     case SlotFileCheck::kNotLoadable:
       ReportSaveFile(path, "not a save this game can load; left as it is");
+      break;
+    case SlotFileCheck::kScriptMissing:
+      ReportSaveFile(path, NeedsScript(save.text.strings[kTextScript]) + "; left as it is");
       break;
   }
   TellPlayer(kLoadRefusedText);
@@ -406,7 +409,7 @@ bool MoveSlot(int from, int to) {
   }
   MarkSlot(to, ReadSlotCaption(to), true);
   MarkSlot(from, {}, false);
-  if (Slots().LatestSlot == from) RecordLatest(to);
+  if (Slots().LatestSlot == from) RecordLatestSlot(to);
   return true;
 }
 
@@ -423,12 +426,7 @@ bool SwapSlots(int a, int b) {
   }
   MarkSlot(a, ReadSlotCaption(a), true);
   MarkSlot(b, ReadSlotCaption(b), true);
-  // The mark stays with the file that was saved last.
-  if (Slots().LatestSlot == a) {
-    RecordLatest(b);
-  } else if (Slots().LatestSlot == b) {
-    RecordLatest(a);
-  }
+  LatestFollowsSwap(a, b);
   return true;
 }
 

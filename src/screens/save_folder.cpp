@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/configuration.h"
 #include "core/game_config.h"
 #include "platform/file_system.h"
 #include "screens/screens_state.h"
@@ -98,24 +99,32 @@ std::optional<std::vector<uint8_t>> ReadSaveFile(const std::string& path, size_t
 
 bool RemoveSave(const std::string& path) {
   errno = 0;
-  if (platform::RemoveEntry(path)) return true;
+  if (platform::RemoveEntry(path)) {
+    ++Slots().FolderChanges;
+    return true;
+  }
   if (errno != ENOENT) ReportSaveFile(path, "cannot remove it: " + ErrorCause(errno));
   return false;
 }
 
 bool RenameSave(const std::string& from, const std::string& to) {
   errno = 0;
-  if (Slots().renamer(from, to)) return true;
+  if (Slots().renamer(from, to)) {
+    ++Slots().FolderChanges;
+    return true;
+  }
   ReportSaveFile(from, "cannot rename it to " + to + ": " + ErrorCause(errno));
   return false;
 }
 
-void FlushSaveFolder(const std::string& after) {
+void FlushSaveFolder(const std::string& after, bool changed) {
   errno = 0;
   if (Slots().flusher(core::g.SaveDir)) return;
   ReportSaveFile(core::g.SaveDir,
                  "the folder could not be flushed after " + after + " (" + ErrorCause(errno) +
-                     "); the renames are done, but a power cut could still undo them");
+                     (changed ? "); the renames are done, but a power cut could still undo them"
+                              : "); nothing was renamed now, but a power cut could still undo "
+                                "what the last run renamed"));
 }
 
 bool RunMoves(const std::vector<SaveMove>& plan, bool* restored) {
@@ -127,10 +136,16 @@ bool RunMoves(const std::vector<SaveMove>& plan, bool* restored) {
     done.push_back(m);
   }
   bool back = true;
-  if (!whole)
-    for (auto m = done.rbegin(); m != done.rend(); ++m) back = RenameSave(m->to, m->from) && back;
+  // The undo stops at its first failure: the names left are the ones a cut-off plan leaves,
+  // which the next start puts right, and every later undo would fail the same way.
+  for (auto m = done.rbegin(); !whole && back && m != done.rend(); ++m) {
+    back = RenameSave(m->to, m->from);
+    if (!back)
+      ReportSaveFile(m->to, "the undo stops here: the next start finishes or undoes the "
+                            "renames from the names they left");
+  }
   if (restored) *restored = back;
-  if (!done.empty()) FlushSaveFolder("the renames");
+  if (!done.empty()) FlushSaveFolder("the renames", true);
   return whole;
 }
 
@@ -144,10 +159,25 @@ bool KeepAside(const std::string& path, const std::string& why, const std::strin
     kept = Slots().renamer(path, aside);
     error = errno;
   }
+  if (kept) ++Slots().FolderChanges;
   const std::string cause = error == EEXIST ? "every name for it is taken" : ErrorCause(error);
   ReportSaveFile(path, why + (kept ? "; kept as " + aside
                                    : "; cannot keep it aside (" + cause + "); " + held));
   return kept;
+}
+
+void RecordLatestSlot(int slot) {
+  Slots().LatestSlot = slot;
+  core::WriteGameSettingNumber("LATEST_SAVE", slot);
+  core::WriteGameSettingNumber("LATEST_SAVE_PAGE", Slots().ScreenPage);
+}
+
+void LatestFollowsSwap(int a, int b) {
+  if (Slots().LatestSlot == a) {
+    RecordLatestSlot(b);
+  } else if (Slots().LatestSlot == b) {
+    RecordLatestSlot(a);
+  }
 }
 
 int RotationLast(int first) { return first + std::min(kRotationSlots, Slots().SlotsPerPage) - 1; }

@@ -53,9 +53,9 @@ bool RemoveSave(const std::string& path);
 bool RenameSave(const std::string& from, const std::string& to);
 
 // Puts the save folder's names on the disc through the slots' flusher, so that the renames
-// done (`after` says which) survive a power cut. A failure is reported with its cause and fails
-// nothing: the renames are done.
-void FlushSaveFolder(const std::string& after);
+// done (`after` says which; `changed` whether any were done now) survive a power cut. A failure
+// is reported with its cause and fails nothing.
+void FlushSaveFolder(const std::string& after, bool changed);
 
 // One rename of a rotation, a swap or a move.
 struct SaveMove {
@@ -71,6 +71,11 @@ bool RunMoves(const std::vector<SaveMove>& plan, bool* restored = nullptr);
 // where it went. When it cannot be moved, stderr says so and what becomes of it (`held`).
 // True when it was moved.
 bool KeepAside(const std::string& path, const std::string& why, const std::string& held);
+
+// The latest mark (LATEST_SAVE, with the page the save/load screen shows) names `slot`.
+void RecordLatestSlot(int slot);
+// After the files of slots `a` and `b` changed places, the latest mark follows its file.
+void LatestFollowsSwap(int a, int b);
 
 // A rotation is the ten slots from the first of the automatic or quick page, or the whole page
 // when it holds fewer.

@@ -226,12 +226,12 @@ void RebuildScene(const SlotText& t) {
   RestoreRuleMask();
 }
 
-void RestoreScriptPosition(const AnsiString& script) {
+void RestoreScriptPosition(const AnsiString& script, int32_t pc) {
   Script.CallDepth = S(kSCallDepth);
   script::LoadScriptIntoSlot(script, 0);
   Script.CallDepth = S(kSCallDepth);
   Script.BlockDepth = S(kSBlockDepth);
-  script::ResumeAt(S(kSResumePosition), S(kSSourceLine));
+  script::ContinueAt(pc);
 }
 
 // The saved block depths are entries 1 to 10 (a call at depth d keeps its caller's blocks in
@@ -239,12 +239,13 @@ void RestoreScriptPosition(const AnsiString& script) {
 // first place of the ten held entry 0, which no call writes, so older saves carry 0 there.
 size_t BlockDepthEntryOf(size_t place) { return place == 0 ? script::kCallStackSize : place; }
 
-void RestoreArrays() {
+// The return places and choice block ends as the plan found them in the scripts of this run.
+void RestoreArrays(const ResumePlan& plan) {
   Script.SavedBlockDepths[0] = 0;
   for (size_t i = 0; i < 10; ++i) {
-    Script.ReturnPcs[i] = S(kSReturnPcs + static_cast<int>(i));
+    Script.ReturnPcs[i] = plan.return_pcs[i];
     Script.SavedBlockDepths[BlockDepthEntryOf(i)] = S(kSBlockDepths + static_cast<int>(i));
-    Script.ChoiceBlockEnds[i] = S(kSChoiceEnds + static_cast<int>(i));
+    Script.ChoiceBlockEnds[i] = plan.choice_ends[i];
   }
 }
 
@@ -258,14 +259,14 @@ void RestorePage() {
   scene::Message.NamePlateState = speaker.empty() ? scene::kPlateNone : S(kSNamePlate);
 }
 
-void RestorePlayState(const SlotText& t) {
+void RestorePlayState(const SlotText& t, const ResumePlan& plan) {
   core::CoreState& g = core::g;
   g.InputWait = core::kWaitNone;
   g.GameMode = core::kModeScript;
   scene::SetShownCharacterCount(S(kSShownCount));
   g.AutoMode = 0;
   scene::SetTypingState(scene::kTypingIdle);
-  RestoreArrays();
+  RestoreArrays(plan);
   TitleRestoreHook();
   sound::PlayBgm(0);
   sound::PlayBgm(S(kSMusic));
@@ -283,13 +284,14 @@ void RestorePlayState(const SlotText& t) {
 
 bool InRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; }
 
-// The code of the script `name` as this run reads it; false when it cannot be loaded.
-bool ReadScriptCode(const AnsiString& name, std::vector<uint8_t>& code) {
-  resources::CompiledScriptImage image;
-  if (name.empty() || resources::LoadScriptFromArchive(platform::UpperCase(name), 1, image) != 0)
-    return false;
-  code = std::move(image.code);
-  return true;
+// The script `name` as this run reads it; false when it cannot be loaded.
+bool ReadScript(const AnsiString& name, resources::CompiledScriptImage& image) {
+  return !name.empty() &&
+         resources::LoadScriptFromArchive(platform::UpperCase(name), 1, image) == 0;
+}
+
+script::ScriptText TextOf(const resources::CompiledScriptImage& image) {
+  return {image.code, image.strings, image.label_names};
 }
 
 // A caller's mark in S810-S819: the source line of the CALL in front of its return place,
@@ -298,18 +300,29 @@ constexpr int32_t kCallMarkTag = 0x4B430000;
 constexpr int32_t kCallMarkLine = 0xFFFF;
 bool IsCallMark(int32_t mark) { return (mark & ~kCallMarkLine) == kCallMarkTag; }
 
+// The save's own place is marked in the first entry of S810-S819 after the callers' marks
+// (none at ten calls deep): what runs around it, so that it is found again when lines moved.
+// A tag in the top four bits, then the records counted ahead of the place, then the print.
+constexpr int32_t kPlaceMarkTag = 0x50000000;
+constexpr int32_t kPlaceMarkTagBits = static_cast<int32_t>(0xF0000000u);
+constexpr int kPlaceMarkBeforeShift = 24;
+constexpr int32_t kPlaceMarkPrint = 0xFFFFFF;
+bool IsPlaceMark(int32_t mark) { return (mark & kPlaceMarkTagBits) == kPlaceMarkTag; }
+script::PlacePrint PrintOfMark(int32_t mark) {
+  return {(mark >> kPlaceMarkBeforeShift) & 0xF, mark & kPlaceMarkPrint};
+}
+
 int32_t CallMarkOf(size_t caller) {
-  std::vector<uint8_t> code;
-  if (!ReadScriptCode(Script.CallerNames[caller], code)) return 0;
-  const int32_t line = script::CallLineBefore(code, Script.ReturnPcs[caller]);
+  resources::CompiledScriptImage image;
+  if (!ReadScript(Script.CallerNames[caller], image)) return 0;
+  const int32_t line = script::CallLineBefore(image.code, Script.ReturnPcs[caller]);
   return line < 0 ? 0 : kCallMarkTag | line;
 }
 
-// Whether a caller's return place still fits its script: after a CALL of the saved line; in a
-// save without the mark, at least at a record start.
-bool ReturnPlaceFits(std::span<const uint8_t> code, int32_t pc, int32_t mark) {
-  if (IsCallMark(mark)) return script::CallLineBefore(code, pc) == (mark & kCallMarkLine);
-  return script::IsRecordStart(code, pc);
+int32_t PlaceMarkNow() {
+  const script::PlacePrint p = script::PrintPlace(script::ScriptTextOf(0), S(kSResumePosition));
+  if (p.print < 0) return 0;
+  return kPlaceMarkTag | (p.before << kPlaceMarkBeforeShift) | p.print;
 }
 
 // The most blocks open at once: each script of the call stack may nest its own.
@@ -372,6 +385,8 @@ void FillEngineState(bool offering_choice) {
     S(kSBlockDepths + static_cast<int>(i)) = Script.SavedBlockDepths[BlockDepthEntryOf(i)];
     S(kSChoiceEnds + static_cast<int>(i)) = Script.ChoiceBlockEnds[i];
   }
+  if (Script.CallDepth >= 0 && Script.CallDepth < script::kCallStackSize)
+    S(kSCallerMarks + Script.CallDepth) = PlaceMarkNow();
   S(kSSourceLine) = Script.Slots[0].CurrentLine;
   S(kSTextColumn) = scene::Message.TextColumn;
   S(kSTextLine) = scene::Message.TextLine;
@@ -406,30 +421,109 @@ bool SlotSaveResumable(const SlotSave& save) {
     return false;
   for (int i = 0; i < 10; ++i)
     if (!InRange(S(b, kSBlockDepths + i), 0, kMaxOpenBlocks)) return false;
-  // The script must be there; where it resumes in it is the load's question.
-  std::vector<uint8_t> code;
-  return ReadScriptCode(save.text.strings[kTextScript], code);
+  return true;
 }
 
-AnsiString ScriptChangedUnderSave(const SlotSave& save) {
+namespace {
+
+// The save's own place in its script as it is now; -1 when it cannot be found for certain. A
+// save with its place marked goes on where the same records run around it, wherever lines moved
+// or commands grew; one without (an older save, or one made ten calls deep) only where its
+// saved line still stands, as it does in the scripts it was made with.
+int32_t OwnPlace(const script::ScriptText& now, const script::VariableBanks& b) {
+  const int32_t pc = S(b, kSResumePosition);
+  const int32_t depth = S(b, kSCallDepth);
+  const int32_t mark = depth < script::kCallStackSize ? S(b, kSCallerMarks + depth) : 0;
+  const bool holds_line = script::PlaceHoldsLine(now.code, pc, S(b, kSSourceLine));
+  if (!IsPlaceMark(mark)) return holds_line ? pc : -1;
+  // A place in a stretch that the script repeats is only certain where it was, line and all.
+  const script::PlacePrint print = PrintOfMark(mark);
+  const int before = print.before == 0 ? script::kMaxPrintBefore : print.before;
+  if (script::PlaceFingerprint(now, pc, before) == print.print && (print.before != 0 || holds_line))
+    return pc;
+  return script::FindPlace(now, print);
+}
+
+// A caller's return place in its script as it is now: after the CALL of `callee` in front of
+// the saved place (of the marked line, when the save has the mark), else after the one CALL of
+// `callee` the caller holds; -1 when it holds none or several.
+int32_t ReturnPlace(const script::ScriptText& now, int32_t pc, int32_t mark,
+                    const AnsiString& callee) {
+  const int32_t call = script::RecordBefore(now.code, pc);
+  const bool same_line =
+      !IsCallMark(mark) || script::RecordLine(now.code, call) == (mark & kCallMarkLine);
+  if (same_line && script::CallsScript(now, call, callee)) return pc;
+  const std::vector<int32_t> places = script::ReturnPlacesOf(now, callee);
+  return places.size() == 1 ? places.front() : -1;
+}
+
+// The choice blocks open in one script of the call stack (block depths `low` to `high`) end at
+// the closes around its place that lie as far from it as when the save was made (`old_pc`);
+// anything else changed inside them. False when one does not.
+bool MoveChoiceEnds(std::span<const uint8_t> code, int32_t old_pc, int32_t pc, int32_t low,
+                    int32_t high, std::array<int32_t, script::kChoiceDepths>& ends) {
+  low = std::max(low, 1);
+  high = std::min(high, script::kChoiceDepths - 1);
+  if (high < low) return true;
+  const std::vector<int32_t> closes = script::EnclosingCloses(code, pc, high - low + 1);
+  for (int32_t d = low; d <= high; ++d) {
+    int32_t& end = ends[static_cast<size_t>(d)];
+    if (end <= 0) continue;  // a plain block records no end
+    const auto k = static_cast<size_t>(high - d);
+    // Saved numbers come from the file: compared wide.
+    if (k >= closes.size() || int64_t{closes[k]} - pc != int64_t{end} - old_pc) return false;
+    end = closes[k];
+  }
+  return true;
+}
+
+// The blocks open when call depth `d` was entered (S830-S839); none at depth 0.
+int32_t BlocksAtCall(const script::VariableBanks& b, int32_t d) {
+  if (d <= 0 || d > script::kCallStackSize) return 0;
+  return S(b, kSBlockDepths + (d == script::kCallStackSize ? 0 : d));
+}
+
+ResumePlan Refuse(const AnsiString& name, bool missing) {
+  ResumePlan plan;
+  plan.refused = name;
+  plan.script_missing = missing;
+  return plan;
+}
+
+}  // namespace
+
+ResumePlan PlanResume(const SlotSave& save) {
   const auto& text = save.text.strings;
   const script::VariableBanks& b = *save.banks;
-  // The place of the save is found again by its line if need be; each caller's return place
-  // must still follow its CALL, or the story would go on elsewhere after the RETURN.
-  std::vector<uint8_t> code;
-  if (!ReadScriptCode(text[kTextScript], code) ||
-      script::ResumePlace(code, S(b, kSResumePosition), S(b, kSSourceLine)) < 0)
-    return platform::UpperCase(text[kTextScript]);
-  for (int i = S(b, kSCallDepth) - 1; i >= 0; --i) {
-    const AnsiString& name = text[static_cast<size_t>(kTextCallers + i)];
-    if (!ReadScriptCode(name, code) ||
-        !ReturnPlaceFits(code, S(b, kSReturnPcs + i), S(b, kSCallerMarks + i)))
-      return platform::UpperCase(name);
+  const int32_t depth = S(b, kSCallDepth);
+  ResumePlan plan;
+  for (size_t i = 0; i < 10; ++i) {
+    plan.return_pcs[i] = S(b, kSReturnPcs + static_cast<int>(i));
+    plan.choice_ends[i] = S(b, kSChoiceEnds + static_cast<int>(i));
   }
-  return {};
+  // The save's own script, then its callers out to the first: each one's place in the script
+  // as it is now, and the ends of the choice blocks it has open there.
+  for (int32_t f = depth; f >= 0; --f) {
+    const bool own = f == depth;
+    const auto caller = static_cast<size_t>(kTextCallers + f);
+    const AnsiString name = platform::UpperCase(own ? text[kTextScript] : text[caller]);
+    resources::CompiledScriptImage image;
+    if (!ReadScript(name, image)) return Refuse(name, true);
+    const script::ScriptText now = TextOf(image);
+    const int32_t old = own ? S(b, kSResumePosition) : S(b, kSReturnPcs + f);
+    const AnsiString& callee = f + 1 < depth ? text[caller + 1] : text[kTextScript];
+    const int32_t place =
+        own ? OwnPlace(now, b) : ReturnPlace(now, old, S(b, kSCallerMarks + f), callee);
+    const int32_t low = BlocksAtCall(b, f) + 1;
+    const int32_t high = own ? S(b, kSBlockDepth) : BlocksAtCall(b, f + 1);
+    if (place < 0 || !MoveChoiceEnds(now.code, old, place, low, high, plan.choice_ends))
+      return Refuse(name, false);
+    (own ? plan.pc : plan.return_pcs[static_cast<size_t>(f)]) = place;
+  }
+  return plan;
 }
 
-void RestoreGame(const SlotSave& save) {
+void RestoreGame(const SlotSave& save, const ResumePlan& plan) {
   scene::DeleteScriptObject(-1);
   scene::DeleteCharacter(-1);
   if (core::g.GameMode == core::kModeGallery) CloseViewer();
@@ -439,8 +533,8 @@ void RestoreGame(const SlotSave& save) {
   RestoreBanks(*save.banks);
   RestoreStrings(save.text);
   RebuildScene(save.text);
-  RestoreScriptPosition(save.text.strings[kTextScript]);
-  RestorePlayState(save.text);
+  RestoreScriptPosition(save.text.strings[kTextScript], plan.pc);
+  RestorePlayState(save.text, plan);
 }
 
 SlotFileCheck CheckSlotFile(const std::string& path, std::vector<uint8_t>& bytes, SlotSave& save) {
@@ -455,8 +549,17 @@ SlotFileCheck CheckSlotFile(const std::string& path, std::vector<uint8_t>& bytes
     case platform::FileRead::kRead:
       break;
   }
-  return ParseSlotSave(bytes, w, h, save) && SlotSaveResumable(save) ? SlotFileCheck::kLoadable
-                                                                      : SlotFileCheck::kNotLoadable;
+  if (!ParseSlotSave(bytes, w, h, save) || !SlotSaveResumable(save))
+    return SlotFileCheck::kNotLoadable;
+  // Where it resumes in its script is the load's question; the script must be there.
+  resources::CompiledScriptImage image;
+  return ReadScript(save.text.strings[kTextScript], image) ? SlotFileCheck::kLoadable
+                                                           : SlotFileCheck::kScriptMissing;
+}
+
+std::string NeedsScript(const AnsiString& name) {
+  return "not a save this game can load: it needs script " + platform::UpperCase(name) +
+         ", which the game does not have";
 }
 
 }  // namespace screens

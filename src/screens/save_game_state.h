@@ -2,11 +2,13 @@
 // (scene rebuilt, script resumed) by a load.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "screens/save_format.h"
+#include "script/compiled_format.h"
 
 namespace screens {
 
@@ -19,21 +21,34 @@ SlotText CollectSlotText();
 void FillEngineState(bool offering_choice);
 // The W x H thumbnail in B, G, R, A order from the first source that applies.
 std::vector<uint8_t> BuildThumbnail(int32_t width, int32_t height);
-// Whether a parsed slot can be resumed: engine-state ranges and the script it names is there.
+// Whether a parsed slot can be resumed: its engine-state values are in range.
 bool SlotSaveResumable(const SlotSave& save);
-// The first script of a resumable save whose place no longer fits it: the scripts were rebuilt
-// since the save. Its own place fits when a record of its saved line still starts there, or
-// the line is known and can be sought; a caller's return place fits when it still follows the
-// CALL the save names (an older save names none: a record start must be there). A script that
-// is gone fits nowhere. Empty when every place fits.
-AnsiString ScriptChangedUnderSave(const SlotSave& save);
-// Tears the running game down and puts the saved one in its place.
-void RestoreGame(const SlotSave& save);
+
+// Where a resumable save goes on in the scripts as they are now. A save goes on exactly where
+// it was made: its own place, each caller's return place and the ends of the choice blocks
+// open there are found again in scripts rebuilt since, by what runs around them (a save's own
+// place), by the CALL of the script it called (a return place) and by the braces around them
+// (a choice block's end). Where one cannot be found for certain the save is refused and
+// `refused` names the script.
+struct ResumePlan {
+  AnsiString refused;            // empty: the save goes on
+  bool script_missing = false;   // the refusing script is gone from the game
+  int32_t pc = 0;                // where the save's own script goes on
+  std::array<int32_t, script::kCallStackSize> return_pcs{};
+  std::array<int32_t, script::kChoiceDepths> choice_ends{};
+};
+ResumePlan PlanResume(const SlotSave& save);
+// Tears the running game down and puts the saved one in its place, going on as `plan` says.
+void RestoreGame(const SlotSave& save, const ResumePlan& plan);
 
 // The check a load makes of a slot file: a regular file read whole, of this game's slot size,
 // whose text block reads and whose script and positions this game can resume. `save` then
-// holds it, its spans into `bytes`. When the file cannot be read, errno says why.
-enum class SlotFileCheck { kLoadable, kMissing, kUnreadable, kNotLoadable };
+// holds it, its spans into `bytes`. When the file cannot be read, errno says why; a save whose
+// own script the game lacks is kScriptMissing (`save` names the script).
+enum class SlotFileCheck { kLoadable, kMissing, kUnreadable, kNotLoadable, kScriptMissing };
 SlotFileCheck CheckSlotFile(const std::string& path, std::vector<uint8_t>& bytes, SlotSave& save);
+
+// What stderr says of a save whose script `name` the game lacks.
+std::string NeedsScript(const AnsiString& name);
 
 }  // namespace screens

@@ -43,6 +43,8 @@ std::optional<std::string> WhyNotLoadable(const std::string& path) {
       return "cannot read it: " + ErrorCause(error);
     case SlotFileCheck::kNotLoadable:
       break;
+    case SlotFileCheck::kScriptMissing:
+      return NeedsScript(save.text.strings[kTextScript]);
   }
   return "not a save this game can load";
 }
@@ -107,11 +109,12 @@ bool FinishCutRotation(int first) {
 namespace {
 
 // A staged save of a slot that begins no rotation (the game description changed since it was
-// written) takes its slot when that is empty.
+// written) takes its slot when that is empty; anything else at a staged name goes aside, as at
+// a rotation's.
 void PlaceStagedSave(const std::string& staged, int slot) {
   const std::string home = SaveFilePath(slot);
   if (const std::optional<std::string> why = WhyNotLoadable(staged)) {
-    ReportSaveFile(staged, *why + "; left as it is");
+    KeepAside(staged, *why, kLeftInPlace);
   } else if (platform::EntryAt(home) != platform::EntryKind::kMissing) {
     ReportSaveFile(staged, "a staged save whose slot is taken; left as it is");
   } else if (RenameSave(staged, home)) {
@@ -135,6 +138,8 @@ void RestoreParkedFile(const std::string& parked, int from, int to) {
     KeepAside(parked, "a save parked by a swap, whose slots are both taken", kLeftInPlace);
   } else if (RenameSave(parked, home)) {
     ReportSaveFile(parked, "a save parked by a swap that was cut off; put back as " + home);
+    // A finished swap moved both files: the latest mark goes with the one it named.
+    if (home == other) LatestFollowsSwap(from, to);
   } else {
     ReportSaveFile(parked, "a save parked by a swap; cannot put it back");
   }
@@ -145,9 +150,12 @@ void RestoreParkedFile(const std::string& parked, int from, int to) {
 void RecoverSaveFolder() {
   const std::string& folder = core::g.SaveDir;
   if (folder.empty()) return;
-  for (const std::string& name : platform::RemoveWriteTemporaries(folder, IsSaveFileName))
+  const uint32_t changes_before = State.saves.FolderChanges;
+  for (const std::string& name : platform::RemoveWriteTemporaries(folder, IsSaveFileName)) {
+    ++State.saves.FolderChanges;
     ReportSaveFile(platform::JoinPath(folder, name), "the temporary file of a write that was cut "
                                                      "off; removed");
+  }
   ComputeSlotLayout();
   std::vector<std::pair<std::string, int>> staged;
   for (const platform::FolderItem& item : platform::ListFolder(folder)) {
@@ -169,7 +177,7 @@ void RecoverSaveFolder() {
     if (first != 0) FinishCutRotation(first);
   }
   for (const auto& [path, slot] : staged) PlaceStagedSave(path, slot);
-  FlushSaveFolder("the start-up's recovery");
+  FlushSaveFolder("the start-up's recovery", State.saves.FolderChanges != changes_before);
 }
 
 }  // namespace screens

@@ -42,6 +42,8 @@ struct SaveSlots {
   // The global file could not be used at start-up nor moved aside: it stays as it is and
   // is not rewritten this run, so that nothing of it is lost.
   bool GlobalSaveHeld = false;
+  // Renames and removals made in the save folder this run: whether start-up changed anything.
+  uint32_t FolderChanges = 0;
 };
 
 struct ScreensState {

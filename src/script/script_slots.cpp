@@ -135,28 +135,6 @@ int GotoLabel(std::string_view label) {
 
 namespace {
 
-// The source line of the record at `pc` (0 to 65535, as the interpreter records it), or -1
-// when no record header fits there.
-int32_t RecordLine(std::span<const uint8_t> code, int32_t pc) {
-  if (pc < 0 || pc + kRecordHeaderSize > static_cast<int32_t>(code.size())) return -1;
-  const auto at = static_cast<size_t>(pc);
-  return code[at] | (code[at + 1] << 8);
-}
-
-// Walks the records of `code` from its start while `go_on(start)` holds; returns where it
-// stopped. A malformed record (length 0) stops the walk where the fetch will refuse it.
-template <typename GoOn>
-int32_t WalkRecords(std::span<const uint8_t> code, GoOn go_on) {
-  const auto size = static_cast<int32_t>(code.size());
-  int32_t pc = 0;
-  while (pc + 4 <= size && go_on(pc)) {
-    const int32_t length = code[static_cast<size_t>(pc + kRecordLengthOffset)];
-    if (length == 0) break;
-    pc += kRecordHeaderSize + length;
-  }
-  return pc;
-}
-
 // The first record whose line is `line` or more; the end of the code when there is none.
 int32_t FirstRecordFrom(std::span<const uint8_t> code, int32_t line) {
   const int32_t pc = WalkRecords(code, [&](int32_t at) { return RecordLine(code, at) < line; });
@@ -174,33 +152,10 @@ void ContinueAt(int32_t pc) {
   SetS(kSResumePosition, pc);
 }
 
-bool IsRecordStart(std::span<const uint8_t> code, int32_t pc) {
-  return pc >= 0 && WalkRecords(code, [&](int32_t at) { return at < pc; }) == pc &&
-         pc < static_cast<int32_t>(code.size());
-}
-
-int32_t ResumePlace(std::span<const uint8_t> code, int32_t pc, int32_t line) {
-  const bool start = IsRecordStart(code, pc);
-  if (line == 0) return start ? pc : -1;
-  if (start && RecordLine(code, pc) == line) return pc;
-  return FirstRecordFrom(code, line + 1);
-}
-
-void ResumeAt(int32_t pc, int32_t line) {
-  const int32_t place = ResumePlace(Script.Slots[0].code, pc, line);
-  ContinueAt(place < 0 ? pc : place);
-}
-
-int32_t CallLineBefore(std::span<const uint8_t> code, int32_t pc) {
-  int32_t call = -1;
-  WalkRecords(code, [&](int32_t at) {
-    const int32_t end =
-        at + kRecordHeaderSize + code[static_cast<size_t>(at + kRecordLengthOffset)];
-    if (end == pc && code[static_cast<size_t>(at + kRecordOpcodeOffset)] == kOpCall)
-      call = RecordLine(code, at);
-    return end < pc;
-  });
-  return call;
+ScriptText ScriptTextOf(int slot) {
+  if (!ValidSlot(slot)) return {};
+  const ScriptSlot& s = Script.Slots[slot];
+  return {s.code, s.StringPool.items, s.LabelNames.items};
 }
 
 const platform::AnsiString& PoolText(int slot, int32_t index) {

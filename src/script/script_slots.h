@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "resources/archives.h"
+#include "script/script_places.h"
 
 namespace script {
 
@@ -29,23 +30,14 @@ void SeekToLine(int32_t line);
 // Slot 0 goes on at `pc` in the script it holds now. The resume position (S802) and the
 // current line follow it, so that a save made before the next record runs resumes there.
 void ContinueAt(int32_t pc);
-// Where a place saved at `pc` with the source line `line` resumes in `code`: at `pc` when a
-// record of that line starts there. Otherwise the script changed since: with the line known,
-// at the first record after it (SeekToLine); with a line of 0, taken as unknown, at `pc` when
-// a record starts there, else nowhere (-1).
-int32_t ResumePlace(std::span<const uint8_t> code, int32_t pc, int32_t line);
-// Slot 0 goes on at the ResumePlace of `pc` and `line` in its script (`pc` itself when none).
-void ResumeAt(int32_t pc, int32_t line);
-// Whether `pc` is where a record of `code` starts, or the end byte after the last record.
-bool IsRecordStart(std::span<const uint8_t> code, int32_t pc);
-// The source line of the CALL record of `code` that ends at `pc`, or -1 when none does: what
-// tells that a return address still follows its CALL.
-int32_t CallLineBefore(std::span<const uint8_t> code, int32_t pc);
 
 // Puts a taken-apart compiled script into a slot: pc 0 and the upper-cased name.
 void InstallScript(int slot, std::string_view name, resources::CompiledScriptImage&& image);
 // Fills a slot from the bytes of a compiled script file; 1 (slot unchanged) when malformed.
 int LoadSlotFromBytes(int slot, std::string_view name, std::span<const uint8_t> file);
+
+// The code, pool and label names of what the slot holds now.
+ScriptText ScriptTextOf(int slot);
 
 // The slot's pool text at `index`; empty for -1 or any index outside the pool.
 const platform::AnsiString& PoolText(int slot, int32_t index);

@@ -157,9 +157,9 @@ TEST_F(SavesChapter, EveryStateTheEngineReachesLoadsAndAbsurdValuesAreRefused) {
 }
 
 // A quick save made before its script grew a line (kyve-make run again in between) is found
-// again by its line after a restart: the scene and the variables come back, the new line
-// before the place of the save does not run, and the story goes on.
-TEST_F(SavesChapter, ASaveMadeBeforeItsScriptGrewResumesByItsLine) {
+// again after a restart by what runs around it: the scene and the variables come back, the new
+// line before the place of the save does not run, and the story goes on.
+TEST_F(SavesChapter, ASaveMadeBeforeItsScriptGrewResumesWhereItWasMade) {
   StartChapter("SAVES");
   ASSERT_TRUE(RunUntilClickWait(600));
   ASSERT_TRUE(screens::QuickSave());

@@ -642,8 +642,9 @@ bool FailingFlusher(const std::string&) {
 }
 
 // A save folder that cannot be flushed after the renames of a rotation, a move, a swap or the
-// start-up's recovery is said on stderr with its cause; the renames are done and the save is
-// reported as made.
+// start-up's recovery is said on stderr with its cause and with what a power cut could undo (a
+// start-up that renamed nothing says so); the renames are done and the save is reported as
+// made.
 TEST_F(SaveFilesTest, AFolderThatCannotBeFlushedAfterTheRenamesIsTold) {
   FillQuickSaves(1);
   ASSERT_TRUE(WriteSave(1));
@@ -651,12 +652,16 @@ TEST_F(SaveFilesTest, AFolderThatCannotBeFlushedAfterTheRenamesIsTold) {
   ASSERT_TRUE(WriteSave(2));
   const auto one = ReadFile(SaveFilePath(1)), two = ReadFile(SaveFilePath(2));
   script::Script.Vars.V[0] = 9;
-  struct Case { const char* what; std::function<bool()> act; const char* after; };
+  struct Case { const char* what; std::function<bool()> act; const char* after; bool renamed; };
+  const std::string stray = SaveFilePath(5) + ".new";
   const Case cases[] = {
-      {"rotation", [] { return QuickSave(); }, "the renames"},
-      {"move", [] { return MoveSlot(1, 3); }, "the renames"},
-      {"swap", [] { return SwapSlots(2, 3); }, "the renames"},
-      {"recovery", [] { RecoverSaveFolder(); return true; }, "the start-up's recovery"},
+      {"rotation", [] { return QuickSave(); }, "the renames", true},
+      {"move", [] { return MoveSlot(1, 3); }, "the renames", true},
+      {"swap", [] { return SwapSlots(2, 3); }, "the renames", true},
+      {"recovery", [] { RecoverSaveFolder(); return true; }, "the start-up's recovery", false},
+      {"recovery of a stray",
+       [&] { return platform::WriteFileAtomically(stray, {}) && (RecoverSaveFolder(), true); },
+       "the start-up's recovery", true},
   };
   State.saves.flusher = FailingFlusher;
   for (const Case& c : cases) {
@@ -664,8 +669,11 @@ TEST_F(SaveFilesTest, AFolderThatCannotBeFlushedAfterTheRenamesIsTold) {
     const std::string said = Captured([&] { done = c.act(); });
     EXPECT_TRUE(done) << c.what;
     EXPECT_EQ(core::g.ConfirmActive, 0) << c.what;
+    const std::string told = c.renamed ? "the renames are done, but a power cut could still undo them"
+                                       : "nothing was renamed now, but a power cut could still "
+                                         "undo what the last run renamed";
     EXPECT_EQ(Count(said, dir_.path() + ": the folder could not be flushed after " + c.after +
-                              " (" + std::strerror(EIO) + ")"),
+                              " (" + std::strerror(EIO) + "); " + told),
               1u)
         << c.what << said;
   }
@@ -883,22 +891,25 @@ class RebuiltScriptsTest : public SaveFilesTest,
                            public ::testing::WithParamInterface<RebuildCase> {};
 
 // A save made inside a called script, after the scripts were rebuilt: its own place is found
-// again by its line; a caller whose return place no longer follows its CALL, or that is gone,
-// refuses the load before anything of the game in play changes. A save without the CALL marks
-// keeps the older check that the return place starts a record.
-TEST_P(RebuiltScriptsTest, ASaveResumesByItsLineUnlessACallerChanged) {
+// again by what runs around it; a caller's return place after the CALL of the script it
+// called. A caller that is gone, or an older save's place that moved, refuses the load before
+// anything of the game in play changes.
+TEST_P(RebuiltScriptsTest, ASaveInACallResumesWhereItWasMadeOrIsRefused) {
   const RebuildCase& c = GetParam();
   OpenGame(CallingScripts());
   ASSERT_EQ(script::LoadScriptIntoSlot("CA", 0), 0);
   RunWhile([] { return script::GetVariable(3) == 0; });
   ASSERT_EQ(script::Script.CallDepth, 1);
   ASSERT_TRUE(WriteSave(1));
-  // The caller's mark: a tag and the source line of its CALL; no mark for the unused entries.
+  // The caller's mark: a tag and the source line of its CALL; then the mark of the save's own
+  // place, tagged; no mark for the unused entries.
   std::vector<uint8_t> file = ReadFile(SaveFilePath(1));
   uint32_t mark = 0;
   platform::ReadU32At(file, SBankAt(file, 810), mark);
   EXPECT_EQ(mark, 0x4B430001u);
-  for (int n = 811; n <= 819; ++n) {
+  platform::ReadU32At(file, SBankAt(file, 811), mark);
+  EXPECT_EQ(mark >> 28, 5u);
+  for (int n = 812; n <= 819; ++n) {
     platform::ReadU32At(file, SBankAt(file, n), mark);
     EXPECT_EQ(mark, 0u) << n;
   }
@@ -941,16 +952,18 @@ TEST_P(RebuiltScriptsTest, ASaveResumesByItsLineUnlessACallerChanged) {
 INSTANTIATE_TEST_SUITE_P(
     Rebuilds, RebuiltScriptsTest,
     ::testing::Values(
-        RebuildCase{"CallerGrew", {.caller_grew = true}, "script CA changed"},
-        RebuildCase{"LinesBeforeTheCall", {.lines_before_call = true}, "script CA changed"},
+        RebuildCase{"CallerGrew", {.caller_grew = true}, ""},
+        RebuildCase{"LinesBeforeTheCall", {.lines_before_call = true}, ""},
         RebuildCase{"CalleeGrew", {.callee_grew = true}, ""},
-        RebuildCase{"CallerGone", {.caller_gone = true}, "script CA changed"},
-        RebuildCase{"CalleeGone", {.callee_gone = true}, "not a save this game can load"},
+        RebuildCase{"CallerGone", {.caller_gone = true},
+                    "not a save this game can load: it needs script CA, which the game does not have"},
+        RebuildCase{"CalleeGone", {.callee_gone = true},
+                    "not a save this game can load: it needs script CB, which the game does not have"},
         RebuildCase{"LinesAppended", {.appended = true}, ""},
         RebuildCase{"OldSave", {.old_save = true}, ""},
-        RebuildCase{"OldSaveCalleeGrew", {.callee_grew = true, .old_save = true}, ""},
-        RebuildCase{"OldSaveCallerGrew", {.caller_grew = true, .old_save = true},
-                    "script CA changed"}),
+        RebuildCase{"OldSaveCalleeGrew", {.callee_grew = true, .old_save = true},
+                    "script CB changed"},
+        RebuildCase{"OldSaveCallerGrew", {.caller_grew = true, .old_save = true}, ""}),
     [](const ::testing::TestParamInfo<RebuildCase>& p) { return std::string(p.param.name); });
 
 // A save made between two records resumes where the script goes on: right after a RETURN,

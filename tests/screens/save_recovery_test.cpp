@@ -73,7 +73,8 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder) {
 }
 
 // A swap cut off between its renames is put right at the next start: undone after the first
-// rename, finished after the second; no slot is lost and no parked file is left.
+// rename, finished after the second; no slot is lost, no parked file is left, and the latest
+// mark follows the file it named.
 TEST_F(SaveRecoveryTest, ASwapCutOffBetweenItsRenamesIsPutRightAtStartUp) {
   for (int done : {1, 2}) {
     script::Script.Vars.V[0] = 1;
@@ -93,6 +94,10 @@ TEST_F(SaveRecoveryTest, ASwapCutOffBetweenItsRenamesIsPutRightAtStartUp) {
         << done << said;
     EXPECT_EQ(ReadFile(SaveFilePath(1)), done == 1 ? one : two) << done;
     EXPECT_EQ(ReadFile(SaveFilePath(2)), done == 1 ? two : one) << done;
+    // The latest mark stays with the file saved last, slot 2's.
+    const int latest = done == 1 ? 2 : 1;
+    EXPECT_EQ(LatestSaveSlot(), latest) << done;
+    EXPECT_EQ(core::ReadGameSettingNumber("LATEST_SAVE", 0, 0, 100), latest) << done;
     for (const auto& item : fs::directory_iterator(dir_.path()))
       EXPECT_EQ(item.path().filename().string().find("swap"), std::string::npos) << item.path();
     // A whole swap after that works as ever.
@@ -239,10 +244,10 @@ platform::FileRead UnreadableStagedReader(const std::string& path, size_t max,
 }
 
 // Only a file that loads as a save of this game finishes a rotation. A stray or an empty file
-// at the staged name, a save of a script this game lacks, one longer than a save, or a save
-// that cannot be read is moved aside, named on stderr with why, and no save moves; the page's
-// next quick save runs. A staged name with a leading zero is none of the engine's names: left
-// alone.
+// at the staged name, a save of a script this game lacks (named), one longer than a save, or a
+// save that cannot be read is moved aside, named on stderr with why, and no save moves; the
+// page's next quick save runs. A stray at a slot's staged name goes aside the same way. A
+// staged name with a leading zero is none of the engine's names: left alone.
 TEST_F(SaveRecoveryTest, AStagedFileThatIsNoSaveOfThisGameGoesAsideAndMovesNothing) {
   ASSERT_TRUE(WriteSave(1));
   std::vector<uint8_t> longer = ReadFile(SaveFilePath(1));
@@ -254,6 +259,7 @@ TEST_F(SaveRecoveryTest, AStagedFileThatIsNoSaveOfThisGameGoesAsideAndMovesNothi
   const std::vector<uint8_t> garbage = {'g', 'a', 'r', 'b', 'a', 'g', 'e', '\n'};
   const std::vector<uint8_t> none;
   const std::string not_a_save = "not a save this game can load";
+  const std::string lacks_script = not_a_save + ": it needs script GONE, which the game does not have";
   const std::string unreadable = std::string("cannot read it: ") + std::strerror(EACCES);
   struct Case {
     const char* name;
@@ -263,10 +269,12 @@ TEST_F(SaveRecoveryTest, AStagedFileThatIsNoSaveOfThisGameGoesAsideAndMovesNothi
   };
   for (const Case& c : {Case{"save55.sav.new", &garbage, platform::ReadFileHead, not_a_save},
                         Case{"save55.sav.new", &none, platform::ReadFileHead, not_a_save},
-                        Case{"save55.sav.new", &foreign, platform::ReadFileHead, not_a_save},
+                        Case{"save55.sav.new", &foreign, platform::ReadFileHead, lacks_script},
                         Case{"save55.sav.new", &longer, platform::ReadFileHead, not_a_save},
                         Case{"save55.sav.new", nullptr, UnreadableStagedReader, unreadable},
-                        Case{"save0055.sav.new", nullptr, platform::ReadFileHead, ""}}) {
+                        Case{"save0055.sav.new", nullptr, platform::ReadFileHead, ""},
+                        Case{"save05.sav.new", &garbage, platform::ReadFileHead, not_a_save},
+                        Case{"save05.sav.new", &none, platform::ReadFileHead, not_a_save}}) {
     const std::string label = std::string(c.name) + " " + c.why;
     EmptyFolder();
     FillQuickSaves(6);
@@ -279,8 +287,10 @@ TEST_F(SaveRecoveryTest, AStagedFileThatIsNoSaveOfThisGameGoesAsideAndMovesNothi
     State.saves.reader = platform::ReadFileHead;
     EXPECT_EQ(FolderFiles(dir_.path()), expected) << label;
     EXPECT_EQ(Count(said, path + ": "), c.why.empty() ? 0u : 1u) << label << said;
-    EXPECT_EQ(Count(said, path + ": " + c.why + "; no save of the rotation moves; kept as " +
-                              path + ".bad"),
+    // A slot's staged name begins no rotation.
+    const bool rotation = std::string_view(c.name).starts_with("save55");
+    EXPECT_EQ(Count(said, path + ": " + c.why + (rotation ? "; no save of the rotation moves" : "") +
+                              "; kept as " + path + ".bad"),
               c.why.empty() ? 0u : 1u)
         << label << said;
     script::Script.Vars.V[0] = 7;
@@ -349,6 +359,7 @@ TEST_F(SaveRecoveryTest, AFileAtAFullPagesParkedNameGoesAsideAndQuickSavesGoOn) 
   const std::vector<uint8_t> notes = {'n', 'o', 't', 'e', 's'};
   const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
   const std::string not_a_save = "not a save this game can load";
+  const std::string lacks_script = not_a_save + ": it needs script GONE, which the game does not have";
   struct Case {
     const char* what;
     int saves;
@@ -392,19 +403,25 @@ TEST_F(SaveRecoveryTest, AFileAtAFullPagesParkedNameGoesAsideAndQuickSavesGoOn) 
 }
 
 // A quick save whose renames fail and whose undo fails too is told as failed, and stderr says
-// that its new save is kept and placed at the next start; that start places it and says so,
-// and names the oldest that a full page parked as it removes it.
+// that its new save is kept and placed at the next start; the undo stops at its first failure
+// and says what the next start does. That start places the new save and says so, and names
+// the oldest that a full page parked as it removes it.
 TEST_F(SaveRecoveryTest, ANewSaveKeptByAFailedUndoIsToldAndPlacedAtTheNextStart) {
-  struct Case { int saves; std::vector<int> after; };
-  for (const Case& c : {Case{3, {4, 3, 2, 1, 0, 0}}, Case{6, {7, 6, 5, 4, 3, 2}}}) {
+  struct Case { int saves; int renames_done; std::vector<int> after; };
+  for (const Case& c : {Case{3, 1, {4, 3, 2, 1, 0, 0}}, Case{3, 2, {4, 3, 2, 1, 0, 0}},
+                        Case{6, 1, {7, 6, 5, 4, 3, 2}}, Case{6, 3, {7, 6, 5, 4, 3, 2}}}) {
     EmptyFolder();
     FillQuickSaves(c.saves);
     script::Script.Vars.V[0] = static_cast<int16_t>(c.saves + 1);
-    // The first rename goes through; the second and every one after it, the undo's too, fail.
+    // The first renames go through; the next and every one after it, the undo's too, fail.
     State.saves.renamer = BrokenFromRenamer;
-    g_fail_at = 1;
+    g_fail_at = c.renames_done;
     const std::string said = Captured([] { EXPECT_FALSE(QuickSave()); });
     State.saves.renamer = platform::RenameEntryNoReplace;
+    // One failed rename of the rotation, one of its undo.
+    EXPECT_EQ(Count(said, "cannot rename it to"), 2u) << c.saves << said;
+    EXPECT_EQ(Count(said, "the undo stops here: the next start finishes or undoes the renames"), 1u)
+        << c.saves << said;
     const std::string staged = StagedPath(55);
     EXPECT_EQ(Count(said, staged + ": the new save is kept, and is placed as " + SaveFilePath(55) +
                               " at the next start"),

@@ -7,7 +7,9 @@
 #include <filesystem>
 
 #include "resources/archives.h"
+#include "script/compiler.h"
 #include "script/engine_variables.h"
+#include "script/makescr.h"
 #include "writers/engine_archive_writer.h"
 
 namespace script_test {
@@ -240,27 +242,69 @@ TEST_F(SlotsTest, SeekToLineStopsAtTheFirstRecordAtOrAfterTheLine) {
   }
 }
 
-// Source lines run to 65535: a save made past line 32767 resumes at its own record, and a
-// changed script is searched by the same unsigned lines. A place inside a record is sought by
-// its line; without a line it has nowhere to resume.
-TEST_F(SlotsTest, ResumeKeepsTheSavedPlaceOrSeeksPastAChangedLine) {
+// Source lines run to 65535: a place made past line 32767 holds its line by the same unsigned
+// lines. A place holds its line where a record of it starts, or where a message line of it
+// ends; nowhere inside a record.
+TEST_F(SlotsTest, APlaceHoldsItsLineAtItsRecordOrAfterItsMessage) {
   ScriptBuilder b;
   int32_t r3 = b.Op(kOpBlankLine, {}, 3);
-  int32_t r40000 = b.Op(kOpBlankLine, {}, 40000);
+  int32_t r40000 = b.Begin(kOpMessage, 40000).Str("TEXT").End();
   int32_t r40002 = b.Op(kOpBlankLine, {}, 40002);
   Install(b);
-  const int32_t end_byte = Script.Slots[0].CodeLength - 1;
-  struct Case { int32_t pc, line, expected; };
-  for (const Case& c : {Case{r40000, 40000, r40000}, Case{r3, 3, r3}, Case{r40002, 0, r40002},
-                        Case{r3, 40000, r40002}, Case{r40002, 5, r40000},
-                        Case{r3, 65535, end_byte}, Case{r40000 + 1, 3, r40000}}) {
-    ResumeAt(c.pc, c.line);
-    EXPECT_EQ(Pc(), c.expected) << c.pc << " " << c.line;
-    EXPECT_EQ(S(kSResumePosition), c.expected) << c.pc << " " << c.line;
+  const auto code = std::span<const uint8_t>(Script.Slots[0].code);
+  struct Case { int32_t pc, line; bool holds; };
+  for (const Case& c : {Case{r40000, 40000, true}, Case{r3, 3, true}, Case{r40002, 40002, true},
+                        Case{r40002, 40000, true}, Case{r3, 40000, false},
+                        Case{r40002, 3, false}, Case{r40000 + 1, 40000, false}}) {
+    EXPECT_EQ(PlaceHoldsLine(code, c.pc, c.line), c.holds) << c.pc << " " << c.line;
   }
-  EXPECT_EQ(ResumePlace(Script.Slots[0].code, r40000 + 1, 0), -1);
   SeekToLine(32768);
   EXPECT_EQ(Pc(), r40000);
+}
+
+// A place's print is what runs around it, not where it lies: a command grown or lines added or
+// removed further up, and comments and blank lines anywhere, find it again; an edit of the
+// records around it, or a stretch that the script repeats, finds it nowhere.
+TEST_F(SlotsTest, APlaceIsFoundAgainByWhatRunsAroundIt) {
+  const std::string page = "!V20=1\nSecond page\n!V21=1\n@CALL ATKA\nThird page\n";
+  auto install = [](int slot, const std::string& source) {
+    ResetCompiler();
+    StartCompilerRun("");
+    ASSERT_EQ(CompileScriptText("CH", source), kCompileOk) << source;
+    ASSERT_EQ(LoadSlotFromBytes(slot, "CH", BuildCmpFile(1)), 0);
+  };
+  // The place: the page wait after "Second page", before "!V21=1".
+  auto place = [](int slot) {
+    const ScriptText t = ScriptTextOf(slot);
+    int32_t found = -1;
+    WalkRecords(t.code, [&](int32_t at) {
+      const bool wait = t.code[static_cast<size_t>(at) + kRecordOpcodeOffset] == kOpPageWait;
+      if (wait && found == -2) found = at;
+      if (wait && found == -1) found = -2;
+      return found < 0;
+    });
+    return found;
+  };
+  std::string changed = page;
+  changed.replace(changed.find("!V21=1"), 6, "!V21=2");
+  install(0, "!V20=0\nFirst page\n" + page);
+  const PlacePrint saved = PrintPlace(ScriptTextOf(0), place(0));
+  ASSERT_EQ(saved.before, 1);
+  struct Case { const char* edit; std::string source; bool found; };
+  const Case cases[] = {
+      {"nothing", "!V20=0\nFirst page\n" + page, true},
+      {"a command grown above", "!V20=0*1\nFirst page\n" + page, true},
+      {"lines added above", "!V9=1\n;note\n\n!V20=0\nFirst page\n" + page, true},
+      {"a line removed above", "First page\n" + page, true},
+      {"the next command changed", "!V20=0\nFirst page\n" + changed, false},
+      {"the stretch repeated", "!V20=0\nFirst page\n" + page + page, false},
+  };
+  for (const Case& c : cases) {
+    install(1, c.source);
+    const int32_t found = FindPlace(ScriptTextOf(1), saved);
+    EXPECT_EQ(found, c.found ? place(1) : -1) << c.edit;
+  }
+  ResetCompiler();
 }
 
 TEST_F(SlotsTest, MalformedFilesAreRefusedAndLeaveTheSlot) {
