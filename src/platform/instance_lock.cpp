@@ -62,7 +62,11 @@ int AcquireInstanceLock(std::string_view name, std::string_view place) {
 std::string InstanceLockHolder(std::string_view name) {
   std::vector<uint8_t> bytes;
   if (ReadFileHead(InstanceLockPath(name), kHolderMax, bytes) != FileRead::kRead) return {};
-  // The first line, shown on a terminal: no control byte of it passes.
+  return InstanceLockHolderLine(bytes);
+}
+
+// The first line, shown on a terminal: no control byte of it passes.
+std::string InstanceLockHolderLine(std::span<const uint8_t> bytes) {
   std::string line;
   for (const uint8_t b : bytes) {
     if (b == '\n') break;

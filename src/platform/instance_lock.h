@@ -3,6 +3,8 @@
 // protects.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,8 @@ int AcquireInstanceLock(std::string_view name, std::string_view place = {});
 // Who holds the lock `name` as its holder recorded it ("process 1234 in PLACE"), one line of
 // printable text; empty when nothing is recorded.
 std::string InstanceLockHolder(std::string_view name);
+// That line out of a lock file's bytes.
+std::string InstanceLockHolderLine(std::span<const uint8_t> bytes);
 // Releases a lock taken by AcquireInstanceLock; negative values are ignored.
 void ReleaseInstanceLock(int handle);
 
