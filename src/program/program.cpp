@@ -1,6 +1,6 @@
-// Program entry and shutdown. Nothing is logged: a second instance and a failed start say why
-// in one line on stderr; an exception that ends the frame loop still leaves full screen and
-// writes the global save on the way out.
+// Program entry and shutdown. No log is kept: a second instance, a failed start and a lost
+// window say why in one line on stderr; an exception that ends the frame loop still leaves full
+// screen and writes the global save on the way out.
 #include "program/program.h"
 
 #include <cstdio>
