@@ -49,4 +49,5 @@ apt_get install -y -qq --no-install-recommends \
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libturbojpeg0-dev libjpeg62-turbo-dev \
   libogg-dev libvorbis-dev libtheora-dev \
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev \
-  fonts-ipafont libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
+  fonts-ipafont libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev \
+  xvfb openbox

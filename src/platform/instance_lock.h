@@ -3,6 +3,8 @@
 // protects.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,9 +19,15 @@ constexpr int kInstanceLockUnavailable = -2;
 // The lock file's path for a lock name: in the settings folder ($XDG_CONFIG_HOME/kyve).
 std::string InstanceLockPath(std::string_view name);
 
-// Takes the lock `name`. Returns a lock handle (>= 0), kInstanceLockHeld when another process
-// holds it, or kInstanceLockUnavailable when the lock file cannot be made or used.
-int AcquireInstanceLock(std::string_view name);
+// Takes the lock `name` and records in it this process and `place` (the game it runs), for a
+// second start to say who holds it. Returns a lock handle (>= 0), kInstanceLockHeld when another
+// process holds it, or kInstanceLockUnavailable when the lock file cannot be made or used.
+int AcquireInstanceLock(std::string_view name, std::string_view place = {});
+// Who holds the lock `name` as its holder recorded it ("process 1234 in PLACE"), one line of
+// printable text; empty when nothing is recorded.
+std::string InstanceLockHolder(std::string_view name);
+// That line out of a lock file's bytes.
+std::string InstanceLockHolderLine(std::span<const uint8_t> bytes);
 // Releases a lock taken by AcquireInstanceLock; negative values are ignored.
 void ReleaseInstanceLock(int handle);
 

@@ -30,6 +30,7 @@ struct Sdl {
   bool vsync_on = false;       // presents wait for the vertical blank
   bool video_started = false;  // SDL_INIT_VIDEO taken by the kit (also for the desktop size)
   void* x11_display = nullptr;  // the X display watched (kit_x11.cpp), while the window is
+  bool window_left = false;     // a window lost under X, never taken down (CloseWindow)
   // The window size the kit itself asked for, so that its own resizes are not taken for the
   // user's.
   int expected_width = 0;

@@ -67,7 +67,8 @@ bool DisplayNamed() {
 
 void StopVideo() {
   Sdl& sdl = S();
-  if (!sdl.video_started) return;
+  // SDL would destroy a window left behind, and wait as CloseWindow does not.
+  if (!sdl.video_started || sdl.window_left) return;
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   sdl.video_started = false;
 }
@@ -441,8 +442,17 @@ int SetMouseCursorVisible(int visible) {
 
 // ----- Life cycle ----------------------------------------------------------------------------
 
+// A window lost from outside under X may be gone already, and SDL, taking it down, waits for
+// the display's word about it, which then never comes: it is left to the process's end instead,
+// with everything made for it, and the display is not asked about it again.
 void CloseWindow() {
   Sdl& sdl = S();
+  if (sdl.window && sdl.x11_display && !State().window_lost.empty()) {
+    sdl = Sdl{};  // forgotten, not taken down
+    sdl.video_started = true;
+    sdl.window_left = true;
+    return;
+  }
   DestroyPresentation();
   if (sdl.window) SDL_DestroyWindow(sdl.window);
   sdl.window = nullptr;

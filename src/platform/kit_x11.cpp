@@ -3,8 +3,9 @@
 // force-close does) and when the display's connection is lost, so the game would go without
 // its global save. An X error is taken here as the window lost: the pump reports the window
 // closed and the game ends as on a quit. A lost connection cannot be returned to, so the game
-// ends where it is found (EndWithoutTheDisplay). SDL's own short-lived handlers for the
-// requests it expects to fail come and go around ours.
+// ends where it is found (EndWithoutTheDisplay): on the kit's own connection, and on any other
+// of the process (SDL's message box opens its own), since Xlib's handlers serve them all. SDL's
+// own short-lived handlers for the requests it expects to fail come and go around ours.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -24,10 +25,8 @@ int OnXError(Display* display, XErrorEvent* error) {
   return 0;
 }
 
-// Xlib calls the exit handler after this one, and ends the program unless it is replaced.
-int OnConnectionLost(Display*) { return 0; }
-
-void AfterConnectionLost(Display*, void*) { EndWithoutTheDisplay(); }
+// Never returns: Xlib would end the program after it.
+int OnConnectionLost(Display*) { EndWithoutTheDisplay(); }
 
 }  // namespace
 
@@ -38,7 +37,6 @@ void WatchDisplay() {
   S().x11_display = info.info.x11.display;
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnConnectionLost);
-  XSetIOErrorExitHandler(info.info.x11.display, AfterConnectionLost, nullptr);
 }
 
 void StopWatchingDisplay() {

@@ -1,6 +1,6 @@
-// Program entry and shutdown. Nothing is logged: a second instance and a missing game
-// description end silently; an exception that ends the frame loop still leaves full screen
-// and writes the global save on the way out.
+// Program entry and shutdown. No log is kept: a second instance, a failed start and a lost
+// window say why in one line on stderr; an exception that ends the frame loop still leaves full
+// screen and writes the global save on the way out.
 #include "program/program.h"
 
 #include <cstdio>
@@ -63,13 +63,22 @@ void LeaveFullScreen() {
   WriteGameSettingNumber("CFG_SCR", kFullScreen);
 }
 
+// Why a window lost from outside ended the game: said as soon as it is known, before the steps
+// of the quit, so that a player learns it whatever those steps meet.
+void SayWhyTheWindowWasLost() {
+  const std::string line =
+      "kyve: the window was lost: " + platform::WindowLostReason() + "; the game ended as on a quit\n";
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+}
+
 // The display's connection went while the game was in play: the kit cannot go on, and the
-// process ends in the kit call that found it. The quit's own steps are taken here: the global
-// save, the temporary media files, and why on stderr.
+// process ends in the kit call that found it. The quit's own steps are taken here: why on
+// stderr, the global save and the temporary media files.
 void LastWordsWithoutTheDisplay() {
+  SayWhyTheWindowWasLost();
   screens::WriteSave(0);
   resources::EndResources();
-  std::fputs(OutcomeMessage(ProgramOutcome::kWindowLost, {}).c_str(), stderr);
 }
 
 }  // namespace
@@ -132,6 +141,7 @@ ProgramOutcome RunFramesAndShutdown() {
   // A window lost from outside ends the game as a quit does, the global save written, but the
   // run did not end as the player chose.
   const bool lost = !platform::WindowLostReason().empty();
+  if (lost) SayWhyTheWindowWasLost();
   const bool saved = Shutdown(true);
   platform::SetDisplayLostHandler(nullptr);
   if (lost) return ProgramOutcome::kWindowLost;
@@ -146,6 +156,19 @@ std::string DescribeFolderProblem(const std::string& folder) {
   if (!std::filesystem::exists(status)) return "no such folder";
   if (!std::filesystem::is_directory(status)) return "not a folder";
   return std::string("no ") + core::kGameDescriptionFile + " (the game description)";
+}
+
+// The game folder as the start-up will choose it (from the command line or the settings), or
+// "." for the current one.
+std::string ChosenFolder(const ProgramOptions& options) {
+  const std::string chosen = core::ChooseGameFolder(options.game_dir);
+  return chosen.empty() ? std::string(".") : chosen;
+}
+
+// The game a run plays, recorded in the lock for a second start to name: its folder, whole,
+// before the start-up enters it.
+std::string GamePlace(const ProgramOptions& options) {
+  return platform::AbsolutePath(ChosenFolder(options), options.start_folder);
 }
 
 // The command-line folder as the start-up takes it: from the folder the program started in,
@@ -164,14 +187,18 @@ std::string MissingArchiveText(const std::string& file) {
 }
 
 std::string OutcomeMessage(ProgramOutcome outcome, const ProgramOptions& options) {
-  const std::string chosen = core::ChooseGameFolder(options.game_dir);
-  const std::string folder = chosen.empty() ? std::string(".") : chosen;
+  const std::string folder = ChosenFolder(options);
   std::string_view subject = folder;
   std::string what;
   switch (outcome) {
+    // Said where they were found.
     case ProgramOutcome::kRan:
-    case ProgramOutcome::kSecondInstance:
-    case ProgramOutcome::kSaveFailed: return {};
+    case ProgramOutcome::kSaveFailed:
+    case ProgramOutcome::kWindowLost: return {};
+    case ProgramOutcome::kSecondInstance: {
+      const std::string holder = platform::InstanceLockHolder(options.instance_name);
+      return "kyve: the game is already running" + (holder.empty() ? "" : " (" + holder + ")") + "\n";
+    }
     case ProgramOutcome::kNoGameDescription:
       what = DescribeFolderProblem(options.game_dir.empty() ? folder : GameFolderArgument(options));
       break;
@@ -186,10 +213,6 @@ std::string OutcomeMessage(ProgramOutcome outcome, const ProgramOptions& options
       what = "the start script _start is in no script archive";
       if (const std::string damage = resources::ScriptArchiveDamage(); !damage.empty())
         what += "; " + damage;
-      break;
-    case ProgramOutcome::kWindowLost:
-      subject = "the window was lost";
-      what = platform::WindowLostReason() + "; the game ended as on a quit";
       break;
   }
   std::string line = "kyve: ";
@@ -207,7 +230,7 @@ ProgramOutcome ProgramMain(const ProgramOptions& options) {
   ResetUnitStates();
   g.DesktopWidth = platform::ScreenWidthGet();
   g.DesktopHeight = platform::ScreenHeightGet();
-  const int lock = platform::AcquireInstanceLock(options.instance_name);
+  const int lock = platform::AcquireInstanceLock(options.instance_name, GamePlace(options));
   if (lock == platform::kInstanceLockHeld) return ProgramOutcome::kSecondInstance;
   // A lock that cannot be made says nothing about another instance: the game runs.
   if (lock == platform::kInstanceLockUnavailable) {

@@ -32,8 +32,9 @@ bool ParseCommandLine(int argc, char** argv, ProgramOptions& options, std::strin
 
 ProgramOutcome ProgramMain(const ProgramOptions& options);
 
-// The line for stderr that says why a run could not play (empty when it could, or when it
-// ended quietly as a second instance), and the exit status that goes with the outcome.
+// The line for stderr that says why a run could not play, or that the game already runs (empty
+// when it played, or when the run said why itself: a lost window, a global save not written),
+// and the exit status that goes with the outcome.
 std::string OutcomeMessage(ProgramOutcome outcome, const ProgramOptions& options);
 int OutcomeExitStatus(ProgramOutcome outcome);
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/instance_lock.h"
 #include "support/temp_folder.h"
@@ -46,6 +47,24 @@ TEST_F(InstanceLock, OneHolderAtATime) {
   const int again = platform::AcquireInstanceLock("KYVE_LOCK_TEST");
   EXPECT_GE(again, 0);
   platform::ReleaseInstanceLock(again);
+}
+
+// The holder records itself, for a second start to say who runs the game; what a second start
+// reads back is one line that cannot steer a terminal.
+TEST_F(InstanceLock, TheHolderIsNamedInTheLock) {
+  EXPECT_EQ(platform::InstanceLockHolder("KYVE_LOCK_TEST"), "");  // nothing there
+  const int lock = platform::AcquireInstanceLock("KYVE_LOCK_TEST", "/games/one");
+  ASSERT_GE(lock, 0);
+  EXPECT_EQ(platform::InstanceLockHolder("KYVE_LOCK_TEST"),
+            "process " + std::to_string(::getpid()) + " in /games/one");
+  platform::ReleaseInstanceLock(lock);
+  // A longer record of an earlier holder leaves nothing behind the new one.
+  const int again = platform::AcquireInstanceLock("KYVE_LOCK_TEST");
+  ASSERT_GE(again, 0);
+  EXPECT_EQ(platform::InstanceLockHolder("KYVE_LOCK_TEST"), "process " + std::to_string(::getpid()));
+  platform::ReleaseInstanceLock(again);
+  ASSERT_TRUE(std::ofstream(home.Sub("kyve/PLANTED.lock")) << "a\x1b]0;b\x07" "c\x7f\nsecond line");
+  EXPECT_EQ(platform::InstanceLockHolder("PLANTED"), "a?]0;b?c?");
 }
 
 // None of these is a running instance: the program is told the lock is unavailable and runs.

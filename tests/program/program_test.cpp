@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string>
+#include <unistd.h>
 
 #include "core/configuration.h"
 #include "program/frame_loop.h"
@@ -94,8 +96,7 @@ TEST_F(ProgramTest, AFailedStartSaysWhyOnStderrAndExitsNonZero) {
     EXPECT_EQ(line.rfind("kyve: ", 0), 0u) << line;
     EXPECT_EQ(OutcomeExitStatus(c.outcome), c.status) << line;
   }
-  // A second instance quits quietly, as a game that already runs expects.
-  EXPECT_EQ(OutcomeMessage(ProgramOutcome::kSecondInstance, options_), "");
+  // A second instance leaves the running game alone: no failure.
   EXPECT_EQ(OutcomeExitStatus(ProgramOutcome::kSecondInstance), 0);
   EXPECT_EQ(OutcomeExitStatus(ProgramOutcome::kRan), 0);
 }
@@ -187,6 +188,9 @@ TEST_F(ProgramTest, ASecondInstanceTouchesNothing) {
   EXPECT_EQ(ProgramMain(options_), ProgramOutcome::kSecondInstance);
   EXPECT_EQ(std::filesystem::current_path(), before);
   EXPECT_EQ(g.Config.GameTitle, "");
+  // It says so, and who holds the lock.
+  EXPECT_EQ(OutcomeMessage(ProgramOutcome::kSecondInstance, options_),
+            "kyve: the game is already running (process " + std::to_string(::getpid()) + ")\n");
   platform::ReleaseInstanceLock(lock);
   // Once the first instance is gone the lock can be taken again.
   const int again = platform::AcquireInstanceLock(options_.instance_name);

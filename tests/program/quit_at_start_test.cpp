@@ -4,27 +4,21 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "support/child_program.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path BesideThisTest(const char* name) {
-  return fs::read_symlink("/proc/self/exe").parent_path() / name;
-}
+using test_support::BesideThisTest;
 
 // The temporaries of a cache build in `folder`.
 std::vector<std::string> CacheTemporaries(const fs::path& folder) {
@@ -35,17 +29,6 @@ std::vector<std::string> CacheTemporaries(const fs::path& folder) {
     if (name.find("_FONTSET.KYV.tmp-") != std::string::npos) found.push_back(item.path().string());
   }
   return found;
-}
-
-// Waits for the child; its wait status, or nothing when it did not end within `seconds`.
-std::optional<int> WaitFor(pid_t child, int seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    int status = 0;
-    if (::waitpid(child, &status, WNOHANG) == child) return status;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return std::nullopt;
 }
 
 // A hang-up during the glyph cache build ends the program as any quit does: exit status 0, the
@@ -63,28 +46,10 @@ TEST(QuitAtStart, AHangUpDuringTheGlyphCacheBuildEndsCleanly) {
   fs::remove_all(game / "save");
 
   // The child's own environment: headless, and every user folder inside the test's folder.
-  std::vector<std::string> settings = {
-      "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + home.Sub("config"),
-      "XDG_CACHE_HOME=" + home.Sub("cache"), "XDG_DATA_HOME=" + home.Sub("data"),
-      "XDG_RUNTIME_DIR=" + home.path()};
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string_view entry = *e;
-    const bool replaced = entry.starts_with("SDL_VIDEODRIVER=") || entry.starts_with("SDL_AUDIODRIVER=") ||
-                          entry.starts_with("XDG_");
-    if (!replaced) env.push_back(*e);
-  }
-  for (std::string& s : settings) env.push_back(s.data());
-  env.push_back(nullptr);
-  std::string program_path = program.string(), game_path = game.string();
-  char* argv[] = {program_path.data(), game_path.data(), nullptr};
-
-  const pid_t child = ::fork();
+  std::vector<std::string> settings = test_support::UserFoldersIn(home.path());
+  settings.insert(settings.end(), {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+  const pid_t child = test_support::StartProgram({program.string(), game.string()}, settings);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::execve(argv[0], argv, env.data());
-    ::_exit(127);
-  }
   // The build is under way once its temporary is there.
   bool building = false;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -93,11 +58,7 @@ TEST(QuitAtStart, AHangUpDuringTheGlyphCacheBuildEndsCleanly) {
     if (!building) std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   ::kill(child, SIGHUP);
-  std::optional<int> status = WaitFor(child, 60);
-  if (!status) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-  }
+  const std::optional<int> status = test_support::WaitFor(child, 60);
   ASSERT_TRUE(building) << "no glyph cache build was seen";
   ASSERT_TRUE(status) << "the program did not end";
   EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);

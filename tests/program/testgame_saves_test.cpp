@@ -204,19 +204,32 @@ TEST_F(SavesChapter, ScriptsRebuiltWhileTheGameRunsPlayOnAsTheyStarted) {
   EXPECT_EQ(said.find("no script named"), std::string::npos) << said;
 }
 
+// Writes the save as the game does, saying on stderr when, so that a test sees what was said
+// before.
+bool SayingWriter(const std::string& path, std::span<const uint8_t> bytes) {
+  std::fputs("<writing the save>\n", stderr);
+  return screens::WriteSaveFileAtomically(path, bytes);
+}
+
 // A window lost from outside (another program destroyed it, or its display went) ends the game
-// as a quit does: the global save is written, and the run says why on stderr and fails.
-TEST_F(SavesChapter, AWindowLostFromOutsideWritesTheGlobalSaveAndFails) {
+// as a quit does: the run says why on stderr before anything of the quit can hold it up, the
+// global save is written, and the run fails.
+TEST_F(SavesChapter, AWindowLostFromOutsideSaysWhyFirstWritesTheGlobalSaveAndFails) {
   StartChapter("SAVES");
   ASSERT_TRUE(RunUntilClickWait(600));
   const std::filesystem::path global = std::filesystem::path(core::g.SaveDir) / "save00.sav";
   std::filesystem::remove(global);
+  screens::State.saves.writer = SayingWriter;
   platform::kit_testing::InjectWindowLost("destroyed by another program");
+  ::testing::internal::CaptureStderr();
   const program::ProgramOutcome outcome = program::RunFramesAndShutdown();
+  const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(outcome, program::ProgramOutcome::kWindowLost);
   EXPECT_NE(program::OutcomeExitStatus(outcome), 0);
-  const std::string said = program::OutcomeMessage(outcome, {});
-  EXPECT_NE(said.find("kyve: the window was lost: destroyed by another program"), std::string::npos) << said;
+  EXPECT_EQ(said,
+            "kyve: the window was lost: destroyed by another program; the game ended as on a quit\n"
+            "<writing the save>\n");
+  EXPECT_EQ(program::OutcomeMessage(outcome, {}), "");  // said once
   EXPECT_TRUE(std::filesystem::exists(global));
 }
 
