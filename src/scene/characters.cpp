@@ -224,7 +224,8 @@ int BlitAt(const BodyPlace& at, int32_t dx, int32_t dy, int32_t width, int32_t h
   const int64_t top = at.y + int64_t{dy} * at.zoom / 100;
   return platform::BlitGraphStretched(ClampPosition(left), ClampPosition(top),
                                       ClampPosition(left + int64_t{width} * at.zoom / 100),
-                                      ClampPosition(top + int64_t{height} * at.zoom / 100), graph, 1);
+                                      ClampPosition(top + int64_t{height} * at.zoom / 100), graph,
+                                      1);
 }
 
 // A part whose graph was lost is read again once, in the same frame.
@@ -258,7 +259,8 @@ void DrawLayoutSlot(int slot, int32_t ox, int32_t oy) {
   const CharacterSlot& s = Layer().slots[slot];
   if (s.partCount == 0 || !ValidEntry(s.entries[0])) return;
   platform::SetBlendMode(1, std::clamp(SVar(95 + slot) >> 8, 0, 255));
-  DrawBody(s, {int64_t{ox} + s.x + (SVar(100 + slot) >> 8), int64_t{oy} + s.y + (SVar(105 + slot) >> 8), 0});
+  DrawBody(s, {int64_t{ox} + s.x + (SVar(100 + slot) >> 8),
+               int64_t{oy} + s.y + (SVar(105 + slot) >> 8), 0});
 }
 
 // A zoomed slot is scaled around its zoom centre. Only a composite that CHAR kept from a layout
@@ -272,7 +274,8 @@ void DrawFixedSlot(const CharacterSlot& s, int32_t ox, int32_t oy) {
   }
   const int64_t zw = int64_t{s.width} * s.zoom / 100;
   const int64_t zh = int64_t{s.height} * s.zoom / 100;
-  DrawBody(s, {int64_t{ox} + s.zoomCentreX - zw / 2, int64_t{oy} + s.zoomCentreY - zh / 2, s.zoom});
+  DrawBody(s, {int64_t{ox} + s.zoomCentreX - zw / 2, int64_t{oy} + s.zoomCentreY - zh / 2,
+               s.zoom});
 }
 
 // An offset in 256ths of a pixel, cut to what the variable holds.
