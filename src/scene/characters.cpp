@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "core/game_config.h"
 #include "platform/kit.h"
@@ -193,15 +194,11 @@ int LayoutDrawSlot(int i, int count) {
 template <typename Visit>
 void ForEachDrawnEntry(Visit visit) {
   const CharacterLayer& c = Layer();
-  if (c.shownCount == -1) {
-    for (const CharacterSlot& s : c.slots) {
-      if (s.entries[0] != -1) visit(true, s.entries[0]);
-    }
-    return;
-  }
-  for (int i = 0; i < c.shownCount && i < kLayoutSlots; ++i) {
+  const bool fixed = c.shownCount == -1;
+  const int count = fixed ? kCharacterSlots : std::min(c.shownCount, kLayoutSlots);
+  for (int i = 0; i < count; ++i) {
     const CharacterSlot& s = c.slots[i];
-    if (s.partCount == 0 || s.entries[0] == -1) continue;
+    if (s.entries[0] == -1 || (!fixed && s.partCount == 0)) continue;
     visit(true, s.entries[0]);
     for (int k = 1; k < s.partCount && k < kCharacterEntries; ++k) visit(false, s.entries[k]);
   }
@@ -211,12 +208,30 @@ void RefreshAge(PartCacheEntry& e, int32_t age) {
   if (e.age != 0) e.age = age;
 }
 
+// Where a body is drawn: its top-left corner and its scale (0 unscaled, else percent), which
+// its parts share.
+struct BodyPlace {
+  int64_t x = 0;
+  int64_t y = 0;
+  int32_t zoom = 0;
+};
+
+// A picture of the body (the body itself at 0, 0) at its offset from the body's corner.
+int BlitAt(const BodyPlace& at, int32_t dx, int32_t dy, int32_t width, int32_t height, int graph) {
+  if (at.zoom == 0)
+    return platform::BlitGraph(ClampPosition(at.x + dx), ClampPosition(at.y + dy), graph, 1);
+  const int64_t left = at.x + int64_t{dx} * at.zoom / 100;
+  const int64_t top = at.y + int64_t{dy} * at.zoom / 100;
+  return platform::BlitGraphStretched(ClampPosition(left), ClampPosition(top),
+                                      ClampPosition(left + int64_t{width} * at.zoom / 100),
+                                      ClampPosition(top + int64_t{height} * at.zoom / 100), graph,
+                                      1);
+}
+
 // A part whose graph was lost is read again once, in the same frame.
-void DrawPart(PartCacheEntry& e, int32_t x, int32_t y) {
+void DrawPart(PartCacheEntry& e, const BodyPlace& at) {
   RefreshAge(e, kDrawnPartAge);
-  const int32_t px = ClampPosition(int64_t{x} + e.x);
-  const int32_t py = ClampPosition(int64_t{y} + e.y);
-  if (platform::BlitGraph(px, py, e.graph, 1) != -1 || e.name.empty()) return;
+  if (BlitAt(at, e.x, e.y, e.width, e.height, e.graph) != -1 || e.name.empty()) return;
   script::ReportScriptError(script::kRunTimeError, AnsiString(kRetryReport) + e.name);
   const AnsiString name = e.name;
   int32_t width = e.width;
@@ -227,40 +242,40 @@ void DrawPart(PartCacheEntry& e, int32_t x, int32_t y) {
   e.age = kRetriedPartAge;
   platform::FreeGraph(e.graph);
   e.graph = platform::GraphFromSoftImage(e.soft);
-  platform::BlitGraph(px, py, e.graph, 1);
+  BlitAt(at, e.x, e.y, e.width, e.height, e.graph);
+}
+
+// The body, and when it was drawn its parts over it.
+void DrawBody(const CharacterSlot& s, const BodyPlace& at) {
+  PartCacheEntry& body = Scene.CharacterBodyCache[s.entries[0]];
+  RefreshAge(body, kDrawnBodyAge);
+  if (BlitAt(at, 0, 0, s.width, s.height, body.graph) == -1) return;
+  for (int k = 1; k < s.partCount && k < kCharacterEntries; ++k) {
+    if (ValidEntry(s.entries[k])) DrawPart(Scene.CharacterPartCache[s.entries[k]], at);
+  }
 }
 
 void DrawLayoutSlot(int slot, int32_t ox, int32_t oy) {
   const CharacterSlot& s = Layer().slots[slot];
   if (s.partCount == 0 || !ValidEntry(s.entries[0])) return;
   platform::SetBlendMode(1, std::clamp(SVar(95 + slot) >> 8, 0, 255));
-  const int32_t x = ClampPosition(int64_t{ox} + s.x + (SVar(100 + slot) >> 8));
-  const int32_t y = ClampPosition(int64_t{oy} + s.y + (SVar(105 + slot) >> 8));
-  PartCacheEntry& body = Scene.CharacterBodyCache[s.entries[0]];
-  RefreshAge(body, kDrawnBodyAge);
-  if (platform::BlitGraph(x, y, body.graph, 1) == -1) return;
-  for (int k = 1; k < s.partCount && k < kCharacterEntries; ++k) {
-    if (ValidEntry(s.entries[k])) DrawPart(Scene.CharacterPartCache[s.entries[k]], x, y);
-  }
+  DrawBody(s, {int64_t{ox} + s.x + (SVar(100 + slot) >> 8),
+               int64_t{oy} + s.y + (SVar(105 + slot) >> 8), 0});
 }
 
+// A zoomed slot is scaled around its zoom centre. Only a composite that CHAR kept from a layout
+// has parts.
 void DrawFixedSlot(const CharacterSlot& s, int32_t ox, int32_t oy) {
   if (!ValidEntry(s.entries[0])) return;
   platform::SetBlendMode(1, std::clamp(s.alpha, 0, 255));
-  PartCacheEntry& body = Scene.CharacterBodyCache[s.entries[0]];
-  RefreshAge(body, kDrawnBodyAge);
   if (s.zoom == 0) {
-    platform::BlitGraph(ClampPosition(int64_t{ox} + s.x), ClampPosition(int64_t{oy} + s.y),
-                        body.graph, 1);
+    DrawBody(s, {int64_t{ox} + s.x, int64_t{oy} + s.y, 0});
     return;
   }
   const int64_t zw = int64_t{s.width} * s.zoom / 100;
   const int64_t zh = int64_t{s.height} * s.zoom / 100;
-  const int64_t left = int64_t{ox} + s.zoomCentreX - zw / 2;
-  const int64_t top = int64_t{oy} + s.zoomCentreY - zh / 2;
-  platform::BlitGraphStretched(ClampPosition(left), ClampPosition(top), ClampPosition(left + zw),
-                               ClampPosition(top + zh),
-                               body.graph, 1);
+  DrawBody(s, {int64_t{ox} + s.zoomCentreX - zw / 2, int64_t{oy} + s.zoomCentreY - zh / 2,
+               s.zoom});
 }
 
 // An offset in 256ths of a pixel, cut to what the variable holds.
@@ -294,20 +309,30 @@ void SetCompositeCharacter(int slot, int32_t x, int32_t y) {
   s.zoom = 0;
 }
 
-// CHAR turns layout mode into fixed mode: what is drawn stays, as fixed slots that a rebuild (a
-// snapshot, a restore, a load) shows again by name. The layout's own slots take the name of the
-// picture they show, as fixed names are not filtered. A slot that draws nothing, every slot
-// after a clear, is dropped with its name, so that no rebuild brings it back.
+// CHAR turns layout mode into fixed mode: what the layout draws stays as it is drawn, its
+// fade and its move (S95 + i, S100 + i, S105 + i) taken into the slot's own alpha and place, as
+// fixed slots that a rebuild (a snapshot, a restore, a load) shows again by name. The layout's
+// own slots take the name of the picture they show, as fixed names are not filtered. Every
+// other slot draws nothing, a fixed slot past the layout's count as much as a cleared one: it
+// is dropped with its name, so that neither this CHAR nor a rebuild brings it back.
 void KeepDrawnSlotsAsFixed(int layout_count, int except) {
   for (int i = 0; i < kCharacterSlots; ++i) {
     CharacterSlot& s = Layer().slots[i];
     if (i == except) continue;
-    if (!DrawsBody(s)) {
-      s.entries[0] = -1;
+    if (i >= layout_count || !DrawsBody(s)) {
+      ForgetBody(s);
       s.name.clear();
-    } else if (i < layout_count && !s.name.empty() && s.name[0] != '#') {
-      s.name = Screens.FilterCgName(s.name, 2);
+      continue;
     }
+    if (!s.name.empty() && s.name[0] != '#') s.name = Screens.FilterCgName(s.name, 2);
+    const int32_t dx = SVar(100 + i) >> 8;
+    const int32_t dy = SVar(105 + i) >> 8;
+    s.x = WrapInt32(int64_t{s.x} + dx);
+    s.y = WrapInt32(int64_t{s.y} + dy);
+    s.zoomCentreX = WrapInt32(int64_t{s.zoomCentreX} + dx);
+    s.zoomCentreY = WrapInt32(int64_t{s.zoomCentreY} + dy);
+    s.alpha = std::clamp(SVar(95 + i) >> 8, 0, 255);
+    s.zoom = 0;  // BRING's zoom was not drawn in layout mode
   }
 }
 
@@ -325,6 +350,49 @@ void ShowSlotsAgain() {
     ShowCharacters(-1);
   }
   for (int i = 0; i < kKeptVars; ++i) SetSVar(kFirstKeptVar + i, vars[static_cast<size_t>(i)]);
+}
+
+// A save in fixed mode carries in S90-S119, which only layout mode draws from, what a load
+// needs to stand each fixed slot as it stood: S90 + slot the tag, whether the zoom centre is
+// the body's centre, the alpha and the zoom; S105 + slot the body's corner, x in the low half
+// and y in the high. A slot whose values do not fit is placed anew from its name, S70 + slot
+// and S55 + slot, at full alpha and unzoomed.
+constexpr int kCarriedLook = 90;
+constexpr int kCarriedPlace = 105;
+constexpr uint32_t kCarryTag = 0x4A000000u;  // no fade or move in 256ths reaches these bits
+constexpr uint32_t kCarryTagMask = 0xFE000000u;
+constexpr uint32_t kCentreFollows = 0x01000000u;
+constexpr int kCarriedAlphaShift = 16;
+
+bool FitsInt16(int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
+uint32_t Low16(int32_t v) { return static_cast<uint16_t>(v); }
+
+bool CentredZoom(const CharacterSlot& s) {
+  return int64_t{s.zoomCentreX} == int64_t{s.x} + s.halfWidth &&
+         int64_t{s.zoomCentreY} == int64_t{s.y} + s.height / 2;
+}
+
+void CarrySlot(const CharacterSlot& s, int32_t* look, int32_t* place) {
+  *look = 0;
+  *place = 0;
+  if (s.entries[0] == -1 || !FitsInt16(s.x) || !FitsInt16(s.y) || !FitsInt16(s.zoom)) return;
+  const auto alpha = static_cast<uint32_t>(std::clamp(s.alpha, 0, 255));
+  *look = static_cast<int32_t>(kCarryTag | (CentredZoom(s) ? kCentreFollows : 0) |
+                               alpha << kCarriedAlphaShift | Low16(s.zoom));
+  *place = static_cast<int32_t>(Low16(s.x) | Low16(s.y) << 16);
+}
+
+void PlaceCarriedSlot(CharacterSlot& s, int slot) {
+  const auto look = static_cast<uint32_t>(SVar(kCarriedLook + slot));
+  if ((look & kCarryTagMask) != kCarryTag || s.entries[0] == -1) return;
+  const auto place = static_cast<uint32_t>(SVar(kCarriedPlace + slot));
+  s.x = static_cast<int16_t>(place & 0xFFFF);
+  s.y = static_cast<int16_t>(place >> 16);
+  s.alpha = static_cast<int32_t>((look >> kCarriedAlphaShift) & 0xFF);
+  s.zoom = static_cast<int16_t>(look & 0xFFFF);
+  if ((look & kCentreFollows) == 0) return;
+  s.zoomCentreX = WrapInt32(int64_t{s.x} + s.halfWidth);
+  s.zoomCentreY = WrapInt32(int64_t{s.y} + s.height / 2);
 }
 
 }  // namespace
@@ -446,7 +514,19 @@ void ReshowCharacters() {
   }
 }
 
-void ShowLoadedCharacters() { ShowSlotsAgain(); }
+void CarryFixedSlots(std::span<int32_t> bank) {
+  if (Layer().shownCount != -1 || bank.size() < kCarriedPlace + kCharacterSlots) return;
+  for (int slot = 0; slot < kCharacterSlots; ++slot) {
+    CarrySlot(Layer().slots[slot], &bank[static_cast<size_t>(kCarriedLook + slot)],
+              &bank[static_cast<size_t>(kCarriedPlace + slot)]);
+  }
+}
+
+void ShowLoadedCharacters() {
+  ShowSlotsAgain();
+  if (Layer().shownCount != -1) return;
+  for (int slot = 0; slot < kCharacterSlots; ++slot) PlaceCarriedSlot(Layer().slots[slot], slot);
+}
 
 // The slots keep their names, which a later SPR may show again ("-"); their entries go with the
 // emptied caches, whose next pictures will take those indexes.

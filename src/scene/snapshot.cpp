@@ -82,7 +82,20 @@ int EntrySoft(bool body, int32_t entry) {
   return entry < static_cast<int32_t>(cache.size()) ? cache[static_cast<size_t>(entry)].soft : -1;
 }
 
-// Characters are shown again over fresh cache entries, then blended without alpha or zoom.
+// A body, and when it was blended its parts over it at their offsets.
+void BlendCharacter(const CharacterSlot& s) {
+  if (BlendSoftImage(Snapshot(), s.x, s.y, EntrySoft(true, s.entries[0])) != 0) return;
+  // Entries past the part count are left over from an earlier picture of the slot.
+  for (int k = 1; k < s.partCount && k < kCharacterEntries; ++k) {
+    const int32_t entry = s.entries[static_cast<size_t>(k)];
+    if (EntrySoft(false, entry) == -1) continue;
+    const PartCacheEntry& part = Scene.CharacterPartCache[static_cast<size_t>(entry)];
+    BlendSoftImage(Snapshot(), s.x + part.x, s.y + part.y, part.soft);
+  }
+}
+
+// Characters are shown again over fresh cache entries, then blended without alpha or zoom. Of
+// the fixed slots only a composite that CHAR kept from a layout has parts.
 void SnapshotCharacters() {
   LoadCharacterBody({});
   LoadCharacterPart({});
@@ -90,20 +103,12 @@ void SnapshotCharacters() {
   const CharacterLayer& c = Scene.characters;
   if (c.shownCount == -1) {
     for (const CharacterSlot& s : c.slots)
-      if (s.entries[0] != -1) BlendSoftImage(Snapshot(), s.x, s.y, EntrySoft(true, s.entries[0]));
+      if (s.entries[0] != -1) BlendCharacter(s);
     return;
   }
   for (int i = 0; i < c.shownCount && i < kLayoutSlots; ++i) {
     const CharacterSlot& s = c.slots[static_cast<size_t>(i)];
-    if (s.partCount <= 0 || BlendSoftImage(Snapshot(), s.x, s.y, EntrySoft(true, s.entries[0])) != 0)
-      continue;
-    // Entries past the part count are left over from an earlier picture of the slot.
-    for (int k = 1; k < s.partCount && k < kCharacterEntries; ++k) {
-      const int32_t entry = s.entries[static_cast<size_t>(k)];
-      if (EntrySoft(false, entry) == -1) continue;
-      const PartCacheEntry& part = Scene.CharacterPartCache[static_cast<size_t>(entry)];
-      BlendSoftImage(Snapshot(), s.x + part.x, s.y + part.y, part.soft);
-    }
+    if (s.partCount > 0) BlendCharacter(s);
   }
 }
 

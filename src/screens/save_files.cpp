@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "core/configuration.h"
@@ -192,7 +193,10 @@ std::vector<uint8_t> BuildSlotFile(const SlotText& text) {
   if (!BuildTextBlock(text, out)) return {};
   const std::vector<uint8_t> thumb = BuildThumbnail(ThumbnailWidth(), ThumbnailHeight());
   out.insert(out.end(), thumb.begin(), thumb.end());
-  AppendSlotBanks(out, Script.Vars);
+  // The save's own copy of the banks carries the fixed characters' places.
+  const auto banks = std::make_unique<script::VariableBanks>(Script.Vars);
+  scene::CarryFixedSlots(banks->S);
+  AppendSlotBanks(out, *banks);
   return out;
 }
 

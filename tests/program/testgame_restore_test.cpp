@@ -236,6 +236,64 @@ TEST_F(RestoreTest, AVariantLayoutSlotKeptByCharShowsItsPictureAgain) {
   ExpectOnEveryPath(plain, plain_snapshot);
 }
 
+// A CHAR after a layout keeps the slots the layout draws, and none that a later SPR left out.
+TEST_F(RestoreTest, ACharKeepsNoCharacterALaterLayoutLeftOut) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  scene::DeleteCharacter(-1);
+  scene::SetCharacterLayout(-1, {"ST_BOY"}, 0);
+  scene::SetCharacter(3, "ST_GIRL_BODY", 960, -20);
+  ASSERT_TRUE(RunFrames(1));
+  const Frame one = AboveWindow();
+  const Frame one_snapshot = SnapshotAboveWindow();
+  scene::DeleteCharacter(-1);
+  scene::SetCharacterLayout(-1, {"ST_BOY", "#BOYA"}, 0);
+  scene::SetCharacterLayout(-1, {"ST_BOY"}, 0);
+  scene::SetCharacter(3, "ST_GIRL_BODY", 960, -20);
+  ASSERT_TRUE(RunFrames(1));
+  ExpectOnEveryPath(one, one_snapshot);
+}
+
+// The layout's slots that CHAR keeps stand as the layout drew them, on every path: a composite
+// with its parts, a fade (OUT_SPR half way), a move (MOV_SPR) where POS_SPR would have put it.
+TEST_F(RestoreTest, ACharKeepsTheLayoutAsItWasDrawn) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  scene::DeleteCharacter(-1);
+  scene::SetCharacterLayout(-1, {"#BOYA", "ST_BOY"}, 0);
+  scene::SetSVar(95, 100 << 8);
+  scene::MoveCharacter(1, scene::SVar(72) + 40, -30);
+  ASSERT_TRUE(RunFrames(1));
+  const Frame layout = AboveWindow();
+  const Frame layout_snapshot = SnapshotAboveWindow();
+  scene::DeleteCharacter(-1);
+  scene::SetCharacterLayout(-1, {"#BOYA", "ST_BOY"}, 0);
+  scene::SetSVar(95, 100 << 8);
+  scene::AnimateCharacter(2, 1, 0, 40, -30);
+  scene::SetCharacter(3, "ST_GIRL_BODY", -4000, 0);  // off the screen
+  ASSERT_TRUE(RunFrames(1));
+  ExpectOnEveryPath(layout, layout_snapshot);
+}
+
+// Fixed slots placed by POS_SPR, hidden by TRANS_SPR 0 and zoomed by ZOOM_SPR (one both moved
+// and zoomed) stand so after a load too.
+TEST_F(RestoreTest, FixedSlotsKeepTheirPlaceAlphaAndZoom) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  scene::DeleteCharacter(-1);
+  scene::SetCharacter(0, "ST_BOY", 300, 0);
+  scene::SetCharacterAlpha(0, 0);
+  scene::SetCharacter(1, "ST_GIRL_BODY", 600, -20);
+  scene::SetCharacterZoom(1, 50);
+  scene::SetCharacter(2, "ST_BOY", 900, 0);
+  scene::MoveCharacter(2, 1000, -40);
+  scene::SetCharacter(4, "ST_GIRL_BODY", 1100, 0);
+  scene::SetCharacterZoom(4, 150);
+  scene::MoveCharacter(4, 1150, -10);
+  ASSERT_TRUE(RunFrames(1));
+  ExpectOnEveryPath(AboveWindow(), SnapshotAboveWindow());
+}
+
 // A deleted object, or one the clear of all objects took, is drawn nowhere when the script
 // shows its layer again: not on screen, in the snapshot, in a save's thumbnail, after a mode
 // switch or after a load.

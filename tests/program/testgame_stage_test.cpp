@@ -105,21 +105,30 @@ TEST_F(StageTest, LayoutsOfOneToFiveEnterMoveAndLeave) {
 
 TEST_F(StageTest, FixedSlotsFadeAndZoomAfterALayout) {
   StartChapter("STAGE");
-  // CHAR turns to fixed mode: the layout's two slots stay, as bodies without their parts.
+  // CHAR turns to fixed mode: the layout's two slots stay as they stood, the composite with
+  // its parts.
   ASSERT_TRUE(RunUntil([] { return Scene.characters.shownCount == -1 && Slot(3).alpha == 128; }, 600));
   const Bgra& girl = Picture("ST_GIRL_BODY");
   const Bgra& boy = Picture("ST_BOY");
   Frame expected = Opaque(Picture("BG_SKY"));
-  DrawOver(expected, girl, 440 - 90, kH - 400);
+  Stand(expected, "#GIRLA1X", 440);
   DrawOver(expected, boy, 840 - 80, kH - 380);
   DrawOver(expected, WithAlpha(girl, 128), 960 - 90, kH - 400 - 20);
   EXPECT_EQ(Differences(Screen(), expected), 0);
 
-  // ZOOM_SPR halves slot 3 about its centre; BRING 2 makes slot 0 150 % (256 + 2 x 64 256ths).
+  // ZOOM_SPR halves slot 3 about its centre; BRING 2 makes slot 0 150 % (256 + 2 x 64 256ths),
+  // its parts scaled with it.
   ASSERT_TRUE(RunUntil([] { return Slot(0).zoom == 150; }));
   EXPECT_EQ(Slot(3).zoom, 50);
   expected = Opaque(Picture("BG_SKY"));
-  DrawOver(expected, Stretched(girl, 270, 600), 440 - 135, kH - 200 - 300);
+  const int left = 440 - 135, top = kH - 200 - 300;
+  DrawOver(expected, Stretched(girl, 270, 600), left, top);
+  const std::vector<Layer>& layers = kComposites.at("#GIRLA1X");
+  for (size_t k = 1; k < layers.size(); ++k) {
+    const Bgra& p = Picture(layers[k].picture);
+    DrawOver(expected, Stretched(p, p.width * 3 / 2, p.height * 3 / 2), left + layers[k].x * 3 / 2,
+             top + layers[k].y * 3 / 2);
+  }
   DrawOver(expected, boy, 840 - 80, kH - 380);
   DrawOver(expected, WithAlpha(Stretched(girl, 90, 200), 128), 960 - 45, kH - 220 - 100);
   EXPECT_EQ(Differences(Screen(), expected), 0);

@@ -217,10 +217,10 @@ TEST_F(CharactersTest, CachesKeepWhatShownCharactersDraw) {
   EXPECT_FALSE(CharacterEntryInUse(true, body));
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(48, 40), kBlack);
-  // Fixed slots hold their bodies, not parts.
+  // Fixed slots hold their bodies, and a composite kept from the layout its parts.
   SetCharacter(9, "C2", 20, 0);
   EXPECT_TRUE(CharacterEntryInUse(true, Slot(9).entries[0]));
-  EXPECT_FALSE(CharacterEntryInUse(false, s.entries[1]));
+  EXPECT_TRUE(CharacterEntryInUse(false, s.entries[1]));
 }
 
 TEST_F(CharactersTest, FixedSlotsWithAlphaAndZoom) {
@@ -419,35 +419,90 @@ TEST_F(CharactersTest, SnapshotKeepsWhereTheScriptPutLayoutCharacters) {
   FreeSceneSnapshot();
 }
 
-// A former layout slot naming a composite is drawn as a fixed slot by its body. A snapshot
-// shows it again where it stood; a rebuild from the names (a load) places it as CHAR would, at
-// S70 + slot and S55 + slot, which for one character is where the layout put it.
-TEST_F(CharactersTest, AFormerLayoutCompositeIsShownAgainAsAFixedSlot) {
-  Spr({"C1", "#A"});
-  SetCharacter(3, "C2", 56, 0);
-  const int x = 48 - kBodyW / 2 + 10;  // slot 1's composite body
-  const int y = kBottomY - 20;
-  const std::vector<uint32_t> before = ComposedScreen();
-  ASSERT_EQ(before[static_cast<size_t>(y) * testing::kScreenW + x], kColors[0]);
-  // Blended over transparent black: the colour at 255 / 256, the alpha left at 0.
-  EXPECT_EQ(testing::SoftImagePixel(CaptureSceneSnapshot(), x, y), 0x00FE0000u);
-  EXPECT_EQ(ComposedScreen(), before);
-  Spr({"C4"});                  // one character: slot 1 is no longer drawn
-  SetCharacter(5, "C3", 4, 0);  // fixed mode again: slot 1 is drawn as a fixed slot
+// CHAR keeps what the layout draws and nothing else: a slot that a later SPR left undrawn
+// stays gone, even when another body has taken its cache entry since, and no rebuild brings it
+// back.
+TEST_F(CharactersTest, ACharKeepsOnlyTheSlotsTheLayoutDraws) {
+  Spr({"C0", "C1"});
+  const int entry = Slot(1).entries[0];
+  Spr({"C0"});
+  for (int i = 0; i < 10; ++i) LoadCharacterBody("Q0");
+  LoadCharacterBody("C2");
+  ASSERT_EQ(Scene.CharacterBodyCache[entry].name, "C2");
+  SetCharacter(3, "C3", 4, 0);
   ComposeScreen();
-  EXPECT_EQ(ScreenPixel(32, 40), kColors[4]);
-  EXPECT_EQ(ScreenPixel(x, y), kColors[0]);
+  EXPECT_EQ(ScreenPixel(32, 40), kColors[0]);
+  EXPECT_EQ(ScreenPixel(48, 40), kBlack);
+  EXPECT_TRUE(Slot(1).name.empty());
+  CaptureSceneSnapshot();
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(48, 40), kBlack);
+  FreeSceneSnapshot();
+}
+
+// The slots CHAR keeps stand as the layout drew them: faded, moved, a composite with its parts,
+// also through a snapshot; zoomed later, a composite scales its parts with its body.
+TEST_F(CharactersTest, ACharKeepsTheLayoutsFadesMovesAndParts) {
+  Spr({"C1", "#A"});
+  SetSVar(95, 100 << 8);             // slot 0 half faded
+  AnimateCharacter(2, 1, 0, 3, -2);  // MOV_SPR: the composite 3 right, 2 up
+  const std::vector<uint32_t> layout = ComposedScreen();
+  SetCharacter(3, "C2", -100, 0);    // a fixed slot off the screen
+  EXPECT_EQ(ComposedScreen(), layout);
+  CaptureSceneSnapshot();
+  EXPECT_EQ(ComposedScreen(), layout);
   FreeSceneSnapshot();
 
+  // Twice the size around the body's centre (61, 18): the body from (53, 2), the part at
+  // (2, 3) of 4 x 4 from (57, 8) as 8 x 8.
+  SetCharacterZoom(1, 200);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(55, 20), kColors[0]);
+  EXPECT_EQ(ScreenPixel(60, 12), kPart);
+  EXPECT_EQ(ScreenPixel(56, 16), kColors[0]);
+  EXPECT_EQ(ScreenPixel(52, 12), kBlack);
+}
+
+// What a load does with a save's banks: the names and the shown count back, S0 onward as the
+// save carried them, the characters shown again.
+void LoadCharactersAsASaveWould() {
+  std::vector<int32_t> bank(script::kSCount);
+  for (int n = 0; n < script::kSCount; ++n) bank[static_cast<size_t>(n)] = SVar(n);
+  CarryFixedSlots(bank);
+  std::vector<AnsiString> names;
+  for (const CharacterSlot& s : Scene.characters.slots) names.push_back(s.name);
+  const int32_t count = ShownCharacterCount();
   DeleteCharacter(-1);
-  Spr({"#A"});
-  SetCharacter(3, "C2", 56, 0);
-  const std::vector<uint32_t> one = ComposedScreen();
-  ASSERT_EQ(one[static_cast<size_t>(y) * testing::kScreenW + 32 - kBodyW / 2 + 10], kColors[0]);
-  LoadCharacterBody({});
-  LoadCharacterPart({});
-  RebuildCharacters();
-  EXPECT_EQ(ComposedScreen(), one);
+  for (int n = 0; n < script::kSCount; ++n) SetSVar(n, bank[static_cast<size_t>(n)]);
+  for (size_t i = 0; i < names.size(); ++i) Scene.characters.slots[i].name = names[i];
+  SetShownCharacterCount(count);
+  ShowLoadedCharacters();
+}
+
+// A load stands the fixed slots where they stood: the layout's slots CHAR kept (not at S70 +
+// slot), POS_SPR's places, TRANS_SPR's alpha and ZOOM_SPR's zoom. A slot whose corner does not
+// fit the save's room is placed anew from CHAR's values, at full alpha.
+TEST_F(CharactersTest, ALoadStandsFixedSlotsAsTheyStood) {
+  Spr({"C1", "#A"});
+  SetSVar(95, 100 << 8);
+  AnimateCharacter(2, 1, 0, 3, -2);
+  SetCharacter(3, "C2", 20, -5);
+  MoveCharacter(3, 30, -20);  // POS_SPR leaves the zoom centre where CHAR put it
+  SetCharacterZoom(3, 150);
+  SetCharacter(4, "C3", 40, -10);
+  SetCharacterAlpha(4, 0);
+  const std::vector<uint32_t> before = ComposedScreen();
+  LoadCharactersAsASaveWould();
+  EXPECT_EQ(ComposedScreen(), before);
+  EXPECT_EQ(Slot(4).alpha, 0);
+
+  SetCharacter(5, "C4", 8, 0);
+  MoveCharacter(5, 40000, 0);
+  SetCharacterAlpha(5, 0);
+  LoadCharactersAsASaveWould();
+  EXPECT_EQ(Slot(5).x, 8 - kBodyW / 2);
+  EXPECT_EQ(Slot(5).alpha, 255);
+  EXPECT_EQ(ComposedScreen()[static_cast<size_t>(40) * testing::kScreenW + 8], kColors[4]);
 }
 
 TEST_F(CharactersTest, CommandsThroughTheTable) {
