@@ -279,7 +279,7 @@ TEST_F(ScrollTest, PansEachDirectionAndLeavesTheEndViewAsBackground) {
   }
   EXPECT_EQ(menu_levels_, (std::vector<int>{3, 0, 3, 0, 3, 0, 3, 0}));
   EXPECT_EQ(seen_.size(), 4u);
-  EXPECT_TRUE(Scene.background.BackgroundName.empty());
+  EXPECT_EQ(Scene.background.BackgroundName, "WIDE");  // the last picture is the background
 }
 
 TEST_F(ScrollTest, PictureOfTheScreenSizeScrollsNothingAndBecomesTheBackground) {
