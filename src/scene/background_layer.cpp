@@ -279,7 +279,7 @@ void ShowBackground(std::string_view name, int effect) {
   Screens.MarkCgSeen(n);
   // An entry that is not listed leaves the whole previous background, parts and zoom included.
   std::vector<AnsiString> listed;
-  if (n[0] == '#' && !FindBackgroundEntry(n, &listed, false)) return;
+  if (!n.empty() && n[0] == '#' && !FindBackgroundEntry(n, &listed, false)) return;
   bg.shownName = bg.BackgroundName;
   ForgetScrollView();
   platform::FreeSoftImage(bg.solidImage);
