@@ -38,7 +38,13 @@ void SetUpScene() {
   scene::Window.NamePlateImage = bench::FilledImage(200, 40, 220);
   scene::Message.NameImage = bench::FilledImage(180, 30, 255);
   scene::Message.NamePlateState = 1;
-  scene::Scene.face.soft = bench::FilledImage(200, 200, 255);
+  // The face's picture waits in the picture cache, where the snapshot finds it by name.
+  scene::PictureCache& cache = scene::Scene.pictureCache;
+  cache.names[0] = "FACE";
+  cache.images[0] = bench::FilledImage(200, 200, 255);
+  cache.widths[0] = cache.heights[0] = 200;
+  cache.count = cache.position = 1;
+  scene::Scene.face.file = "FACE";
   scene::Scene.face.shown = 1;
 }
 

@@ -17,6 +17,7 @@
 #include "scene/screen_hooks.h"
 #include "scene/set_rules.h"
 #include "scene/picture_cache.h"
+#include "scene/scroll.h"
 #include "scene/soft_image_ops.h"
 #include "script/engine_variables.h"
 
@@ -109,30 +110,34 @@ void PasteZoomPart(const SpritePart& layer) {
   platform::FreeSoftImage(part);
 }
 
+// The background `n` pasted into the zoom picture: a plain picture replaces it, a composite's
+// base and parts go onto it.
+void PasteZoomPicture(const AnsiString& n) {
+  ZoomLayers& z = Scene.zoom;
+  std::vector<AnsiString> lines;
+  if (n.empty() || n[0] != '#' || !FindBackgroundEntry(n, &lines, false)) {
+    FreeZoomPicture(z);
+    z.picture = resources::LoadImage(n);
+    return;
+  }
+  if (HasNoBase(lines)) PasteNoZoomBase();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    if (i == 0) {
+      PasteZoomBase(lines[i]);
+    } else {
+      PasteZoomPart(ParseBackgroundLayer(lines[i]));
+    }
+  }
+}
+
 // Step 4: a new background while the zoom is active goes into the zoom picture. True when the
 // background is done; false when an 'S' name ended the zoom and it goes on as a plain one.
 bool ShowZoomedBackground(const AnsiString& n, int effect) {
   ZoomLayers& z = Scene.zoom;
-  const bool composite = !n.empty() && n[0] == '#';
-  std::vector<AnsiString> lines;
-  // An entry that is not listed leaves the zoomed picture on screen.
-  if (composite && !FindBackgroundEntry(n, &lines, false)) return true;
   platform::FreeGraph(z.graph);
   z.graph = -1;
-  if (!composite) {
-    FreeZoomPicture(z);
-    z.picture = resources::LoadImage(n);
-  } else {
-    if (HasNoBase(lines)) PasteNoZoomBase();
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i].empty()) continue;
-      if (i == 0) {
-        PasteZoomBase(lines[i]);
-      } else {
-        PasteZoomPart(ParseBackgroundLayer(lines[i]));
-      }
-    }
-  }
+  PasteZoomPicture(n);
   if (!n.empty() && n[0] == 'S') {
     ClearZoomLayers();
     return false;
@@ -233,9 +238,26 @@ void StartZoom(const AnsiString& shown, int cached, int32_t width, int32_t heigh
   for (int k = 0; k < bg.partCount; ++k) {
     const int idx = bg.parts[k];
     if (idx < 0) continue;
+    // By name: the cache handle the entry was made from may be gone since.
     const PartCacheEntry& e = Scene.BackgroundPartCache[idx];
-    AlphaBlitSoftImage(z.picture, e.x, e.y, e.soft);
+    AlphaBlitSoftImage(z.picture, e.x, e.y, LoadPicture(e.name, nullptr, nullptr));
   }
+  z.graph = platform::GraphFromSoftImage(z.picture);
+}
+
+// The zoom graph again from its picture; a load, which freed the picture, makes the picture
+// again from the background shown.
+void RemakeZoomGraph() {
+  ZoomLayers& z = Scene.zoom;
+  const BackgroundLayer& bg = Scene.background;
+  if (z.picture == -1) {
+    if (bg.solidImage != -1) {
+      z.picture = DuplicateSoftImage(bg.solidImage);
+    } else {
+      PasteZoomPicture(ShownBackgroundName(bg.shownName));
+    }
+  }
+  platform::FreeGraph(z.graph);
   z.graph = platform::GraphFromSoftImage(z.picture);
 }
 
@@ -254,9 +276,14 @@ void ShowBackground(std::string_view name, int effect) {
   const AnsiString n = ShownBackgroundName(name);
   bg.BackgroundName = AnsiString(name);
   if (bg.BackgroundName.empty()) return;
+  Screens.MarkCgSeen(n);
+  // An entry that is not listed leaves the whole previous background, parts and zoom included.
+  std::vector<AnsiString> listed;
+  if (!n.empty() && n[0] == '#' && !FindBackgroundEntry(n, &listed, false)) return;
+  bg.shownName = bg.BackgroundName;
+  ForgetScrollView();
   platform::FreeSoftImage(bg.solidImage);
   bg.solidImage = -1;
-  Screens.MarkCgSeen(n);
   if (SVar(script::kSZoomState) == script::kZoomActive && ShowZoomedBackground(n, effect)) return;
 
   AnsiString shown = n;
@@ -275,8 +302,7 @@ void ShowBackground(std::string_view name, int effect) {
     height = ScreenHeight();
   } else if (n[0] == '#') {
     std::vector<AnsiString> lines;
-    // An entry that is not listed leaves the whole previous background, parts included.
-    if (!BackgroundEntryLines(n, &lines, true)) return;
+    BackgroundEntryLines(n, &lines, true);
     bg.partCount = 0;
     if (HasNoBase(lines)) {
       platform::FreeGraph(bg.graph);
@@ -334,6 +360,23 @@ void ShowBackground(std::string_view name, int effect) {
       break;
   }
   if (effect >= 0) StartTransition(effect);
+}
+
+void ShowBackgroundAgain() {
+  BackgroundLayer& bg = Scene.background;
+  const AnsiString name = bg.BackgroundName;
+  const int32_t zoom = SVar(script::kSZoomState);
+  const int32_t view = SVar(script::kSScrollView);
+  bg.soft = -1;  // the background graph is made anew
+  // The plain background alone: a prepared zoom waits for the next background, an ending one
+  // keeps its picture until then.
+  SetSVar(script::kSZoomState, script::kZoomOff);
+  ShowBackground(bg.shownName, -1);
+  SetSVar(script::kSZoomState, zoom);
+  bg.BackgroundName = name;
+  SetSVar(script::kSScrollView, view);
+  ShowScrollEndView();
+  if (zoom == script::kZoomActive || zoom == script::kZoomEnding) RemakeZoomGraph();
 }
 
 void BackgroundCommand(bool keep_characters, int32_t effect, std::string_view name) {
@@ -431,7 +474,6 @@ bool BackgroundEntryLines(const AnsiString& name, std::vector<AnsiString>* lines
 
 void ShowOverlay(std::string_view name, int effect) {
   OverlayLayer& ovr = Scene.overlay;
-  ovr.name = AnsiString(name);
   if (name.empty() || name == "OFF") {
     platform::FreeGraph(ovr.graph);
     ovr.graph = -1;
@@ -443,9 +485,12 @@ void ShowOverlay(std::string_view name, int effect) {
     int32_t w = 0;
     int32_t h = 0;
     const int soft = LoadPicture(name, &w, &h);
+    // A missing picture leaves the overlay and its name as they were: every path shows the
+    // same picture.
     if (soft == -1) return;
     ReplaceGraph(&ovr.graph, soft);
   }
+  ovr.name = AnsiString(name);
   if (effect >= 0) StartTransition(effect);
 }
 

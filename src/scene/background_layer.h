@@ -11,6 +11,10 @@
 namespace scene {
 
 void ShowBackground(std::string_view name, int effect);
+// The background on screen made again, as a graphics restore and a load show it: the picture
+// of the shown name, a SCROLL's end view, and a zoom that is active or ending; no transition,
+// and no zoom starts or ends.
+void ShowBackgroundAgain();
 // A background name as the screen shows it: through the game's picture-name filter.
 platform::AnsiString ShownBackgroundName(std::string_view name);
 // A shown name "S" + three or four characters stands for a screen-sized colour; the opaque

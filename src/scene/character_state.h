@@ -43,8 +43,10 @@ struct FaceLayer {
   platform::AnsiString name;  // saved with a game
   int32_t graph = -1;         // owned
   int32_t partGraph = -1;     // owned
-  int32_t soft = -1;          // the picture cache images the graphs came from
-  int32_t partSoft = -1;
+  // The pictures the graphs came from, by name: the snapshot loads them again, as a cache
+  // handle would be gone once the picture left the cache.
+  platform::AnsiString file;
+  platform::AnsiString partFile;
   int32_t x = 0;
   int32_t y = 0;
   int32_t partX = 0;          // the part's offset from the face

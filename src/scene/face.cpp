@@ -45,11 +45,14 @@ int LoadFacePicture(const AnsiString& file, int32_t* width, int32_t* height) {
   return file.empty() ? -1 : LoadPicture(file, width, height);
 }
 
+// The pictures' names go with their graphs.
 void FreeFaceGraphs(FaceLayer& f) {
   platform::FreeGraph(f.graph);
   platform::FreeGraph(f.partGraph);
   f.graph = -1;
   f.partGraph = -1;
+  f.file.clear();
+  f.partFile.clear();
 }
 
 // x by the horizontal anchor: left edge, centre or right edge at the base x; false for others.
@@ -70,14 +73,23 @@ bool AnchoredX(int32_t width, int32_t* x) {
 }
 
 // The face's own picture: its graph, and the room it takes from the text.
-void TakeFacePicture(FaceLayer& f, int soft, int32_t width) {
-  f.soft = soft;
+void TakeFacePicture(FaceLayer& f, const AnsiString& file, int soft, int32_t width) {
+  f.file = file;
   f.graph = platform::GraphFromSoftImage(soft);
   if (Layout(4) != 0) {
     f.FaceTextShift = width;
     SetLineColumns(width);
   }
   f.shown = 1;
+}
+
+// A face whose picture is missing is taken away on every path, and the text gets its whole
+// width back.
+void DropMissingFace(FaceLayer& f) {
+  f.FaceTextShift = 0;
+  f.shown = 0;
+  f.name.clear();
+  SetLineColumns(0);
 }
 
 // False when the entry is not listed: the face stays hidden and no transition starts.
@@ -93,8 +105,8 @@ bool ShowCompositeFace(FaceLayer& f, const AnsiString& name) {
       const SpritePart part = ParseSpritePart(line);
       int32_t w = 0;
       int32_t h = 0;
-      f.partSoft = LoadFacePicture(part.file, &w, &h);
-      f.partGraph = platform::GraphFromSoftImage(f.partSoft);
+      f.partFile = part.file;
+      f.partGraph = platform::GraphFromSoftImage(LoadFacePicture(part.file, &w, &h));
       f.shown = 2;
       f.partX = part.x;
       f.partY = part.y;
@@ -102,12 +114,10 @@ bool ShowCompositeFace(FaceLayer& f, const AnsiString& name) {
     }
     int32_t w = 0;
     int32_t h = 0;
-    const int soft = LoadFacePicture(core::GetParameter(line, 0), &w, &h);
+    const AnsiString file = core::GetParameter(line, 0);
+    const int soft = LoadFacePicture(file, &w, &h);
     if (soft == -1) {
-      f.FaceTextShift = 0;
-      f.shown = 0;
-      f.name.clear();
-      SetLineColumns(0);
+      DropMissingFace(f);
       continue;
     }
     const int64_t fx = core::GetNumberParameter(line, 1);
@@ -126,7 +136,7 @@ bool ShowCompositeFace(FaceLayer& f, const AnsiString& name) {
       default:
         break;
     }
-    TakeFacePicture(f, soft, w);
+    TakeFacePicture(f, file, soft, w);
   }
   return true;
 }
@@ -137,7 +147,10 @@ void ShowPlainFace(FaceLayer& f, const AnsiString& name) {
   int32_t w = 0;
   int32_t h = 0;
   const int soft = LoadFacePicture(name, &w, &h);
-  if (soft == -1) return;
+  if (soft == -1) {
+    DropMissingFace(f);
+    return;
+  }
   AnchoredX(w, &f.x);
   const int64_t bottom = int64_t{SVar(script::kSWindowY)} + Window.WindowHeight;
   switch (Layout(1)) {
@@ -153,7 +166,7 @@ void ShowPlainFace(FaceLayer& f, const AnsiString& name) {
     default:
       break;
   }
-  TakeFacePicture(f, soft, w);
+  TakeFacePicture(f, name, soft, w);
 }
 
 }  // namespace

@@ -30,17 +30,16 @@ int ObjectVar(int object, int field) { return script::ObjectVariable(object, fie
 
 bool ValidObject(int object) { return object >= 0 && object < kScriptObjects; }
 
-// The picture goes with the graph: the screen draws the graph, the snapshot blends the image.
+// The snapshot draws an object only while the screen has its graph.
 void ForgetObjectPicture(int object) {
   platform::FreeGraph(Scene.ObjectGraphs[object]);
   Scene.ObjectGraphs[object] = -1;
-  Scene.ObjectImages[object] = -1;
 }
 
-// The object's picture from the cache and its own graph of it (both -1 when missing).
+// The object's own graph of its picture from the cache (-1 when missing).
 void LoadObjectPicture(int object) {
-  Scene.ObjectImages[object] = LoadPicture(Scene.ObjectNames[object], nullptr, nullptr);
-  Scene.ObjectGraphs[object] = platform::GraphFromSoftImage(Scene.ObjectImages[object]);
+  Scene.ObjectGraphs[object] =
+      platform::GraphFromSoftImage(LoadPicture(Scene.ObjectNames[object], nullptr, nullptr));
 }
 
 // An object hidden through its layer has a graph too: deleted, it must not come back when the

@@ -50,6 +50,10 @@ struct PartCacheEntry {
 
 struct BackgroundLayer {
   AnsiString BackgroundName;
+  // The name whose picture the layer shows: the last name that changed it. An empty name or an
+  // entry missing from the set list keeps the picture and so this name, which a save holds and
+  // the snapshot and a restore show.
+  AnsiString shownName;
   int32_t graph = -1;
   int32_t soft = -1;        // the picture cache image the graph was made from
   int32_t solidImage = -1;  // owned: the last solid-colour picture
@@ -109,17 +113,14 @@ struct SceneState {
   int32_t shakeY = 0;
   TransitionState transition;
   // Script objects: their placement is in S200 + 8i; beside it the picture name (saved with a
-  // game), the picture cache's soft image (not owned) and the graph made from it (owned).
+  // game) and the graph made from its picture (owned). The snapshot loads the picture by name:
+  // a cache handle kept here would be gone once the picture left the cache.
   std::array<int32_t, kScriptObjects> ObjectGraphs{};  // drawn by layer; -1 none
   std::array<AnsiString, kScriptObjects> ObjectNames{};
-  std::array<int32_t, kScriptObjects> ObjectImages{};  // -1 none
   CharacterLayer characters;
   FaceLayer face;
   int32_t snapshot = -1;  // the scene snapshot: a screen-sized soft image, -1 before a capture
-  SceneState() {
-    ObjectGraphs.fill(-1);
-    ObjectImages.fill(-1);
-  }
+  SceneState() { ObjectGraphs.fill(-1); }
 };
 
 extern SceneState Scene;

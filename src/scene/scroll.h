@@ -11,4 +11,12 @@ namespace scene {
 // directions or speeds, or a missing picture, do nothing.
 void ScrollPicture(std::string_view name, int direction, int speed);
 
+// The end view a SCROLL left stays the background until the next one is shown. It is kept in
+// S860, which a save holds, so that every path shows it.
+void ForgetScrollView();
+// The background graph as the end view again, when the background shown is a SCROLL's.
+void ShowScrollEndView();
+// The end view copied to (0, 0) of `target`; false when the background is not a SCROLL's.
+bool BlitScrollEndView(int target);
+
 }  // namespace scene

@@ -16,6 +16,7 @@
 #include "scene/picture_cache.h"
 #include "scene/scene_state.h"
 #include "scene/screen_hooks.h"
+#include "scene/scroll.h"
 #include "scene/set_rules.h"
 #include "scene/soft_image_ops.h"
 #include "scene/text_images.h"
@@ -34,11 +35,17 @@ SpritePart CompositeLayer(const std::vector<AnsiString>& lines, size_t i) {
   return i == 0 ? SpritePart{lines[0], 0, 0} : ParseBackgroundLayer(lines[i]);
 }
 
-// The background the screen shows: the name through the filter, a solid colour as its layer
-// makes it, a composite's lines as shown.
+// A picture by the name a layer keeps; an empty name would empty the picture cache.
+int NamedPicture(const AnsiString& name) {
+  return name.empty() ? -1 : LoadPicture(name, nullptr, nullptr);
+}
+
+// The background the screen shows: a SCROLL's end view, or the shown name through the filter,
+// a solid colour as its layer makes it, a composite's lines as shown.
 void SnapshotBackground() {
-  if (Scene.background.BackgroundName.empty()) return;
-  const AnsiString name = ShownBackgroundName(Scene.background.BackgroundName);
+  const AnsiString& shown = Scene.background.shownName;
+  if (shown.empty() || BlitScrollEndView(Snapshot())) return;
+  const AnsiString name = ShownBackgroundName(shown);
   if (IsBackgroundColorName(name)) {
     const int image = MakeBackgroundColorImage(name);
     BlitSoftImage(Snapshot(), 0, 0, image);
@@ -54,12 +61,13 @@ void SnapshotBackground() {
   for (size_t i = 0; i < lines.size(); ++i) {
     const SpritePart part = CompositeLayer(lines, i);
     if (part.file.empty()) continue;
+    // By name, as the part cache's handles may be gone from the picture cache.
+    const int picture = LoadPicture(part.file, nullptr, nullptr);
     if (i == 0) {
-      BlitSoftImage(Snapshot(), 0, 0, LoadPicture(part.file, nullptr, nullptr));
-      continue;
+      BlitSoftImage(Snapshot(), 0, 0, picture);
+    } else {
+      BlendSoftImage(Snapshot(), part.x, part.y, picture);
     }
-    const int entry = LoadBackgroundPart(part.file);
-    if (entry >= 0) BlendSoftImage(Snapshot(), part.x, part.y, Scene.BackgroundPartCache[static_cast<size_t>(entry)].soft);
   }
 }
 
@@ -134,8 +142,9 @@ void SnapshotWindow() {
 void SnapshotFace() {
   const FaceLayer& f = Scene.face;
   if (f.shown == 0) return;
-  BlendSoftImage(Snapshot(), f.x, f.y, f.soft);
-  if (f.partGraph != -1) BlendSoftImage(Snapshot(), f.x + f.partX, f.y + f.partY, f.partSoft);
+  BlendSoftImage(Snapshot(), f.x, f.y, NamedPicture(f.file));
+  if (f.partGraph != -1)
+    BlendSoftImage(Snapshot(), f.x + f.partX, f.y + f.partY, NamedPicture(f.partFile));
 }
 
 }  // namespace
@@ -145,12 +154,16 @@ void FreeSceneSnapshot() {
   Scene.snapshot = -1;
 }
 
+// The objects the screen draws, those with a graph, with their pictures loaded by name.
 void BlendObjectLayerToSnapshot(int layer) {
   for (int i = 0; i < kScriptObjects; ++i) {
-    if (SVar(script::ObjectVariable(i, script::kObjectLayer)) != layer) continue;
+    const size_t k = static_cast<size_t>(i);
+    if (SVar(script::ObjectVariable(i, script::kObjectLayer)) != layer ||
+        Scene.ObjectGraphs[k] == -1)
+      continue;
     BlendSoftImage(Snapshot(), SVar(script::ObjectVariable(i, script::kObjectX)),
                    SVar(script::ObjectVariable(i, script::kObjectY)),
-                   Scene.ObjectImages[static_cast<size_t>(i)]);
+                   NamedPicture(Scene.ObjectNames[k]));
   }
 }
 

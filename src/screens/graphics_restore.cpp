@@ -76,8 +76,7 @@ void RestoreOpenScreen() {
 }
 
 void ShowSceneAgain() {
-  Scene.background.soft = -1;  // the background graph is made anew
-  scene::ShowBackground(Scene.background.BackgroundName, -1);
+  scene::ShowBackgroundAgain();
   scene::ReshowCharacters();
   scene::ShowOverlay(Scene.overlay.name, -1);
   scene::ShowFace(Scene.face.name, -1);

@@ -135,6 +135,7 @@ void ShowMapSelect(const platform::AnsiString& /*text*/) {
   script::Commands.ReloadSystemGraphics(0);
   scene::StartTransition(kMapTransition);
   scene::Scene.background.BackgroundName = "S000";
+  scene::Scene.background.shownName = "S000";
   scene::SetSVar(script::kSWindowShown, 0);
   if (V(kVisitsVariable) > kVisitsToOpenC && V(kVisitsVariable + 1) > kVisitsToOpenC) SetV(kCOpenVariable, 1);
   FreeMapSelectPictures();

@@ -126,7 +126,10 @@ bool SampleNamedPicture(const AnsiString& name, int32_t width, int32_t height,
 bool SampleZoomView(int32_t width, int32_t height, std::vector<uint8_t>& out) {
   const int picture = scene::Scene.zoom.picture;
   const int64_t z = S(script::kSZoomFactor) / 256;
-  if (S(script::kSZoomState) == script::kZoomOff || picture == -1 || z <= 0) return false;
+  // A prepared zoom is not on screen yet, even with the picture an ended one left.
+  const int32_t state = S(script::kSZoomState);
+  if ((state != script::kZoomActive && state != script::kZoomEnding) || picture == -1 || z <= 0)
+    return false;
   Sampling s;
   s.step_x = int64_t{S(script::kSZoomPictureWidth)} * 8000 / width / z;
   s.step_y = int64_t{S(script::kSZoomPictureHeight)} * 8000 / height / z;
@@ -177,6 +180,7 @@ void RestoreStrings(const SlotText& t) {
   for (int i = 0; i < script::kCallStackSize; ++i)
     Script.CallerNames[static_cast<size_t>(i)] = s[static_cast<size_t>(kTextCallers + i)];
   scene::Scene.background.BackgroundName = s[kTextBackground];
+  scene::Scene.background.shownName = s[kTextBackground];
   scene::Scene.overlay.name = s[kTextOverlay];
   scene::Scene.transition.RulePictureName = s[kTextRulePicture];
   for (int i = 0; i < scene::kCharacterSlots; ++i)
@@ -213,7 +217,7 @@ void RestoreRuleMask() {
 }
 
 void RebuildScene(const SlotText& t) {
-  scene::ShowBackground(t.strings[kTextBackground], -1);
+  scene::ShowBackgroundAgain();
   scene::ShowOverlay(t.strings[kTextOverlay], -1);
   scene::SetShownCharacterCount(S(kSShownCount));
   scene::ShowLoadedCharacters();
@@ -344,7 +348,8 @@ SlotText CollectSlotText() {
   s[kTextScript] = Script.Slots[0].name;
   for (int i = 0; i < script::kCallStackSize; ++i)
     s[static_cast<size_t>(kTextCallers + i)] = Script.CallerNames[static_cast<size_t>(i)];
-  s[kTextBackground] = scene::Scene.background.BackgroundName;
+  // The picture on screen, which an empty name or a missing entry kept.
+  s[kTextBackground] = scene::Scene.background.shownName;
   s[kTextOverlay] = scene::Scene.overlay.name;
   s[kTextRulePicture] = scene::Scene.transition.RulePictureName;
   for (int i = 0; i < scene::kCharacterSlots; ++i)
@@ -395,7 +400,7 @@ void FillEngineState(bool offering_choice) {
 std::vector<uint8_t> BuildThumbnail(int32_t width, int32_t height) {
   std::vector<uint8_t> out(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
   if (width <= 0 || height <= 0) return out;
-  const AnsiString ready = "thm1_" + scene::Scene.background.BackgroundName;
+  const AnsiString ready = "thm1_" + scene::Scene.background.shownName;
   if (resources::ImageExists(ready) && SampleNamedPicture(ready, width, height, out)) return out;
   // A SAVE_THMB picture that cannot be loaded leaves the thumbnail black.
   if (!Script.ThumbnailSource.empty()) {

@@ -63,6 +63,7 @@ constexpr int kSReturnPcs = 820;      // S820 to S829: the call stack's return p
 constexpr int kSBlockDepths = 830;    // S830 to S839: its saved block depths
 constexpr int kSChoiceEnds = 840;     // S840 to S849: the choice table's block ends
 constexpr int kSSourceLine = 850;     // the current source line of slot 0, kept by a save
+constexpr int kSScrollView = 860;     // the end view a SCROLL left as the background, kept by a save
 
 // Values of S1.
 constexpr int32_t kPlayTitle = 0;

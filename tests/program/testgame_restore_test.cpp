@@ -5,9 +5,13 @@
 
 #include "platform/exact_files.h"
 #include "program/testgame_fixture.h"
+#include "scene/background_layer.h"
 #include "scene/characters.h"
 #include "scene/engine_vars.h"
+#include "scene/face.h"
 #include "scene/objects.h"
+#include "scene/picture_cache.h"
+#include "scene/scroll.h"
 #include "scene/snapshot.h"
 #include "scene/text_images.h"
 #include "screens/save_files.h"
@@ -29,8 +33,8 @@ Frame AboveWindow(const Frame& frame) {
 }
 Frame AboveWindow() { return AboveWindow(Screen()); }
 
-// The scene snapshot as the save/load and settings screens take it, above the window.
-Frame SnapshotAboveWindow() {
+// The scene snapshot as the save/load and settings screens take it.
+Frame SnapshotFrame() {
   const int image = scene::CaptureSceneSnapshot();
   Frame f(static_cast<size_t>(kW) * kH);
   const uint8_t* p = platform::ReadSoftImagePixels(image);
@@ -38,8 +42,9 @@ Frame SnapshotAboveWindow() {
   for (int y = 0; p != nullptr && y < kH; ++y)
     std::memcpy(&f[static_cast<size_t>(y) * kW], p + y * pitch, kW * 4);
   scene::FreeSceneSnapshot();
-  return AboveWindow(f);
+  return f;
 }
+Frame SnapshotAboveWindow() { return AboveWindow(SnapshotFrame()); }
 
 // The thumbnail bytes of a slot file.
 std::vector<uint8_t> Thumbnail(int slot) {
@@ -137,6 +142,143 @@ TEST_F(RestoreTest, ModeSwitchLeavesCharactersAsTheScriptLeftThem) {
   before = AboveWindow();
   SwitchModes();
   EXPECT_EQ(Differences(AboveWindow(), before), 0);
+}
+
+// A SCROLL leaves the last screenful of its picture as the background: the snapshot, a mode
+// switch and a load show that end view, not the background before the scroll.
+TEST_F(RestoreTest, AScrollsEndViewStaysTheBackgroundOnEveryPath) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  const Bgra tall = Load("BG_TALL");
+  ASSERT_EQ(tall.height, 2 * kH);
+  struct Case {
+    int direction;
+    int first_row;  // of the picture, at the screen's top
+  };
+  const Case cases[] = {{0, 0}, {2, kH}};  // down to the picture's top, up to its bottom
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    Bgra view = tall;
+    view.px.erase(view.px.begin(), view.px.begin() + static_cast<ptrdiff_t>(c.first_row) * tall.width);
+    view.height -= c.first_row;
+    const Frame end = AboveWindow(Opaque(view));
+    scene::ShowBackground("BG_SKY", -1);
+    scene::ScrollPicture("BG_TALL", c.direction, 5);
+    ASSERT_TRUE(RunFrames(1));
+    ExpectOnEveryPath(end, end);
+  }
+}
+
+// A zoom prepared by BGZOOM without a time waits for the next background, and one that BGZOOM 0
+// ended stays until then: a mode switch and a load neither start nor end it, and a save's
+// thumbnail shows what the screen shows.
+TEST_F(RestoreTest, ABackgroundZoomNeitherStartsNorEndsOnAnotherPath) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  scene::SetSVar(script::kSPlayState, script::kPlayGame);
+  scene::ShowBackground("BG_SKY", -1);
+  ASSERT_TRUE(RunFrames(1));
+  const Frame plain = AboveWindow();
+  const Frame plain_snapshot = SnapshotAboveWindow();
+  ASSERT_TRUE(screens::WriteSave(2));
+  const std::vector<uint8_t> plain_thumbnail = Thumbnail(2);
+
+  scene::SetBackgroundZoom(1500, 0, 320, 240);
+  ASSERT_TRUE(RunFrames(1));
+  ExpectOnEveryPath(plain, plain_snapshot);
+  EXPECT_EQ(scene::SVar(script::kSZoomState), script::kZoomPrepared);
+
+  scene::ShowBackground("BG_SKY", -1);  // the zoom starts
+  scene::SetBackgroundZoom(0, 0, 0, 0);
+  ASSERT_TRUE(RunFrames(1));
+  const Frame zoomed = AboveWindow();
+  ASSERT_GT(Differences(zoomed, plain), 0);
+  ExpectOnEveryPath(zoomed, plain_snapshot);  // the snapshot shows the background unzoomed
+  EXPECT_EQ(scene::SVar(script::kSZoomState), script::kZoomEnding);
+
+  // Prepared again while the ended zoom's picture is still kept: the plain background shows.
+  scene::SetBackgroundZoom(1500, 0, 320, 240);
+  ASSERT_TRUE(RunFrames(1));
+  ASSERT_TRUE(screens::WriteSave(2));
+  EXPECT_EQ(Thumbnail(2), plain_thumbnail);
+  ExpectOnEveryPath(plain, plain_snapshot);
+}
+
+// BG with an empty name or an entry missing from the set list, and OVR with a missing picture,
+// leave the picture on screen: the snapshot, a save's thumbnail, a mode switch and a load keep
+// it too.
+TEST_F(RestoreTest, ANameThatShowsNothingLeavesThePictureOnEveryPath) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  scene::SetSVar(script::kSPlayState, script::kPlayGame);
+  struct Change {
+    const char* how;
+    std::function<void()> run;
+  };
+  const Change changes[] = {
+      {"BG with an empty name", [] { scene::ShowBackground("", -1); }},
+      {"BG of an unlisted entry", [] { scene::ShowBackground("#NOSUCHENTRY", -1); }},
+      {"OVR of a missing picture", [] { scene::ShowOverlay("NOSUCHPICTURE", -1); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.how);
+    scene::ShowBackground("BG_GRID", -1);
+    scene::ShowOverlay("SF008", -1);  // red at half alpha
+    ASSERT_TRUE(RunFrames(1));
+    const Frame before = AboveWindow();
+    const Frame before_snapshot = SnapshotAboveWindow();
+    ASSERT_TRUE(screens::WriteSave(2));
+    const std::vector<uint8_t> thumbnail = Thumbnail(2);
+    change.run();
+    ASSERT_TRUE(RunFrames(1));
+    ASSERT_TRUE(screens::WriteSave(2));
+    EXPECT_EQ(Thumbnail(2), thumbnail);
+    ExpectOnEveryPath(before, before_snapshot);
+  }
+}
+
+// The snapshot and the save's thumbnail take the objects and the face by their pictures' names:
+// they stay once those pictures left the picture cache.
+TEST_F(RestoreTest, ObjectsAndTheFaceOutliveThePictureCacheInTheSnapshot) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  scene::SetSVar(script::kSPlayState, script::kPlayGame);
+  const Frame empty_snapshot = SnapshotFrame();
+  scene::SetObject(0, "OB_STAR", 160, 100);
+  scene::SetSVar(script::kSObjectRecords, script::kObjectBehindCharacters);
+  scene::SetObject(1, "OB_BOX", 480, 240);
+  scene::ShowFace("FC_GIRL1", -1);
+  ASSERT_TRUE(RunFrames(1));
+  const Frame snapshot = SnapshotFrame();
+  ASSERT_GT(Differences(snapshot, empty_snapshot), 0);
+  ASSERT_TRUE(screens::WriteSave(2));
+  const std::vector<uint8_t> thumbnail = Thumbnail(2);
+
+  scene::LoadPicture("", nullptr, nullptr);  // every picture leaves the cache
+  for (const char* name : {"BG_GRID", "JP_PHOTO", "BG_TALL"}) scene::LoadPicture(name, nullptr, nullptr);
+  EXPECT_EQ(Differences(SnapshotFrame(), snapshot), 0);
+  ASSERT_TRUE(screens::WriteSave(2));
+  EXPECT_EQ(Thumbnail(2), thumbnail);
+}
+
+// A face whose picture is missing takes the shown face away on screen and in the snapshot, after
+// a mode switch too.
+TEST_F(RestoreTest, AFaceWithAMissingPictureLeavesNoFaceOnAnyPath) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  ASSERT_TRUE(RunFrames(1));
+  const Frame none = Screen();
+  const Frame none_snapshot = SnapshotFrame();
+  scene::ShowFace("FC_GIRL1", -1);
+  ASSERT_TRUE(RunFrames(1));
+  ASSERT_GT(Differences(Screen(), none), 0);
+  ASSERT_GT(Differences(SnapshotFrame(), none_snapshot), 0);
+  scene::ShowFace("NOSUCHFACE", -1);
+  ASSERT_TRUE(RunFrames(1));
+  EXPECT_EQ(Differences(Screen(), none), 0);
+  EXPECT_EQ(Differences(SnapshotFrame(), none_snapshot), 0);
+  SwitchModes();
+  EXPECT_EQ(Differences(Screen(), none), 0);
 }
 
 // An object hidden through its layer variable keeps its name; a save and a load keep it, and

@@ -116,6 +116,22 @@ TEST_F(BackgroundTest, ZoomedCompositeIsPastedOnThePicture) {
   EXPECT_EQ(ScreenPixel(2, 3), kBase);
 }
 
+// The part cache keeps its entries when their pictures leave the picture cache: the snapshot,
+// and a zoom that starts over the same composite, take the parts by name.
+TEST_F(BackgroundTest, PartsOutliveThePictureCacheInTheSnapshotAndAZoom) {
+  ShowBackground("#ROOM", -1);
+  LoadPicture("", nullptr, nullptr);  // every picture leaves the cache
+  LoadPicture("PE", nullptr, nullptr);
+  EXPECT_EQ(SoftImagePixel(CaptureSceneSnapshot(), 28, 20), SoftBlend(kRed, kBase));
+  EXPECT_EQ(SoftImagePixel(CaptureSceneSnapshot(), 2, 3), SoftBlend(kGreenHalf, kBase));
+  FreeSceneSnapshot();
+  SetBackgroundZoom(2000, 0, 16, 12);
+  ShowBackground("#ROOM", -1);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(57, 41), SoftBlend(kRed, kBase));
+  EXPECT_EQ(ScreenPixel(5, 7), SoftBlend(kGreenHalf, kBase));
+}
+
 // An entry whose base line is empty has no base picture: nothing of the background before
 // stays under its parts, plain or zoomed.
 TEST_F(BackgroundTest, AnEmptyBaseLineLeavesNothingOfThePreviousBackground) {

@@ -62,9 +62,9 @@ TEST_F(LayersTest, SolidOverlayAtEachDepth) {
       EXPECT_EQ(ScreenPixel(10, 10), KitBlend(c.colour, 0xFF000080, c.alpha)) << c.name << " " << depth;
     }
   }
-  ShowOverlay("sfff8", -1);  // a picture name, missing: nothing changes
+  ShowOverlay("sfff8", -1);  // a picture name, missing: nothing changes, the name neither
   EXPECT_NE(Scene.overlay.graph, -1);
-  EXPECT_EQ(Scene.overlay.name, "sfff8");
+  EXPECT_EQ(Scene.overlay.name, "Sfff8");
   ShowOverlay("OFF", -1);
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(10, 10), 0xFF000080u);

@@ -15,6 +15,7 @@
 #include "scene/scene_fixture.h"
 #include "scene/screen_hooks.h"
 #include "scene/scroll.h"
+#include "scene/snapshot.h"
 #include "script/command_handlers.h"
 #include "script/engine_variables.h"
 
@@ -252,6 +253,16 @@ class ScrollTest : public ObjectsTest {
       }
     }
   }
+  // The scene snapshot equals the picture copied with its top-left at (x, y).
+  static void ExpectSnapshotShows(int x, int y) {
+    const int snapshot = CaptureSceneSnapshot();
+    for (int sy = 0; sy < kScreenH; sy += 7) {
+      for (int sx = 0; sx < kScreenW; sx += 9) {
+        ASSERT_EQ(testing::SoftImagePixel(snapshot, sx, sy), NumberedPixel(sx - x, sy - y)) << sx << "," << sy;
+      }
+    }
+    FreeSceneSnapshot();
+  }
   static inline std::vector<int> menu_levels_;
   static inline std::vector<std::string> seen_;
 };
@@ -276,10 +287,19 @@ TEST_F(ScrollTest, PansEachDirectionAndLeavesTheEndViewAsBackground) {
     ExpectScreenShows(c.last_x, c.last_y);
     ComposeScreen();
     ExpectScreenShows(c.end_x, c.end_y);
+    // The snapshot shows it, and so does the background shown again once its graph was lost.
+    ExpectSnapshotShows(c.end_x, c.end_y);
+    platform::FreeGraph(Scene.background.graph);
+    Scene.background.graph = -1;
+    const size_t seen = seen_.size();
+    ShowBackgroundAgain();
+    seen_.resize(seen);  // only the scrolls' marks are counted below
+    ComposeScreen();
+    ExpectScreenShows(c.end_x, c.end_y);
   }
   EXPECT_EQ(menu_levels_, (std::vector<int>{3, 0, 3, 0, 3, 0, 3, 0}));
   EXPECT_EQ(seen_.size(), 4u);
-  EXPECT_TRUE(Scene.background.BackgroundName.empty());
+  EXPECT_EQ(Scene.background.BackgroundName, "WIDE");  // the last picture is the background
 }
 
 TEST_F(ScrollTest, PictureOfTheScreenSizeScrollsNothingAndBecomesTheBackground) {

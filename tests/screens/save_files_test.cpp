@@ -108,7 +108,7 @@ TEST_F(SaveFilesTest, DamagedGlobalFileIsKeptAsideAndDefaultsApply) {
 
 TEST_F(SaveFilesTest, SlotFileRoundTripsByteForByte) {
   core::g.Config.Names[9] = "ABC";
-  scene::Scene.background.BackgroundName = "BG01";
+  scene::Scene.background.shownName = "BG01";  // the picture on screen
   scene::Scene.characters.slots[2].name = "GIRL";
   scene::TextPage.PageLines.Add("A");
   scene::TextPage.PageLines.Add("B");

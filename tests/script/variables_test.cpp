@@ -142,6 +142,7 @@ TEST(EngineVariables, NamesHaveTheNumbersSavesAndScriptsUse) {
       {"S line read", script::kSLineRead, 809}, {"S caller marks", script::kSCallerMarks, 810},
       {"S return places", script::kSReturnPcs, 820}, {"S block depths", script::kSBlockDepths, 830},
       {"S choice ends", script::kSChoiceEnds, 840}, {"S source line", script::kSSourceLine, 850},
+      {"S scroll view", script::kSScrollView, 860},
       {"G tint blue", script::kGWindowTintBlue, 46},
       {"G tint green", script::kGWindowTintGreen, 47}, {"G tint red", script::kGWindowTintRed, 48},
       {"G tint", script::kGWindowTint, 49}, {"G bold", script::kGBold, 52},
