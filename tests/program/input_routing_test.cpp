@@ -260,6 +260,13 @@ TEST_F(InputRoutingTest, KeysReachTheirCommandsUnderTheirGates) {
   Apply({.screen = core::kScreenBacklogReplay});
   EXPECT_TRUE(OnKeyDown(dik::kPageDown));
   EXPECT_EQ(g.WheelDelta, -2);
+  // Page Up over another screen leaves it open: the replay would put it away unclosed.
+  for (int screen : {core::kScreenWindowHidden, core::kScreenBacklog, core::kScreenSettings,
+                     core::kScreenSaveLoad, core::kScreenDictionary, core::kScreenPanic}) {
+    Apply({.screen = screen});
+    EXPECT_TRUE(Key(dik::kPageUp)) << screen;
+    EXPECT_EQ(calls, "") << screen;
+  }
 }
 
 TEST_F(InputRoutingTest, CtrlSkipsReadLinesOrEveryLineWithTheSkipSetting) {
