@@ -13,6 +13,7 @@
 #include "screens/backlog.h"
 #include "screens/config_screen.h"
 #include "screens/dictionary.h"
+#include "screens/popup_menu.h"
 #include "screens/staff_roll.h"
 #include "screens/title_hooks.h"
 #include "script/command_handlers.h"
@@ -32,8 +33,12 @@ int32_t MillisecondsSinceFrameStart() {
 bool VoicePlaying() { return script::Commands.IsVoicePlaying(); }
 bool EffectSoundPlaying() { return script::Commands.IsSePlaying(); }
 
-// Compose and draw the whole screen into the back buffer.
-void Draw() { scene::ComposeScreen(); }
+// Compose and draw the whole screen into the back buffer. A popup that a screen or a panel
+// opened over since the last frame is gone first.
+void Draw() {
+  screens::ClosePopupUnderScreen();
+  scene::ComposeScreen();
+}
 
 // The budget counts from the frame start, so the poll and the sound update count too.
 bool BudgetUsed() { return MillisecondsSinceFrameStart() > kInterpreterBudgetMs; }

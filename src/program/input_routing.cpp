@@ -192,12 +192,13 @@ bool SpaceKeyDown() {
 }
 
 // Page Up steps back inside the backlog replay or opens it; Page Down steps forward inside it.
+// Another open screen stays: the replay would put it away without its close.
 bool PageKeyDown(int delta) {
   if (!KeyAllowed(5, Needs::kNothing)) return false;
   if (g.SystemScreen == kScreenBacklogReplay) {
     g.WheelDelta = delta;
     Targets.WheelBacklogReplay();
-  } else if (delta > 0 && InScriptOrChoiceMode()) {
+  } else if (delta > 0 && g.SystemScreen == kScreenNone && InScriptOrChoiceMode()) {
     Targets.EnterBacklogReplay();
   }
   return true;

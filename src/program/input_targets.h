@@ -70,6 +70,7 @@ struct InputTargets {
   void (*UpdateSystemDialogHover)() = screens::UpdateSystemDialogHover;
   bool (*HandleRightClickMenu)(int buttons) = screens::HandleRightClickMenu;
   void (*UpdatePopupMenuHover)() = screens::UpdatePopupMenuHover;
+  void (*ClosePopupMenu)() = screens::ClosePopupMenu;
 
   // Backlog list and replay.
   void (*OpenBacklogScreen)() = screens::OpenBacklogScreen;

@@ -71,6 +71,8 @@ void EndModeScreen() {
 }  // namespace
 
 void CloseSystemScreens() {
+  // The right-click menu or the top bar goes with the play it was opened over.
+  Targets.ClosePopupMenu();
   CloseOpenSystemScreen();
   ClearScene();
   StopSounds();

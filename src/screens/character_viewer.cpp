@@ -191,15 +191,16 @@ int HitTestCharacterViewerArrows(int32_t x, int32_t y) {
   return 0;
 }
 
-void DrawCharacterViewer(int hover, bool hidden, platform::KitPoint hide, platform::KitPoint exit) {
+void DrawCharacterViewer(int hover, bool hidden, std::optional<platform::KitPoint> hide,
+                         std::optional<platform::KitPoint> exit) {
   platform::SetBlendMode(1, 255);
   scene::DrawBackgroundLayer(platform::MouseOffset.x, platform::MouseOffset.y);
   scene::DrawCharacterLayer();
   if (hidden) return;
   platform::SetBlendMode(1, 255);
   for (int r = 0; r < kCharViewRows; ++r) DrawRow(r, hover);
-  Blit(hide.x, hide.y, Graph(hover == kViewerHoverHide ? kHideOn : kHide));
-  Blit(exit.x, exit.y, Graph(hover == kViewerHoverExit ? kBackOn : kBack));
+  if (hide) Blit(hide->x, hide->y, Graph(hover == kViewerHoverHide ? kHideOn : kHide));
+  if (exit) Blit(exit->x, exit->y, Graph(hover == kViewerHoverExit ? kBackOn : kBack));
 }
 
 void RecreateCharacterViewerTextures() {

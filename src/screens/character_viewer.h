@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/ansi_string.h"
@@ -67,8 +68,9 @@ void ClickCharacterViewerArrow(int code);
 // The arrow under a point (110-117), or 0.
 int HitTestCharacterViewerArrows(int32_t x, int32_t y);
 // The viewer's frame: scene, then unless hidden the selector and the HIDE and EXIT buttons at
-// their rectangles' top-left corners.
-void DrawCharacterViewer(int hover, bool hidden, platform::KitPoint hide, platform::KitPoint exit);
+// their rectangles' top-left corners; a page that gives no such button shows none.
+void DrawCharacterViewer(int hover, bool hidden, std::optional<platform::KitPoint> hide,
+                         std::optional<platform::KitPoint> exit);
 // Graphs made again, background rebuilt and characters shown, with no transition.
 void RecreateCharacterViewerTextures();
 // Pictures and labels freed and the character cleared; the gallery's own closing follows.

@@ -3,6 +3,7 @@
 #include "screens/gallery_viewer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/game_config.h"
 #include "core/params.h"
@@ -367,6 +368,7 @@ void StartRecollection(const ViewerEntry& e) {
   CloseViewer();
   script::SetS(script::kSPlayState, script::kPlayRecollection);
   Viewer.recollection.blockDepth = script::Script.BlockDepth;
+  script::Script.RecollectionCallDepth = script::Script.CallDepth;
   const size_t dot = e.scene.find('.');
   const AnsiString name = e.scene.substr(0, dot);
   script::SetS(script::kSWindowShown, 0);
@@ -506,6 +508,12 @@ void DrawNumbers() {
   DrawViewerNumber(v.total, d, v.perMX, v.perMY);
 }
 
+// The top-left corner of a button the page gives.
+std::optional<platform::KitPoint> CornerOf(const ViewerRect& r) {
+  if (!r.given) return std::nullopt;
+  return platform::KitPoint{r.x1, r.y1};
+}
+
 void BlitAtOrigin(int32_t graph, int32_t x, int32_t y, int trans) {
   if (graph != -1) platform::BlitGraph(platform::MouseOffset.x + x, platform::MouseOffset.y + y, graph, trans);
 }
@@ -532,6 +540,10 @@ void OpenViewer(int32_t page) {
   scene::ClearCharacters(0);
   scene::StartTransition(2);
   if (page < 0 || page >= kViewerPages || !ReadViewerPage(page)) return;
+  // A fresh opening: the selector is shown and the music room has no track chosen, however the
+  // gallery was left before (a title return or a load close it without a click on it).
+  Viewer.ViewerHidden = 0;
+  Viewer.musicNumber = 0;
   Viewer.ViewerSet = Viewer.ViewerSetMemory[static_cast<size_t>(page)];
   if (Viewer.ViewerSet >= std::max(Viewer.setCount, 1)) Viewer.ViewerSet = 0;
   if (Viewer.type != kTypeMusic) Viewer.PlayBgm(Viewer.music);
@@ -682,9 +694,8 @@ void DrawViewer() {
   GalleryViewerState& v = Viewer;
   ++v.frames;
   if (v.type == kTypeCharacters) {
-    const ViewerRect& hide = v.buttons[kButtonHide];
-    const ViewerRect& exit = v.buttons[kButtonExit];
-    DrawCharacterViewer(v.ViewerHover, v.ViewerHidden != 0, {hide.x1, hide.y1}, {exit.x1, exit.y1});
+    DrawCharacterViewer(v.ViewerHover, v.ViewerHidden != 0, CornerOf(v.buttons[kButtonHide]),
+                        CornerOf(v.buttons[kButtonExit]));
     return;
   }
   platform::SetBlendMode(0, 255);
@@ -722,8 +733,10 @@ void EndRecollection() {
   scene::ClearCharacters(1);
   g.SkipHeld = 0;
   g.SkipUnread = 0;
+  // The gallery's script comes back as it was, inside the CALL that reached it, if any.
   if (script::LoadScript(Viewer.recollection.name, 0) == 0) {
     script::Script.BlockDepth = Viewer.recollection.blockDepth;
+    script::Script.CallDepth = script::Script.RecollectionCallDepth;
     script::Script.Slots[0].pc = Viewer.recollection.pc;
   }
   OpenViewer(Viewer.ViewerPage);

@@ -1,5 +1,6 @@
-// The graphics restore: the message window, the page's characters, quick buttons and icon graphs
-// from their soft images, the part caches emptied, then the scene and the open screen shown again.
+// The graphics restore: the message window, the page's characters, quick buttons, icon and popup
+// graphs from their soft images, the part caches emptied, then the scene and the open screen
+// shown again.
 #include "screens/graphics_restore.h"
 
 #include "core/game_config.h"
@@ -18,6 +19,7 @@
 #include "screens/config_screen.h"
 #include "screens/dictionary.h"
 #include "screens/map_select.h"
+#include "screens/popup_menu.h"
 #include "screens/saveload_screen.h"
 #include "screens/staff_roll.h"
 #include "screens/system_dialog.h"
@@ -102,6 +104,7 @@ void RestoreGameMode() {
 void RestoreGraphics(int flag) {
   platform::FreeAllGraphs();
   RestoreWindowGraphs();
+  RestorePopupMenu();
   ForgetSceneGraphs();
   if (core::g.ConfirmActive != kDialogNone) RecreateDialogTextures();
   scene::RebuildObjects();

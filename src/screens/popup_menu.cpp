@@ -244,6 +244,23 @@ void RecreatePopupTexture() {
   Popup.Graph = Popup.Image == -1 ? -1 : platform::GraphFromSoftImage(Popup.Image);
 }
 
+void RestorePopupMenu() {
+  // The window has its menu bar: the top bar belongs to the full-screen modes.
+  if (Popup.PopupKind == kTopBar && g.ScreenMode == core::kWindowed) {
+    ClosePopupMenu();
+    return;
+  }
+  // Every graph is gone: an open popup is drawn again, or it would be invisible and yet run the
+  // item under the pointer at the next click.
+  Popup.Graph = -1;
+  RecreatePopupTexture();
+}
+
+void ClosePopupUnderScreen() {
+  if (Popup.PopupKind != 0 && (g.SystemScreen != core::kScreenNone || g.ConfirmActive != kDialogNone))
+    ClosePopupMenu();
+}
+
 void DrawPopupMenu() {
   const platform::KitPoint o = platform::MouseOffset;
   if (Popup.PopupKind == kContextMenu) platform::BlitGraph(o.x + Popup.PopupX, o.y + Popup.PopupY, Popup.Graph, 0);

@@ -14,7 +14,14 @@ void DrawPopupMenu();
 void UpdatePopupMenuHover();
 // A mouse press (bit value 1 left, 2 right); true when the press was taken here.
 bool HandleRightClickMenu(int buttons);
-// Makes the popup's graph again from its image (graphics restore).
+// Makes the popup's graph again from its image.
 void RecreatePopupTexture();
+// After every graph was freed (a screen-mode switch, a jump that restores the graphics): the
+// open popup is drawn again, the top bar closed when the window came back.
+void RestorePopupMenu();
+// Only one popup: a system screen or a panel that opened (by a key, the wheel, the window menu
+// or the script) closes the menu or the bar, which would else stay drawn over it and take its
+// next click.
+void ClosePopupUnderScreen();
 
 }  // namespace screens

@@ -289,7 +289,7 @@ int RunJump(Step& st, uint8_t opcode) {
 int RunReturn(Step& st) {
   core::CoreState& core = Core();
   st.next = st.end;
-  if (Script.CallDepth == 1 && S(kSPlayState) == kPlayRecollection) {
+  if (Script.CallDepth == Script.RecollectionCallDepth + 1 && S(kSPlayState) == kPlayRecollection) {
     RunMovingSlotZero(st, [] { Commands.EndRecollection(); });
     return 1;
   }

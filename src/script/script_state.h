@@ -40,6 +40,9 @@ struct ScriptState {
   std::array<AnsiString, kCallStackSize> CallerNames;
   std::array<int32_t, kCallStackSize> ReturnPcs{};
   std::array<int32_t, kCallStackSize + 1> SavedBlockDepths{};
+  // The gallery's call depth when a recollection started (1 when a CALL reached the gallery):
+  // the scene's RETURN back to it ends the recollection.
+  int32_t RecollectionCallDepth = 0;
 
   int32_t BlockDepth = 0;     // open blocks, counted across calls
   int32_t IfSkip = 0;         // 0 normal, 1 skip the next record or block, 2 a block was skipped

@@ -16,6 +16,7 @@
 #include "program/input_targets.h"
 #include "program/play_reset.h"
 #include "scene/scene_state.h"
+#include "screens/dialog_state.h"
 #include "script/command_handlers.h"
 #include "script/engine_variables.h"
 #include "script/script_state.h"
@@ -260,6 +261,13 @@ TEST_F(InputRoutingTest, KeysReachTheirCommandsUnderTheirGates) {
   Apply({.screen = core::kScreenBacklogReplay});
   EXPECT_TRUE(OnKeyDown(dik::kPageDown));
   EXPECT_EQ(g.WheelDelta, -2);
+  // Page Up over another screen leaves it open: the replay would put it away unclosed.
+  for (int screen : {core::kScreenWindowHidden, core::kScreenBacklog, core::kScreenSettings,
+                     core::kScreenSaveLoad, core::kScreenDictionary, core::kScreenPanic}) {
+    Apply({.screen = screen});
+    EXPECT_TRUE(Key(dik::kPageUp)) << screen;
+    EXPECT_EQ(calls, "") << screen;
+  }
 }
 
 TEST_F(InputRoutingTest, CtrlSkipsReadLinesOrEveryLineWithTheSkipSetting) {
@@ -738,6 +746,7 @@ TEST_F(InputRoutingTest, CloseSystemScreensReturnsToPlainScriptPlay) {
     script::Script.CancelTarget = 9;
     script::SetS(script::kSForcedAuto, 1);
     script::SetVariable(100, 5);
+    screens::Popup.PopupKind = 1;  // a right-click menu left open
     CloseSystemScreens();
     EXPECT_EQ(calls.rfind(c.first, 0), 0u) << calls;
     EXPECT_NE(calls.find(middle), std::string::npos) << calls;
@@ -752,6 +761,7 @@ TEST_F(InputRoutingTest, CloseSystemScreensReturnsToPlainScriptPlay) {
     EXPECT_EQ(script::GetS(script::kSForcedAuto), 0);
     EXPECT_EQ(script::GetS(script::kSWindowType), -1);
     EXPECT_EQ(script::GetVariable(100), 0);
+    EXPECT_EQ(screens::Popup.PopupKind, 0);
   }
 }
 

@@ -1,7 +1,8 @@
 // The backlog chapter end to end: pages are kept as the player clicks through them; the wheel
 // and the backlog button open the list over the scene, the wheel scrolls it, a voice button
 // replays its page's voice and a right click closes it; with the wheel set to the replay, an
-// earlier page comes back onto the scene and the scene returns after it.
+// earlier page comes back onto the scene and the scene returns after it. A right-click menu
+// open at the time closes as the list opens, and a screen-mode switch draws it again.
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "scene/message_text.h"
 #include "scene/text_images.h"
 #include "screens/backlog.h"
+#include "screens/dialog_state.h"
+#include "screens/popup_menu.h"
 #include "script/engine_variables.h"
 #include "script/variables.h"
 
@@ -122,6 +125,69 @@ TEST_F(BacklogChapter, TheReplayBringsBackAPageAndTheScene) {
   for (int i = 0; i < 3; ++i) Wheel(-1);
   EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
   EXPECT_EQ(scene::Message.Speaker, speaker);
+}
+
+// The list opened by a key or the wheel closes the right-click menu: the menu is not drawn over
+// the list, nor does it take the list's next click.
+TEST_F(BacklogChapter, AScreenOpenedByKeyOrWheelClosesTheRightClickMenu) {
+  namespace kt = platform::kit_testing;
+  for (bool by_wheel : {false, true}) {
+    SCOPED_TRACE(by_wheel ? "the wheel" : "Backspace");
+    kt::InjectMouseMove(400, 100);
+    RightClick();
+    ASSERT_EQ(Popup.PopupKind, 1);
+    kt::InjectMouseMove(420, 100 + 20 * 2 + 10);  // on オート
+    ASSERT_TRUE(RunFrames(2));
+    ASSERT_EQ(Popup.PopupHover, 3);
+    if (by_wheel) {
+      Wheel(1);
+    } else {
+      kt::InjectKey(0x0E, true);
+      ASSERT_TRUE(program::RunFrameLoopOnce());
+      kt::InjectKey(0x0E, false);
+      ASSERT_TRUE(program::RunFrameLoopOnce());
+    }
+    ASSERT_EQ(core::g.SystemScreen, core::kScreenBacklog);
+    EXPECT_EQ(Popup.PopupKind, 0);
+    EXPECT_NE(Screen()[static_cast<size_t>(165) * kW + 470], 0xFFC0C0C0u);  // no menu drawn
+    RightClick();
+    ASSERT_EQ(core::g.SystemScreen, core::kScreenNone);
+  }
+}
+
+// The W key frees every graph: the open menu is drawn again in the new mode.
+TEST_F(BacklogChapter, AScreenModeSwitchDrawsTheOpenMenuAgain) {
+  namespace kt = platform::kit_testing;
+  kt::InjectMouseMove(400, 100);
+  RightClick();
+  ASSERT_EQ(Popup.PopupKind, 1);
+  const auto press_w = [] {
+    kt::InjectKey(0x11, true);
+    ASSERT_TRUE(program::RunFrameLoopOnce());
+    kt::InjectKey(0x11, false);
+    ASSERT_TRUE(program::RunFrameLoopOnce());
+  };
+  for (int mode : {core::kMaximised, core::kWindowed}) {
+    SCOPED_TRACE(mode);
+    press_w();
+    ASSERT_EQ(core::g.ScreenMode, mode);
+    ASSERT_EQ(Popup.PopupKind, 1);
+    const platform::KitPoint o = platform::MouseOffset;
+    const Frame frame = Screen();
+    const platform::BackBufferView b = platform::GetBackBuffer();
+    EXPECT_EQ(frame[static_cast<size_t>(o.y + 100) * b.width + o.x + 440], 0xFF000000u);  // frame
+    EXPECT_EQ(frame[static_cast<size_t>(o.y + 165) * b.width + o.x + 470], 0xFFC0C0C0u);
+  }
+  // The top bar of the maximised mode closes when the window comes back with its menu bar.
+  RightClick();
+  ASSERT_EQ(Popup.PopupKind, 0);
+  press_w();
+  kt::InjectMouseMove(400, 5);
+  ASSERT_TRUE(RunFrames(2));
+  ASSERT_EQ(Popup.PopupKind, 2);
+  press_w();
+  ASSERT_EQ(core::g.ScreenMode, core::kWindowed);
+  EXPECT_EQ(Popup.PopupKind, 0);
 }
 
 }  // namespace

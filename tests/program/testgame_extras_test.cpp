@@ -79,7 +79,7 @@ TEST_F(TestGame, CharacterViewerComposesFromTheSetAndDrawsItsSelector) {
   EXPECT_EQ(HitTestCharacterViewerArrows(905, 435), 112);
 
   platform::ClearDrawTarget();
-  DrawCharacterViewer(112, false, {1100, 660}, {1150, 660});
+  DrawCharacterViewer(112, false, platform::KitPoint{1100, 660}, platform::KitPoint{1150, 660});
   Frame expected(static_cast<size_t>(kW) * kH, 0xFF000000u);
   DrawOver(expected, Load("CR_DUSK"), 0, 0);
   for (int row = 0; row < 4; ++row) {

@@ -8,6 +8,7 @@
 #include "screens/gallery_index.h"
 #include "screens/gallery_viewer.h"
 #include "screens/window_menu.h"
+#include "script/script_state.h"
 #include "script/engine_variables.h"
 #include "script/variables.h"
 
@@ -17,6 +18,17 @@ namespace {
 using namespace testgame;
 
 std::vector<int> Played;
+
+// Runs frames until the viewer shows `page` and its opening transition is over.
+bool RunUntilViewer(int page) {
+  for (int frame = 0; frame < 600; ++frame) {
+    if (core::g.GameMode == core::kModeGallery && Viewer.ViewerPage == page &&
+        core::g.EffectWait == core::kEffectNone)
+      return program::RunFrameLoopOnce() && program::RunFrameLoopOnce();
+    if (!program::RunFrameLoopOnce()) return false;
+  }
+  return false;
+}
 
 class GalleryChapter : public TestGame {
  protected:
@@ -32,16 +44,6 @@ class GalleryChapter : public TestGame {
   void TearDown() override {
     Viewer.PlayBgm = sound::PlayBgm;
     TestGame::TearDown();
-  }
-  // Runs frames until the viewer shows `page` and its opening transition is over.
-  static bool RunUntilViewer(int page) {
-    for (int frame = 0; frame < 600; ++frame) {
-      if (core::g.GameMode == core::kModeGallery && Viewer.ViewerPage == page &&
-          core::g.EffectWait == core::kEffectNone)
-        return RunFrames(2);
-      if (!RunFrames(1)) return false;
-    }
-    return false;
   }
   // The page as the viewer should draw it: the normal look, plates blended where entries are
   // locked, the current set's button from the selected look, the percentage from the strip.
@@ -131,6 +133,51 @@ TEST_F(GalleryChapter, RecollectionReturnsToItsPageAndTheMusicRoomPlays) {
   ClickAt(1050, 680);  // NEXT after the last entry: track 1
   // Pages 1 and 2 (twice) open with their music, 0 (none); the room plays what is clicked.
   EXPECT_EQ(Played, (std::vector<int>{0, 0, 0, 2, 1}));
+}
+
+// The gallery chapter reached by a CALL, as a game may reach its gallery, and left by a
+// RETURN: its recollection comes back to its page inside that call, and its end returns to the
+// caller.
+class CalledGallery : public TestGame {
+ protected:
+  void SetUp() override {
+    TestGame::SetUp();
+    if (HasFatalFailure()) return;
+    RebuildScripts("GALLERY.S", ":END", "@RETURN");
+    if (HasFatalFailure()) return;
+    platform::LibraryShutdown();
+    StartGame();
+    Viewer.PlayBgm = [](int) {};
+  }
+  void TearDown() override {
+    Viewer.PlayBgm = sound::PlayBgm;
+    TestGame::TearDown();
+  }
+};
+
+TEST_F(CalledGallery, ARecollectionComesBackInsideTheCallAndTheGalleryReturns) {
+  StartChapter("MENU");
+  ASSERT_EQ(script::LoadScript("GALLERY", 1), 0);  // as @CALL GALLERY does
+  platform::kit_testing::InjectMouseMove(640, 400);
+  ASSERT_TRUE(RunUntilViewer(1));
+  ClickAt(1200, 680);  // EXIT
+  ASSERT_TRUE(RunUntilViewer(2));
+  ClickAt(160, 165);  // the scene
+  for (int line = 0; line < 2; ++line) {
+    ASSERT_TRUE(RunUntilClickWait(300)) << "line " << line + 1 << " of the scene";
+    Click();
+  }
+  ASSERT_TRUE(RunUntilViewer(2));
+  EXPECT_EQ(script::Script.CallDepth, 1);
+  for (int page : {3, 4}) {
+    ClickAt(1200, 680);
+    ASSERT_TRUE(RunUntilViewer(page));
+  }
+  ClickAt(1200, 680);
+  ASSERT_TRUE(RunFrames(5));
+  EXPECT_NE(core::g.GameMode, core::kModeStopped);
+  EXPECT_EQ(script::Script.Slots[0].name, "MENU");
+  EXPECT_EQ(script::Script.CallDepth, 0);
 }
 
 }  // namespace

@@ -112,18 +112,18 @@ TEST_F(CharacterViewerTest, ArrowAreasAndTheirDrawing) {
     EXPECT_EQ(HitTestCharacterViewerArrows(c.x, c.y), c.code) << c.x << "," << c.y;
   }
   platform::ClearDrawTarget();
-  DrawCharacterViewer(114, false, {40, 0}, {50, 0});
+  DrawCharacterViewer(114, false, platform::KitPoint{40, 0}, platform::KitPoint{50, 0});
   EXPECT_EQ(ScreenPixel(1, 9), kLeftColour);     // character row
   EXPECT_EQ(ScreenPixel(1, 9 + 12), kLeftOnColour);  // face row, hovered
   EXPECT_EQ(ScreenPixel(11, 9), kItemColour);
   EXPECT_EQ(ScreenPixel(1, 9 + 6), kLeftColour);  // two bodies: arrows shown
   ClickCharacterViewerArrow(111);                 // #C: one body, one face
   platform::ClearDrawTarget();
-  DrawCharacterViewer(0, false, {40, 0}, {50, 0});
+  DrawCharacterViewer(0, false, platform::KitPoint{40, 0}, platform::KitPoint{50, 0});
   EXPECT_NE(ScreenPixel(1, 9 + 6), kLeftColour);
   EXPECT_NE(ScreenPixel(1, 9 + 12), kLeftColour);
   platform::ClearDrawTarget();
-  DrawCharacterViewer(0, true, {40, 0}, {50, 0});
+  DrawCharacterViewer(0, true, platform::KitPoint{40, 0}, platform::KitPoint{50, 0});
   EXPECT_NE(ScreenPixel(1, 9), kLeftColour);
 }
 

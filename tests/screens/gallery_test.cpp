@@ -339,6 +339,40 @@ TEST_F(ViewerTest, MusicRoomButtons) {
   sound::Wady.WadyState = 0;
 }
 
+// A title return or a load closes the viewer without a click on it: the next opening shows
+// the selector and takes its first click, and the music room has no track chosen.
+TEST_F(ViewerTest, AnOpeningForgetsHideAndTheTrackOfTheOpeningBefore) {
+  Open({":VIEW_0", "{", "}", ":VIEW_1", "{", "TYPE:2", "SET:2", "NEXT:0,40,8,48", "HIDE:8,40,16,48", "}",
+        "{", "GRA:PAGE,SEL", "}", "{", "GRA:PAGE,SEL", "}",
+        ":VIEW_2", "{", "TYPE:3", "GRA:PAGE,SEL", "THM_SIZE:8,8", "1:0,0", "2:8,0", "PLAY:16,40,24,48", "}"});
+  OpenViewer(1);
+  ClickAt(9, 41);  // HIDE
+  ASSERT_EQ(Viewer.ViewerHidden, 1);
+  CloseViewer();
+  OpenViewer(1);
+  ClickAt(1, 41);  // NEXT
+  EXPECT_EQ(Viewer.ViewerSet, 1);
+  CloseViewer();
+  sound::Wady.WadyState = 0;
+  OpenViewer(2);
+  ClickAt(9, 1);  // track 2
+  CloseViewer();
+  OpenViewer(2);
+  played.clear();
+  ClickAt(17, 41);  // PLAY with the stream stopped
+  EXPECT_EQ(played, (std::vector<int>{1}));
+}
+
+// A character page that gives no HIDE or EXIT draws neither button.
+TEST_F(ViewerTest, ACharacterPageDrawsOnlyTheButtonsItGives) {
+  Open({":VIEW_0", "{", "}", ":VIEW_4", "{", "TYPE:4", "SET:1", "GRA:L1,A", "CHARA:C1,#N",
+        "SEL_X:100,110,140,4", "SEL_Y:100,6", "}", "{", "BODY:B1,X", "FACE:F1,Y", "}"},
+       {Solid("charview_hide", 8, 8, 0xFF123456), Solid("charview_back", 8, 8, 0xFF654321)});
+  OpenViewer(4);
+  ASSERT_EQ(core::g.GameMode, core::kModeGallery);
+  EXPECT_EQ(Drawn(1, 1), 0xFFAA0000u);  // the background, with nothing over its corner
+}
+
 TEST_F(ViewerTest, PercentageDrawsItsDigits) {
   // Digits 0-9 of 2 × 2 each, grey level 20 × digit.
   scene::testing::TestPicture strip{"DIGITS", 2, 20, std::vector<uint8_t>(2 * 20 * 4)};

@@ -21,6 +21,8 @@ class PopupTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
+    // Closed, and holding no picture handle of an earlier test's kit, which this kit may reuse.
+    Popup = PopupState{};
     script::SetS(script::kSPlayState, script::kPlayGame);
     script::SetS(script::kSLineRead, 1);
     core::g.Config.Cfg[core::kCfgQuickSavePage] = 1;
