@@ -149,6 +149,15 @@ bool ShowZoomedBackground(const AnsiString& n, int effect) {
 
 void FlushBackgroundParts() { LoadBackgroundPart({}); }
 
+void EmptyBackgroundLayer() {
+  BackgroundLayer& bg = Scene.background;
+  platform::FreeGraph(bg.graph);
+  bg.graph = -1;
+  platform::FreeSoftImage(bg.solidImage);
+  bg.solidImage = -1;
+  bg.partCount = 0;
+}
+
 // Zoom variables can hold anything a script stored: their sums and differences wrap as
 // 32-bit values instead of overflowing.
 
@@ -368,6 +377,8 @@ void ShowBackgroundAgain() {
   const int32_t zoom = SVar(script::kSZoomState);
   const int32_t view = SVar(script::kSScrollView);
   bg.soft = -1;  // the background graph is made anew
+  // Before any background was shown the layer is empty: no picture shown since stays on it.
+  if (bg.shownName.empty()) EmptyBackgroundLayer();
   // The plain background alone: a prepared zoom waits for the next background, an ending one
   // keeps its picture until then.
   SetSVar(script::kSZoomState, script::kZoomOff);

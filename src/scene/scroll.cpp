@@ -145,7 +145,10 @@ void ScrollPicture(std::string_view name, int direction, int speed) {
   script::Commands.UpdateWindowMenuItems(0);
 }
 
-void ForgetScrollView() { SetSVar(script::kSScrollView, 0); }
+void ForgetScrollView() {
+  // A value a script keeps in S860 is its own: only the engine's mark goes.
+  if (ScrollViewDirection() != -1) SetSVar(script::kSScrollView, 0);
+}
 
 void ShowScrollEndView() {
   ScrollPlan plan;

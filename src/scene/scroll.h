@@ -12,7 +12,8 @@ namespace scene {
 void ScrollPicture(std::string_view name, int direction, int speed);
 
 // The end view a SCROLL left stays the background until the next one is shown. It is kept in
-// S860, which a save holds, so that every path shows it.
+// S860 under the engine's own mark, which a save holds, so that every path shows it; the next
+// background clears the mark and leaves any other value there alone.
 void ForgetScrollView();
 // The background graph as the end view again, when the background shown is a SCROLL's.
 void ShowScrollEndView();

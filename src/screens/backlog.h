@@ -17,16 +17,20 @@ using platform::StringList;
 
 constexpr int kBacklogVoiceSlots = 20;
 constexpr int kReplayCharacterSlots = 5;  // SPR names at most five characters
+// The background zoom from its state to its glide, S150 to S161, which replayed pages change.
+constexpr int kReplayZoomVariables = 12;
 
 // The scene the replay changes, as it was when the replay was entered.
 struct ReplaySavedScene {
   int32_t characterCount = 0;
   AnsiString background;
+  AnsiString shownBackground;  // the picture on screen, which an empty or unlisted name left
+  int32_t scrollView = 0;      // S860: a SCROLL's end view as the background
   std::array<AnsiString, kReplayCharacterSlots> characters;
   AnsiString speaker;
   int32_t namePlate = 0;  // a kPlate value: the name may be kept with its plate hidden
   AnsiString face;
-  int32_t s150 = 0, s151 = 0, s153 = 0, s154 = 0;
+  std::array<int32_t, kReplayZoomVariables> zoom{};  // S150 to S161
   int32_t CharacterLine = 0;
 };
 

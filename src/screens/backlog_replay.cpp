@@ -1,6 +1,7 @@
 // The backlog replay: an earlier page put back onto the real scene (background with its zoom,
 // standing characters, speaker, text in the replay colour, first voice), stepped page by page,
 // and the scene as it was restored on leaving.
+#include <array>
 #include <optional>
 
 #include "screens/backlog.h"
@@ -39,6 +40,8 @@ void SaveScene() {
   const scene::SceneState& sc = scene::Scene;
   s.characterCount = sc.characters.shownCount;
   s.background = sc.background.BackgroundName;
+  s.shownBackground = sc.background.shownName;
+  s.scrollView = GetS(script::kSScrollView);
   for (size_t i = 0; i < s.characters.size(); ++i) s.characters[i] = sc.characters.slots[i].name;
   s.speaker = scene::Message.Speaker;
   s.namePlate = scene::Message.NamePlateState;
@@ -46,11 +49,8 @@ void SaveScene() {
 }
 
 void SaveZoom() {
-  ReplaySavedScene& s = Backlog.saved;
-  s.s150 = GetS(script::kSZoomState);
-  s.s151 = GetS(script::kSZoomFactor);
-  s.s153 = GetS(script::kSZoomCentreX);
-  s.s154 = GetS(script::kSZoomCentreY);
+  std::array<int32_t, kReplayZoomVariables>& zoom = Backlog.saved.zoom;
+  for (size_t i = 0; i < zoom.size(); ++i) zoom[i] = GetS(script::kSZoomState + static_cast<int>(i));
 }
 
 // Zoom fields of a background entry: the zoom goes on at the stored target at once; an entry
@@ -100,16 +100,21 @@ void PutBackCharacters() {
   scene::SetShownCharacterCount(s.characterCount);
 }
 
-void RestoreScene() {
+// The background as the screen showed it at the replay's start (the caller put its name
+// back), made again as a load makes it: the picture an empty or unlisted name left on screen,
+// a SCROLL's end view, and the zoom as it stood, prepared, gliding or ending; the zoom picture
+// of a replayed page goes.
+void RestoreBackground() {
   const ReplaySavedScene& s = Backlog.saved;
-  SetS(script::kSZoomFactor, s.s151);
-  SetS(script::kSZoomCentreX, s.s153);
-  SetS(script::kSZoomCentreY, s.s154);
-  if (GetS(script::kSZoomState) != script::kZoomOff && s.s150 == script::kZoomOff)
-    SetS(script::kSZoomState, script::kZoomEnding);
-  else if (GetS(script::kSZoomState) == script::kZoomOff && s.s150 != script::kZoomOff)
-    SetS(script::kSZoomState, script::kZoomPrepared);
-  scene::ShowBackground(scene::Scene.background.BackgroundName, kReplayEffect);
+  scene::ClearZoomLayers();
+  for (size_t i = 0; i < s.zoom.size(); ++i) SetS(script::kSZoomState + static_cast<int>(i), s.zoom[i]);
+  scene::Scene.background.shownName = s.shownBackground;
+  SetS(script::kSScrollView, s.scrollView);
+  scene::ShowBackgroundAgain();
+}
+
+void RestoreScene() {
+  RestoreBackground();
   PutBackCharacters();
   scene::ShowCharacters(kReplayEffect);
 }

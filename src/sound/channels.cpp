@@ -121,7 +121,7 @@ void StepLoopFades() {
     if (c.Step < 0 && c.Level < 1) {
       FreeChannel(c.Handle);
       c = LoopChannel{};
-      ForgetLoopOn(channel);
+      NameLoopHeard();
     } else if (c.Step > 0 && c.Level > kFullLevel - 1) {
       c.Level = kFullLevel;
       c.Step = 0;

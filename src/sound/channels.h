@@ -21,6 +21,8 @@ struct LoopChannel {
   int32_t Handle = -1;
   int32_t Level = 0;  // 0 to kFullLevel
   int32_t Step = 0;   // added per frame; 0 = no fade
+  AnsiString Name;    // the loop it plays
+  uint32_t Started = 0;  // when it started, counted in starts: a later start counts higher
 };
 
 // The channels' kit handles (-1 empty; each freed when replaced) and their fades.
@@ -35,11 +37,12 @@ struct SoundChannels {
   int32_t BgmFade = 0;  // 0 none, else counts down from kBgmFadeStart
   int32_t BgmFadeStep = 0;
   int32_t SoundActive = 0;  // 1 while sound may be heard; 0 until the first frame
-  // The loop last started, while it is heard: saved with the game, restarted on channel 0 when
-  // loaded. It goes when its channel is stopped, emptied or faded out, so that a load brings
-  // back only a loop that was playing.
+  // The loop heard that started last, one playing on before one fading out: saved with the
+  // game, restarted on channel 0 when loaded. When its channel is stopped, emptied or faded out
+  // it gives way to another loop still heard, so that a load brings back a loop that was
+  // playing, and none when none was.
   AnsiString LoopSeName;
-  int32_t LoopSeChannel = -1;  // the channel LoopSeName plays on, -1 when none
+  uint32_t LoopStarts = 0;  // loops started so far
 };
 extern SoundChannels Channels;
 
@@ -95,8 +98,8 @@ void FadeInLoopSe(const AnsiString& name, int channel, int32_t time);
 void FadeOutLoopSe(int channel, int32_t time);
 void CrossfadeLoopSe(const AnsiString& name, int32_t time);
 void StopLoopSe(int channel);
-// The loop channel fell silent or was emptied: LoopSeName goes when it played there.
-void ForgetLoopOn(int channel);
+// A loop channel started, fell silent or was emptied: LoopSeName names the loop heard now.
+void NameLoopHeard();
 
 // Every channel's volume from the settings (the panic screen and focus mute through Volume).
 void ApplyVolumes();

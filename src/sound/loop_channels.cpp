@@ -22,19 +22,30 @@ LoopChannel& Loop(int channel) { return Channels.Loops[static_cast<size_t>(chann
 bool StartLoop(int channel, const AnsiString& name, int32_t level, int32_t step, int32_t volume) {
   LoopChannel& c = Loop(channel);
   c = LoopChannel{};
-  ForgetLoopOn(channel);
   c.Handle = FindSeFile(name);
   if (c.Handle < 0) {
+    NameLoopHeard();
     TellSeNotPlayed(name);
     return false;
   }
   c.Level = level;
   c.Step = step;
+  c.Name = name;
+  c.Started = ++Channels.LoopStarts;
   platform::SetSoundVolume(volume, c.Handle);
   platform::PlaySoundHandle(c.Handle, platform::kPlayLoop, 1);
-  Channels.LoopSeName = name;
-  Channels.LoopSeChannel = channel;
+  NameLoopHeard();
   return true;
+}
+
+// A channel is heard while it has a sound above silence or rising from it.
+bool Heard(const LoopChannel& c) { return c.Handle >= 0 && (c.Level > 0 || c.Step > 0); }
+
+// Of two loops heard, one playing on counts before one fading out, then the later start.
+bool NamedBefore(const LoopChannel& a, const LoopChannel& b) {
+  const bool a_stays = a.Step >= 0;
+  const bool b_stays = b.Step >= 0;
+  return a_stays != b_stays ? a_stays : a.Started > b.Started;
 }
 
 int32_t FadeInStep(int32_t time) {
@@ -53,10 +64,7 @@ void StartFadeOut(int channel, int32_t steps) {
     return;
   }
   c.Step = steps == 0 ? 0 : -c.Level / steps;
-  if (c.Step == 0) {
-    c.Level = 0;
-    ForgetLoopOn(channel);
-  }
+  if (c.Step == 0) c.Level = 0;
 }
 
 }  // namespace
@@ -82,11 +90,10 @@ void FadeInLoopSe(const AnsiString& name, int channel, int32_t time) {
 void FadeOutLoopSe(int channel, int32_t time) {
   if (!ValidChannel(channel)) return;
   const int32_t steps = FadeSteps(time);
-  if (channel != 0) {
-    StartFadeOut(channel, steps);
-    return;
+  for (int i = 0; i < kLoopChannelCount; ++i) {
+    if (channel == 0 || i == channel) StartFadeOut(i, steps);
   }
-  for (int i = 0; i < kLoopChannelCount; ++i) StartFadeOut(i, steps);
+  NameLoopHeard();
 }
 
 void CrossfadeLoopSe(const AnsiString& name, int32_t time) {
@@ -99,21 +106,22 @@ void CrossfadeLoopSe(const AnsiString& name, int32_t time) {
   StartLoop(Channels.CrossfadeChannel, name, 0, FadeInStep(time), 0);
 }
 
-void ForgetLoopOn(int channel) {
-  if (channel != Channels.LoopSeChannel) return;
-  Channels.LoopSeName.clear();
-  Channels.LoopSeChannel = -1;
+void NameLoopHeard() {
+  const LoopChannel* named = nullptr;
+  for (const LoopChannel& c : Channels.Loops) {
+    if (Heard(c) && (named == nullptr || NamedBefore(c, *named))) named = &c;
+  }
+  Channels.LoopSeName = named != nullptr ? named->Name : AnsiString{};
 }
 
 void StopLoopSe(int channel) {
   if (!ValidChannel(channel)) return;
-  Channels.LoopSeName.clear();
-  Channels.LoopSeChannel = -1;
   for (int i = 0; i < kLoopChannelCount; ++i) {
     if (channel != 0 && i != channel) continue;
     BlockingFadeOut(Loop(i).Handle);
     Loop(i) = LoopChannel{};
   }
+  NameLoopHeard();
 }
 
 }  // namespace sound

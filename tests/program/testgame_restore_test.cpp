@@ -14,6 +14,7 @@
 #include "scene/scroll.h"
 #include "scene/snapshot.h"
 #include "scene/text_images.h"
+#include "screens/backlog.h"
 #include "screens/save_files.h"
 #include "screens/save_format.h"
 #include "screens/screen_modes.h"
@@ -70,6 +71,12 @@ Frame TextArea() {
       area.push_back(screen[static_cast<size_t>(y) * kW + x]);
   return area;
 }
+
+// A change a test makes to the scene, named.
+struct Change {
+  const char* how;
+  std::function<void()> run;
+};
 
 class RestoreTest : public TestGame {
  protected:
@@ -211,10 +218,6 @@ TEST_F(RestoreTest, ANameThatShowsNothingLeavesThePictureOnEveryPath) {
   StartChapter("MODES");
   ASSERT_TRUE(RunUntilClickWait(300));
   scene::SetSVar(script::kSPlayState, script::kPlayGame);
-  struct Change {
-    const char* how;
-    std::function<void()> run;
-  };
   const Change changes[] = {
       {"BG with an empty name", [] { scene::ShowBackground("", -1); }},
       {"BG of an unlisted entry", [] { scene::ShowBackground("#NOSUCHENTRY", -1); }},
@@ -234,6 +237,75 @@ TEST_F(RestoreTest, ANameThatShowsNothingLeavesThePictureOnEveryPath) {
     ASSERT_TRUE(screens::WriteSave(2));
     EXPECT_EQ(Thumbnail(2), thumbnail);
     ExpectOnEveryPath(before, before_snapshot);
+  }
+}
+
+// Leaving the backlog replay shows the background as it was on screen at the replay's start:
+// the picture an empty or unlisted name left, a SCROLL's end view with its mark in S860, and a
+// zoom prepared, on or ended as it stood, also when nothing was shown yet. The snapshot, a save
+// made after leaving, a mode switch and a load show the same.
+TEST_F(RestoreTest, LeavingTheReplayShowsTheBackgroundThatWasOnScreen) {
+  StartChapter("MODES");
+  ASSERT_TRUE(RunUntilClickWait(300));
+  scene::SetSVar(script::kSPlayState, script::kPlayGame);
+  const Change changes[] = {
+      {"BG", [] { scene::ShowBackground("BG_GRID", -1); }},
+      {"BG with an empty name", [] { scene::ShowBackground("", -1); }},
+      {"BG of an unlisted entry", [] { scene::ShowBackground("#NOSUCHENTRY", -1); }},
+      {"an upward SCROLL", [] { scene::ScrollPicture("BG_TALL", 2, 5); }},
+      {"a zoom prepared", [] { scene::SetBackgroundZoom(1500, 0, 320, 240); }},
+      {"a zoom on",
+       [] {
+         scene::SetBackgroundZoom(1500, 0, 320, 240);
+         scene::ShowBackground("BG_GRID", -1);
+       }},
+      {"a zoom ended",
+       [] {
+         scene::SetBackgroundZoom(1500, 0, 320, 240);
+         scene::ShowBackground("BG_GRID", -1);
+         scene::SetBackgroundZoom(0, 0, 0, 0);
+       }},
+      {"no background shown yet",
+       [] {
+         scene::Scene.background.BackgroundName.clear();
+         scene::Scene.background.shownName.clear();
+         SaveAndLoad(3);
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.how);
+    scene::ClearZoomLayers();
+    scene::ShowBackground("BG_SKY", -1);
+    change.run();
+    ASSERT_TRUE(RunFrames(1));
+    const Frame before = AboveWindow();
+    const Frame before_snapshot = SnapshotAboveWindow();
+    const int32_t zoom = scene::SVar(script::kSZoomState);
+    const int32_t mark = scene::SVar(script::kSScrollView);
+    ASSERT_TRUE(screens::WriteSave(2));
+    const std::vector<uint8_t> thumbnail = Thumbnail(2);
+
+    scene::BacklogLists& pages = scene::TextPage.Backlog;
+    pages = {};
+    pages.text.Add("page");
+    pages.background.Add("BG_PHOTO");
+    pages.characters.Add("");
+    pages.speaker.Add(",");
+    screens::EnterBacklogReplay();
+    ASSERT_EQ(core::g.SystemScreen, core::kScreenBacklogReplay);
+    ASSERT_TRUE(RunFrames(1));
+    ASSERT_GT(Differences(AboveWindow(), before), 0);
+    screens::ClickBacklogReplay(1);  // newer than the newest page: the replay ends
+    ASSERT_EQ(core::g.SystemScreen, core::kScreenNone);
+    ASSERT_TRUE(RunUntilEffectsEnd(600));
+    ASSERT_TRUE(RunFrames(1));
+    EXPECT_EQ(scene::SVar(script::kSZoomState), zoom);
+    EXPECT_EQ(scene::SVar(script::kSScrollView), mark);
+    ASSERT_TRUE(screens::WriteSave(2));
+    EXPECT_EQ(Thumbnail(2), thumbnail);
+    ExpectOnEveryPath(before, before_snapshot);
+    EXPECT_EQ(scene::SVar(script::kSZoomState), zoom);
+    EXPECT_EQ(scene::SVar(script::kSScrollView), mark);
   }
 }
 

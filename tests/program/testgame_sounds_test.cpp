@@ -4,13 +4,17 @@
 // chapter plays its music from a stream when the game ships its music in that format.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <span>
 
 #include "platform/audio_state.h"
+#include "platform/exact_files.h"
 #include "platform/kit_audio.h"
 #include "program/testgame_fixture.h"
 #include "resources/archives.h"
 #include "scene/message_text.h"
 #include "screens/save_files.h"
+#include "screens/save_format.h"
 #include "script/command_handlers.h"
 #include "script/engine_variables.h"
 #include "script/variables.h"
@@ -121,26 +125,52 @@ TEST_F(SoundsChapter, VoicesEffectsLoopFadesAndMusic) {
             2);
 }
 
-// A loop the script faded out is no longer playing: a save made after it and loaded again
-// brings back no loop; a loop still playing at the save comes back on channel 0.
-TEST_F(SoundsChapter, ALoadBringsBackOnlyALoopThatWasPlaying) {
+// The loop named in a slot file's text block ("" when the file cannot be read).
+platform::AnsiString SavedLoop(int slot) {
+  const std::vector<uint8_t> file =
+      platform::ReadWholeFile(screens::SaveFilePath(slot)).value_or(std::vector<uint8_t>{});
+  screens::SlotText text;
+  if (file.size() < screens::kTextBlockSize ||
+      !screens::ParseTextBlock(std::span(file).first(screens::kTextBlockSize), text))
+    return {};
+  return text.strings[screens::kTextLoopSe];
+}
+
+// A save carries the loop playing at the save, whichever channel stopped or faded, and a load
+// brings it back on channel 0; a loop the script faded out is no longer playing, and with no
+// loop heard a load brings back none.
+TEST_F(SoundsChapter, ALoadBringsBackTheLoopThatWasPlaying) {
   StartChapter("SOUNDS");
   ASSERT_TRUE(PlayUntilClickWait(300));
   script::SetS(script::kSPlayState, script::kPlayGame);  // a game in play, which saves
-  for (const bool fade : {true, false}) {
+  struct Case {
+    const char* how;
+    bool rain_first;  // RAIN on channel 2 before WIND on channel 3
+    std::function<void()> change;
+    const char* carried;
+  };
+  const Case cases[] = {
+      {"one loop", false, [] {}, "WIND"},
+      {"one loop faded out", false, [] { script::Commands.CommandFadeOutLoopSe(3, 100); }, ""},
+      {"the other channel stopped", true, [] { sound::StopLoopSe(3); }, "RAIN"},
+      {"the earlier channel stopped", true, [] { sound::StopLoopSe(2); }, "WIND"},
+      {"the later one faded out", true, [] { script::Commands.CommandFadeOutLoopSe(3, 100); }, "RAIN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
     sound::StopLoopSe(0);
+    if (c.rain_first) sound::PlayLoopSe("RAIN", 2);
     sound::PlayLoopSe("WIND", 3);
-    if (fade) {
-      script::Commands.CommandFadeOutLoopSe(3, 100);
-      PlayFrames(10);
-      ASSERT_EQ(Channels.Loops[3].Handle, -1);
-    }
-    ASSERT_TRUE(screens::QuickSave()) << fade;
+    c.change();
+    PlayFrames(10);
+    ASSERT_TRUE(screens::WriteSave(1));
+    EXPECT_EQ(SavedLoop(1), c.carried);
     sound::StopLoopSe(0);
-    screens::QuickLoad();
+    ASSERT_TRUE(screens::LoadSave(1));
     PlayFrames(2);
-    EXPECT_EQ(Channels.Loops[0].Handle >= 0, !fade) << fade;
-    EXPECT_EQ(Channels.LoopSeName, fade ? "" : "WIND") << fade;
+    EXPECT_EQ(Channels.Loops[0].Name, c.carried);
+    EXPECT_EQ(Channels.Loops[0].Handle >= 0, *c.carried != '\0');
+    EXPECT_EQ(Channels.LoopSeName, c.carried);
   }
 }
 

@@ -320,6 +320,24 @@ TEST_F(ScrollTest, SameBackgroundAfterTheScrollReplacesTheEndView) {
   ExpectScreenShows(0, 0);
 }
 
+// A background clears the mark a SCROLL left in S860 for its end view; a value a script keeps
+// there stays, also one that looks like the mark but names no direction, and the background
+// shows whole.
+TEST_F(ScrollTest, ABackgroundClearsOnlyTheScrollsMark) {
+  Scroll("TALL", 2, 5);
+  ASSERT_NE(SVar(script::kSScrollView), 0);
+  ShowBackground("SCREEN", -1);
+  EXPECT_EQ(SVar(script::kSScrollView), 0);
+  for (const int32_t own : {1, 2, 1234, -1, 0x53430007, 0x53440002}) {
+    SCOPED_TRACE(own);
+    SetSVar(script::kSScrollView, own);
+    ShowBackground("TALL", -1);
+    EXPECT_EQ(SVar(script::kSScrollView), own);
+    ComposeScreen();
+    ExpectScreenShows(0, 0);
+  }
+}
+
 TEST_F(ScrollTest, MouseButtonStopsTheScrollAtTheEndView) {
   // The press arrives with the first frame's events; the next read of the buttons stops.
   platform::kit_testing::InjectMouseButton(0, true);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,41 @@ TEST_F(SoundChannels, AFadeOutShorterThanAFrameEndsARunningFadeIn) {
   EXPECT_EQ(Channels.Loops[3].Level, 0);
   EXPECT_EQ(KitVolume(handle), 0);
   EXPECT_EQ(Channels.LoopSeName, "");  // silent: nothing for a save to bring back
+}
+
+// With RAIN on channel 2 and POP started after it on channel 3, the loop a save carries is the
+// one still heard, whichever channel stopped or faded: the later start, one playing on before
+// one fading out, none once both are silent.
+TEST_F(SoundChannels, TheLoopNamedIsTheOneStillHeard) {
+  struct Case {
+    const char* how;
+    std::function<void()> change;
+    int frames;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, 0, "POP"},
+      {"the later one stopped", [] { sound::StopLoopSe(3); }, 0, "RAIN"},
+      {"an empty channel stopped", [] { sound::StopLoopSe(5); }, 0, "POP"},
+      {"SELOOP of no name on the later one", [] { sound::PlayLoopSe("", 3); }, 0, "RAIN"},
+      {"the later one faded out", [] { sound::FadeOutLoopSe(3, 500); }, 10, "RAIN"},
+      {"the later one fading out", [] { sound::FadeOutLoopSe(3, 500); }, 2, "RAIN"},
+      {"the later one silenced at once", [] { sound::FadeOutLoopSe(3, 10); }, 0, "RAIN"},
+      {"the earlier one faded out", [] { sound::FadeOutLoopSe(2, 500); }, 10, "POP"},
+      {"a missing loop on the later one's channel", [] { sound::PlayLoopSe("NONE", 3); }, 0, "RAIN"},
+      {"the earlier one started again", [] { sound::PlayLoopSe("RAIN", 2); }, 0, "RAIN"},
+      {"both fading out", [] { sound::FadeOutLoopSe(0, 500); }, 2, "POP"},
+      {"both faded out", [] { sound::FadeOutLoopSe(0, 500); }, 10, ""},
+      {"both stopped", [] { sound::StopLoopSe(0); }, 0, ""},
+  };
+  for (const Case& c : cases) {
+    sound::StopLoopSe(0);
+    sound::PlayLoopSe("RAIN", 2);
+    sound::PlayLoopSe("POP", 3);
+    c.change();
+    Frames(c.frames);
+    EXPECT_EQ(Channels.LoopSeName, c.named) << c.how;
+  }
 }
 
 TEST_F(SoundChannels, FadeInReachesFullLevelOnTime) {
