@@ -138,6 +138,7 @@ Description ReadGameDescription(const std::string& game_dir) {
   }
   script::Compiler.MessageWaitMode = core::g.Config.Cfg[core::kCfgMessageWaitMode];
   script::Compiler.SpeakerBracketMode = core::g.Config.Cfg[core::kCfgSpeakerBracketMode];
+  script::Compiler.Names = core::g.Config.DefaultNames;
   script::Compiler.description_path = *path;
   return Description::kRead;
 }

@@ -253,6 +253,38 @@ TEST_F(KyveMake, AModeChangeInTheGameDescriptionRecompilesTheScripts) {
   }
 }
 
+// Message text shows full-width characters only: a name marker whose name in _CONFIG.KYV
+// holds half-width ones is warned about, once per name and file, at its first use in text.
+// The default description's names show whole; a speaker plate shows any name.
+TEST_F(KyveMake, ANameThatTextCannotShowIsWarnedAbout) {
+  Write("_DEF.S", "defs\n");
+  // ＄０ and $3 in text, ＄０ again, >$1 on the plate.
+  const std::string source = Write(
+      "A.S", "=\n\x81\x90\x82\x4F\x82\xA0\n$3\n\x82\xA0\x81\x90\x82\x4F\n>$1\n@STOP\n");
+  writers::GameDescription description = writers::DefaultGameDescription();
+  ASSERT_TRUE(writers::WriteGameDescriptionFile(dir_.string(), description));
+  std::string output;
+  ASSERT_EQ(Run(Dir(), output), 0) << output;
+  EXPECT_EQ(output.find("warning"), std::string::npos) << output;
+  const auto archive = platform::ReadWholeFile((dir_ / "kv_scr.kyv").string());
+
+  description.config.DefaultNames = {"Taro", "Hana", "\x82\x60", "\x82\x60" "b"};  // Ａ, Ａb
+  ASSERT_TRUE(writers::WriteGameDescriptionFile(dir_.string(), description));
+  ASSERT_EQ(Run(Dir(), output), 0) << output;
+  const std::string said[] = {
+      source + ":2: warning: \xEF\xBC\x84\xEF\xBC\x90 in text is the name \"Taro\" of "
+               "_CONFIG.KYV, which holds half-width characters: text shows only full-width ones, "
+               "so it shows nothing (a speaker's plate shows it whole); write the name "
+               "full-width\n",
+      source + ":3: warning: $3 in text is the name \"\xEF\xBC\xA1" "b\" of _CONFIG.KYV, "
+               "which holds half-width characters: text shows only full-width ones, so it shows "
+               "\"\xEF\xBC\xA1\" (a speaker's plate shows it whole); write the name full-width\n",
+  };
+  EXPECT_EQ(output, said[0] + said[1]);
+  // The names change no byte of the output.
+  EXPECT_EQ(platform::ReadWholeFile((dir_ / "kv_scr.kyv").string()), archive);
+}
+
 // Warnings go to stderr as FILE:LINE: warning: message and change neither the exit status nor
 // a byte of the output: the archive is the one that the same lines written plainly give.
 TEST_F(KyveMake, WarningsChangeNoByteOfTheOutput) {
