@@ -6,6 +6,7 @@
 
 #include "platform/byte_reader.h"
 #include "resources/resources_state.h"
+#include "script/compile_record.h"
 #include "script/compiled_format.h"
 #include "script/compiler.h"
 #include "script/script_error.h"
@@ -630,6 +631,7 @@ int32_t CompileLines(std::string_view name, std::string_view path, std::string_v
   CompilerState& c = Compiler;
   ResetForScript(name, path);
   const size_t first_report = c.errors.size();
+  c.source_fingerprint = Fingerprint(source);
   StringList lines;
   lines.SetText(source);
   c.lines = std::move(lines.items);
@@ -845,6 +847,11 @@ AnsiString RemoveTabs(std::string_view text) {
   return out;
 }
 
+bool StartCompilerRunFromDefinitions() {
+  if (Compiler.started) return true;
+  return DefinitionsListed() && StartRun();
+}
+
 bool DefinitionsListed() { return DefinitionsIndex() >= 0; }
 
 std::string DefinitionsSourcePath() {
@@ -855,6 +862,7 @@ std::string DefinitionsSourcePath() {
 void StartCompilerRun(std::string_view def_source) {
   CompilerState& c = Compiler;
   c.started = true;
+  c.definitions_fingerprint = Fingerprint(def_source);
   c.CodeBuffer.assign(kMaxCodeSize, 0);
   StringList lines;
   lines.SetText(def_source);
