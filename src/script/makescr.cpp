@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -144,6 +145,17 @@ bool CompiledFileIsCurrent(const std::string& source, const std::string& compile
   return compiled_bytes && Fingerprint(*compiled_bytes) == record->compiled;
 }
 
+// The source line count the compiled file at `path` was written with, or nothing.
+std::optional<int32_t> CompiledLineCount(const std::string& path) {
+  std::vector<uint8_t> header;
+  uint16_t lines = 0;
+  if (platform::ReadFileHead(path, kCmpHeaderSize, header) != platform::FileRead::kRead ||
+      header.size() < kCmpHeaderSize || !platform::ReadU16At(header, kCmpLineCountOffset, lines)) {
+    return std::nullopt;
+  }
+  return lines;
+}
+
 // Remembers what the compiled file just written was compiled with, for the next run's look.
 void RememberCompile(int index, const std::vector<uint8_t>& compiled_file, int32_t line_count) {
   const auto& res = resources::Res;
@@ -153,6 +165,37 @@ void RememberCompile(int index, const std::vector<uint8_t>& compiled_file, int32
   if (!platform::WriteFileAtomically(path, FormatCompileRecord(record))) {
     PackError(res.ScriptSourceNames.items[index], path, OutputError(path, errno));
   }
+}
+
+// "B, C, D" of the first three names after `index`, then "..." when there are more.
+std::string NamesAfter(int index) {
+  const auto& names = resources::Res.ScriptSourceNames.items;
+  constexpr size_t kShown = 3;
+  std::string text;
+  for (size_t i = static_cast<size_t>(index) + 1; i < names.size(); ++i) {
+    if (!text.empty()) text += ", ";
+    if (i > static_cast<size_t>(index) + kShown) return text + "...";
+    text += names[i];
+  }
+  return text;
+}
+
+// Each script's read marks start after the lines of the scripts before it in the archive: a
+// script rebuilt with another line count moves the marks of every script after it, and the
+// player's read lines there no longer match.
+void NoteMovedReadMarks(int index, std::optional<int32_t> before, int32_t now) {
+  const auto& res = resources::Res;
+  const int after = res.ScriptSourceNames.Count() - 1 - index;
+  if (!before || *before == now || after <= 0) return;
+  const std::string scripts =
+      after == 1 ? "the script after it" : "the " + std::to_string(after) + " scripts after it";
+  ReportAtFile(res.ScriptSourceNames.items[index], res.ScriptSourcePaths.items[index]);
+  CompileWarning("has " + std::to_string(now) + " lines, " + std::to_string(*before) +
+                 " when last compiled: the read marks of " + scripts + " in the list (" +
+                 NamesAfter(index) + ") shift by " + std::to_string(std::abs(now - *before)) +
+                 " lines, so lines a player has read there may show as unread and lines never "
+                 "read as read (Ctrl skips them); to keep read marks, keep a released script's "
+                 "line count and add new scripts at the end of the list");
 }
 
 int32_t CompileListedScriptToCmp(int index, int32_t mode) {
@@ -184,13 +227,18 @@ int32_t CompileListedScriptToCmp(int index, int32_t mode) {
     }
     line_count = Compiler.source_line_count;
   }
+  const std::optional<int32_t> lines_before =
+      record ? record->line_count : CompiledLineCount(compiled);
   const std::vector<uint8_t> bytes = BuildCmpFile(line_count);
   if (!WriteCompiledFile(compiled, bytes)) {
     PackError(res.ScriptSourceNames.items[index], compiled, OutputError(compiled, errno));
     return 1;
   }
   // Mode 0 wrote no compile of the source: nothing to remember of one.
-  if (mode != 0) RememberCompile(index, bytes, line_count);
+  if (mode != 0) {
+    RememberCompile(index, bytes, line_count);
+    NoteMovedReadMarks(index, lines_before, line_count);
+  }
   return 0;
 }
 

@@ -370,6 +370,59 @@ TEST(CompileDriver, OnlyAWholeRecordIsRead) {
   }
 }
 
+// Each script's read marks start after the lines of the scripts before it: a rebuild that
+// changes a line count says which scripts' marks move; the last script's moves none.
+TEST(CompileDriver, ALineCountChangeSaysThatTheReadMarksAfterItMove) {
+  const DescriptionInputs kept;
+  TempFolder dir;
+  ASSERT_FALSE(dir.path().empty());
+  ListSources(dir, {{"_DEF", "defs\n"}, {"a", "=\n=\n"}, {"b", "=\n"}, {"c", "=\n"},
+                    {"d", "=\n"}, {"e", "=\n"}});
+  ResetCompiler();
+  CompileAllScripts(2);
+  ASSERT_TRUE(Compiler.errors.empty());
+  auto run = [](int mode) {
+    ResetCompiler();
+    CompileAllScripts(mode);
+    std::vector<std::string> said;
+    for (const CompileErrorEntry& e : Compiler.errors) {
+      said.push_back(e.script + (e.warning ? " warning: " : " error: ") + e.text);
+    }
+    return said;
+  };
+  const std::string advice =
+      " lines, so lines a player has read there may show as unread and lines never read as "
+      "read (Ctrl skips them); to keep read marks, keep a released script's line count and add "
+      "new scripts at the end of the list";
+  dir.Write("a.S", "=\n");
+  EXPECT_EQ(run(2), std::vector<std::string>{
+                        "a warning: has 1 lines, 2 when last compiled: the read marks of the 4 "
+                        "scripts after it in the list (b, c, d, ...) shift by 1" + advice});
+  dir.Write("d.S", "=\n=\n=\n");
+  EXPECT_EQ(run(2), std::vector<std::string>{
+                        "d warning: has 3 lines, 1 when last compiled: the read marks of the "
+                        "script after it in the list (e) shift by 2" + advice});
+  // The same count, the last script, or a compile of what did not change: nothing moves.
+  dir.Write("b.S", "\\\n");
+  dir.Write("e.S", "=\n=\n");
+  EXPECT_TRUE(run(2).empty());
+  EXPECT_TRUE(run(3).empty());
+  // A count kept from the last good compile through a compile that failed.
+  dir.Write("c.S", "@NOSUCH\n=\n");
+  ASSERT_EQ(run(2).size(), 1u);
+  ASSERT_FALSE(fs::exists(dir.path() + "/c.CMP"));
+  dir.Write("c.S", "=\n=\n");
+  EXPECT_EQ(run(2), std::vector<std::string>{
+                        "c warning: has 2 lines, 1 when last compiled: the read marks of the 2 "
+                        "scripts after it in the list (d, e) shift by 1" + advice});
+  // Without a record the compiled file's own count is the one before.
+  fs::remove(dir.path() + "/b.DEP");
+  dir.Write("b.S", "=\n=\n=\n");
+  ASSERT_EQ(run(2).size(), 1u);
+  resources::Res.ScriptSourceNames.Clear();
+  resources::Res.ScriptSourcePaths.Clear();
+}
+
 // An unchanged compiled file is only marked as written: the entry itself, never what a link
 // at its name points to, and nothing but a regular file.
 TEST(CompileDriver, MarkingAFileWrittenTouchesTheEntryItself) {
