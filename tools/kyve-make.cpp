@@ -39,9 +39,11 @@ constexpr const char* kUsage =
     "               without the extension. The order fixes each script's read-flag base.\n"
     "  --list FILE  sources listed in FILE, one path a line (relative paths from FILE's\n"
     "               folder, empty lines and lines starting with ';' skipped), in order\n"
-    "  --all        compile every script (mode 3); by default (mode 2) a script whose\n"
-    "               compiled file is newer than its source, _DEF.S and _CONFIG.KYV is not\n"
-    "               compiled again\n"
+    "  --all        compile every script (mode 3); by default (mode 2) a script is compiled\n"
+    "               again only when its source, _DEF.S, the modes and names of _CONFIG.KYV\n"
+    "               (or whether there is one) or its compiled file differ from those of its\n"
+    "               last compile, whatever the file times; NAME.DEP beside NAME.CMP records\n"
+    "               them (without it, or damaged, the script is compiled again)\n"
     "  --export-sprites      write every character group of the set script _sprset as\n"
     "               a 32-bit bitmap NAME.BMP (NAME the group's '#' line), the first picture\n"
     "               centred on the bottom edge of a screen-sized picture, white with alpha 0\n"
@@ -60,13 +62,16 @@ constexpr const char* kUsage =
     "line that is compiled, but not as it reads (text that is not Shift-JIS, told once per\n"
     "file for UTF-8, a command word that runs on into letters: @SPRITE is read as @SPR\n"
     "followed by ITE, a number argument that is no number, a macro's name without its #,\n"
-    "arguments past the command's last, a choice item outside a choice block, @GO to a label\n"
-    "the script lacks, a speaker named before @BG or @SPR, which clear it). Warnings change\n"
-    "neither the output nor the exit status. A script with errors gets no .CMP file, so every run\n"
+    "arguments past the command's last, a choice item or @BREAK outside a choice block, @GO to\n"
+    "a label the script lacks, a speaker named before @BG or @SPR, which clear it, a name\n"
+    "marker in text whose _CONFIG.KYV name holds half-width characters, a rebuilt script whose\n"
+    "line count changed, which moves the read marks of the scripts after it). Warnings change\n"
+    "neither the output nor the exit status, and only the run that compiles a script tells\n"
+    "them (--all tells them all again). A script with errors gets no .CMP file, so every run\n"
     "compiles and reports it again, and the archive is not written while any script has one.\n"
     "Each file is written whole under a temporary name and renamed into place, and only over\n"
-    "a regular file: a link, folder or device at a .CMP, archive or bitmap name (or a link at\n"
-    "GAME_DIR/BMP) is reported and left alone.\n"
+    "a regular file: a link, folder or device at a .CMP, .DEP, archive or bitmap name (or a\n"
+    "link at GAME_DIR/BMP) is reported and left alone.\n"
     "The exit status is 1 when there was no source, any script had an error or a file could\n"
     "not be written, 2 for a bad command line.\n";
 
@@ -138,6 +143,7 @@ Description ReadGameDescription(const std::string& game_dir) {
   }
   script::Compiler.MessageWaitMode = core::g.Config.Cfg[core::kCfgMessageWaitMode];
   script::Compiler.SpeakerBracketMode = core::g.Config.Cfg[core::kCfgSpeakerBracketMode];
+  script::Compiler.Names = core::g.Config.DefaultNames;
   script::Compiler.description_path = *path;
   return Description::kRead;
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/text_encoding.h"
 #include "writers/engine_archive_writer.h"
 #include "writers/engine_picture_encoder.h"
 #include "writers/game_description_writer.h"
@@ -309,9 +308,6 @@ int main(int argc, char** argv) {
   description.config.ScreenWidth = kScreenWidth;
   description.config.ScreenHeight = kScreenHeight;
   description.screen_preset = 4;  // the size above, not a built-in one
-  // Message text shows double-byte characters only: the hero's default name is full-width.
-  description.config.DefaultNames[0] = platform::Utf8ToCp932("ＨＥＲＯ");
-  description.config.Names[0] = description.config.DefaultNames[0];
   SetMessageWindowLayout(description.config);
 
   data.pictures = {

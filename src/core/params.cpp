@@ -1,4 +1,5 @@
-// Field cutting and number parsing for parameter texts, and the save-file checksum.
+// Field cutting and number parsing for parameter texts, name markers, and the save-file
+// checksum.
 #include "core/params.h"
 
 #include <optional>
@@ -160,6 +161,20 @@ AnsiString GetExactDirName(std::string_view path) {
     return GetExactPathName(path.substr(0, path.size() - 1)) + last;
   }
   return GetExactPathName(path);
+}
+
+std::optional<NameMarker> NameMarkerAt(std::string_view text, size_t at) {
+  static constexpr std::string_view kWide[kNameMarkerCount] = {
+      "\x81\x90\x82\x4F", "\x81\x90\x82\x50", "\x81\x90\x82\x51", "\x81\x90\x82\x52"};
+  static constexpr std::string_view kNarrow[kNameMarkerCount] = {"$0", "$1", "$2", "$3"};
+  if (at >= text.size()) return std::nullopt;
+  const std::string_view rest = text.substr(at);
+  for (int n = 0; n < kNameMarkerCount; ++n) {
+    for (std::string_view marker : {kWide[n], kNarrow[n]}) {
+      if (rest.starts_with(marker)) return NameMarker{n, marker.size()};
+    }
+  }
+  return std::nullopt;
 }
 
 uint32_t Crc32Update(const uint8_t* start, uint32_t length, uint32_t reg) {

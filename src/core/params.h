@@ -1,9 +1,11 @@
 // Parameter texts shared by the whole engine: fields separated by ',' or ':', numbers in
-// decimal or '$' hexadecimal, and the global save file's checksum.
+// decimal or '$' hexadecimal, the character-name markers of message text, and the global save
+// file's checksum.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/ansi_string.h"
@@ -22,6 +24,16 @@ int32_t GetNumberParameter(std::string_view text, int n);
 int32_t ParseNumber(std::string_view text);
 // Whether ParseNumber reads the whole text, and at least one digit of it.
 bool IsNumberText(std::string_view text);
+
+// A character-name marker: "＄０" to "＄３" (full-width) or "$0" to "$3" stand for the names 0
+// to 3 of the game description. `number` is the name's, `length` the marker's in bytes.
+constexpr int kNameMarkerCount = 4;
+struct NameMarker {
+  int number = 0;
+  size_t length = 0;
+};
+// The marker that starts at byte `at` of the text, or nothing.
+std::optional<NameMarker> NameMarkerAt(std::string_view text, size_t at);
 
 // The path with each component as the file system stores it (letter case of the names on
 // disk); a path the file system does not know comes back unchanged. "X:" comes back upper-cased.

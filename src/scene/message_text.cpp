@@ -3,7 +3,6 @@
 #include "scene/message_text.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <utility>
 
@@ -43,7 +42,6 @@ constexpr int32_t kRubyTop = 5;
 constexpr int32_t kRubySize = 9;
 constexpr int32_t kRubyAdvance = 5;   // pixels per byte of ruby
 constexpr int32_t kClickWaitLength = 20;
-constexpr int kNameMarkers = 4;
 constexpr int kWordEffect = 4;  // the effect of [BG] and [FACE]: it only ends a capture run
 
 using core::Cfg;
@@ -243,16 +241,10 @@ bool NamedWord(std::string_view word, std::string_view parameter) {
 
 // The name a marker at `at` stands for, with the marker's length; nothing when none starts there.
 std::optional<std::pair<std::string_view, size_t>> MarkerAt(std::string_view text, size_t at) {
-  static constexpr std::array<const char*, kNameMarkers> kWide = {"\x81\x90\x82\x4F", "\x81\x90\x82\x50",
-                                                                  "\x81\x90\x82\x51", "\x81\x90\x82\x52"};
-  static constexpr std::array<const char*, kNameMarkers> kNarrow = {"$0", "$1", "$2", "$3"};
-  for (size_t n = 0; n < kNameMarkers; ++n) {
-    for (std::string_view marker : {kWide[n], kNarrow[n]}) {
-      if (text.substr(at, marker.size()) == marker)
-        return std::pair<std::string_view, size_t>(g.Config.Names[n], marker.size());
-    }
-  }
-  return std::nullopt;
+  const std::optional<core::NameMarker> marker = core::NameMarkerAt(text, at);
+  if (!marker) return std::nullopt;
+  return std::pair<std::string_view, size_t>(g.Config.Names[static_cast<size_t>(marker->number)],
+                                             marker->length);
 }
 
 }  // namespace

@@ -474,6 +474,17 @@ void WarnIfSpeakerLost(const CommandKeyword& keyword) {
   c.unshown_speaker_line = -1;
 }
 
+// Run, a BREAK ends the chosen item's body; outside a choice body there is none to end, and
+// the story stops at it, as at a stray item.
+void WarnIfStrayBreak(const CommandKeyword& keyword) {
+  if (keyword.opcode != kOpBreak || Compiler.choice_body_lines.contains(Compiler.current_line)) {
+    return;
+  }
+  CompileWarning("@BREAK outside a choice (it stands among the items, in the { } block right "
+                 "after a @SELECT, @SWITCH or @CLICKMAP, not in a block inside it); the story "
+                 "does not go past it");
+}
+
 }  // namespace
 
 void CompileCommand(std::string_view whole_line) {
@@ -494,6 +505,7 @@ void CompileCommand(std::string_view whole_line) {
     // The letters that ran on are in the parameters: that warning covers them.
     p.quiet = WarnIfKeywordRunsOn(*keyword, std::string_view(line).substr(1));
     WarnIfSpeakerLost(*keyword);
+    WarnIfStrayBreak(*keyword);
     if (keyword->opcode != kOpIf) {
       EmitCommand(*keyword, p, line);
       p.WarnUnread();

@@ -2,9 +2,11 @@
 // page waits after messages, labels, speaker lines, blocks and choice tables live here.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/byte_reader.h"
 #include "resources/resources_state.h"
+#include "script/compile_record.h"
 #include "script/compiled_format.h"
 #include "script/compiler.h"
 #include "script/script_error.h"
@@ -260,7 +262,7 @@ void CompileLabel(std::string_view line) {
 void CompileChoiceItem(std::string_view line) {
   // Run, an item ends the choice body before it; outside a listed choice there is none, and
   // the story stops at it.
-  if (!Compiler.choice_item_lines.contains(Compiler.current_line)) {
+  if (!Compiler.choice_body_lines.contains(Compiler.current_line)) {
     CompileWarning("a choice item (<) that no @SELECT, @SWITCH or @CLICKMAP lists (items stand "
                    "in the { } block right after one); the story does not go past it");
   }
@@ -308,6 +310,41 @@ void CompileSpeaker(std::string_view line) {
   }
 }
 
+// The characters message text shows of a name: its double-byte ones.
+AnsiString ShownInText(std::string_view name) {
+  AnsiString shown;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (IsLeadByte(name[i]) && i + 1 < name.size()) shown.append(name.substr(i++, 2));
+  }
+  return shown;
+}
+
+// A name marker in message text stands for a name of the game description; the text shows
+// none of the name's single-byte characters, which the speaker plate shows. Told once per
+// name and script, at its first such line.
+void WarnHalfWidthNames(std::string_view text) {
+  CompilerState& c = Compiler;
+  for (size_t i = 0; i < text.size();) {
+    const std::optional<core::NameMarker> marker = core::NameMarkerAt(text, i);
+    if (!marker) {
+      i += IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
+      continue;
+    }
+    const auto n = static_cast<size_t>(marker->number);
+    const AnsiString& name = c.Names[n];
+    const AnsiString shown = ShownInText(name);
+    if (!c.told_names[n] && shown.size() != name.size()) {
+      c.told_names[n] = true;
+      const AnsiString what = shown.empty() ? AnsiString("nothing") : "\"" + shown + "\"";
+      CompileWarning(AnsiString(text.substr(i, marker->length)) + " in text is the name \"" +
+                     name + "\" of _CONFIG.KYV, which holds half-width characters: text shows "
+                     "only full-width ones, so it shows " + what +
+                     " (a speaker's plate shows it whole); write the name full-width");
+    }
+    i += marker->length;
+  }
+}
+
 void CompileMessage(std::string_view line) {
   CompilerState& c = Compiler;
   EmitByte(kOpMessage);
@@ -323,6 +360,7 @@ void CompileMessage(std::string_view line) {
     text.remove_suffix(2);
     c.page_wait_state = 0;
   }
+  WarnHalfWidthNames(text);
   EmitI16(PoolIndex(text));
 }
 
@@ -391,10 +429,12 @@ void ScanChoiceItems() {
       ++depth;
     } else if (head == '}') {
       --depth;
-    } else if (head == '<' && depth == base + 1) {
-      AddPendingTarget(static_cast<int>(j));
-      c.choice_item_lines.insert(static_cast<int32_t>(j));
-      ++count;
+    } else if (depth == base + 1) {
+      c.choice_body_lines.insert(static_cast<int32_t>(j));
+      if (head == '<') {
+        AddPendingTarget(static_cast<int>(j));
+        ++count;
+      }
     }
     if (depth <= base) {
       stop = static_cast<int>(j);
@@ -533,7 +573,7 @@ void ResetForScript(std::string_view name, std::string_view path) {
   c.WritePosition = 0;
   c.code_overflow = false;
   c.PendingTargets.clear();
-  c.choice_item_lines.clear();
+  c.choice_body_lines.clear();
   c.go_labels.clear();
   c.BlockDepth = 0;
   c.BlockStack.fill({});
@@ -549,6 +589,7 @@ void ResetForScript(std::string_view name, std::string_view path) {
   c.refused = false;
   c.unshown_speaker_line = -1;
   c.told_utf8 = false;
+  c.told_names.fill(false);
 }
 
 // The entry of _DEF in the source list, or -1.
@@ -590,6 +631,7 @@ int32_t CompileLines(std::string_view name, std::string_view path, std::string_v
   CompilerState& c = Compiler;
   ResetForScript(name, path);
   const size_t first_report = c.errors.size();
+  c.source_fingerprint = Fingerprint(source);
   StringList lines;
   lines.SetText(source);
   c.lines = std::move(lines.items);
@@ -694,6 +736,7 @@ void ResetCompiler() {
   fresh.MessageWaitMode = Compiler.MessageWaitMode;
   fresh.SpeakerBracketMode = Compiler.SpeakerBracketMode;
   fresh.description_path = std::move(Compiler.description_path);
+  fresh.Names = std::move(Compiler.Names);
   Compiler = std::move(fresh);
 }
 
@@ -804,6 +847,11 @@ AnsiString RemoveTabs(std::string_view text) {
   return out;
 }
 
+bool StartCompilerRunFromDefinitions() {
+  if (Compiler.started) return true;
+  return DefinitionsListed() && StartRun();
+}
+
 bool DefinitionsListed() { return DefinitionsIndex() >= 0; }
 
 std::string DefinitionsSourcePath() {
@@ -814,6 +862,7 @@ std::string DefinitionsSourcePath() {
 void StartCompilerRun(std::string_view def_source) {
   CompilerState& c = Compiler;
   c.started = true;
+  c.definitions_fingerprint = Fingerprint(def_source);
   c.CodeBuffer.assign(kMaxCodeSize, 0);
   StringList lines;
   lines.SetText(def_source);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/game_config.h"
+#include "core/params.h"
 #include "platform/ansi_string.h"
 
 namespace script {
@@ -84,11 +85,15 @@ struct CompilerState {
   // Game-description values the tool reads before it compiles.
   int32_t MessageWaitMode = core::kMessageWaitEveryLine;  // Cfg[92]
   int32_t SpeakerBracketMode = core::kBracketsPlain;      // Cfg[51]
-  // The game description both modes came from; empty when there is none. Both change what is
-  // compiled, so a description newer than a compiled file makes that file out of date.
+  // The game description both modes came from; empty when there is none.
   std::string description_path;
+  // Its character names 0 to 3 (empty without one): message text shows only double-byte
+  // characters, so a name marker whose name holds others is warned about.
+  std::array<AnsiString, core::kNameMarkerCount> Names{};
 
   bool started = false;            // the first call of the run has happened
+  uint64_t definitions_fingerprint = 0;  // of the _DEF text the run's global macros came from
+  uint64_t source_fingerprint = 0;       // of the source text compiled last
   AnsiString script_name;          // script being compiled
   AnsiString script_path;
   std::vector<AnsiString> lines;   // its source lines ("@end" appended)
@@ -113,7 +118,9 @@ struct CompilerState {
   std::array<int, 10> next_loop_target{};
 
   std::vector<PendingTarget> PendingTargets;
-  std::unordered_set<int32_t> choice_item_lines;  // '<' lines some choice header lists
+  // The lines of choice bodies: those right in the { } block after a choice header, where an
+  // item or a BREAK ends the chosen item's body.
+  std::unordered_set<int32_t> choice_body_lines;
   std::vector<GoTarget> go_labels;
 
   int32_t record_start = 0;        // opcode position of the current record
@@ -126,6 +133,7 @@ struct CompilerState {
   bool refused = false;            // a limit of the format was broken
   int32_t unshown_speaker_line = -1;  // a '>' line no message line has shown yet, or -1
   bool told_utf8 = false;          // the script's UTF-8 text is told at its first such line
+  std::array<bool, core::kNameMarkerCount> told_names{};  // a name's half-width text is told
 
   std::vector<CompileErrorEntry> errors;  // every error and warning of the run, in order
   int error_count = 0;                    // the entries that are errors
@@ -139,6 +147,9 @@ void ResetCompiler();
 // Starts a run with the global macros of a _DEF source (the first call of CompileScript does
 // this from the listed _DEF file).
 void StartCompilerRun(std::string_view def_source);
+// Starts the run from the listed _DEF unless it has started, so that what the run compiles
+// with is known before the first compile. False, and no run started, when _DEF is not listed.
+bool StartCompilerRunFromDefinitions();
 // Whether the source list holds _DEF, which every run starts from.
 bool DefinitionsListed();
 // The listed _DEF's source path; empty when _DEF is not listed.

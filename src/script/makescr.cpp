@@ -7,14 +7,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <unordered_set>
 
 #include "platform/byte_reader.h"
 #include "platform/file_system.h"
 #include "resources/resources_state.h"
+#include "script/compile_record.h"
 #include "script/compiled_format.h"
 #include "script/compiler.h"
 
@@ -25,16 +28,6 @@ namespace {
 void AppendText(std::vector<uint8_t>& out, const AnsiString& text) {
   out.insert(out.end(), text.begin(), text.end());
   out.push_back(0);
-}
-
-// True when the source was last written before its compiled file.
-bool CompiledFileIsNewer(const std::string& source, const std::string& compiled) {
-  std::error_code error;
-  auto compiled_time = std::filesystem::last_write_time(compiled, error);
-  if (error) return false;
-  auto source_time = std::filesystem::last_write_time(source, error);
-  if (error) return false;
-  return source_time < compiled_time;
 }
 
 // Whether a regular file stands at `path` itself (a link is not looked through).
@@ -69,14 +62,19 @@ std::string ScriptNameOf(std::string_view path) {
   return std::string(dot == std::string_view::npos ? file : file.substr(0, dot));
 }
 
-// An error of a file the tool reads or writes, told by its path: by default that it cannot be
-// read.
-void PackError(const AnsiString& name, const AnsiString& path,
-               std::string_view text = kErrUnreadableSource) {
+// Reports that follow go to the file at `path` of the script `name`, at no line.
+void ReportAtFile(const AnsiString& name, const AnsiString& path) {
   CompilerState& c = Compiler;
   c.script_name = name;
   c.script_path = path;
   c.current_line = -1;
+}
+
+// An error of a file the tool reads or writes, told by its path: by default that it cannot be
+// read.
+void PackError(const AnsiString& name, const AnsiString& path,
+               std::string_view text = kErrUnreadableSource) {
+  ReportAtFile(name, path);
   CompileError(text);
 }
 
@@ -131,6 +129,75 @@ std::string CmpPathFor(std::string_view source_path) {
 
 namespace {
 
+// Whether the script's compiled file is the one a compile would write now: its record names
+// the source, the _DEF and the game description this run compiles with, and the compiled file
+// as it stands. File times do not count: a file put back with an old time is a change too.
+bool CompiledFileIsCurrent(const std::string& source, const std::string& compiled,
+                           const std::optional<CompileRecord>& record) {
+  if (!record || !StartCompilerRunFromDefinitions() ||
+      record->definitions != Compiler.definitions_fingerprint ||
+      record->description != DescriptionFingerprint()) {
+    return false;
+  }
+  const auto source_bytes = platform::ReadWholeFile(source);
+  if (!source_bytes || Fingerprint(*source_bytes) != record->source) return false;
+  const auto compiled_bytes = platform::ReadWholeFile(compiled);
+  return compiled_bytes && Fingerprint(*compiled_bytes) == record->compiled;
+}
+
+// The source line count the compiled file at `path` was written with, or nothing.
+std::optional<int32_t> CompiledLineCount(const std::string& path) {
+  std::vector<uint8_t> header;
+  uint16_t lines = 0;
+  if (platform::ReadFileHead(path, kCmpHeaderSize, header) != platform::FileRead::kRead ||
+      header.size() < kCmpHeaderSize || !platform::ReadU16At(header, kCmpLineCountOffset, lines)) {
+    return std::nullopt;
+  }
+  return lines;
+}
+
+// Remembers what the compiled file just written was compiled with, for the next run's look.
+void RememberCompile(int index, const std::vector<uint8_t>& compiled_file, int32_t line_count) {
+  const auto& res = resources::Res;
+  const std::string path = RecordPathFor(res.ScriptSourcePaths.items[index]);
+  const CompileRecord record{Compiler.source_fingerprint, Compiler.definitions_fingerprint,
+                             DescriptionFingerprint(), Fingerprint(compiled_file), line_count};
+  if (!platform::WriteFileAtomically(path, FormatCompileRecord(record))) {
+    PackError(res.ScriptSourceNames.items[index], path, OutputError(path, errno));
+  }
+}
+
+// "B, C, D" of the first three names after `index`, then "..." when there are more.
+std::string NamesAfter(int index) {
+  const auto& names = resources::Res.ScriptSourceNames.items;
+  constexpr size_t kShown = 3;
+  std::string text;
+  for (size_t i = static_cast<size_t>(index) + 1; i < names.size(); ++i) {
+    if (!text.empty()) text += ", ";
+    if (i > static_cast<size_t>(index) + kShown) return text + "...";
+    text += names[i];
+  }
+  return text;
+}
+
+// Each script's read marks start after the lines of the scripts before it in the archive: a
+// script rebuilt with another line count moves the marks of every script after it, and the
+// player's read lines there no longer match.
+void NoteMovedReadMarks(int index, std::optional<int32_t> before, int32_t now) {
+  const auto& res = resources::Res;
+  const int after = res.ScriptSourceNames.Count() - 1 - index;
+  if (!before || *before == now || after <= 0) return;
+  const std::string scripts =
+      after == 1 ? "the script after it" : "the " + std::to_string(after) + " scripts after it";
+  ReportAtFile(res.ScriptSourceNames.items[index], res.ScriptSourcePaths.items[index]);
+  CompileWarning("has " + std::to_string(now) + " lines, " + std::to_string(*before) +
+                 " when last compiled: the read marks of " + scripts + " in the list (" +
+                 NamesAfter(index) + ") shift by " + std::to_string(std::abs(now - *before)) +
+                 " lines, so lines a player has read there may show as unread and lines never "
+                 "read as read (Ctrl skips them); to keep read marks, keep a released script's "
+                 "line count and add new scripts at the end of the list");
+}
+
 int32_t CompileListedScriptToCmp(int index, int32_t mode) {
   const auto& res = resources::Res;
   if (index < 0 || index >= res.ScriptSourcePaths.Count()) return 1;
@@ -143,14 +210,9 @@ int32_t CompileListedScriptToCmp(int index, int32_t mode) {
     return 1;
   }
   // The global macros of _DEF and the game description's modes reach into every script: a
-  // _DEF or a description newer than the compiled file makes it out of date as much as its
-  // own source does.
-  const std::string& description = Compiler.description_path;
-  if (mode < 2 && CompiledFileIsNewer(source, compiled) &&
-      CompiledFileIsNewer(DefinitionsSourcePath(), compiled) &&
-      (description.empty() || CompiledFileIsNewer(description, compiled))) {
-    return 1;
-  }
+  // change of either makes it out of date as much as a change of its own source does.
+  const std::optional<CompileRecord> record = ReadCompileRecord(RecordPathFor(source));
+  if (mode < 2 && CompiledFileIsCurrent(source, compiled, record)) return 1;
   int32_t line_count = 0;
   if (mode == 0) {
     line_count = CountSourceLines(source);
@@ -165,9 +227,17 @@ int32_t CompileListedScriptToCmp(int index, int32_t mode) {
     }
     line_count = Compiler.source_line_count;
   }
-  if (!WriteCompiledFile(compiled, BuildCmpFile(line_count))) {
+  const std::optional<int32_t> lines_before =
+      record ? record->line_count : CompiledLineCount(compiled);
+  const std::vector<uint8_t> bytes = BuildCmpFile(line_count);
+  if (!WriteCompiledFile(compiled, bytes)) {
     PackError(res.ScriptSourceNames.items[index], compiled, OutputError(compiled, errno));
     return 1;
+  }
+  // Mode 0 wrote no compile of the source: nothing to remember of one.
+  if (mode != 0) {
+    RememberCompile(index, bytes, line_count);
+    NoteMovedReadMarks(index, lines_before, line_count);
   }
   return 0;
 }

@@ -27,9 +27,11 @@ std::string CmpPathFor(std::string_view source_path);
 bool MarkFileWrittenNow(const std::string& path);
 
 // Compiles the listed script `name` and writes its "CMP" file. Modes: 0 writes the current
-// state without compiling, 1 skips a script whose compiled file is newer than its source and
-// than _DEF's, 2 always compiles. 1 when nothing was written, else 0. A script whose compile
-// reports an error is not written, and its old compiled file is removed.
+// state without compiling, 1 skips a script whose compile record (compile_record.h) says that
+// it was compiled from what it would be compiled from now, 2 always compiles. 1 when nothing
+// was written, else 0. A script whose compile reports an error is not written, and its old
+// compiled file is removed. Modes 1 and 2 record the compile beside the compiled file, and
+// warn when the source's line count changed, which moves the read marks of later scripts.
 int32_t CompileScriptToCmp(std::string_view name, int32_t mode);
 
 // True for a script source's file name: the extension ".S" (either case).

@@ -65,8 +65,8 @@ TEST(GameDescription, EveryFieldRoundTripsThroughTheByteMap) {
   EXPECT_EQ(r.WindowCaption, "kyve test game");
   EXPECT_EQ(r.RegistryKey, "KEY");
   EXPECT_EQ(r.RegistrySection, "SECTION");
-  EXPECT_EQ(r.Names[1], "ALICE");
-  EXPECT_EQ(r.DefaultNames[3], "CAROL");
+  EXPECT_EQ(r.Names[1], c.DefaultNames[1]);
+  EXPECT_EQ(r.DefaultNames[3], c.DefaultNames[3]);
   EXPECT_EQ(r.ScreenWidth, 1000);
   EXPECT_EQ(r.ScreenHeight, 700);
   for (int i = 14; i <= 256; ++i) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/game_config.h"
+#include "core/params.h"
 #include "scene/message_text.h"
 #include "scene/background_layer.h"
 #include "scene/message_window.h"
@@ -15,6 +16,7 @@
 #include "script/engine_variables.h"
 #include "script/variables.h"
 #include "support/case_names.h"
+#include "writers/game_description_writer.h"
 
 namespace scene {
 namespace {
@@ -265,6 +267,26 @@ TEST_F(MessageTextTest, NameMarkersBecomeTheNamesOnce) {
   // A marker is never found across two characters: 0x81 0x90 here is a trail and a lead byte.
   const std::string split = "\x88\x81\x90\x82\x4F";
   EXPECT_EQ(SubstituteNameVariables(split), split);
+}
+
+// Text types only double-byte characters: the default description's names, put in for their
+// markers, are typed whole, every character of them.
+TEST_F(MessageTextTest, TheDefaultNamesShowInText) {
+  script::SetS(script::kSColumns, 40);
+  Message.TypingDelay = 0;
+  const core::GameConfig defaults = writers::DefaultGameDescription().config;
+  core::g.Config.Names = defaults.Names;
+  size_t bytes = 0;
+  for (int n = 0; n < core::kNameMarkerCount; ++n) {
+    core::g.Config.Names[static_cast<size_t>(n)] = defaults.DefaultNames[static_cast<size_t>(n)];
+    bytes += defaults.DefaultNames[static_cast<size_t>(n)].size();
+  }
+  ASSERT_GT(bytes, 0u);
+  // $0＄１$2＄３, then a single byte that keeps the row's column (a line ending in one does).
+  Hand(SubstituteNameVariables("$0\x81\x90\x82\x50$2\x81\x90\x82\x52") + "x");
+  EXPECT_EQ(Message.TypingState, 0);
+  EXPECT_EQ(Message.TextLine, 0);
+  EXPECT_EQ(Message.TextColumn, static_cast<int32_t>(bytes));  // two columns a character
 }
 
 TEST_F(MessageTextTest, SpeakerPlateLastsUntilTheNextLineAfterThePageEnd) {

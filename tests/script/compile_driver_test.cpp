@@ -1,12 +1,15 @@
 // Compile driver: the "CMP" file layout, compiling the source list (up-to-date scripts
-// skipped in mode 1), the packed script archive read back by the engine's archive reader, and
-// a compiled script run by the interpreter.
+// skipped in mode 1, by their compile records), the packed script archive read back by the
+// engine's archive reader, and a compiled script run by the interpreter.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "resources/archives.h"
 #include "resources/resources_state.h"
 #include "runtime_fixture.h"
+#include "script/compile_record.h"
 #include "script/compiled_format.h"
 #include "script/compiler.h"
 #include "script/makescr.h"
@@ -181,15 +185,11 @@ TEST(CompileDriver, CompileAllAndPack) {
   EXPECT_EQ(index.Extra, (std::vector<uint32_t>{0, 2, 4}));
   EXPECT_EQ(U16(*archive, 4), 5 + 13);
 
-  // Mode 1 skips a script whose compiled file is newer than its source.
-  const std::string source = dir.path() + "/start.S";
+  // Mode 1 skips a script compiled from what it would be compiled from now; mode 2 compiles it.
   const std::string compiled = dir.path() + "/start.CMP";
-  auto now = fs::last_write_time(compiled);
-  fs::last_write_time(source, now - std::chrono::hours(1));
   EXPECT_EQ(CompileScriptToCmp("START", 1), 1);
   EXPECT_EQ(CompileScriptToCmp("START", 2), 0);
-  fs::last_write_time(source, fs::last_write_time(compiled) + std::chrono::hours(1));
-  EXPECT_EQ(CompileScriptToCmp("start", 1), 0);
+  EXPECT_EQ(CompileScriptToCmp("start", 1), 1);
   EXPECT_EQ(CompileScriptToCmp("absent", 2), 1);
 
   // A compiled file that is missing stops the packer; the old archive stays.
@@ -211,8 +211,7 @@ TEST(CompileDriver, AFailedScriptNeverLooksUpToDate) {
 
   // The source breaks after its last good compile: the old file goes, and every later run
   // compiles the script and reports it again.
-  const std::string source = dir.Write("a.S", "=\n@NOSUCH\n");
-  fs::last_write_time(source, fs::last_write_time(compiled) + std::chrono::hours(1));
+  dir.Write("a.S", "=\n@NOSUCH\n");
   for (int run = 0; run < 2; ++run) {
     ResetCompiler();
     CompileAllScripts(2);
@@ -227,6 +226,199 @@ TEST(CompileDriver, AFailedScriptNeverLooksUpToDate) {
   ASSERT_EQ(Compiler.errors.size(), 1u);
   EXPECT_TRUE(Compiler.errors[0].warning);
   EXPECT_TRUE(fs::exists(compiled));
+  resources::Res.ScriptSourceNames.Clear();
+  resources::Res.ScriptSourcePaths.Clear();
+}
+
+// The game description's values the tool gives the compiler, kept for the next test.
+class DescriptionInputs {
+ public:
+  DescriptionInputs()
+      : wait_(Compiler.MessageWaitMode), brackets_(Compiler.SpeakerBracketMode),
+        path_(Compiler.description_path), names_(Compiler.Names) {}
+  ~DescriptionInputs() {
+    Compiler.MessageWaitMode = wait_;
+    Compiler.SpeakerBracketMode = brackets_;
+    Compiler.description_path = path_;
+    Compiler.Names = names_;
+  }
+
+ private:
+  int32_t wait_, brackets_;
+  std::string path_;
+  std::array<AnsiString, core::kNameMarkerCount> names_;
+};
+
+// Sets the file times as a copy that keeps them (cp -p, a checkout) may leave them: the
+// sources and _DEF an hour older than the compiled files.
+void PutBackWithOldTimes(const TempFolder& dir) {
+  const auto now = fs::file_time_type::clock::now();
+  for (const char* name : {"_DEF.S", "a.S", "b.S"}) {
+    fs::last_write_time(dir.path() + "/" + name, now - std::chrono::hours(2));
+  }
+  for (const char* name : {"_DEF.CMP", "a.CMP", "b.CMP"}) {
+    const std::string path = dir.path() + "/" + name;
+    if (fs::exists(path)) fs::last_write_time(path, now - std::chrono::hours(1));
+  }
+}
+
+// A script is compiled again when anything it was compiled from differs, whatever the file
+// times say, and only then; a record that is missing or damaged asks for a compile too.
+TEST(CompileDriver, ScriptsAreRebuiltByWhatTheyAreCompiledFrom) {
+  const DescriptionInputs kept;
+  TempFolder dir;
+  ASSERT_FALSE(dir.path().empty());
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    bool rebuilt;
+  };
+  const std::string record = dir.path() + "/a.DEP";
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"every file written again, the same", [&] {
+         for (const char* name : {"_DEF.S", "a.S", "b.S"}) {
+           const auto bytes = platform::ReadWholeFile(dir.path() + "/" + name);
+           dir.Write(name, std::string(bytes->begin(), bytes->end()));
+         }
+       }, false},
+      {"the source", [&] { dir.Write("a.S", "!V1=#X+1\n"); }, true},
+      {"a macro of _DEF", [&] { dir.Write("_DEF.S", "defs\n#X 2\n"); }, true},
+      {"a comment of _DEF", [&] { dir.Write("_DEF.S", "defs!\n#X 1\n"); }, true},
+      {"the message-wait mode", [] { Compiler.MessageWaitMode = 1; }, true},
+      {"the speaker-bracket mode", [] { Compiler.SpeakerBracketMode = 2; }, true},
+      {"a character name", [] { Compiler.Names[3] = "\x82\x60"; }, true},
+      {"the game description removed", [] { Compiler.description_path.clear(); }, true},
+      {"the compiled file", [&] { dir.Write("a.CMP", "not a compiled file"); }, true},
+      {"the compiled file removed", [&] { fs::remove(dir.path() + "/a.CMP"); }, true},
+      {"the record removed", [&] { fs::remove(record); }, true},
+      {"the record damaged", [&] { dir.Write("a.DEP", "kyve-make compile record 1\nsource 12"); },
+       true},
+      {"a folder at the record's name", [&] {
+         fs::remove(record);
+         fs::create_directory(record);
+       }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    fs::remove_all(record);
+    ListSources(dir, {{"_DEF", "defs\n#X 1\n"}, {"a", "!V1=#X\n"}, {"b", "=\n"}});
+    Compiler.MessageWaitMode = 0;
+    Compiler.SpeakerBracketMode = 0;
+    Compiler.description_path = dir.path() + "/_CONFIG.KYV";
+    Compiler.Names = {"\x82\x60", "", "", ""};  // Ａ
+    ResetCompiler();
+    CompileAllScripts(3);
+    ASSERT_TRUE(Compiler.errors.empty());
+    c.make();
+    PutBackWithOldTimes(dir);
+    ResetCompiler();
+    EXPECT_EQ(CompileScriptToCmp("a", 1), c.rebuilt ? 0 : 1);
+    if (fs::is_directory(record)) {
+      // Left alone and said; the compiled file is written all the same.
+      ASSERT_EQ(Compiler.errors.size(), 1u);
+      EXPECT_EQ(Compiler.errors[0].path, record);
+      EXPECT_EQ(Compiler.errors[0].text, kErrNotRegularFile);
+      continue;
+    }
+    EXPECT_TRUE(Compiler.errors.empty());
+    // Compiled, the script is up to date again.
+    EXPECT_EQ(CompileScriptToCmp("a", 1), 1);
+  }
+  resources::Res.ScriptSourceNames.Clear();
+  resources::Res.ScriptSourcePaths.Clear();
+}
+
+// The record is read strictly: anything but its six lines as written is no record.
+TEST(CompileDriver, OnlyAWholeRecordIsRead) {
+  const CompileRecord record{0x0123456789ABCDEFull, 1, 0xFFFFFFFFFFFFFFFFull, 42, 65535};
+  const std::vector<uint8_t> bytes = FormatCompileRecord(record);
+  const std::string text(bytes.begin(), bytes.end());
+  const auto parsed = ParseCompileRecord(bytes);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(FormatCompileRecord(*parsed), bytes);
+  EXPECT_EQ(parsed->source, record.source);
+  EXPECT_EQ(parsed->line_count, 65535);
+  auto replaced = [&text](const std::string& from, const std::string& to) {
+    std::string out = text;
+    out.replace(out.find(from), from.size(), to);
+    return out;
+  };
+  const std::string damaged[] = {
+      "",
+      text.substr(0, text.size() - 1),        // no final line feed
+      text + "\n",                            // a line too many
+      text.substr(0, text.find("compiled")),  // cut short
+      replaced("record 1", "record 2"),
+      replaced("source 0123456789abcdef", "source 0123456789ABCDEF"),
+      replaced("source 0123456789abcdef", "source 0123456789abcde"),
+      replaced("source 0123456789abcdef", "source  123456789abcdef"),
+      replaced("source 0123456789abcdef", "source 0123456789abcdeg"),
+      replaced("definitions", "description"),
+      replaced("lines 65535", "lines 65536"),
+      replaced("lines 65535", "lines -1"),
+      replaced("lines 65535", "lines 0012"),
+      replaced("lines 65535", "lines "),
+      replaced("lines 65535", "lines 12x"),
+      replaced("\n", "\r\n"),
+      std::string(300, 'a'),
+      text + std::string(300, '\0'),
+  };
+  for (const std::string& bad : damaged) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ParseCompileRecord(std::vector<uint8_t>(bad.begin(), bad.end())));
+  }
+}
+
+// Each script's read marks start after the lines of the scripts before it: a rebuild that
+// changes a line count says which scripts' marks move; the last script's moves none.
+TEST(CompileDriver, ALineCountChangeSaysThatTheReadMarksAfterItMove) {
+  const DescriptionInputs kept;
+  TempFolder dir;
+  ASSERT_FALSE(dir.path().empty());
+  ListSources(dir, {{"_DEF", "defs\n"}, {"a", "=\n=\n"}, {"b", "=\n"}, {"c", "=\n"},
+                    {"d", "=\n"}, {"e", "=\n"}});
+  ResetCompiler();
+  CompileAllScripts(2);
+  ASSERT_TRUE(Compiler.errors.empty());
+  auto run = [](int mode) {
+    ResetCompiler();
+    CompileAllScripts(mode);
+    std::vector<std::string> said;
+    for (const CompileErrorEntry& e : Compiler.errors) {
+      said.push_back(e.script + (e.warning ? " warning: " : " error: ") + e.text);
+    }
+    return said;
+  };
+  const std::string advice =
+      " lines, so lines a player has read there may show as unread and lines never read as "
+      "read (Ctrl skips them); to keep read marks, keep a released script's line count and add "
+      "new scripts at the end of the list";
+  dir.Write("a.S", "=\n");
+  EXPECT_EQ(run(2), std::vector<std::string>{
+                        "a warning: has 1 lines, 2 when last compiled: the read marks of the 4 "
+                        "scripts after it in the list (b, c, d, ...) shift by 1" + advice});
+  dir.Write("d.S", "=\n=\n=\n");
+  EXPECT_EQ(run(2), std::vector<std::string>{
+                        "d warning: has 3 lines, 1 when last compiled: the read marks of the "
+                        "script after it in the list (e) shift by 2" + advice});
+  // The same count, the last script, or a compile of what did not change: nothing moves.
+  dir.Write("b.S", "\\\n");
+  dir.Write("e.S", "=\n=\n");
+  EXPECT_TRUE(run(2).empty());
+  EXPECT_TRUE(run(3).empty());
+  // A count kept from the last good compile through a compile that failed.
+  dir.Write("c.S", "@NOSUCH\n=\n");
+  ASSERT_EQ(run(2).size(), 1u);
+  ASSERT_FALSE(fs::exists(dir.path() + "/c.CMP"));
+  dir.Write("c.S", "=\n=\n");
+  EXPECT_EQ(run(2), std::vector<std::string>{
+                        "c warning: has 2 lines, 1 when last compiled: the read marks of the 2 "
+                        "scripts after it in the list (d, e) shift by 1" + advice});
+  // Without a record the compiled file's own count is the one before.
+  fs::remove(dir.path() + "/b.DEP");
+  dir.Write("b.S", "=\n=\n=\n");
+  ASSERT_EQ(run(2).size(), 1u);
   resources::Res.ScriptSourceNames.Clear();
   resources::Res.ScriptSourcePaths.Clear();
 }

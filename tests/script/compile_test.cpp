@@ -2,6 +2,7 @@
 // hand from the record layouts; the limits and the faults the compiler guards against.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -28,12 +29,15 @@ class CompileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_modes_ = {Compiler.MessageWaitMode, Compiler.SpeakerBracketMode};
+    saved_names_ = Compiler.Names;
     Restart("");
   }
-  // The modes outlive ResetCompiler, as the game description's do: the next test gets its own.
+  // The modes and names outlive ResetCompiler, as the game description's do: the next test
+  // gets its own.
   void TearDown() override {
     Compiler.MessageWaitMode = saved_modes_.first;
     Compiler.SpeakerBracketMode = saved_modes_.second;
+    Compiler.Names = saved_names_;
   }
 
   void Restart(std::string_view def_source, int wait_mode = core::kMessageWaitEveryLine,
@@ -67,6 +71,7 @@ class CompileTest : public ::testing::Test {
     return false;
   }
   std::pair<int32_t, int32_t> saved_modes_;
+  std::array<AnsiString, core::kNameMarkerCount> saved_names_;
 };
 
 TEST_F(CompileTest, EmptyScriptsEndWithTheAppendedEnd) {
@@ -688,6 +693,10 @@ TEST_F(CompileTest, LinesThatWillNotDoWhatTheySayAreWarnedAbout) {
        "a choice item (<) that no @SELECT, @SWITCH or @CLICKMAP lists (items stand in the { } "
        "block right after one); the story does not go past it",
        nullptr},
+      {"@BREAK",
+       "@BREAK outside a choice (it stands among the items, in the { } block right after a "
+       "@SELECT, @SWITCH or @CLICKMAP, not in a block inside it); the story does not go past it",
+       nullptr},
       {"@GO NOWHERE\n:HERE",
        "@GO NOWHERE: no label :NOWHERE in this script (@GO reaches only its own script's "
        "labels); the line does nothing",
@@ -737,6 +746,9 @@ TEST_F(CompileTest, LinesThatSayWhatTheyDoAreNotWarnedAbout) {
       "@MAINTENANCE 3", "@ANIM #MOVIE", "#L 5\n@MUSIC #L",
       "@SELECT V5\n{\n<a\n\t=\n\x81\x9C" "b\n}",
       "@SWITCH\n{\n<(V1=1)a\n\t@SELECT\n\t{\n\t<b\n\t}\n}", "@CLICKMAP m\n{\n  <a\n}",
+      // BREAK in a choice body, also after a one-line IF and in a choice nested in a body.
+      "@SELECT\n{\n<a\n\t@BREAK\n<b\n\t*BREAK\n}",
+      "@SWITCH\n{\n<a\n\t@IF V1=1 @BREAK\n\t@SELECT\n\t{\n\t<b\n\t\t@BREAK\n\t}\n}",
       // A speaker after the scene change, or shown by text before it, or '>' alone, or one a
       // label parts from the scene change.
       "@SPR A\n>AOI\n\x82\xA0", ">AOI\n\x82\xA0\n@BG A", ">\n@BG A", ">AOI\n>\n@SPR A",
@@ -748,6 +760,45 @@ TEST_F(CompileTest, LinesThatSayWhatTheyDoAreNotWarnedAbout) {
     Compile(std::string(line) + "\n:HERE");
     EXPECT_TRUE(Compiler.errors.empty()) << Compiler.errors[0].text;
   }
+}
+
+// A BREAK ends the body of the choice item it stands in: in a block inside that body, after
+// the choice's block or before any choice it has no body to end, and the story stops there.
+TEST_F(CompileTest, ABreakOutsideAChoiceBodyIsWarnedAtItsLine) {
+  Compile("@BREAK\n@SELECT\n{\n<a\n\t@IF V1=1\n\t{\n\t@BREAK\n\t}\n\t@BREAK\n}\n@BREAK\n");
+  std::vector<int> lines;
+  for (const CompileErrorEntry& e : Compiler.errors) {
+    EXPECT_TRUE(e.warning);
+    EXPECT_TRUE(e.text.starts_with("@BREAK outside a choice")) << e.text;
+    lines.push_back(e.line);
+  }
+  EXPECT_EQ(lines, (std::vector<int>{0, 6, 10}));
+}
+
+// Message text shows only double-byte characters: a name marker ("＄０" to "＄３" or "$0" to
+// "$3") whose name holds single-byte ones is warned about at the first line of text that uses
+// it, once per name and script. Speaker lines and markers of full-width or empty names are not.
+TEST_F(CompileTest, TextNamingAHalfWidthNameIsWarnedAboutOncePerName) {
+  Compiler.Names = {"Taro", "\x82\x60", "", "\xB1\x82\x60"};  // -, Ａ, -, half-width ｱ and Ａ
+  const char* marker0 = "\x81\x90\x82\x4F";                  // ＄０
+  const std::string source = std::string(">$0\n>Mr $3\n$1$2\n\x82\xA0") + marker0 +
+                             "\x82\xA0\\\n[~$3]" + marker0 + "\n$0\n$3 $3\n";
+  Compile(source);
+  std::vector<std::pair<int, std::string>> said;
+  for (const CompileErrorEntry& e : Compiler.errors) {
+    EXPECT_TRUE(e.warning);
+    said.emplace_back(e.line, e.text.substr(0, e.text.find(" of _CONFIG")));
+  }
+  EXPECT_EQ(said, (std::vector<std::pair<int, std::string>>{
+                      {3, std::string(marker0) + " in text is the name \"Taro\""},
+                      {4, "$3 in text is the name \"\xB1\x82\x60\""}}));
+  // A new script is told again; the warning changes no byte of it.
+  const std::string code = Compile(source);
+  EXPECT_EQ(Compiler.errors.size(), 4u);
+  Compiler.Names = {"\x82\x60", "\x82\x60", "", "\x82\x60"};
+  Restart("");
+  EXPECT_EQ(Compile(source), code);
+  EXPECT_TRUE(Compiler.errors.empty());
 }
 
 // A block never closed is told at its '{', each one that is open, and only there: the choice

@@ -90,9 +90,9 @@ TEST_F(KyveMake, AMissingSourceIsNamedAsMissing) {
 }
 
 // kyve-make never writes through a link nor replaces anything but a regular file: a link (to a
-// file, to a missing name) or a folder at the archive's or a compiled file's name is reported,
-// left alone, and the run exits 1; a link planted where a fixed temporary name once was is
-// never opened. Incremental runs and --all alike.
+// file, to a missing name) or a folder at the archive's, a compiled file's or a compile
+// record's name is reported, left alone, and the run exits 1; a link planted where a fixed
+// temporary name once was is never opened. Incremental runs and --all alike.
 TEST_F(KyveMake, NoOutputIsWrittenThroughALink) {
   struct Case { const char* at; const char* target; const char* args; int status; bool reported; };
   const Case cases[] = {
@@ -100,6 +100,8 @@ TEST_F(KyveMake, NoOutputIsWrittenThroughALink) {
       {"kv_scr.kyv", "", "", 1, true},            {"A.CMP", "victim.rc", "", 1, true},
       {"A.CMP", "made", "--all ", 1, true},       {"A.CMP", "", "--all ", 1, true},
       {"A.CMP.tmp", "victim.rc", "--all ", 0, false}, {"A.CMP.tmp", "made", "", 0, false},
+      {"A.DEP", "victim.rc", "", 1, true},        {"A.DEP", "made", "--all ", 1, true},
+      {"A.DEP", "", "", 1, true},
   };
   for (const Case& c : cases) {
     const std::string label = std::string(c.at) + " -> " + c.target + " " + c.args;
@@ -194,19 +196,22 @@ TEST_F(KyveMake, NoSourcesIsAnErrorAndTheArchiveStays) {
   }
 }
 
-// A macro changed in _DEF.S reaches every script that uses it, though their own sources and
-// compiled files look up to date.
+// Puts the file times back as a copy that keeps them (cp -p, a checkout) may: each file an
+// hour older than the compiled files, so no time says that anything changed.
+void SetOldTimes(const fs::path& dir, std::initializer_list<const char*> names) {
+  const auto then = fs::file_time_type::clock::now() - std::chrono::hours(3);
+  for (const char* name : names) fs::last_write_time(dir / name, then);
+}
+
+// A macro changed in _DEF.S reaches every script that uses it, though _DEF.S was put back
+// with a time older than every compiled file; unchanged, nothing is compiled again.
 TEST_F(KyveMake, ADefinitionsChangeRecompilesTheScripts) {
-  const std::string def = Write("_DEF.S", "defs\n#PLACE BG_NIGHT\n");
+  Write("_DEF.S", "defs\n#PLACE BG_NIGHT\n");
   Write("_start.S", "=\n@BG #PLACE,0\n");
   std::string output;
   ASSERT_EQ(Run(Dir(), output), 0) << output;
-  // File times set by hand: the script is older than its compiled file, _DEF.S newer.
-  const auto now = fs::file_time_type::clock::now();
-  fs::last_write_time(dir_ / "_start.S", now - std::chrono::hours(2));
-  fs::last_write_time(dir_ / "_start.CMP", now - std::chrono::hours(1));
   Write("_DEF.S", "defs\n#PLACE BG_FOREST\n");
-  fs::last_write_time(def, now);
+  SetOldTimes(dir_, {"_DEF.S", "_start.S"});
   ASSERT_EQ(Run(Dir(), output), 0) << output;
   // (_DEF's own compiled file holds its lines as text: the script's file is looked at.)
   const auto compiled = platform::ReadWholeFile((dir_ / "_start.CMP").string());
@@ -216,41 +221,73 @@ TEST_F(KyveMake, ADefinitionsChangeRecompilesTheScripts) {
   EXPECT_NE(script.find("BG_FOREST"), std::string::npos);
   EXPECT_EQ(script.find("BG_NIGHT"), std::string::npos);
   EXPECT_NE(std::string(archive->begin(), archive->end()).find(script), std::string::npos);
-  // Rebuilt, the compiled file is newer than _DEF.S: the next run finds it up to date.
-  EXPECT_GT(fs::last_write_time(dir_ / "_start.CMP"), fs::last_write_time(def));
+  // Rebuilt, nothing is compiled again while nothing changes: the file is not even touched.
+  SetOldTimes(dir_, {"_start.CMP"});
+  const auto written = fs::last_write_time(dir_ / "_start.CMP");
+  ASSERT_EQ(Run(Dir(), output), 0) << output;
+  EXPECT_EQ(fs::last_write_time(dir_ / "_start.CMP"), written);
 }
 
-// The game description's modes change what is compiled: a description newer than the compiled
-// files rebuilds every script, as --all does, though the sources look up to date.
+// The game description's modes change what is compiled: a description that is changed, put
+// back with an old time or removed rebuilds every script, as --all does, though no file time
+// says so.
 TEST_F(KyveMake, AModeChangeInTheGameDescriptionRecompilesTheScripts) {
   Write("_DEF.S", "defs\n");
   Write("_start.S", "=\n\x81\x79\x88\xA8\x81\x7A\n\x82\xA0\n@STOP\n");  // 【葵】, あ
-  writers::GameDescription description = writers::DefaultGameDescription();
-  ASSERT_TRUE(writers::WriteGameDescriptionFile(dir_.string(), description));
   std::string output;
   ASSERT_EQ(Run(Dir(), output), 0) << output;
   const auto plain = platform::ReadWholeFile((dir_ / "_start.CMP").string());
-  for (int mode : {core::kBracketsSpeaker, core::kBracketsWholeLine}) {
+  writers::GameDescription description = writers::DefaultGameDescription();
+  for (int mode : {core::kBracketsSpeaker, core::kBracketsWholeLine, -1}) {
     SCOPED_TRACE(mode);
-    description.config.Cfg[core::kCfgSpeakerBracketMode] = mode;
-    ASSERT_TRUE(writers::WriteGameDescriptionFile(dir_.string(), description));
-    // File times set by hand: the sources are older than the compiled files, the description newer.
-    const auto now = fs::file_time_type::clock::now();
-    for (const char* name : {"_DEF.S", "_start.S"}) {
-      fs::last_write_time(dir_ / name, now - std::chrono::hours(2));
+    if (mode < 0) {
+      fs::remove(dir_ / "_CONFIG.KYV");
+    } else {
+      description.config.Cfg[core::kCfgSpeakerBracketMode] = mode;
+      ASSERT_TRUE(writers::WriteGameDescriptionFile(dir_.string(), description));
+      SetOldTimes(dir_, {"_CONFIG.KYV"});
     }
-    for (const char* name : {"_DEF.CMP", "_start.CMP"}) {
-      fs::last_write_time(dir_ / name, now - std::chrono::hours(1));
-    }
-    fs::last_write_time(dir_ / "_CONFIG.KYV", now);
+    SetOldTimes(dir_, {"_DEF.S", "_start.S"});
     ASSERT_EQ(Run(Dir(), output), 0) << output;
     const auto rebuilt = platform::ReadWholeFile((dir_ / "_start.CMP").string());
     const auto archive = platform::ReadWholeFile((dir_ / "kv_scr.kyv").string());
     ASSERT_EQ(Run("--all " + Dir(), output), 0) << output;
-    EXPECT_NE(rebuilt, plain);
+    EXPECT_EQ(rebuilt != plain, mode >= 0);
     EXPECT_EQ(rebuilt, platform::ReadWholeFile((dir_ / "_start.CMP").string()));
     EXPECT_EQ(archive, platform::ReadWholeFile((dir_ / "kv_scr.kyv").string()));
   }
+}
+
+// Message text shows full-width characters only: a name marker whose name in _CONFIG.KYV
+// holds half-width ones is warned about, once per name and file, at its first use in text.
+// The default description's names show whole; a speaker plate shows any name.
+TEST_F(KyveMake, ANameThatTextCannotShowIsWarnedAbout) {
+  Write("_DEF.S", "defs\n");
+  // ＄０ and $3 in text, ＄０ again, >$1 on the plate.
+  const std::string source = Write(
+      "A.S", "=\n\x81\x90\x82\x4F\x82\xA0\n$3\n\x82\xA0\x81\x90\x82\x4F\n>$1\n@STOP\n");
+  writers::GameDescription description = writers::DefaultGameDescription();
+  ASSERT_TRUE(writers::WriteGameDescriptionFile(dir_.string(), description));
+  std::string output;
+  ASSERT_EQ(Run(Dir(), output), 0) << output;
+  EXPECT_EQ(output.find("warning"), std::string::npos) << output;
+  const auto archive = platform::ReadWholeFile((dir_ / "kv_scr.kyv").string());
+
+  description.config.DefaultNames = {"Taro", "Hana", "\x82\x60", "\x82\x60" "b"};  // Ａ, Ａb
+  ASSERT_TRUE(writers::WriteGameDescriptionFile(dir_.string(), description));
+  ASSERT_EQ(Run(Dir(), output), 0) << output;
+  const std::string said[] = {
+      source + ":2: warning: \xEF\xBC\x84\xEF\xBC\x90 in text is the name \"Taro\" of "
+               "_CONFIG.KYV, which holds half-width characters: text shows only full-width ones, "
+               "so it shows nothing (a speaker's plate shows it whole); write the name "
+               "full-width\n",
+      source + ":3: warning: $3 in text is the name \"\xEF\xBC\xA1" "b\" of _CONFIG.KYV, "
+               "which holds half-width characters: text shows only full-width ones, so it shows "
+               "\"\xEF\xBC\xA1\" (a speaker's plate shows it whole); write the name full-width\n",
+  };
+  EXPECT_EQ(output, said[0] + said[1]);
+  // The names change no byte of the output.
+  EXPECT_EQ(platform::ReadWholeFile((dir_ / "kv_scr.kyv").string()), archive);
 }
 
 // Warnings go to stderr as FILE:LINE: warning: message and change neither the exit status nor

@@ -8,6 +8,7 @@
 #include "core/game_description.h"
 #include "platform/byte_reader.h"
 #include "platform/file_system.h"
+#include "platform/text_encoding.h"
 
 namespace writers {
 
@@ -49,7 +50,10 @@ GameDescription DefaultGameDescription() {
   auto& c = d.config;
   c.GameTitle = "KYVE TEST";
   c.WindowCaption = "kyve test game";
-  c.DefaultNames = {"HERO", "ALICE", "BOB", "CAROL"};
+  // Full-width: message text shows double-byte characters only, so a name marker in text
+  // would show nothing of a half-width name.
+  c.DefaultNames = {platform::Utf8ToCp932("ＨＥＲＯ"), platform::Utf8ToCp932("ＡＬＩＣＥ"),
+                    platform::Utf8ToCp932("ＢＯＢ"), platform::Utf8ToCp932("ＣＡＲＯＬ")};
   c.Names[0] = c.DefaultNames[0];
   c.ScreenWidth = 1280;
   c.ScreenHeight = 720;

@@ -18,7 +18,8 @@ struct GameDescription {
   uint8_t screen_preset = 4;  // 0-3 the built-in sizes, 4 and above config's ScreenWidth/Height
 };
 
-// A description with a title, caption, names and a 1280 x 720 screen, ready to be changed.
+// A description with a title, caption, full-width character names and a 1280 x 720 screen,
+// ready to be changed.
 GameDescription DefaultGameDescription();
 
 // The 2048 bytes of the description.
