@@ -248,12 +248,19 @@ int LoadScriptFromArchive(std::string_view name, int slot, CompiledScriptImage& 
   TellIfChanged(*archive);
   std::vector<uint8_t> bytes;
   CompiledScriptImage image;
-  if (!ScriptHeaderFits(*archive, record) || !ReadArchiveEntry(*archive, record, bytes) ||
-      !ParseCompiledScript(bytes, image))
+  // A script held in memory since the start needs no look at its header first.
+  if ((!archive->held_scripts && !ScriptHeaderFits(*archive, record)) ||
+      !ReadArchiveEntry(*archive, record, bytes) || !ParseCompiledScript(bytes, image))
     return kScriptUnreadable;
   if (slot == 0) Res.ReadFlagBase = static_cast<int32_t>(archive->Extra[record]);
   out = std::move(image);
   return kScriptLoaded;
+}
+
+std::span<const uint8_t> ScriptArchiveTail() {
+  const ArchiveIndex& index = Res.ScriptArchives[1];
+  if (!index.contents) return {};
+  return BytesAfterEntries(index, *index.contents);
 }
 
 bool FindBgmTrack(int n, std::string& path, uint32_t& offset) {

@@ -58,6 +58,10 @@ constexpr int kScriptUnreadable = 2;  // its entry cannot be read, or is malform
 // changed. The caller fills the slot from `out`.
 int LoadScriptFromArchive(std::string_view name, int slot, CompiledScriptImage& out);
 
+// The bytes of the script archive kv_scr.kyv, as read at start, after its last entry: where
+// kyve-make keeps its record maps. Empty when there are none.
+std::span<const uint8_t> ScriptArchiveTail();
+
 // Music track n of the music archive ("M%02d"): true with the archive's real path and the
 // entry's offset when present.
 bool FindBgmTrack(int n, std::string& path, uint32_t& offset);

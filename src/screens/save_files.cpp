@@ -289,9 +289,8 @@ bool LoadSave(int slot) {
       if (plan.script_missing) {
         ReportSaveFile(path, NeedsScript(plan.refused) + "; left as it is");
       } else {
-        ReportSaveFile(path, "script " + plan.refused +
-                                 " changed since this save (rebuilt?): its place there cannot "
-                                 "be found for certain; left as it is");
+        ReportSaveFile(path, "script " + plan.refused + " changed since this save (rebuilt?): " +
+                                 plan.why + "; left as it is");
       }
       TellPlayer(kScriptsChangedText);
       return false;
