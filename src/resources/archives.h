@@ -19,8 +19,9 @@ int OpenArchives();
 // The same with the folders given; `current_dir` is a real folder, `cd_dir` may be empty.
 int OpenArchivesIn(const std::string& current_dir, const std::string& cd_dir);
 // The required archive the last OpenArchives could not open ("kv_scr.kyv" or "kv_gra.kyv"),
-// or empty.
+// or empty; and whether something stands at its name that is no regular file.
 const std::string& MissingRequiredArchive();
+bool MissingArchiveNotRegular();
 // What is wrong with the archives scripts are read from (append and script archives), each as
 // "file name is damaged: what", joined by "; "; empty when nothing is.
 std::string ScriptArchiveDamage();
