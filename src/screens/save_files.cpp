@@ -423,7 +423,13 @@ bool SwapSlots(int a, int b) {
   // changed.
   const std::string parked = ParkedPath(b, a);
   const std::string path_a = SaveFilePath(a), path_b = SaveFilePath(b);
+  // The latest mark cannot change with the last rename: the file it names is noted first, and
+  // a start after a kill anywhere in the swap finds it.
+  NoteLatestFile(a, b);
   if (!RunMoves({{path_b, parked}, {path_a, path_b}, {parked, path_a}})) {
+    // The mark names the slot the noted file is in now; one still parked is placed, and the
+    // mark with it, at the next start.
+    LatestFollowsItsFile();
     TellPlayer(kMoveFailedText);
     return false;
   }
