@@ -732,6 +732,9 @@ TEST_F(SaveFilesTest, AGameSavedTenCallsDeepReturnsAllTheWayAfterALoad) {
   // ever held 0, keeps the tenth.
   const SlotSave saved = Parse(1);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(saved.banks->S[static_cast<size_t>(830 + i)], i == 0 ? 10 : i) << i;
+  // No room for the marks of eleven scripts' code: each caller's CALL line is marked instead.
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(static_cast<uint32_t>(saved.banks->S[static_cast<size_t>(810 + i)]) >> 16, 0x4B43u) << i;
 
   script::ResetScriptState();  // a new run
   State = ScreensState{};
@@ -841,6 +844,7 @@ struct Rebuild {
   bool caller_gone = false;
   bool callee_gone = false;
   bool old_save = false;          // S810-S819 left 0, as an engine before the marks wrote them
+  bool damaged_maps = false;      // the archive ends in record maps that cannot be read
 };
 
 // CA: "CALL CB", "V1 = 1", "STOP"; CB: "V2 = 1", "V3 = 1" (the save), "RETURN". Added lines
@@ -923,6 +927,10 @@ TEST_P(RebuiltScriptsTest, ASaveInACallResumesWhereItWasMadeOrIsRefused) {
   }
 
   OpenGame(CallingScripts(c.rebuild));  // the scripts rebuilt
+  if (c.rebuild.damaged_maps) {
+    std::ofstream(dir_.Sub("game") + "/kv_scr.kyv", std::ios::binary | std::ios::app) << "KVRM\1";
+    resources::OpenArchivesIn(dir_.Sub("game"), "");
+  }
   script::ResetScriptState();  // the game in play elsewhere
   writers::ScriptBuilder elsewhere;
   elsewhere.Op(script::kOpStop);
@@ -967,6 +975,10 @@ INSTANTIATE_TEST_SUITE_P(
         RebuildCase{"CalleeGone", {.callee_gone = true},
                     "not a save this game can load: it needs script CB, which the game does not have"},
         RebuildCase{"LinesAppended", {.appended = true}, "script CB changed"},
+        RebuildCase{"CalleeGrewMapsDamaged", {.callee_grew = true, .damaged_maps = true},
+                    "script CB changed since this save (rebuilt?): the record maps of kv_scr.kyv "
+                    "cannot be read (the bytes after the last script are no record maps)"},
+        RebuildCase{"UnchangedMapsDamaged", {.damaged_maps = true}, ""},
         RebuildCase{"OldSave", {.old_save = true}, ""},
         RebuildCase{"OldSaveCalleeGrew", {.callee_grew = true, .old_save = true},
                     "script CB changed since this save (rebuilt?): a save that does not mark"},
