@@ -45,7 +45,7 @@ struct Chapter {
   std::string chap =
       "!V0=0\n!V1=V1+1\nFirst page\n!V2=V2+1\nSecond page\n"
       "@CALL KNOCK\n@CALL KNOCK\n@CALL KNOCK\n"
-      "@SELECT\n{\n<Yes\n!V4=V4+1\n<No\n!V5=V5+1\n}\n"
+      "@SELECT\n{\n<Yes\n!V4=V4+1\nYes page\n!V8=V8+1\n<No\n!V5=V5+1\n}\n"
       "@TITLE T\n@CALL SUBA\n@CALL SUBA\n!V6=V6+1\nLast page\n!V7=V7+1\n!V0=0\n";
   std::string suba = ";the call\n!V0=0\n!V10=V10+1\n@CALL SUBB\n!V11=V11+1\n!V0=0\n@RETURN\n";
   std::string subb = "!V0=0\n!V12=V12+1\nIn the call\n!V13=V13+1\n!V0=0\n@RETURN\n";
@@ -84,9 +84,12 @@ struct Edit {
 void PrintTo(const Edit& e, std::ostream* os) { *os << e.name; }
 
 // The places a save is made at, in the order of the expectations.
-enum Place : int { kPage, kChoiceShown, kAutoSave, kTwoCallsDeep, kAfterReturn, kAfterLoad, kPlaces };
+enum Place : int {
+  kPage, kChoiceShown, kAutoSave, kTwoCallsDeep, kAfterReturn, kAfterLoad, kInAChoice, kPlaces
+};
 constexpr const char* kPlaceNames[] = {"a page",         "a choice shown", "the auto save",
-                                       "two calls deep", "after a RETURN", "after a load"};
+                                       "two calls deep", "after a RETURN", "after a load",
+                                       "a page in a choice"};
 
 // A player who clicks through every page and takes the first item of every choice, until
 // `stop` holds or the story stops.
@@ -128,12 +131,13 @@ Counts operator-(Counts a, const Counts& b) {
 size_t SAt(const std::vector<uint8_t>& file, int n) { return file.size() - 4000 + 4 * static_cast<size_t>(n); }
 
 // Where each place is reached in a play of the chapter: the second page, the choice, the page
-// of SUBB in the first call of SUBA, and the first return from SUBA.
+// of SUBB in the first call of SUBA, the first return from SUBA and the page of the first item.
 bool PlaceReached(int place) {
   switch (place) {
     case kPage: case kAfterLoad: return AtPage() && V(2) == 1 && V(9) == 0;
     case kChoiceShown: case kAutoSave: return core::g.GameMode == core::kModeChoices;
     case kTwoCallsDeep: return AtPage() && V(12) == 1 && V(13) == 0;
+    case kInAChoice: return AtPage() && V(4) == 1 && V(8) == 0;
     default: return script::Script.Slots[0].name == "CHAP" && V(11) == 1;
   }
 }
@@ -203,7 +207,7 @@ class RebuiltChapterTest : public SaveFilesTest, public ::testing::WithParamInte
     std::array<Counts, kPlaces> saved{};
     Start();
     scene::Screens.AutoSave = [] { AutoSave(); };
-    for (const int p : {kPage, kChoiceShown, kTwoCallsDeep, kAfterReturn}) {
+    for (const int p : {kPage, kChoiceShown, kInAChoice, kTwoCallsDeep, kAfterReturn}) {
       Play([p] { return PlaceReached(p); });
       EXPECT_TRUE(WriteSave(kSlots[p])) << kPlaceNames[p];
       saved[static_cast<size_t>(p)] = Counters();
@@ -249,8 +253,8 @@ class RebuiltChapterTest : public SaveFilesTest, public ::testing::WithParamInte
     ASSERT_TRUE(platform::WriteFileAtomically(SaveFilePath(old_slot), file));
   }
 
-  static constexpr std::array<int, kPlaces> kSlots{1, 2, 49, 3, 4, 5};  // 49: the automatic page
-  static constexpr std::array<int, kPlaces> kOldSlots{11, 12, 13, 14, 15, 16};
+  static constexpr std::array<int, kPlaces> kSlots{1, 2, 49, 3, 4, 5, 6};  // 49: the automatic page
+  static constexpr std::array<int, kPlaces> kOldSlots{11, 12, 13, 14, 15, 16, 17};
 };
 
 // Loads the save of every place into a game in play elsewhere. Resumed, the story ends with
@@ -324,13 +328,13 @@ void AddKnockPage(Chapter& c) { Replace(c.chap, "@CALL KNOCK\n", "@CALL KNOCK\nS
 INSTANTIATE_TEST_SUITE_P(
     Edits, RebuiltChapterTest,
     ::testing::Values(
-        Edit{"Nothing", {[](Chapter&) {}}, "RRRRRR", "RRRRXR"},
+        Edit{"Nothing", {[](Chapter&) {}}, "RRRRRRR", "RRRRXRR"},
         // Older saves: the line at their offset is the line they saved, moved up with the code.
-        Edit{"ALineRemovedAbove", {[](Chapter& c) { AtEveryTop(c, "!V0=0\n", ""); }}, "RRRRRR",
-             "-XXX--"},
-        Edit{"ALineAddedAbove", {AddAtTop}, "RRRRRR", "XXXXXX"},
+        Edit{"ALineRemovedAbove", {[](Chapter& c) { AtEveryTop(c, "!V0=0\n", ""); }},
+             "RRRRRRR", "-XXX--X"},
+        Edit{"ALineAddedAbove", {AddAtTop}, "RRRRRRR", "XXXXXXX"},
         Edit{"ACommandGrownAbove", {[](Chapter& c) { AtEveryTop(c, "!V0=0\n", "!V0=0*1\n"); }},
-             "RRRRRR", "XXXXXX"},
+             "RRRRRRR", "XXXXXXX"},
         // A page just below each place: the knocks after the page, the line after the page of
         // the call and a line between the two calls of SUBA.
         Edit{"ALineAddedBelow",
@@ -339,38 +343,42 @@ INSTANTIATE_TEST_SUITE_P(
                Replace(c.subb, "In the call\n", "In the call\nMore\n");
                Replace(c.chap, "@CALL SUBA\n@CALL SUBA\n", "@CALL SUBA\n!V0=1\n@CALL SUBA\n");
              }},
-             "RRRRRR", ""},
+             "RRRRRRR", ""},
         // At the save: the pages saved at reworded (the code stays the same), or removed.
         Edit{"TheSavedPagesReworded",
              {[](Chapter& c) {
                Replace(c.chap, "Second page", "Second page, reworded");
                Replace(c.subb, "In the call", "In the call, reworded");
              }},
-             "RRRRRR", "RRRRXR"},
+             "RRRRRRR", "RRRRXRR"},
         Edit{"TheSavedPagesRemoved",
              {[](Chapter& c) {
                Replace(c.chap, "Second page\n", "");
                Replace(c.subb, "In the call\n", "");
              }},
-             "XRRXRX", ""},
+             "XRRXRXR", ""},
         Edit{"TheChoiceSavedAtChanged",
              {[](Chapter& c) { Replace(c.chap, "!V5=V5+1\n}", "!V5=V5+1\n<Maybe\n!V3=V3+1\n}"); }},
-             "RXXRRR", ""},
+             "RXXRRRR", ""},
         // Two calls of one script after a line as long as a call, removed or one added.
         // Older saves: the second call now stands where the first did, on the line it marked.
-        Edit{"TwoCallsALineRemovedAbove", {RemoveTitle}, "RRRRRR", "RRR-XR"},
+        Edit{"TwoCallsALineRemovedAbove", {RemoveTitle}, "RRRRRRR", "RRR-XRR"},
         Edit{"TwoCallsALineAddedAbove",
              {[](Chapter& c) { Replace(c.chap, "@TITLE T\n", "@TITLE T\n@TITLE U\n"); }},
-             "RRRRRR", "RRRXXR"},
+             "RRRRRRR", "RRRXXRR"},
         Edit{"ACallersLinesFarFromTheSave",
              {[](Chapter& c) {
                Replace(c.chap, "!V1=V1+1", "!V1=V1+1*1");
                Replace(c.chap, "!V7=V7+1", "!V7=V7+1*1");
              }},
-             "RRRRRR", "XXXXXX"},
-        Edit{"TheChapterCutShort", {[](Chapter& c) { Cut(c.chap, "@CALL SUBA"); }}, "RRRXXR",
-             "RRRXXR"},
-        Edit{"ThreeRebuildsInARow", {AddAtTop, RemoveTitle, AddKnockPage}, "RRRRRR", "XXXXXX"}),
+             "RRRRRRR", "XXXXXXX"},
+        Edit{"TheChapterCutShort", {[](Chapter& c) { Cut(c.chap, "@CALL SUBA"); }},
+             "RRRXXRR", "RRRXXRR"},
+        // A block put around the page in the choice: its choice now ends at another close.
+        Edit{"TheBracesAroundAPageInAChoiceChanged",
+             {[](Chapter& c) { Replace(c.chap, "Yes page\n", "{\nYes page\n}\n"); }},
+             "RRRRRRX", ""},
+        Edit{"ThreeRebuildsInARow", {AddAtTop, RemoveTitle, AddKnockPage}, "RRRRRRR", "XXXXXXX"}),
     [](const ::testing::TestParamInfo<Edit>& p) { return std::string(p.param.name); });
 
 }  // namespace
