@@ -298,6 +298,11 @@ void WriteGameSettingNumber(const char* name, int32_t value) {
   platform::RegIniWriteNumber(key, g.Config.RegistrySection, name, value);
 }
 
+AnsiString ReadGameSettingText(const char* name, size_t max_size) {
+  const platform::RegIniFile key = platform::OpenRegIniKey(GameKeyPath());
+  return ReadTextSetting(key, name, "", max_size);
+}
+
 void WriteGameSettingText(const char* name, const AnsiString& value) {
   platform::RegIniFile key = platform::OpenRegIniKey(GameKeyPath());
   platform::RegIniWriteText(key, g.Config.RegistrySection, name, value);

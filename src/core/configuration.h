@@ -51,6 +51,9 @@ void ReadUserSettings();
 int32_t ReadGameSettingNumber(const char* name, int32_t default_value, int32_t min, int32_t max);
 // Writes one number under the game's key and section (CFG_SCR at shutdown and the like).
 void WriteGameSettingNumber(const char* name, int32_t value);
+// Reads one text under the game's key and section; a missing value, one longer than
+// `max_size` or one holding a control byte gives the empty text.
+AnsiString ReadGameSettingText(const char* name, size_t max_size);
 // Writes one text under the game's key and section as it is (NAME1): no escaping, so that
 // reading it back gives the same bytes.
 void WriteGameSettingText(const char* name, const AnsiString& value);

@@ -178,12 +178,13 @@ std::string GameFolderArgument(const ProgramOptions& options) {
   return platform::AbsolutePath(options.game_dir, options.start_folder);
 }
 
-// The required archive that is missing, by its file name.
+// The required archive that is missing, by its file name; a folder, FIFO or device at its
+// name is said to be no regular file.
 std::string MissingArchiveText(const std::string& file) {
   if (file.empty()) return "the script or picture archive is missing";
   const bool script = file.starts_with("kv_scr");
   return std::string("the ") + (script ? "script" : "picture") + " archive " + file +
-         " is missing";
+         (resources::MissingArchiveNotRegular() ? " is not a regular file" : " is missing");
 }
 
 std::string OutcomeMessage(ProgramOutcome outcome, const ProgramOptions& options) {

@@ -1,6 +1,6 @@
 // Archive indexes: header test, fixed fields placed from each record's end, names upper-cased
 // when the index is read, every entry checked against the file's size (a record past the end
-// is left out); script archives held whole in memory.
+// is left out); script archives, and the scripts of append archives, held in memory.
 #include "resources/archive_index.h"
 
 #include <algorithm>
@@ -150,6 +150,23 @@ std::optional<std::vector<uint8_t>> ReadIndexBytes(const platform::ReadOnlyFile&
   return file.ReadRange(0, within(ArchiveIndexLength(*header)));
 }
 
+// Reads the scripts of an append archive into its index, as a script archive is held whole: at
+// most as much as a script archive may hold, each within its file. One that cannot be read is
+// not held, and its loads fail.
+void HoldScripts(const platform::ReadOnlyFile& file, ArchiveIndex& index) {
+  auto held = std::make_shared<std::map<int, std::vector<uint8_t>>>();
+  uint64_t total = 0;
+  for (int i = 0; i < index.entry_count; ++i) {
+    const auto at = static_cast<size_t>(i);
+    if (index.EntryType[at] != 0 || total + index.Size[at] > kMaxScriptArchiveSize) continue;
+    if (std::optional<std::vector<uint8_t>> bytes = file.ReadRange(index.Offset[at], index.Size[at])) {
+      total += bytes->size();
+      held->emplace(i, std::move(*bytes));
+    }
+  }
+  index.held_scripts = std::move(held);
+}
+
 }  // namespace
 
 bool ReadArchiveIndex(const std::string& path, ArchiveFamily family, ArchiveIndex& index) {
@@ -169,6 +186,7 @@ bool ReadArchiveIndex(const std::string& path, ArchiveFamily family, ArchiveInde
     std::fprintf(stderr, "kyve: %s: %s\n", path.c_str(), index.damage.c_str());
   if (!read) return false;
   index.stamp = stamp;
+  if (family == ArchiveFamily::Append) HoldScripts(*file, index);
   if (family == ArchiveFamily::Script)
     index.contents = std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
   else
@@ -190,11 +208,24 @@ std::optional<std::vector<uint8_t>> ReadArchiveRange(const ArchiveIndex& index, 
 
 bool ReadArchiveEntry(const ArchiveIndex& index, int record, std::vector<uint8_t>& bytes) {
   if (record < 0 || record >= index.entry_count) return false;
+  if (index.held_scripts && index.EntryType[static_cast<size_t>(record)] == 0) {
+    const auto held = index.held_scripts->find(record);
+    if (held == index.held_scripts->end()) return false;
+    bytes = held->second;
+    return true;
+  }
   std::optional<std::vector<uint8_t>> data =
       ReadArchiveRange(index, index.Offset[record], index.Size[record]);
   if (!data) return false;
   bytes = std::move(*data);
   return true;
+}
+
+std::span<const uint8_t> BytesAfterEntries(const ArchiveIndex& index, std::span<const uint8_t> file) {
+  uint64_t end = ArchiveIndexLength(file.first(std::min(file.size(), kHeaderSize)));
+  for (int i = 0; i < index.entry_count; ++i)
+    end = std::max(end, uint64_t{index.Offset[static_cast<size_t>(i)]} + index.Size[static_cast<size_t>(i)]);
+  return end < file.size() ? file.subspan(static_cast<size_t>(end)) : std::span<const uint8_t>();
 }
 
 ArchiveChange ArchiveChangeSinceRead(const ArchiveIndex& index) {

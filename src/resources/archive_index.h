@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -33,6 +34,9 @@ struct ArchiveIndex {
   // A script archive is read whole at start (scripts are small): nothing written to the file
   // later, even over it in place, changes what the run reads. Entries then come from here.
   std::shared_ptr<const std::vector<uint8_t>> contents;
+  // An append archive's scripts (entries of type 0) are read at start too, by record number:
+  // the scripts a run plays never change under it. Its other entries come from the file.
+  std::shared_ptr<const std::map<int, std::vector<uint8_t>>> held_scripts;
   // The file as it was when the index was read, to tell a later change of it.
   std::optional<platform::FileStamp> stamp;
   // What is wrong with the file, for the messages: why the index was refused, or which
@@ -66,8 +70,12 @@ bool ReadArchiveIndex(const std::string& path, ArchiveFamily family, ArchiveInde
 // nothing when the range passes the end or the file cannot be read.
 std::optional<std::vector<uint8_t>> ReadArchiveRange(const ArchiveIndex& index, uint64_t offset,
                                                      size_t count);
-// Reads one entry's bytes; false when the file has become shorter or unreadable.
+// Reads one entry's bytes (a held script from memory); false when the file has become shorter
+// or unreadable, or a script could not be held at start.
 bool ReadArchiveEntry(const ArchiveIndex& index, int record, std::vector<uint8_t>& bytes);
+// The bytes of a whole archive file `file` after the furthest entry of its `index`: what the
+// index does not see (a script archive's record maps). Empty when there are none.
+std::span<const uint8_t> BytesAfterEntries(const ArchiveIndex& index, std::span<const uint8_t> file);
 // What became of the archive's file since its index was read.
 enum class ArchiveChange { kNone, kChanged, kReplaced, kRemoved };
 ArchiveChange ArchiveChangeSinceRead(const ArchiveIndex& index);

@@ -3,6 +3,8 @@
 #include "resources/archives.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "core/game_config.h"
 #include "platform/byte_reader.h"
@@ -56,9 +58,14 @@ bool OpenOne(const std::string& name, ArchiveFamily family, const std::string& c
   return true;
 }
 
-// A required archive that cannot be opened ends the start; its name is kept for the message.
-int Missing(const std::string& name) {
+// A required archive that cannot be opened ends the start; its name is kept for the message,
+// and whether what stands at it (a link followed) is no regular file.
+int Missing(const std::string& name, const std::string& current_dir) {
   Res.MissingArchive = name;
+  std::error_code error;
+  const std::optional<std::string> real = platform::ResolvePath(name, current_dir);
+  Res.MissingArchiveNotRegular =
+      real && std::filesystem::exists(*real, error) && !std::filesystem::is_regular_file(*real, error);
   return 1;
 }
 
@@ -70,6 +77,7 @@ std::string FileName(const std::string& path) {
 }  // namespace
 
 const std::string& MissingRequiredArchive() { return Res.MissingArchive; }
+bool MissingArchiveNotRegular() { return Res.MissingArchiveNotRegular; }
 
 std::string ScriptArchiveDamage() {
   std::string text;
@@ -102,6 +110,7 @@ int OpenArchives() { return OpenArchivesIn(core::g.CurrentDir, core::g.CDDir); }
 
 int OpenArchivesIn(const std::string& current_dir, const std::string& cd_dir) {
   Res.MissingArchive.clear();
+  Res.MissingArchiveNotRegular = false;
   for (int n = 1; n <= 9; ++n) {
     Res.AppendArchivePresent[n] = 0;
     ArchiveIndex& index = Res.AppendArchives[n];
@@ -117,14 +126,14 @@ int OpenArchivesIn(const std::string& current_dir, const std::string& cd_dir) {
     bool skipped = false;
     bool opened = OpenOne(name, ArchiveFamily::Script, current_dir, cd_dir,
                           Res.ScriptArchives[n], &skipped);
-    if (n == 1 && !opened && !skipped) return Missing(name);
+    if (n == 1 && !opened && !skipped) return Missing(name, current_dir);
   }
   for (int n = 1; n <= 5; ++n) {
     std::string name = n == 1 ? "kv_gra.kyv" : platform::Format("kv_gra%d.kyv", n);
     bool skipped = false;
     bool opened = OpenOne(name, ArchiveFamily::Picture, current_dir, cd_dir,
                           Res.PictureArchives[n], &skipped);
-    if (n == 1 && !opened && !skipped) return Missing(name);
+    if (n == 1 && !opened && !skipped) return Missing(name, current_dir);
   }
 
   OpenOne("kv_jpg.kyv", ArchiveFamily::Jpeg, current_dir, cd_dir, Res.JpegArchive);
@@ -248,12 +257,19 @@ int LoadScriptFromArchive(std::string_view name, int slot, CompiledScriptImage& 
   TellIfChanged(*archive);
   std::vector<uint8_t> bytes;
   CompiledScriptImage image;
-  if (!ScriptHeaderFits(*archive, record) || !ReadArchiveEntry(*archive, record, bytes) ||
-      !ParseCompiledScript(bytes, image))
+  // A script held in memory since the start needs no look at its header first.
+  if ((!archive->held_scripts && !ScriptHeaderFits(*archive, record)) ||
+      !ReadArchiveEntry(*archive, record, bytes) || !ParseCompiledScript(bytes, image))
     return kScriptUnreadable;
   if (slot == 0) Res.ReadFlagBase = static_cast<int32_t>(archive->Extra[record]);
   out = std::move(image);
   return kScriptLoaded;
+}
+
+std::span<const uint8_t> ScriptArchiveTail() {
+  const ArchiveIndex& index = Res.ScriptArchives[1];
+  if (!index.contents) return {};
+  return BytesAfterEntries(index, *index.contents);
 }
 
 bool FindBgmTrack(int n, std::string& path, uint32_t& offset) {

@@ -19,8 +19,9 @@ int OpenArchives();
 // The same with the folders given; `current_dir` is a real folder, `cd_dir` may be empty.
 int OpenArchivesIn(const std::string& current_dir, const std::string& cd_dir);
 // The required archive the last OpenArchives could not open ("kv_scr.kyv" or "kv_gra.kyv"),
-// or empty.
+// or empty; and whether something stands at its name that is no regular file.
 const std::string& MissingRequiredArchive();
+bool MissingArchiveNotRegular();
 // What is wrong with the archives scripts are read from (append and script archives), each as
 // "file name is damaged: what", joined by "; "; empty when nothing is.
 std::string ScriptArchiveDamage();
@@ -57,6 +58,10 @@ constexpr int kScriptUnreadable = 2;  // its entry cannot be read, or is malform
 // sound; then, when `slot` is 0, ReadFlagBase becomes the entry's Extra. Otherwise nothing is
 // changed. The caller fills the slot from `out`.
 int LoadScriptFromArchive(std::string_view name, int slot, CompiledScriptImage& out);
+
+// The bytes of the script archive kv_scr.kyv, as read at start, after its last entry: where
+// kyve-make keeps its record maps. Empty when there are none.
+std::span<const uint8_t> ScriptArchiveTail();
 
 // Music track n of the music archive ("M%02d"): true with the archive's real path and the
 // entry's offset when present.

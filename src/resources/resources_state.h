@@ -32,6 +32,8 @@ struct ResourcesState {
   std::set<std::string> ToldChanged;
   // The required archive that could not be opened at start, for the message; empty when none.
   std::string MissingArchive;
+  // It is there, but no regular file (a folder, a FIFO, a device).
+  bool MissingArchiveNotRegular = false;
 
   // The compiler side's lists; nothing in the game fills them.
   platform::StringList ScriptSourceNames;

@@ -289,9 +289,8 @@ bool LoadSave(int slot) {
       if (plan.script_missing) {
         ReportSaveFile(path, NeedsScript(plan.refused) + "; left as it is");
       } else {
-        ReportSaveFile(path, "script " + plan.refused +
-                                 " changed since this save (rebuilt?): its place there cannot "
-                                 "be found for certain; left as it is");
+        ReportSaveFile(path, "script " + plan.refused + " changed since this save (rebuilt?): " +
+                                 plan.why + "; left as it is");
       }
       TellPlayer(kScriptsChangedText);
       return false;
@@ -424,7 +423,13 @@ bool SwapSlots(int a, int b) {
   // changed.
   const std::string parked = ParkedPath(b, a);
   const std::string path_a = SaveFilePath(a), path_b = SaveFilePath(b);
+  // The latest mark cannot change with the last rename: the file it names is noted first, and
+  // a start after a kill anywhere in the swap finds it.
+  NoteLatestFile(a, b);
   if (!RunMoves({{path_b, parked}, {path_a, path_b}, {parked, path_a}})) {
+    // The mark names the slot the noted file is in now; one still parked is placed, and the
+    // mark with it, at the next start.
+    LatestFollowsItsFile();
     TellPlayer(kMoveFailedText);
     return false;
   }

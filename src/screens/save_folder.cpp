@@ -172,12 +172,48 @@ void RecordLatestSlot(int slot) {
   core::WriteGameSettingNumber("LATEST_SAVE_PAGE", Slots().ScreenPage);
 }
 
+namespace {
+
+constexpr const char* kLatestFileSetting = "LATEST_SAVE_FILE";
+constexpr size_t kMaxFileIdentity = 64;
+
+// Which file stands at `path`: its device and inode, which a rename keeps; empty when none.
+std::string FileIdentity(const std::string& path) {
+  const std::optional<platform::FileStamp> stamp = platform::StampAt(path);
+  return stamp ? std::to_string(stamp->device) + ":" + std::to_string(stamp->inode) : std::string();
+}
+
+void ForgetLatestFile() {
+  if (!core::ReadGameSettingText(kLatestFileSetting, kMaxFileIdentity).empty())
+    core::WriteGameSettingText(kLatestFileSetting, "");
+}
+
+}  // namespace
+
+void NoteLatestFile(int a, int b) {
+  const int latest = Slots().LatestSlot;
+  if (latest == 0 || (latest != a && latest != b)) return;
+  core::WriteGameSettingText(kLatestFileSetting, FileIdentity(SaveFilePath(latest)));
+}
+
 void LatestFollowsSwap(int a, int b) {
   if (Slots().LatestSlot == a) {
     RecordLatestSlot(b);
   } else if (Slots().LatestSlot == b) {
     RecordLatestSlot(a);
   }
+  ForgetLatestFile();
+}
+
+void LatestFollowsItsFile() {
+  const std::string noted = core::ReadGameSettingText(kLatestFileSetting, kMaxFileIdentity);
+  if (noted.empty()) return;
+  for (int slot = 1; slot <= Slots().TotalSlots; ++slot) {
+    if (FileIdentity(SaveFilePath(slot)) != noted) continue;
+    if (Slots().LatestSlot != slot) RecordLatestSlot(slot);
+    break;
+  }
+  core::WriteGameSettingText(kLatestFileSetting, "");
 }
 
 int RotationLast(int first) { return first + std::min(kRotationSlots, Slots().SlotsPerPage) - 1; }

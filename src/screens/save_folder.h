@@ -74,8 +74,15 @@ bool KeepAside(const std::string& path, const std::string& why, const std::strin
 
 // The latest mark (LATEST_SAVE, with the page the save/load screen shows) names `slot`.
 void RecordLatestSlot(int slot);
-// After the files of slots `a` and `b` changed places, the latest mark follows its file.
+// Before the files of slots `a` and `b` change places: when one of them is the latest save,
+// which file it is (LATEST_SAVE_FILE), so that the mark finds it after a swap cut off anywhere.
+void NoteLatestFile(int a, int b);
+// After the files of slots `a` and `b` changed places, the latest mark follows its file, and
+// the note of it goes.
 void LatestFollowsSwap(int a, int b);
+// At start-up, after a swap was cut off: the latest mark names the slot that holds the file
+// noted before it (if any does), and the note goes.
+void LatestFollowsItsFile();
 
 // A rotation is the ten slots from the first of the automatic or quick page, or the whole page
 // when it holds fewer.

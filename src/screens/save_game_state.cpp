@@ -26,6 +26,8 @@
 #include "screens/title_hooks.h"
 #include "script/command_handlers.h"
 #include "script/engine_variables.h"
+#include "script/makescr.h"
+#include "script/record_maps.h"
 #include "script/script_slots.h"
 #include "script/script_state.h"
 #include "sound/channels.h"
@@ -298,35 +300,46 @@ script::ScriptText TextOf(const resources::CompiledScriptImage& image) {
   return {image.code, image.strings, image.label_names};
 }
 
-// A caller's mark in S810-S819: the source line of the CALL in front of its return place,
-// tagged so that it is told from the 0 an older save (or a script) left there.
+// A save's marks in S810-S819: for each script of its call chain, its callers from the first
+// and then its own script, which code it was made with: a tag in the top 8 bits and the print
+// of the script's whole compiled code in the low 24. A save d calls deep has d + 1 scripts in
+// its chain, so up to nine calls deep every one has its mark; ten calls deep there is no room
+// and the save has none.
+constexpr uint32_t kCodeMarkTag = 0x6B000000u;
+constexpr uint32_t kCodeMarkTagBits = 0xFF000000u;
+bool IsCodeMark(int32_t mark) {
+  return (static_cast<uint32_t>(mark) & kCodeMarkTagBits) == kCodeMarkTag;
+}
+uint32_t PrintOfMark(int32_t mark) { return static_cast<uint32_t>(mark) & script::kCodePrintMask; }
+int32_t CodeMark(std::span<const uint8_t> code) {
+  return static_cast<int32_t>(kCodeMarkTag | script::CodePrint(code));
+}
+
+// The mark of script `i` of the call chain of the game in play (the last is slot 0's own).
+int32_t CodeMarkOf(size_t i) {
+  if (static_cast<int32_t>(i) == Script.CallDepth) return CodeMark(script::ScriptTextOf(0).code);
+  resources::CompiledScriptImage image;
+  return ReadScript(Script.CallerNames[i], image) ? CodeMark(image.code) : 0;
+}
+
+// Whether every script of a save's call chain has its mark; saves of older engines have none
+// (an engine before this one left the source line of a caller's CALL, tagged, in its entry).
+bool HasCodeMarks(const script::VariableBanks& b, int32_t depth) {
+  if (depth < 0 || depth >= script::kCallStackSize) return false;
+  for (int i = 0; i <= depth; ++i)
+    if (!IsCodeMark(S(b, kSCallerMarks + i))) return false;
+  return true;
+}
+// Ten calls deep, as engines before the code marks did for every caller: the source line of
+// the CALL in front of each caller's return place, tagged.
 constexpr int32_t kCallMarkTag = 0x4B430000;
 constexpr int32_t kCallMarkLine = 0xFFFF;
 bool IsCallMark(int32_t mark) { return (mark & ~kCallMarkLine) == kCallMarkTag; }
-
-// The save's own place is marked in the first entry of S810-S819 after the callers' marks
-// (none at ten calls deep): what runs around it, so that it is found again when lines moved.
-// A tag in the top four bits, then the records counted ahead of the place, then the print.
-constexpr int32_t kPlaceMarkTag = 0x50000000;
-constexpr int32_t kPlaceMarkTagBits = static_cast<int32_t>(0xF0000000u);
-constexpr int kPlaceMarkBeforeShift = 24;
-constexpr int32_t kPlaceMarkPrint = 0xFFFFFF;
-bool IsPlaceMark(int32_t mark) { return (mark & kPlaceMarkTagBits) == kPlaceMarkTag; }
-script::PlacePrint PrintOfMark(int32_t mark) {
-  return {(mark >> kPlaceMarkBeforeShift) & 0xF, mark & kPlaceMarkPrint};
-}
-
 int32_t CallMarkOf(size_t caller) {
   resources::CompiledScriptImage image;
   if (!ReadScript(Script.CallerNames[caller], image)) return 0;
-  const int32_t line = script::CallLineBefore(image.code, Script.ReturnPcs[caller]);
-  return line < 0 ? 0 : kCallMarkTag | line;
-}
-
-int32_t PlaceMarkNow() {
-  const script::PlacePrint p = script::PrintPlace(script::ScriptTextOf(0), S(kSResumePosition));
-  if (p.print < 0) return 0;
-  return kPlaceMarkTag | (p.before << kPlaceMarkBeforeShift) | p.print;
+  const int32_t call = script::RecordBefore(image.code, Script.ReturnPcs[caller]);
+  return call < 0 ? 0 : kCallMarkTag | script::RecordLine(image.code, call);
 }
 
 // The most blocks open at once: each script of the call stack may nest its own.
@@ -383,15 +396,15 @@ void FillEngineState(bool offering_choice) {
   S(kSGameMode) = mode;
   S(kSInputWait) = core::g.InputWait;
   S(kSShownCount) = scene::Scene.characters.shownCount;
+  // Ten calls deep the chain has no room for its marks: the callers' lines are marked instead.
+  const bool room = Script.CallDepth >= 0 && Script.CallDepth < script::kCallStackSize;
   for (size_t i = 0; i < 10; ++i) {
-    const bool called = static_cast<int32_t>(i) < Script.CallDepth;
-    S(kSCallerMarks + static_cast<int>(i)) = called ? CallMarkOf(i) : 0;
+    const bool in_chain = static_cast<int32_t>(i) <= Script.CallDepth;
+    S(kSCallerMarks + static_cast<int>(i)) = !in_chain ? 0 : room ? CodeMarkOf(i) : CallMarkOf(i);
     S(kSReturnPcs + static_cast<int>(i)) = Script.ReturnPcs[i];
     S(kSBlockDepths + static_cast<int>(i)) = Script.SavedBlockDepths[BlockDepthEntryOf(i)];
     S(kSChoiceEnds + static_cast<int>(i)) = Script.ChoiceBlockEnds[i];
   }
-  if (Script.CallDepth >= 0 && Script.CallDepth < script::kCallStackSize)
-    S(kSCallerMarks + Script.CallDepth) = PlaceMarkNow();
   S(kSSourceLine) = Script.Slots[0].CurrentLine;
   S(kSTextColumn) = scene::Message.TextColumn;
   S(kSTextLine) = scene::Message.TextLine;
@@ -431,41 +444,72 @@ bool SlotSaveResumable(const SlotSave& save) {
 
 namespace {
 
-// The save's own place in its script as it is now; -1 when it cannot be found for certain. A
-// save with its place marked goes on where the same records run around it, wherever lines moved
-// or commands grew; one without (an older save, or one made ten calls deep) only where its
-// saved line still stands, as it does in the scripts it was made with.
-int32_t OwnPlace(const script::ScriptText& now, const script::VariableBanks& b) {
-  const int32_t pc = S(b, kSResumePosition);
-  const int32_t depth = S(b, kSCallDepth);
-  const int32_t mark = depth < script::kCallStackSize ? S(b, kSCallerMarks + depth) : 0;
-  const bool holds_line = script::PlaceHoldsLine(now.code, pc, S(b, kSSourceLine));
-  if (!IsPlaceMark(mark)) return holds_line ? pc : -1;
-  // A place in a stretch that the script repeats is only certain where it was, line and all.
-  const script::PlacePrint print = PrintOfMark(mark);
-  const int before = print.before == 0 ? script::kMaxPrintBefore : print.before;
-  if (script::PlaceFingerprint(now, pc, before) == print.print && (print.before != 0 || holds_line))
-    return pc;
-  return script::FindPlace(now, print);
+// How the offsets saved in one script of the call chain lead into its code as it is now.
+struct Lead {
+  const script::RecordMap* map = nullptr;  // none: the offsets stand as saved
+  bool marked = false;  // the save knows which code it was made with
+};
+
+// The record maps of the script archive, read when a save first needs them.
+class ArchiveMaps {
+ public:
+  // The lead into `now` of the script `name` (chain entry `i` of a save with marks or not);
+  // false, with `why`, when the save's code of it changed and no map leads on from there.
+  bool LeadInto(const script::VariableBanks& b, bool marked, int32_t i, const AnsiString& name,
+                const script::ScriptText& now, Lead& lead, std::string& why) {
+    lead = {nullptr, marked};
+    if (!marked) return true;
+    const uint32_t saved = PrintOfMark(S(b, kSCallerMarks + i));
+    const uint32_t print = script::CodePrint(now.code);
+    if (saved == print) return true;
+    if (!read_) {
+      read_ = true;
+      sound_ = script::ReadRecordMaps(resources::ScriptArchiveTail(), maps_, damage_);
+    }
+    if (!sound_) {
+      why = "the record maps of " + std::string(script::kScriptArchiveName) +
+            " cannot be read (" + damage_ + ")";
+      return false;
+    }
+    lead.map = script::FindRecordMap(maps_, name, saved);
+    if (lead.map && lead.map->to_print == print) return true;
+    why = "no record map of " + std::string(script::kScriptArchiveName) +
+          " leads from the build the save was made with to this one";
+    return false;
+  }
+
+ private:
+  bool read_ = false;
+  bool sound_ = true;
+  std::string damage_;
+  std::vector<script::RecordMap> maps_;
+};
+
+// The save's own place in its script as it is now: where the rebuild moved the record the
+// save was made before, the saved offset in the same code, or, for a save without marks, the
+// saved offset while its record still carries the saved line. -1 when there is none.
+int32_t OwnPlace(const script::ScriptText& now, const Lead& lead, int32_t pc, int32_t line) {
+  if (lead.map) pc = lead.map->PlaceOf(pc);
+  if (!lead.marked && !script::PlaceHoldsLine(now.code, pc, line)) return -1;
+  return script::IsRecordStart(now.code, pc) ? pc : -1;
 }
 
-// A caller's return place in its script as it is now: after the CALL of `callee` in front of
-// the saved place (of the marked line, when the save has the mark), else after the one CALL of
-// `callee` the caller holds; -1 when it holds none or several.
-int32_t ReturnPlace(const script::ScriptText& now, int32_t pc, int32_t mark,
+// A caller's return place in its script as it is now: after its CALL of `callee` that ended at
+// the saved place, where the rebuild moved it (or where it was, in the same code; for an older
+// save, also on the source line it marked). -1 when that CALL is gone.
+int32_t ReturnPlace(const script::ScriptText& now, const Lead& lead, int32_t pc, int32_t mark,
                     const AnsiString& callee) {
-  const int32_t call = script::RecordBefore(now.code, pc);
-  const bool same_line =
-      !IsCallMark(mark) || script::RecordLine(now.code, call) == (mark & kCallMarkLine);
-  if (same_line && script::CallsScript(now, call, callee)) return pc;
-  const std::vector<int32_t> places = script::ReturnPlacesOf(now, callee);
-  return places.size() == 1 ? places.front() : -1;
+  const int32_t call = lead.map ? lead.map->RecordEndingAt(pc) : script::RecordBefore(now.code, pc);
+  if (!script::CallsScript(now, call, callee)) return -1;
+  if (!lead.marked && IsCallMark(mark) && script::RecordLine(now.code, call) != (mark & kCallMarkLine))
+    return -1;
+  return call + script::kRecordHeaderSize + now.code[static_cast<size_t>(call + script::kRecordLengthOffset)];
 }
 
 // The choice blocks open in one script of the call stack (block depths `low` to `high`) end at
-// the closes around its place that lie as far from it as when the save was made (`old_pc`);
-// anything else changed inside them. False when one does not.
-bool MoveChoiceEnds(std::span<const uint8_t> code, int32_t old_pc, int32_t pc, int32_t low,
+// the block closes around its place, where the lead moved their saved ends. False when one
+// does not: something changed inside them.
+bool MoveChoiceEnds(std::span<const uint8_t> code, const Lead& lead, int32_t pc, int32_t low,
                     int32_t high, std::array<int32_t, script::kChoiceDepths>& ends) {
   low = std::max(low, 1);
   high = std::min(high, script::kChoiceDepths - 1);
@@ -475,9 +519,9 @@ bool MoveChoiceEnds(std::span<const uint8_t> code, int32_t old_pc, int32_t pc, i
     int32_t& end = ends[static_cast<size_t>(d)];
     if (end <= 0) continue;  // a plain block records no end
     const auto k = static_cast<size_t>(high - d);
-    // Saved numbers come from the file: compared wide.
-    if (k >= closes.size() || int64_t{closes[k]} - pc != int64_t{end} - old_pc) return false;
-    end = closes[k];
+    const int32_t moved = lead.map ? lead.map->PlaceOf(end) : end;
+    if (k >= closes.size() || closes[k] != moved) return false;
+    end = moved;
   }
   return true;
 }
@@ -488,11 +532,22 @@ int32_t BlocksAtCall(const script::VariableBanks& b, int32_t d) {
   return S(b, kSBlockDepths + (d == script::kCallStackSize ? 0 : d));
 }
 
-ResumePlan Refuse(const AnsiString& name, bool missing) {
+ResumePlan Refuse(const AnsiString& name, bool missing, std::string why = {}) {
   ResumePlan plan;
   plan.refused = name;
   plan.script_missing = missing;
+  plan.why = std::move(why);
   return plan;
+}
+
+// Why a place that a save with marks (or one without) had in a script is not there now.
+std::string PlaceGone(bool marked, bool own, bool choice) {
+  if (!marked)
+    return "a save that does not mark which code it was made with (an earlier engine's, or one "
+           "ten calls deep), and its place there cannot be found for certain";
+  if (choice) return "a choice open at the save was changed";
+  return own ? "the line the save was made at was removed or changed"
+             : "the @CALL it goes back after was removed or changed";
 }
 
 }  // namespace
@@ -501,11 +556,13 @@ ResumePlan PlanResume(const SlotSave& save) {
   const auto& text = save.text.strings;
   const script::VariableBanks& b = *save.banks;
   const int32_t depth = S(b, kSCallDepth);
+  const bool marked = HasCodeMarks(b, depth);
   ResumePlan plan;
   for (size_t i = 0; i < 10; ++i) {
     plan.return_pcs[i] = S(b, kSReturnPcs + static_cast<int>(i));
     plan.choice_ends[i] = S(b, kSChoiceEnds + static_cast<int>(i));
   }
+  ArchiveMaps maps;
   // The save's own script, then its callers out to the first: each one's place in the script
   // as it is now, and the ends of the choice blocks it has open there.
   for (int32_t f = depth; f >= 0; --f) {
@@ -515,14 +572,18 @@ ResumePlan PlanResume(const SlotSave& save) {
     resources::CompiledScriptImage image;
     if (!ReadScript(name, image)) return Refuse(name, true);
     const script::ScriptText now = TextOf(image);
+    Lead lead;
+    std::string why;
+    if (!maps.LeadInto(b, marked, f, name, now, lead, why)) return Refuse(name, false, why);
     const int32_t old = own ? S(b, kSResumePosition) : S(b, kSReturnPcs + f);
     const AnsiString& callee = f + 1 < depth ? text[caller + 1] : text[kTextScript];
-    const int32_t place =
-        own ? OwnPlace(now, b) : ReturnPlace(now, old, S(b, kSCallerMarks + f), callee);
+    const int32_t place = own ? OwnPlace(now, lead, old, S(b, kSSourceLine))
+                              : ReturnPlace(now, lead, old, S(b, kSCallerMarks + f), callee);
+    if (place < 0) return Refuse(name, false, PlaceGone(marked, own, false));
     const int32_t low = BlocksAtCall(b, f) + 1;
     const int32_t high = own ? S(b, kSBlockDepth) : BlocksAtCall(b, f + 1);
-    if (place < 0 || !MoveChoiceEnds(now.code, old, place, low, high, plan.choice_ends))
-      return Refuse(name, false);
+    if (!MoveChoiceEnds(now.code, lead, place, low, high, plan.choice_ends))
+      return Refuse(name, false, PlaceGone(marked, own, true));
     (own ? plan.pc : plan.return_pcs[static_cast<size_t>(f)]) = place;
   }
   return plan;

@@ -25,14 +25,16 @@ std::vector<uint8_t> BuildThumbnail(int32_t width, int32_t height);
 bool SlotSaveResumable(const SlotSave& save);
 
 // Where a resumable save goes on in the scripts as they are now. A save goes on exactly where
-// it was made: its own place, each caller's return place and the ends of the choice blocks
-// open there are found again in scripts rebuilt since, by what runs around them (a save's own
-// place), by the CALL of the script it called (a return place) and by the braces around them
-// (a choice block's end). Where one cannot be found for certain the save is refused and
-// `refused` names the script.
+// it was made: in a script of its call chain whose code is the one the save marked, at the
+// saved offsets; in one rebuilt since, where the record maps that kyve-make wrote moved the
+// record it was made before, each caller's CALL and the ends of the choice blocks open there.
+// A save without marks (an older engine's, or one made ten calls deep) goes on at its saved
+// offsets while the record there still carries the saved line. Where a place is gone, or no
+// map leads on, the save is refused: `refused` names the script and `why` says what is wrong.
 struct ResumePlan {
   AnsiString refused;            // empty: the save goes on
   bool script_missing = false;   // the refusing script is gone from the game
+  std::string why;               // else what keeps the save from its place there
   int32_t pc = 0;                // where the save's own script goes on
   std::array<int32_t, script::kCallStackSize> return_pcs{};
   std::array<int32_t, script::kChoiceDepths> choice_ends{};

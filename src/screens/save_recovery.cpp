@@ -177,6 +177,8 @@ void RecoverSaveFolder() {
     if (first != 0) FinishCutRotation(first);
   }
   for (const auto& [path, slot] : staged) PlaceStagedSave(path, slot);
+  // A swap cut off after its last rename left no parked file: the noted file tells the mark.
+  LatestFollowsItsFile();
   FlushSaveFolder("the start-up's recovery", State.saves.FolderChanges != changes_before);
 }
 

@@ -20,6 +20,7 @@
 #include "script/compile_record.h"
 #include "script/compiled_format.h"
 #include "script/compiler.h"
+#include "script/rebuild_maps.h"
 
 namespace script {
 
@@ -76,6 +77,15 @@ void PackError(const AnsiString& name, const AnsiString& path,
                std::string_view text = kErrUnreadableSource) {
   ReportAtFile(name, path);
   CompileError(text);
+}
+
+// A warning about a file the tool reads or writes: nothing fails.
+void PackWarning(const AnsiString& path, std::string_view text) {
+  CompilerState& c = Compiler;
+  c.script_name = AnsiString(kScriptArchiveName);
+  c.script_path = path;
+  c.current_line = -1;
+  CompileWarning(text);
 }
 
 // The error of an output that could not be written: a link, folder or device at its name
@@ -356,6 +366,10 @@ int32_t PackScriptArchive(std::string_view game_folder) {
     PackError(AnsiString(kScriptArchiveName), path);
     return 1;
   }
+  // Saves of earlier builds find their places through the maps the old archive carries.
+  if (const std::string problem = AppendRebuildMaps(path, entries, archive); !problem.empty())
+    PackWarning(path, problem + ": saves made before this build are refused where their "
+                                "scripts changed");
   if (!platform::WriteFileAtomically(path, archive)) {
     PackError(AnsiString(kScriptArchiveName), path, OutputError(path, errno));
     return 1;

@@ -1,19 +1,19 @@
-// Places in compiled scripts. A place is found again by what runs around it, never by its
-// offset or line number alone: both move with any edit above it.
+// Places in compiled scripts: record walks, what a record means apart from where it lies, the
+// CALL before a return place and the block closes around a place.
 #include "script/script_places.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 namespace script {
 
 namespace {
 
-// FNV-1a over the meaning of records: small, and the same on every build.
-class Digest {
+// The bytes of a record's meaning: numbers as they stand, texts with their length in front, so
+// that no two different meanings run together.
+class Meaning {
  public:
-  void Byte(uint8_t b) { value_ = (value_ ^ b) * 16777619u; }
+  void Byte(uint8_t b) { bytes_.push_back(static_cast<char>(b)); }
   void Bytes(std::span<const uint8_t> bytes) {
     for (uint8_t b : bytes) Byte(b);
   }
@@ -22,12 +22,12 @@ class Digest {
   }
   void Text(std::string_view text) {
     Number(static_cast<uint32_t>(text.size()));
-    for (char c : text) Byte(static_cast<uint8_t>(c));
+    bytes_.append(text);
   }
-  uint32_t value() const { return value_; }
+  std::string Take() { return std::move(bytes_); }
 
  private:
-  uint32_t value_ = 2166136261u;
+  std::string bytes_;
 };
 
 // The operands of one record, read within it; a record cut short reads as far as it goes.
@@ -47,8 +47,13 @@ struct Operands {
   }
 };
 
+// Whether a record's header and opcode fit in the code at `start` (any number a file gave).
+bool HeaderFits(std::span<const uint8_t> code, int32_t start) {
+  return start >= 0 && int64_t{start} + kRecordHeaderSize + 1 <= static_cast<int64_t>(code.size());
+}
+
 // A text of the pool or the label names by its number, or a mark for none.
-void AddNamed(Digest& d, std::span<const platform::AnsiString> texts, int32_t index) {
+void AddNamed(Meaning& d, std::span<const platform::AnsiString> texts, int32_t index) {
   if (index < 0 || static_cast<size_t>(index) >= texts.size()) {
     d.Number(0xFFFFFFFFu);
     return;
@@ -56,13 +61,15 @@ void AddNamed(Digest& d, std::span<const platform::AnsiString> texts, int32_t in
   d.Text(texts[static_cast<size_t>(index)]);
 }
 
-// What the record at `start` does: its opcode and operands, texts by their content, code
-// offsets left out.
-uint32_t RecordMeaning(const ScriptText& s, int32_t start) {
+}  // namespace
+
+std::string RecordMeaning(const ScriptText& s, int32_t start) {
+  if (!HeaderFits(s.code, start)) return {};
   const auto at = static_cast<size_t>(start);
-  const size_t end = at + kRecordHeaderSize + s.code[at + kRecordLengthOffset];
+  const size_t end = std::min(s.code.size(), at + kRecordHeaderSize + s.code[at + kRecordLengthOffset]);
   Operands in{s.code, at + kRecordHeaderSize, end};
-  Digest d;
+  if (in.Left() == 0) return {};
+  Meaning d;
   const uint8_t opcode = in.Take(1)[0];
   d.Byte(opcode);
   auto text = [&] { AddNamed(d, s.pool, static_cast<int16_t>(in.U16())); };
@@ -93,75 +100,14 @@ uint32_t RecordMeaning(const ScriptText& s, int32_t start) {
     }
   }
   d.Bytes(in.Take(in.Left()));
-  return d.value();
+  return d.Take();
 }
 
-// Records that change nothing when they run: a place before them is the place after them.
 bool DoesSomething(uint8_t opcode) {
   return opcode != kOpComment && opcode != kOpBlankLine && opcode != kOpNoOperation;
 }
 
-// The records of a script that do something: where each starts and what it does.
-struct Doings {
-  std::vector<int32_t> starts;
-  std::vector<uint32_t> meanings;
-  std::vector<bool> goes_away;  // the story never goes on after it: what follows is elsewhere
-};
-
-bool GoesAway(uint8_t opcode) { return opcode == kOpReturn || opcode == kOpJmp || opcode == kOpGo; }
-
-Doings DoingsOf(const ScriptText& s) {
-  Doings out;
-  WalkRecords(s.code, [&](int32_t at) {
-    const auto header = static_cast<size_t>(at);
-    const int32_t length = s.code[header + kRecordLengthOffset];
-    if (length == 0 || at + kRecordHeaderSize + length > static_cast<int32_t>(s.code.size()))
-      return false;
-    const uint8_t opcode = s.code[header + kRecordOpcodeOffset];
-    if (DoesSomething(opcode)) {
-      out.starts.push_back(at);
-      out.meanings.push_back(RecordMeaning(s, at));
-      out.goes_away.push_back(GoesAway(opcode));
-    }
-    return true;
-  });
-  return out;
-}
-
-constexpr size_t kAfter = 3;               // records from a place on
-constexpr int32_t kFingerprintBits = 0xFFFFFF;
-
-// The fingerprint of the place before the record that does something `i`, with `before`
-// records ahead of it; the records after it end where the story goes elsewhere.
-int32_t FingerprintAt(const Doings& d, size_t i, size_t before) {
-  Digest h;
-  const size_t from = i >= before ? i - before : 0;
-  size_t to = i;
-  while (to < d.meanings.size() && to < i + kAfter && (to == i || !d.goes_away[to - 1])) ++to;
-  h.Number(static_cast<uint32_t>(i - from));
-  for (size_t k = from; k < to; ++k) h.Number(d.meanings[k]);
-  h.Number(static_cast<uint32_t>(to - i));
-  const uint32_t v = h.value();
-  return static_cast<int32_t>((v >> 24) ^ (v & kFingerprintBits));
-}
-
-// The places of `d` with that fingerprint: the first, and whether it is the only one.
-std::pair<int32_t, bool> PlacesWith(const Doings& d, size_t before, int32_t fingerprint) {
-  int32_t found = -1;
-  for (size_t i = 0; i < d.starts.size(); ++i) {
-    if (FingerprintAt(d, i, before) != fingerprint) continue;
-    if (found >= 0) return {found, false};
-    found = d.starts[i];
-  }
-  return {found, found >= 0};
-}
-
-// The record that does something at or after `pc`, by its number; none past the last.
-std::optional<size_t> DoingFrom(const Doings& d, int32_t pc) {
-  const auto next = std::lower_bound(d.starts.begin(), d.starts.end(), pc);
-  if (next == d.starts.end()) return std::nullopt;
-  return static_cast<size_t>(next - d.starts.begin());
-}
+namespace {
 
 // Where the record at `at` (a header that fits in the code) ends.
 int32_t RecordEnd(std::span<const uint8_t> code, int32_t at) {
@@ -175,7 +121,7 @@ bool SameName(std::string_view a, std::string_view b) {
 }  // namespace
 
 int32_t RecordLine(std::span<const uint8_t> code, int32_t pc) {
-  if (pc < 0 || pc + kRecordHeaderSize > static_cast<int32_t>(code.size())) return -1;
+  if (pc < 0 || int64_t{pc} + kRecordHeaderSize > static_cast<int64_t>(code.size())) return -1;
   const auto at = static_cast<size_t>(pc);
   return code[at] | (code[at + 1] << 8);
 }
@@ -195,12 +141,6 @@ int32_t RecordBefore(std::span<const uint8_t> code, int32_t pc) {
   return before;
 }
 
-int32_t CallLineBefore(std::span<const uint8_t> code, int32_t pc) {
-  const int32_t call = RecordBefore(code, pc);
-  if (call < 0 || code[static_cast<size_t>(call + kRecordOpcodeOffset)] != kOpCall) return -1;
-  return RecordLine(code, call);
-}
-
 bool PlaceHoldsLine(std::span<const uint8_t> code, int32_t pc, int32_t line) {
   if (!IsRecordStart(code, pc)) return false;
   if (RecordLine(code, pc) == line) return true;
@@ -209,35 +149,8 @@ bool PlaceHoldsLine(std::span<const uint8_t> code, int32_t pc, int32_t line) {
          RecordLine(code, before) == line;
 }
 
-int32_t PlaceFingerprint(const ScriptText& script, int32_t pc, int before) {
-  if (!IsRecordStart(script.code, pc) || before < 0) return -1;
-  const Doings d = DoingsOf(script);
-  const std::optional<size_t> i = DoingFrom(d, pc);
-  return i ? FingerprintAt(d, *i, static_cast<size_t>(before)) : -1;
-}
-
-PlacePrint PrintPlace(const ScriptText& script, int32_t pc) {
-  if (!IsRecordStart(script.code, pc)) return {};
-  const Doings d = DoingsOf(script);
-  const std::optional<size_t> i = DoingFrom(d, pc);
-  if (!i) return {};
-  for (int before = 1; before <= kMaxPrintBefore; ++before) {
-    const int32_t print = FingerprintAt(d, *i, static_cast<size_t>(before));
-    if (PlacesWith(d, static_cast<size_t>(before), print).second) return {before, print};
-  }
-  return {0, FingerprintAt(d, *i, kMaxPrintBefore)};
-}
-
-int32_t FindPlace(const ScriptText& script, const PlacePrint& print) {
-  if (print.before <= 0 || print.before > kMaxPrintBefore) return -1;
-  const auto [found, only] =
-      PlacesWith(DoingsOf(script), static_cast<size_t>(print.before), print.print);
-  return only ? found : -1;
-}
-
 bool CallsScript(const ScriptText& script, int32_t start, std::string_view callee) {
-  if (start < 0 || start + kRecordHeaderSize + 1 > static_cast<int32_t>(script.code.size()))
-    return false;
+  if (!HeaderFits(script.code, start)) return false;
   const auto at = static_cast<size_t>(start);
   const int32_t length = script.code[at + kRecordLengthOffset];
   // The opcode and a string operand, all within the code.
@@ -248,16 +161,6 @@ bool CallsScript(const ScriptText& script, int32_t start, std::string_view calle
   if (index < 0 || static_cast<size_t>(index) >= script.pool.size()) return false;
   const std::string_view target = script.pool[static_cast<size_t>(index)];
   return SameName(target.substr(0, target.find(':')), callee);
-}
-
-std::vector<int32_t> ReturnPlacesOf(const ScriptText& script, std::string_view callee) {
-  std::vector<int32_t> places;
-  WalkRecords(script.code, [&](int32_t at) {
-    if (CallsScript(script, at, callee))
-      places.push_back(RecordEnd(script.code, at));
-    return true;
-  });
-  return places;
 }
 
 std::vector<int32_t> EnclosingCloses(std::span<const uint8_t> code, int32_t pc, int count) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/configuration.h"
@@ -113,10 +114,15 @@ TEST_F(ProgramTest, AStartWithoutItsArchivesNamesTheArchiveAtFault) {
     bool picture_archive;
     ProgramOutcome outcome;
     const char* says;
+    const char* in_place = "";  // "fifo" or "folder": stands at kv_scr.kyv instead
   };
   const Case cases[] = {
       {"no archives", {}, false, ProgramOutcome::kMissingArchives,
        ": the script archive kv_scr.kyv is missing\n"},
+      {"a FIFO at the script archive", {}, true, ProgramOutcome::kMissingArchives,
+       ": the script archive kv_scr.kyv is not a regular file\n", "fifo"},
+      {"a folder at the script archive", {}, true, ProgramOutcome::kMissingArchives,
+       ": the script archive kv_scr.kyv is not a regular file\n", "folder"},
       {"no picture archive", scripts, false, ProgramOutcome::kMissingArchives,
        ": the picture archive kv_gra.kyv is missing\n"},
       {"a cut script archive", std::vector<uint8_t>(scripts.begin(), scripts.end() - 1), true,
@@ -131,6 +137,10 @@ TEST_F(ProgramTest, AStartWithoutItsArchivesNamesTheArchiveAtFault) {
     if (!c.script_archive.empty()) {
       ASSERT_TRUE(writers::WriteBytes(folder + "/kv_scr.kyv", c.script_archive));
     }
+    if (std::string(c.in_place) == "fifo") {
+      ASSERT_EQ(::mkfifo((folder + "/kv_scr.kyv").c_str(), 0600), 0);
+    }
+    if (std::string(c.in_place) == "folder") std::filesystem::create_directory(folder + "/kv_scr.kyv");
     if (c.picture_archive) {
       ASSERT_TRUE(writers::WriteBytes(folder + "/kv_gra.kyv", pictures));
     }

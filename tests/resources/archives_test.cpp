@@ -264,9 +264,10 @@ TEST(LoadScriptFromArchive, OversizedOrMalformedScriptsAreRefused) {
   }
 }
 
-// A script archive is read whole at start: an archive rebuilt while the game runs (put at the
-// name as a new file, written over in place, or removed) leaves the run reading the scripts it
-// started with, and the change is said once.
+// A script archive is read whole at start, and so are the scripts of an append archive, which
+// come before it: an archive rebuilt while the game runs (put at the name as a new file,
+// written over in place, or removed) leaves the run reading the scripts it started with, and
+// the change is said once.
 TEST(LoadScriptFromArchive, AnArchiveChangedWhileTheGameRunsIsReadAsItWasAtTheStart) {
   struct Case {
     const char* how;
@@ -280,37 +281,49 @@ TEST(LoadScriptFromArchive, AnArchiveChangedWhileTheGameRunsIsReadAsItWasAtTheSt
       {"removed", " was removed while the game runs: this run goes on with the scripts it "
                   "started with\n"},
   };
-  // The rebuilt archive: every entry elsewhere, and a script the run's index does not know.
-  const std::vector<uint8_t> rebuilt = writers::BuildScriptArchive(
-      {{"NEW", CompiledScript(std::vector<uint8_t>(40, 9))},
-       {"B", CompiledScript({7, 7, 0})},
-       {"A", CompiledScript({6, 6, 0})}});
-  for (const Case& c : cases) {
-    GameFolder game;
-    WriteRequired(game);
-    ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive(
-                                             {{"A", CompiledScript({1, 0})},
-                                              {"B", CompiledScript({2, 0})}})));
-    ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
-    const std::string how = c.how;
-    if (how == "replaced") {
-      ASSERT_TRUE(game.Write("kv_scr.kyv", rebuilt));
-    } else if (how == "changed") {  // as cp does: the same file, its inode kept
-      std::ofstream out(game.Sub("kv_scr.kyv"), std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(rebuilt.data()), static_cast<std::streamsize>(rebuilt.size()));
-      ASSERT_TRUE(out.good());
-    } else {
-      std::filesystem::remove(game.Sub("kv_scr.kyv"));
+  for (const bool append : {false, true}) {
+    const std::string file = append ? "kv_apnd1.kyv" : "kv_scr.kyv";
+    // An archive of A and B; rebuilt, every entry elsewhere and a script the run's index does
+    // not know.
+    auto archive = [append](const std::vector<std::pair<std::string, std::vector<uint8_t>>>& scripts) {
+      if (!append) {
+        std::vector<writers::ScriptArchiveEntry> entries;
+        for (const auto& [name, code] : scripts) entries.emplace_back(name, CompiledScript(code));
+        return writers::BuildScriptArchive(entries);
+      }
+      std::vector<ArchiveEntry> entries = {{"PIC", Bytes({1}), 0, 1}};
+      for (const auto& [name, code] : scripts) entries.push_back({name, CompiledScript(code), 0, 0});
+      return BuildEngineArchive(writers::kKindAppend, entries);
+    };
+    const std::vector<uint8_t> rebuilt =
+        archive({{"NEW", std::vector<uint8_t>(40, 9)}, {"B", {7, 7, 0}}, {"A", {6, 6, 0}}});
+    for (const Case& c : cases) {
+      GameFolder game;
+      WriteRequired(game);
+      ASSERT_TRUE(game.Write(file, archive({{"A", {1, 0}}, {"B", {2, 0}}})));
+      ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
+      const std::string how = c.how;
+      const std::string label = file + " " + how + " ";
+      if (how == "replaced") {
+        ASSERT_TRUE(game.Write(file, rebuilt));
+      } else if (how == "changed") {  // as cp does: the same file, its inode kept
+        std::ofstream out(game.Sub(file), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(rebuilt.data()), static_cast<std::streamsize>(rebuilt.size()));
+        ASSERT_TRUE(out.good());
+      } else {
+        std::filesystem::remove(game.Sub(file));
+      }
+      ::testing::internal::CaptureStderr();
+      CompiledScriptImage image;
+      for (const auto& [name, first] : {std::pair{"A", 1}, std::pair{"B", 2}, std::pair{"A", 1}}) {
+        EXPECT_EQ(LoadScriptFromArchive(name, 0, image), kScriptLoaded) << label << name;
+        EXPECT_EQ(image.code, std::vector<uint8_t>({static_cast<uint8_t>(first), 0})) << label << name;
+      }
+      EXPECT_EQ(LoadScriptFromArchive("NEW", 0, image), kScriptMissing) << label;
+      const std::string said = ::testing::internal::GetCapturedStderr();
+      const std::string path = (append ? Res.AppendArchives[1] : Res.ScriptArchives[1]).path;
+      EXPECT_EQ(said, "kyve: " + path + c.said) << label;
     }
-    ::testing::internal::CaptureStderr();
-    CompiledScriptImage image;
-    for (const auto& [name, first] : {std::pair{"A", 1}, std::pair{"B", 2}, std::pair{"A", 1}}) {
-      EXPECT_EQ(LoadScriptFromArchive(name, 0, image), kScriptLoaded) << c.how << name;
-      EXPECT_EQ(image.code, std::vector<uint8_t>({static_cast<uint8_t>(first), 0})) << c.how << name;
-    }
-    EXPECT_EQ(LoadScriptFromArchive("NEW", 0, image), kScriptMissing) << c.how;
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, "kyve: " + Res.ScriptArchives[1].path + c.said) << c.how;
   }
 }
 

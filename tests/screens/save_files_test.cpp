@@ -732,6 +732,9 @@ TEST_F(SaveFilesTest, AGameSavedTenCallsDeepReturnsAllTheWayAfterALoad) {
   // ever held 0, keeps the tenth.
   const SlotSave saved = Parse(1);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(saved.banks->S[static_cast<size_t>(830 + i)], i == 0 ? 10 : i) << i;
+  // No room for the marks of eleven scripts' code: each caller's CALL line is marked instead.
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(static_cast<uint32_t>(saved.banks->S[static_cast<size_t>(810 + i)]) >> 16, 0x4B43u) << i;
 
   script::ResetScriptState();  // a new run
   State = ScreensState{};
@@ -841,6 +844,7 @@ struct Rebuild {
   bool caller_gone = false;
   bool callee_gone = false;
   bool old_save = false;          // S810-S819 left 0, as an engine before the marks wrote them
+  bool damaged_maps = false;      // the archive ends in record maps that cannot be read
 };
 
 // CA: "CALL CB", "V1 = 1", "STOP"; CB: "V2 = 1", "V3 = 1" (the save), "RETURN". Added lines
@@ -890,10 +894,11 @@ void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.name; }
 class RebuiltScriptsTest : public SaveFilesTest,
                            public ::testing::WithParamInterface<RebuildCase> {};
 
-// A save made inside a called script, after the scripts were rebuilt: its own place is found
-// again by what runs around it; a caller's return place after the CALL of the script it
-// called. A caller that is gone, or an older save's place that moved, refuses the load before
-// anything of the game in play changes.
+// A save made inside a called script, in scripts rebuilt since without record maps (an
+// archive that kyve-make did not write): a save that marked the code of its scripts resumes
+// only where that code is unchanged, and is refused, naming the script, where it changed; an
+// older save without marks keeps its rule, its place and each caller's CALL at the saved
+// offsets. A script that is gone refuses the load before anything of the game in play changes.
 TEST_P(RebuiltScriptsTest, ASaveInACallResumesWhereItWasMadeOrIsRefused) {
   const RebuildCase& c = GetParam();
   OpenGame(CallingScripts());
@@ -901,14 +906,17 @@ TEST_P(RebuiltScriptsTest, ASaveInACallResumesWhereItWasMadeOrIsRefused) {
   RunWhile([] { return script::GetVariable(3) == 0; });
   ASSERT_EQ(script::Script.CallDepth, 1);
   ASSERT_TRUE(WriteSave(1));
-  // The caller's mark: a tag and the source line of its CALL; then the mark of the save's own
-  // place, tagged; no mark for the unused entries.
+  // The marks of the call chain, CA then CB: a tag in the top byte and the print of each
+  // script's code; nothing in the entries after them.
   std::vector<uint8_t> file = ReadFile(SaveFilePath(1));
   uint32_t mark = 0;
-  platform::ReadU32At(file, SBankAt(file, 810), mark);
-  EXPECT_EQ(mark, 0x4B430001u);
-  platform::ReadU32At(file, SBankAt(file, 811), mark);
-  EXPECT_EQ(mark >> 28, 5u);
+  for (const int n : {810, 811}) {
+    platform::ReadU32At(file, SBankAt(file, n), mark);
+    EXPECT_EQ(mark >> 24, 0x6Bu) << n;
+  }
+  uint32_t other = 0;
+  platform::ReadU32At(file, SBankAt(file, 810), other);
+  EXPECT_NE(mark, other);
   for (int n = 812; n <= 819; ++n) {
     platform::ReadU32At(file, SBankAt(file, n), mark);
     EXPECT_EQ(mark, 0u) << n;
@@ -919,6 +927,10 @@ TEST_P(RebuiltScriptsTest, ASaveInACallResumesWhereItWasMadeOrIsRefused) {
   }
 
   OpenGame(CallingScripts(c.rebuild));  // the scripts rebuilt
+  if (c.rebuild.damaged_maps) {
+    std::ofstream(dir_.Sub("game") + "/kv_scr.kyv", std::ios::binary | std::ios::app) << "KVRM\1";
+    resources::OpenArchivesIn(dir_.Sub("game"), "");
+  }
   script::ResetScriptState();  // the game in play elsewhere
   writers::ScriptBuilder elsewhere;
   elsewhere.Op(script::kOpStop);
@@ -952,18 +964,27 @@ TEST_P(RebuiltScriptsTest, ASaveInACallResumesWhereItWasMadeOrIsRefused) {
 INSTANTIATE_TEST_SUITE_P(
     Rebuilds, RebuiltScriptsTest,
     ::testing::Values(
-        RebuildCase{"CallerGrew", {.caller_grew = true}, ""},
-        RebuildCase{"LinesBeforeTheCall", {.lines_before_call = true}, ""},
-        RebuildCase{"CalleeGrew", {.callee_grew = true}, ""},
+        RebuildCase{"Unchanged", {}, ""},
+        RebuildCase{"CallerGrew", {.caller_grew = true},
+                    "script CA changed since this save (rebuilt?): no record map of kv_scr.kyv "
+                    "leads from the build the save was made with to this one"},
+        RebuildCase{"LinesBeforeTheCall", {.lines_before_call = true}, "script CA changed"},
+        RebuildCase{"CalleeGrew", {.callee_grew = true}, "script CB changed"},
         RebuildCase{"CallerGone", {.caller_gone = true},
                     "not a save this game can load: it needs script CA, which the game does not have"},
         RebuildCase{"CalleeGone", {.callee_gone = true},
                     "not a save this game can load: it needs script CB, which the game does not have"},
-        RebuildCase{"LinesAppended", {.appended = true}, ""},
+        RebuildCase{"LinesAppended", {.appended = true}, "script CB changed"},
+        RebuildCase{"CalleeGrewMapsDamaged", {.callee_grew = true, .damaged_maps = true},
+                    "script CB changed since this save (rebuilt?): the record maps of kv_scr.kyv "
+                    "cannot be read (the bytes after the last script are no record maps)"},
+        RebuildCase{"UnchangedMapsDamaged", {.damaged_maps = true}, ""},
         RebuildCase{"OldSave", {.old_save = true}, ""},
         RebuildCase{"OldSaveCalleeGrew", {.callee_grew = true, .old_save = true},
-                    "script CB changed"},
-        RebuildCase{"OldSaveCallerGrew", {.caller_grew = true, .old_save = true}, ""}),
+                    "script CB changed since this save (rebuilt?): a save that does not mark"},
+        RebuildCase{"OldSaveCallerGrew", {.caller_grew = true, .old_save = true},
+                    "script CA changed"},
+        RebuildCase{"OldSaveLinesAppended", {.appended = true, .old_save = true}, ""}),
     [](const ::testing::TestParamInfo<RebuildCase>& p) { return std::string(p.param.name); });
 
 // A save made between two records resumes where the script goes on: right after a RETURN,

@@ -97,6 +97,14 @@ inline bool StoppingRenamer(const std::string& from, const std::string& to) {
   return platform::RenameEntryNoReplace(from, to);
 }
 
+// A renamer that stops the program right after its `g_renames_left`-th rename, as a kill
+// between that rename and what follows it would.
+inline bool StoppingAfterRenamer(const std::string& from, const std::string& to) {
+  const bool renamed = platform::RenameEntryNoReplace(from, to);
+  if (--g_renames_left == 0) throw std::runtime_error("killed");
+  return renamed;
+}
+
 // What `work` says on stderr.
 inline std::string Captured(const std::function<void()>& work) {
   ::testing::internal::CaptureStderr();

@@ -74,23 +74,26 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder) {
 
 // A swap cut off between its renames is put right at the next start: undone after the first
 // rename, finished after the second; no slot is lost, no parked file is left, and the latest
-// mark follows the file it named.
+// mark follows the file it named, also when the kill came right after the last rename, which
+// leaves no parked file to tell it.
 TEST_F(SaveRecoveryTest, ASwapCutOffBetweenItsRenamesIsPutRightAtStartUp) {
-  for (int done : {1, 2}) {
+  for (int done : {1, 2, 3}) {
     script::Script.Vars.V[0] = 1;
     ASSERT_TRUE(WriteSave(1));
     script::Script.Vars.V[0] = 2;
     ASSERT_TRUE(WriteSave(2));
     const auto one = ReadFile(SaveFilePath(1)), two = ReadFile(SaveFilePath(2));
-    State.saves.renamer = StoppingRenamer;
+    State.saves.renamer = done < 3 ? StoppingRenamer : StoppingAfterRenamer;
     g_renames_left = done;
     EXPECT_THROW(SwapSlots(1, 2), std::runtime_error);
     State.saves.renamer = platform::RenameEntryNoReplace;
-    EXPECT_FALSE(SlotFileExists(done == 1 ? 2 : 1)) << done;
+    if (done < 3) {
+      EXPECT_FALSE(SlotFileExists(done == 1 ? 2 : 1)) << done;
+    }
     const std::string said = Captured(RecoverSaveFolder);
     EXPECT_EQ(Count(said, ParkedPath(2, 1) + ": a save parked by a swap that was cut off; put "
                                              "back as " + SaveFilePath(done == 1 ? 2 : 1)),
-              1u)
+              done < 3 ? 1u : 0u)
         << done << said;
     EXPECT_EQ(ReadFile(SaveFilePath(1)), done == 1 ? one : two) << done;
     EXPECT_EQ(ReadFile(SaveFilePath(2)), done == 1 ? two : one) << done;
@@ -98,11 +101,13 @@ TEST_F(SaveRecoveryTest, ASwapCutOffBetweenItsRenamesIsPutRightAtStartUp) {
     const int latest = done == 1 ? 2 : 1;
     EXPECT_EQ(LatestSaveSlot(), latest) << done;
     EXPECT_EQ(core::ReadGameSettingNumber("LATEST_SAVE", 0, 0, 100), latest) << done;
+    EXPECT_EQ(core::ReadGameSettingText("LATEST_SAVE_FILE", 64), "") << done;
     for (const auto& item : fs::directory_iterator(dir_.path()))
       EXPECT_EQ(item.path().filename().string().find("swap"), std::string::npos) << item.path();
     // A whole swap after that works as ever.
     ASSERT_TRUE(SwapSlots(1, 2));
     EXPECT_EQ(ReadFile(SaveFilePath(2)), done == 1 ? one : two) << done;
+    EXPECT_EQ(LatestSaveSlot(), 3 - latest) << done;
   }
 }
 

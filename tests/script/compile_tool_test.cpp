@@ -9,10 +9,13 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "resources/archive_index.h"
+#include "script/record_maps.h"
 #include "writers/game_description_writer.h"
 
 #include "script/kyve_make_fixture.h"
@@ -52,6 +55,51 @@ TEST_F(KyveMake, AFailedScriptIsReportedByEveryRun) {
   std::string output;
   EXPECT_EQ(Run(Dir(), output), 0) << output;
   EXPECT_TRUE(fs::exists(dir_ / "kv_scr.kyv"));
+}
+
+// The record maps of the archive at `path`, which must read as a script archive of `scripts`.
+std::vector<script::RecordMap> MapsOf(const fs::path& path, const std::vector<std::string>& scripts) {
+  const auto bytes = platform::ReadWholeFile(path.string());
+  EXPECT_TRUE(bytes);
+  if (!bytes) return {};
+  resources::ArchiveIndex index;
+  EXPECT_TRUE(resources::ParseArchiveIndex(*bytes, bytes->size(), resources::ArchiveFamily::Script, index));
+  EXPECT_EQ(index.names.items, scripts);
+  std::vector<script::RecordMap> maps;
+  std::string why;
+  EXPECT_TRUE(script::ReadRecordMaps(resources::BytesAfterEntries(index, *bytes), maps, why)) << why;
+  return maps;
+}
+
+// Each build puts after the archive's scripts the record maps from every earlier build to its
+// own, read from the archive it replaces; the archive's index reads as before. Old maps that
+// cannot be read are warned about, and the archive is written all the same.
+TEST_F(KyveMake, EachBuildCarriesTheRecordMapsOfTheBuildsBefore) {
+  Write("_DEF.S", "defs\n");
+  Write("B.S", "@STOP\n");
+  const std::vector<std::string> names = {"A", "B", "_DEF"};
+  const fs::path archive = dir_ / "kv_scr.kyv";
+  std::string output;
+  const char* builds[] = {"!V1=1\nA page\n@STOP\n", "!V0=0\n!V1=1\nA page\n@STOP\n",
+                          "!V0=0\n!V0=0\n!V1=1\nA page\n@STOP\n"};
+  for (size_t n = 0; n < 3; ++n) {
+    Write("A.S", builds[n]);
+    ASSERT_EQ(Run((n == 2 ? "--all " : "") + Dir(), output), 0) << output;
+    const std::vector<script::RecordMap> maps = MapsOf(archive, names);
+    ASSERT_EQ(maps.size(), n) << n;  // one from each earlier build of A
+    for (const script::RecordMap& map : maps) EXPECT_EQ(map.script, "A");
+  }
+  // Old maps that cannot be read: told, and the archive goes on without them.
+  {
+    std::ofstream(archive, std::ios::binary | std::ios::app) << 'x';
+  }
+  ASSERT_EQ(Run("--all " + Dir(), output), 0) << output;
+  EXPECT_NE(output.find(archive.string() + ": warning: the record maps of the archive it "
+                        "replaces are damaged (bytes follow the last record map): saves made "
+                        "before this build are refused where their scripts changed"),
+            std::string::npos)
+      << output;
+  EXPECT_TRUE(MapsOf(archive, names).empty());
 }
 
 // A SELECT without its { } block would hang the game on a page with no choices: the run names

@@ -262,51 +262,6 @@ TEST_F(SlotsTest, APlaceHoldsItsLineAtItsRecordOrAfterItsMessage) {
   EXPECT_EQ(Pc(), r40000);
 }
 
-// A place's print is what runs around it, not where it lies: a command grown or lines added or
-// removed further up, and comments and blank lines anywhere, find it again; an edit of the
-// records around it, or a stretch that the script repeats, finds it nowhere.
-TEST_F(SlotsTest, APlaceIsFoundAgainByWhatRunsAroundIt) {
-  const std::string page = "!V20=1\nSecond page\n!V21=1\n@CALL ATKA\nThird page\n";
-  auto install = [](int slot, const std::string& source) {
-    ResetCompiler();
-    StartCompilerRun("");
-    ASSERT_EQ(CompileScriptText("CH", source), kCompileOk) << source;
-    ASSERT_EQ(LoadSlotFromBytes(slot, "CH", BuildCmpFile(1)), 0);
-  };
-  // The place: the page wait after "Second page", before "!V21=1".
-  auto place = [](int slot) {
-    const ScriptText t = ScriptTextOf(slot);
-    int32_t found = -1;
-    WalkRecords(t.code, [&](int32_t at) {
-      const bool wait = t.code[static_cast<size_t>(at) + kRecordOpcodeOffset] == kOpPageWait;
-      if (wait && found == -2) found = at;
-      if (wait && found == -1) found = -2;
-      return found < 0;
-    });
-    return found;
-  };
-  std::string changed = page;
-  changed.replace(changed.find("!V21=1"), 6, "!V21=2");
-  install(0, "!V20=0\nFirst page\n" + page);
-  const PlacePrint saved = PrintPlace(ScriptTextOf(0), place(0));
-  ASSERT_EQ(saved.before, 1);
-  struct Case { const char* edit; std::string source; bool found; };
-  const Case cases[] = {
-      {"nothing", "!V20=0\nFirst page\n" + page, true},
-      {"a command grown above", "!V20=0*1\nFirst page\n" + page, true},
-      {"lines added above", "!V9=1\n;note\n\n!V20=0\nFirst page\n" + page, true},
-      {"a line removed above", "First page\n" + page, true},
-      {"the next command changed", "!V20=0\nFirst page\n" + changed, false},
-      {"the stretch repeated", "!V20=0\nFirst page\n" + page + page, false},
-  };
-  for (const Case& c : cases) {
-    install(1, c.source);
-    const int32_t found = FindPlace(ScriptTextOf(1), saved);
-    EXPECT_EQ(found, c.found ? place(1) : -1) << c.edit;
-  }
-  ResetCompiler();
-}
-
 TEST_F(SlotsTest, MalformedFilesAreRefusedAndLeaveTheSlot) {
   ScriptBuilder b;
   Assign(b, 1, 1);
