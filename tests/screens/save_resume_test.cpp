@@ -166,8 +166,12 @@ class RebuiltChapterTest : public SaveFilesTest, public ::testing::WithParamInte
     script::CompileAllScripts(3);
     ASSERT_EQ(script::Compiler.error_count, 0);
     ASSERT_EQ(script::PackScriptArchive(game), 0);
-    for (const script::CompileErrorEntry& e : script::Compiler.errors)
-      ADD_FAILURE() << e.script << ": " << e.text;
+    // An edit that changes a script's line count is told to move later read marks; that is
+    // the one warning these rebuilds are meant to give.
+    for (const script::CompileErrorEntry& e : script::Compiler.errors) {
+      if (!e.warning || e.text.find("the read marks of") == std::string::npos)
+        ADD_FAILURE() << e.script << ": " << e.text;
+    }
     script::ResetCompiler();
     ASSERT_TRUE(writers::WriteEngineArchive(game + "/kv_gra.kyv", writers::kKindPicture, {}));
   }
