@@ -274,7 +274,7 @@ bool FindPicture(std::string_view upper_name, PictureEntry& entry) {
   for (int n = 9; n >= 1; --n) {
     const ArchiveIndex& index = Res.AppendArchives[n];
     i = index.Find(upper_name);
-    if (i >= 0 && index.EntryType[i] == 1) {
+    if (i >= 0 && index.EntryType[i] == kAppendPictureEntry) {
       entry = {&index, i, false};
       return true;
     }
