@@ -96,6 +96,9 @@ int main(int argc, char** argv) {
   ok &= Put(kit, "v1", writers::BuildKitArchive(files, {1, 932, "", true}));
   ok &= Put(kit, "v4_949_plain", writers::BuildKitArchive(files, {4, 949, "", false}));
   ok &= Put(kit, "lz", writers::EncodeKitLz(big));
+  // Cut short: its header block, at the end, passes the end of the file.
+  const Bytes whole = writers::BuildKitArchive(files);
+  ok &= Put(kit, "v4_cut", Bytes(whole.begin(), whole.end() - 10));
 
   const auto sets = root / "set_expander";
   ok &= Put(sets, "sprset", Text("#RULE_SPR\r\n{\r\nPREFIX:AK,AK_\r\nBODY:A,B01\r\nBODY:B,B02\r\n"

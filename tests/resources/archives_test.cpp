@@ -11,6 +11,7 @@
 #include "resources/resources_fixture.h"
 #include "writers/engine_archive_writer.h"
 #include "writers/engine_picture_encoder.h"
+#include "writers/kit_archive_writer.h"
 #include "writers/wady_writer.h"
 
 namespace resources {
@@ -412,6 +413,59 @@ TEST(OpenArchives, DamagedScriptArchivesAreNamedWithTheirFault) {
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(ScriptArchiveDamage(),
             "kv_scr.kyv is damaged: it is too large to be held as a script archive (1073741825 bytes)");
+}
+
+// A damaged sound archive (the effects', the voices', the music's) is named at start with its
+// fault, as the picture and script archives are; the game still starts without it. A sound
+// archive in good order says nothing.
+TEST(OpenArchives, DamagedSoundArchivesAreNamedWithTheirFault) {
+  std::vector<uint8_t> noise(300);
+  uint32_t seed = 12345;
+  for (uint8_t& b : noise) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+  const std::vector<uint8_t> kit = writers::BuildKitArchive({{"BELL.ogg", std::vector<uint8_t>(64, 7)}});
+  struct Archive {
+    const char* file;
+    std::vector<uint8_t> whole;
+    const char* cut;  // what is said of it cut short by ten bytes
+    const char* empty;
+    const char* noise;  // the start of what is said of random bytes
+  };
+  const char* kit_cut = "its header block (";
+  const char* kit_empty = "the file ends inside its header (0 of 24 bytes)";
+  const char* kit_noise = "it is not a kit archive";
+  const Archive archives[] = {
+      {"kv_se.kyv", kit, kit_cut, kit_empty, kit_noise},
+      {"kv_se3.kyv", kit, kit_cut, kit_empty, kit_noise},
+      {"kv_cv.kyv", kit, kit_cut, kit_empty, kit_noise},
+      {"kv_cv5.kyv", kit, kit_cut, kit_empty, kit_noise},
+      {"kv_bgm.kyv", BuildEngineArchive('x', {{"M01", MusicTrack()}}),
+       "1 record reaches past the end of the file and is left out (M01)",
+       "the file ends inside its header (0 of 16 bytes)", "the file ends inside its index"},
+      {"kv_ogm.kyv", BuildEngineArchive('x', {{"BGM01", MusicTrack()}}),
+       "1 record reaches past the end of the file and is left out (BGM01)",
+       "the file ends inside its header (0 of 16 bytes)", "the file ends inside its index"},
+  };
+  for (const Archive& a : archives) {
+    const std::vector<uint8_t> cut(a.whole.begin(), a.whole.end() - 10);
+    const std::pair<std::vector<uint8_t>, const char*> damages[] = {
+        {a.whole, nullptr}, {cut, a.cut}, {{}, a.empty}, {noise, a.noise}};
+    for (const auto& [bytes, said] : damages) {
+      SCOPED_TRACE(std::string(a.file) + ", " + (said ? said : "whole"));
+      GameFolder game;
+      WriteRequired(game);
+      ASSERT_TRUE(game.Write(a.file, bytes));
+      ::testing::internal::CaptureStderr();
+      EXPECT_EQ(OpenArchivesIn(game.path(), ""), 0);
+      const std::string told = ::testing::internal::GetCapturedStderr();
+      if (!said) {
+        EXPECT_EQ(told, "");
+        continue;
+      }
+      EXPECT_EQ(told.rfind("kyve: ", 0), 0u) << told;
+      EXPECT_NE(told.find(std::string(a.file) + ": " + said), std::string::npos) << told;
+      EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    }
+  }
 }
 
 TEST(OpenArchives, TheMissingRequiredArchiveIsNamed) {
