@@ -9,6 +9,7 @@
 #include "writers/engine_picture_encoder.h"
 #include "writers/jpeg_writer.h"
 #include "writers/kit_archive_writer.h"
+#include "writers/wady_writer.h"
 
 namespace {
 
@@ -48,6 +49,21 @@ int main(int argc, char** argv) {
   Bytes cut = writers::BuildScriptArchive({{"A", Script(1)}, {"_START", Script(2)}});
   cut.erase(cut.end() - 4, cut.end());
   ok &= Put(index, "script_cut", cut);
+  // Pictures and music tracks are bounded by their own header: the first record of each claims
+  // far more than the file holds and is kept, the last one's header is cut and left out.
+  const Bytes picture = writers::EncodeEngineImage(Bytes{1, 2, 3, 255}, 1, 1);
+  Bytes pictures = writers::BuildEngineArchive(writers::kKindAppend,
+      {{"PIC", picture, 0, 1}, {"S1", Script(1), 5, 0}, {"SHORT", picture, 0, 1}});
+  writers::SetRecordSize(pictures, 0, 0x7FFFFFFF);
+  pictures.resize(pictures.size() - 8);
+  ok &= Put(index, "append_pictures", pictures);
+  writers::WadyStreamFields fields;
+  fields.data.assign(20, 0x80);
+  const Bytes track = writers::WriteWadyStream(fields);
+  Bytes music = writers::BuildEngineArchive('x', {{"M01", track}, {"M02", track}});
+  writers::SetRecordSize(music, 0, 0x7FFFFFFF);
+  music.resize(music.size() - track.size() + 40);
+  ok &= Put(index, "music", music);
 
   const auto image = root / "engine_image";
   const Bytes photo = writers::MakePhotoLikePicture(24, 16, 5);
@@ -80,6 +96,9 @@ int main(int argc, char** argv) {
   ok &= Put(kit, "v1", writers::BuildKitArchive(files, {1, 932, "", true}));
   ok &= Put(kit, "v4_949_plain", writers::BuildKitArchive(files, {4, 949, "", false}));
   ok &= Put(kit, "lz", writers::EncodeKitLz(big));
+  // Cut short: its header block, at the end, passes the end of the file.
+  const Bytes whole = writers::BuildKitArchive(files);
+  ok &= Put(kit, "v4_cut", Bytes(whole.begin(), whole.end() - 10));
 
   const auto sets = root / "set_expander";
   ok &= Put(sets, "sprset", Text("#RULE_SPR\r\n{\r\nPREFIX:AK,AK_\r\nBODY:A,B01\r\nBODY:B,B02\r\n"

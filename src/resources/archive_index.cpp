@@ -1,6 +1,7 @@
 // Archive indexes: header test, fixed fields placed from each record's end, names upper-cased
 // when the index is read, every entry checked against the file's size (a record past the end
-// is left out); script archives, and the scripts of append archives, held in memory.
+// is left out; pictures and music tracks by their own header); script archives, and the
+// scripts of append archives, held in memory.
 #include "resources/archive_index.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "platform/byte_reader.h"
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
+#include "resources/picture_codec.h"
 
 namespace resources {
 
@@ -37,6 +39,19 @@ size_t FixedFieldBytes(ArchiveFamily family) {
     case ArchiveFamily::Script: return 12;
     default: return 8;
   }
+}
+
+// The bytes an entry must have in the file, as far as the index tells: a picture (of a picture
+// archive, or of type 1 in an append archive) and a music track are read by their own header,
+// whatever the record's size says (other archive writers count it otherwise), so only that
+// header must fit; their packed bytes or samples are bounded by the file's end when read.
+// Every other entry is read by the record's size.
+uint64_t EntryBytesKnown(ArchiveFamily family, int8_t type, uint32_t size) {
+  if (family == ArchiveFamily::Picture ||
+      (family == ArchiveFamily::Append && type == kAppendPictureEntry))
+    return kEngineImageHeaderSize;
+  if (family == ArchiveFamily::Music) return kMusicStreamHeaderSize;
+  return size;
 }
 
 }  // namespace
@@ -99,8 +114,6 @@ bool ParseArchiveIndex(std::span<const uint8_t> head, uint64_t file_size, Archiv
                                " records of " + std::to_string(record_size) + " bytes, " +
                                std::to_string(file_size) + " bytes in the file)");
   }
-  // Pictures are read by their own header: a picture archive's Size is never used.
-  const bool sized = family != ArchiveFamily::Picture;
   std::vector<std::string> left_out;
   out.names.items.reserve(count);
   for (size_t i = 0; i < count; ++i) {
@@ -117,7 +130,9 @@ bool ParseArchiveIndex(std::span<const uint8_t> head, uint64_t file_size, Archiv
     uint32_t size = 0, offset = 0, extra = 0;
     platform::ReadU32At(record, record_size - 8, size);
     platform::ReadU32At(record, record_size - 4, offset);
-    if (uint64_t{offset} + (sized ? size : 0) > file_size) {
+    const int8_t type = family == ArchiveFamily::Append
+                            ? static_cast<int8_t>(record[record_size - 13]) : int8_t{0};
+    if (uint64_t{offset} + EntryBytesKnown(family, type, size) > file_size) {
       left_out.push_back(std::move(name));
       continue;
     }
@@ -128,8 +143,7 @@ bool ParseArchiveIndex(std::span<const uint8_t> head, uint64_t file_size, Archiv
       platform::ReadU32At(record, record_size - 12, extra);
       out.Extra.push_back(extra);
     }
-    if (family == ArchiveFamily::Append)
-      out.EntryType.push_back(static_cast<int8_t>(record[record_size - 13]));
+    if (family == ArchiveFamily::Append) out.EntryType.push_back(type);
   }
   out.entry_count = static_cast<int32_t>(out.names.Count());
   if (!left_out.empty()) out.damage = LeftOutRecords(left_out);

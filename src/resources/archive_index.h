@@ -17,6 +17,11 @@ namespace resources {
 
 using platform::AnsiString;
 
+// A music track's stream header, which bounds the track.
+constexpr size_t kMusicStreamHeaderSize = 48;
+// The EntryType of an engine picture in an append archive.
+constexpr int8_t kAppendPictureEntry = 1;
+
 // Which fields a family's records carry, and its header test.
 enum class ArchiveFamily { Append, Script, Picture, Jpeg, Music, OggMusic, Movie };
 
@@ -53,8 +58,9 @@ struct ArchiveIndex {
 // header test fails or the index is malformed: the file ends inside its header or index,
 // records too small for the family's fields, a name without its NUL; `damage` then says which
 // (empty for a failed header test). A record whose entry reaches past the end of the file is
-// left out and named in `damage`; the others are kept. A picture archive's entries are read by
-// their own header, not by the record's size: only their offset is checked.
+// left out and named in `damage`; the others are kept. Pictures (of picture archives, and of
+// type 1 in append archives) and music tracks are read by their own header, not by the
+// record's size: only that their header fits is checked.
 bool ParseArchiveIndex(std::span<const uint8_t> head, uint64_t file_size, ArchiveFamily family,
                        ArchiveIndex& index);
 // The number of bytes ParseArchiveIndex needs from a file whose first 16 bytes are `header`

@@ -42,6 +42,14 @@ ArchiveLocation Locate(const std::string& name, const std::string& current_dir,
   return where;
 }
 
+// A kit archive (voices, sound effects) whose header is damaged is said on stderr with its
+// fault; a missing one is a plain folder, and nothing is said.
+void TellKitArchiveFault(const std::optional<std::string>& real) {
+  if (!real || !platform::FileExists(*real)) return;
+  const std::string fault = DxaArchiveFault(*real, KitLayer.KeyText);
+  if (!fault.empty()) std::fprintf(stderr, "kyve: %s: %s\n", real->c_str(), fault.c_str());
+}
+
 bool CanOpen(const std::optional<std::string>& real) {
   return real && platform::ReadFileRange(*real, 0, 0).has_value();
 }
@@ -144,14 +152,16 @@ int OpenArchivesIn(const std::string& current_dir, const std::string& cd_dir) {
     Res.BgmArchiveKind = 0;
 
   // The voice and sound-effect archives are the kit's; here they only become folder prefixes
-  // (set whether or not the file exists: the kit's file layer then reads a plain folder).
+  // (set whether or not the file exists: the kit's file layer then reads a plain folder). One
+  // that is there but damaged is said now, as the engine's own archives are.
   for (int n = 1; n <= 5; ++n) {
     for (int family = 0; family < 2; ++family) {
       const char* base = family == 0 ? "kv_cv" : "kv_se";
       std::string name = n == 1 ? platform::Format("%s.kyv", base)
                                 : platform::Format("%s%d.kyv", base, n);
-      AnsiString text = Locate(name, current_dir, cd_dir, true).text;
-      AnsiString prefix = text.substr(0, text.size() - 4) + "\\";
+      const ArchiveLocation where = Locate(name, current_dir, cd_dir, true);
+      TellKitArchiveFault(where.real);
+      AnsiString prefix = where.text.substr(0, where.text.size() - 4) + "\\";
       (family == 0 ? Res.VoiceFolders : Res.SeFolders)[n - 1] = prefix;
     }
   }
@@ -290,7 +300,7 @@ bool FindPicture(std::string_view upper_name, PictureEntry& entry) {
   for (int n = 9; n >= 1; --n) {
     const ArchiveIndex& index = Res.AppendArchives[n];
     i = index.Find(upper_name);
-    if (i >= 0 && index.EntryType[i] == 1) {
+    if (i >= 0 && index.EntryType[i] == kAppendPictureEntry) {
       entry = {&index, i, false};
       return true;
     }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "platform/ansi_string.h"
 #include "platform/byte_reader.h"
@@ -112,19 +113,26 @@ std::optional<DxaFileEntry> FindInDirectory(const DxaArchive& a, uint32_t dir_of
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-int OpenCommon(DxaArchive& a, std::string_view key_text) {
+// Reads the header under the key (or the alternative key) and checks that the header block
+// lies inside the file; empty when it does, else why the archive is refused.
+std::string ReadHeader(DxaArchive& a, std::string_view key_text) {
   a.key = MakeDxaKey(key_text);
   uint8_t head[28];
-  if (!ReadDxaScrambled(a, head, 8, 0)) return -1;
+  auto cut = [&](size_t wanted) {
+    return "the file ends inside its header (" + std::to_string(a.file_size) + " of " +
+           std::to_string(wanted) + " bytes)";
+  };
+  if (!ReadDxaScrambled(a, head, 8, 0)) return cut(24);
   if (head[0] != 'D' || head[1] != 'X') {
     a.key.fill(kAlternativeKeyByte);
-    if (!ReadDxaScrambled(a, head, 8, 0) || head[0] != 'D' || head[1] != 'X') return -1;
+    if (!ReadDxaScrambled(a, head, 8, 0) || head[0] != 'D' || head[1] != 'X')
+      return "it is not a kit archive (no \"DX\" at its start under the archive key)";
   }
   DxaHeader& h = a.header;
   h.Version = static_cast<uint16_t>(head[2] | head[3] << 8);
-  if (h.Version > 4) return -1;
+  if (h.Version > 4) return "its version " + std::to_string(h.Version) + " is not one of 0 to 4";
   const size_t rest = h.Version == 4 ? 20 : 16;
-  if (!ReadDxaScrambled(a, head + 8, rest, 8)) return -1;
+  if (!ReadDxaScrambled(a, head + 8, rest, 8)) return cut(8 + rest);
   platform::ByteReader r(std::span<const uint8_t>(head, 8 + rest));
   r.Skip(4);
   h.HeadSize = r.U32();
@@ -134,15 +142,41 @@ int OpenCommon(DxaArchive& a, std::string_view key_text) {
   h.DirectoryTableStart = r.U32();
   h.CodePage = h.Version == 4 ? r.U32() : 932;
   a.any_high_byte_leads = h.CodePage == 936 || h.CodePage == 949 || h.CodePage == 950;
-  if (h.HeadSize > kMaxHeadSize || h.HeadSize > a.file_size) return -1;
+  if (h.HeadSize > kMaxHeadSize)
+    return "its header block of " + std::to_string(h.HeadSize) + " bytes is beyond the limit";
+  if (uint64_t{h.HeadAddress} + h.HeadSize > a.file_size)
+    return "its header block (" + std::to_string(h.HeadSize) + " bytes at " +
+           std::to_string(h.HeadAddress) + ") reaches past the end of the file (" +
+           std::to_string(a.file_size) + " bytes)";
+  return {};
+}
+
+int OpenCommon(DxaArchive& a, std::string_view key_text) {
+  if (!ReadHeader(a, key_text).empty()) return -1;
   try {
-    a.head.resize(h.HeadSize);
+    a.head.resize(a.header.HeadSize);
   } catch (const std::bad_alloc&) {
     return -1;
   }
-  if (!ReadDxaScrambled(a, a.head.data(), a.head.size(), h.HeadAddress)) return -1;
+  if (!ReadDxaScrambled(a, a.head.data(), a.head.size(), a.header.HeadAddress)) return -1;
   a.current_directory = 0;
   return 0;
+}
+
+// Opens the file at `path` for reading into `a` (its descriptor and size); false when it is no
+// regular file or cannot be opened.
+bool OpenFile(DxaArchive& a, const std::string& path) {
+  int fd = platform::OpenRegularFile(path);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return false;
+  }
+  a.fd = fd;
+  a.path = path;
+  a.file_size = static_cast<uint64_t>(st.st_size);
+  return true;
 }
 
 // Opens an archive held in memory; the image is unscrambled once, so its reads copy bytes.
@@ -205,18 +239,15 @@ bool ReadDxaScrambled(const DxaArchive& archive, uint8_t* buffer, size_t length,
   return true;
 }
 
+std::string DxaArchiveFault(const std::string& path, std::string_view key_text) {
+  DxaArchive archive;
+  if (!OpenFile(archive, path)) return "it cannot be opened";
+  return ReadHeader(archive, key_text);
+}
+
 int OpenDxaArchiveFile(DxaArchive& archive, const std::string& path, std::string_view key_text) {
   CloseDxaArchive(archive);
-  int fd = platform::OpenRegularFile(path);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  archive.fd = fd;
-  archive.path = path;
-  archive.file_size = static_cast<uint64_t>(st.st_size);
+  if (!OpenFile(archive, path)) return -1;
   if (OpenCommon(archive, key_text) != 0) {
     CloseDxaArchive(archive);
     return -1;

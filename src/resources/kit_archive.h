@@ -65,6 +65,10 @@ void SetDxaKeyFill(std::span<const uint8_t> fill);
 // XORs `buffer` with the key by the bytes' file positions starting at `position`.
 void ApplyDxaKey(uint8_t* buffer, size_t length, uint64_t position, const DxaKey& key);
 
+// What is wrong with the archive file at `path` (a real path), as far as its header tells: why
+// it would be refused (cut, empty, not an archive at all, its header block past the file's
+// end), or empty when its header is sound. The header block itself is not read.
+std::string DxaArchiveFault(const std::string& path, std::string_view key_text);
 // Opens an archive file (a real path); 0, or -1 with `archive` closed.
 int OpenDxaArchiveFile(DxaArchive& archive, const std::string& path, std::string_view key_text);
 // Opens an archive held in memory as the whole (scrambled) file; 0 or -1.

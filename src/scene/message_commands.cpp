@@ -23,6 +23,7 @@ bool IsWindowFading() { return Window.WindowFadeSteps != 0; }
 AnsiString Substitute(const AnsiString& text) { return SubstituteNameVariables(text); }
 
 void HandOverMessageLine(const AnsiString& text, int32_t color) {
+  NoteLineVoicePlaces(text);
   Message.PendingLine = text;
   Message.TextColor = color;
   TypeMessageStep();
@@ -33,7 +34,10 @@ void HandOverMessageLine(const AnsiString& text, int32_t color) {
 void CommandVoice(const AnsiString& name) {
   if (core::g.SkipHeld == 0) sound::PlayVoice(name);
   Message.CurrentVoice = name;
-  if (SVar(script::kSPlayState) != script::kPlayTitle) TextPage.PageVoices = name;
+  if (SVar(script::kSPlayState) != script::kPlayTitle) {
+    TextPage.PageVoices = name;
+    NoteVoicePlace(name);
+  }
 }
 
 void SetSpeaker(const AnsiString& shown, const AnsiString& page_speaker) {
@@ -82,6 +86,7 @@ void SetTypingDelay(int32_t delay) { Message.TypingDelay = delay; }
 // lines of the page on screen, which would otherwise be recorded at its end.
 void ClearBacklog() {
   TextPage.PageLines.Clear();
+  TextPage.PageVoicePlaces.clear();
   TextPage.Backlog = BacklogLists{};
 }
 

@@ -16,6 +16,7 @@
 #include "scene/message_window.h"
 #include "scene/scene_state.h"
 #include "script/engine_variables.h"
+#include "script/script_error.h"
 #include "script/variables.h"
 
 namespace scene {
@@ -133,6 +134,19 @@ size_t FindVoiceTag(std::string_view text) {
   return std::string_view::npos;
 }
 
+// The voice tag that opens at `at`: its name, and where the tag ends (the text's end when it
+// is not closed).
+struct VoiceTag {
+  std::string_view name;
+  size_t end;
+};
+VoiceTag VoiceTagAt(std::string_view text, size_t at) {
+  const size_t end = TagEnd(text, at);
+  const size_t name_end = end == std::string_view::npos ? text.size() : end - 1;
+  return {text.substr(at + 4, name_end - (at + 4)),
+          end == std::string_view::npos ? text.size() : end};
+}
+
 void AppendVoice(AnsiString& voices, std::string_view name) {
   if (!voices.empty()) voices += ",";
   voices.append(name);
@@ -160,13 +174,30 @@ AnsiString CharactersEntry() {
   return entry;
 }
 
+template <typename Items>
+void DropOldest(Items& items) {
+  const size_t n = std::min<size_t>(kBacklogTrim, items.size());
+  items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
 void TrimBacklog() {
   BacklogLists& b = TextPage.Backlog;
   if (b.text.Count() <= kBacklogLimit) return;
-  for (StringList* list : {&b.text, &b.background, &b.characters, &b.speaker}) {
-    const size_t n = std::min<size_t>(kBacklogTrim, list->items.size());
-    list->items.erase(list->items.begin(), list->items.begin() + static_cast<std::ptrdiff_t>(n));
-  }
+  for (StringList* list : {&b.text, &b.background, &b.characters, &b.speaker}) DropOldest(list->items);
+  DropOldest(b.voice_places);
+}
+
+// The entry just recorded takes the page's voice places; entries before it that were read
+// from a save get none, so that entry k keeps its places at k.
+void RecordVoicePlaces(BacklogLists& b) {
+  b.voice_places.resize(b.text.items.size() - 1);
+  b.voice_places.push_back(std::move(TextPage.PageVoicePlaces));
+}
+
+const VoicePlace* FindVoicePlace(const VoicePlaces& places, std::string_view name) {
+  for (const VoicePlace& p : places)
+    if (p.name == name) return &p;
+  return nullptr;
 }
 
 void ClearPageImage() {
@@ -310,7 +341,34 @@ TextPlace PlaceTypedCharacter(uint32_t code, std::string_view line, size_t next,
 
 void CreateMessageLists() {
   TextPage.PageLines.Clear();
+  TextPage.PageVoicePlaces.clear();
   TextPage.Backlog = BacklogLists{};
+}
+
+void NoteVoicePlace(std::string_view name) {
+  TextPage.PageVoicePlaces.push_back({AnsiString(name), script::RunningPlace()});
+}
+
+void NoteLineVoicePlaces(std::string_view line) {
+  for (size_t at = FindVoiceTag(line); at != std::string_view::npos;) {
+    const VoiceTag tag = VoiceTagAt(line, at);
+    NoteVoicePlace(tag.name);
+    const size_t next = FindVoiceTag(line.substr(tag.end));
+    at = next == std::string_view::npos ? next : tag.end + next;
+  }
+}
+
+std::string BacklogVoicePlace(std::string_view name, int32_t entry) {
+  const std::vector<VoicePlaces>& places = TextPage.Backlog.voice_places;
+  if (entry >= 0) {
+    const VoicePlace* p = static_cast<size_t>(entry) < places.size()
+                              ? FindVoicePlace(places[static_cast<size_t>(entry)], name)
+                              : nullptr;
+    return p ? p->place : std::string();
+  }
+  for (auto it = places.rbegin(); it != places.rend(); ++it)
+    if (const VoicePlace* p = FindVoicePlace(*it, name)) return p->place;
+  return {};
 }
 
 void FreeGlyphSprites() {
@@ -337,10 +395,9 @@ AnsiString PageTextForBacklog(const StringList& lines, AnsiString& voices) {
     }
   }
   for (size_t at = FindVoiceTag(text); at != std::string_view::npos; at = FindVoiceTag(text)) {
-    const size_t end = TagEnd(text, at);
-    const size_t name_end = end == std::string_view::npos ? text.size() : end - 1;
-    AppendVoice(voices, std::string_view(text).substr(at + 4, name_end - (at + 4)));
-    text.erase(at, (end == std::string_view::npos ? text.size() : end) - at);
+    const VoiceTag tag = VoiceTagAt(text, at);
+    AppendVoice(voices, tag.name);
+    text.erase(at, tag.end - at);
   }
   for (size_t at = text.find("\n\n"); at != AnsiString::npos; at = text.find("\n\n")) text.erase(at, 1);
   return RemoveBracketTags(text);
@@ -360,8 +417,10 @@ void EndMessagePage() {
       b.background.Add(BackgroundEntry());
       b.characters.Add(CharactersEntry());
       b.speaker.Add(TextPage.PageSpeaker + "," + TextPage.PageVoices);
+      RecordVoicePlaces(b);
     }
   }
+  TextPage.PageVoicePlaces.clear();
   TextPage.PageLines.Clear();
   TextPage.PageSpeaker.clear();
   TextPage.PageVoices.clear();

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ansi_string.h"
 
@@ -34,11 +36,21 @@ struct GlyphSprites {
 //   characters  the names of the shown character slots joined by ",", then "," and
 //               CharacterLine in decimal; empty when no character is shown;
 //   speaker     PageSpeaker + "," + PageVoices.
+// Where a voice of a page was written: its name and the script line that names it.
+struct VoicePlace {
+  AnsiString name;
+  std::string place;  // "script NAME, line N"
+};
+using VoicePlaces = std::vector<VoicePlace>;
+
 struct BacklogLists {
   StringList text;
   StringList background;
   StringList characters;
   StringList speaker;
+  // Per entry, where its voices were written; kept for the run only, not saved, so an entry
+  // read from a save has none (the list may be shorter than the others).
+  std::vector<VoicePlaces> voice_places;
 };
 
 // The page state this unit shares with the message text engine (which appends to PageLines
@@ -51,6 +63,7 @@ struct TextImagesState {
   BacklogLists Backlog;
   AnsiString PageSpeaker;         // the speaker recorded with the page
   AnsiString PageVoices;          // comma-separated voices of the page
+  VoicePlaces PageVoicePlaces;    // where the page's voices were written
 };
 extern TextImagesState TextPage;
 
@@ -125,6 +138,13 @@ void RemakeGlyphGraphs();
 // records the page into the backlog lists while a game runs (S1 not 0), empties PageLines,
 // PageSpeaker and PageVoices, trims the lists past 300 entries, and lets the name plate go.
 void EndMessagePage();
+// Notes that the record running now writes the page's voice `name` (CV), or the lower-case
+// voice tags of the message line `line`, for the page's backlog entry.
+void NoteVoicePlace(std::string_view name);
+void NoteLineVoicePlaces(std::string_view line);
+// Where voice `name` of backlog entry `entry` was written; with `entry` -1, in the newest entry
+// that names it. Empty when no entry knows (a page read from a save).
+std::string BacklogVoicePlace(std::string_view name, int32_t entry);
 // The text a page records: lines joined by "\n" (empty lines after the first skipped),
 // lower-case "[cv name]" tags taken out into `voices` (comma-joined onto what it holds),
 // doubled line breaks made single, and every bracket tag removed.

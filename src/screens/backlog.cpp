@@ -13,6 +13,7 @@
 #include "scene/text_images.h"
 #include "script/command_handlers.h"
 #include "script/engine_variables.h"
+#include "script/script_error.h"
 #include "script/variables.h"
 #include "sound/channels.h"
 
@@ -206,6 +207,13 @@ StringList BuildBacklogLines(int32_t wrap) {
   return rows;
 }
 
+void PlayBacklogVoice(const AnsiString& voice, int32_t entry) {
+  std::string place = scene::BacklogVoicePlace(voice, entry);
+  if (place.empty()) place = "a backlog page from before the game was loaded";
+  const script::NamesWrittenAt written(std::move(place));
+  Backlog.PlayVoice(voice);
+}
+
 void OpenBacklogScreen() {
   script::Commands.UpdateWindowMenuItems(3);
   sound::PlaySystemSe(kSeOpen);
@@ -301,7 +309,7 @@ void ClickBacklogScreen(int buttons) {
   const int32_t hover = Backlog.BacklogHover;
   if (hover >= kHoverVoice && hover < kHoverVoice + kBacklogVoiceSlots) {
     const AnsiString& voice = Backlog.BacklogVoiceSlots[static_cast<size_t>(hover - kHoverVoice)];
-    if (!voice.empty()) Backlog.PlayVoice(voice);
+    if (!voice.empty()) PlayBacklogVoice(voice, -1);
   } else if (hover == kHoverBar) {
     Backlog.BacklogDragging = 1;
     if (Lines() > Backlog.BacklogVisibleLines) {

@@ -58,6 +58,10 @@ struct BacklogState {
 };
 extern BacklogState Backlog;
 
+// Plays a voice of the backlog, said missing (when it is) where the page named it: in entry
+// `entry`, or with -1 in the newest entry that names it.
+void PlayBacklogVoice(const AnsiString& voice, int32_t entry);
+
 // The list screen.
 void OpenBacklogScreen();
 void CloseBacklogScreen();

@@ -122,7 +122,7 @@ void RestoreScene() {
 void ShowEntrySpeaker(int32_t k) {
   const AnsiString speaker = EntryOf(Lists().speaker, k);
   const AnsiString voice = core::GetParameter(speaker, 1);
-  if (!voice.empty()) Backlog.PlayVoice(voice);
+  if (!voice.empty()) PlayBacklogVoice(voice, k);
   scene::SetSpeakerName(core::GetParameter(speaker, 0), GetS(35));
 }
 

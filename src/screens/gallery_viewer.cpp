@@ -18,6 +18,7 @@
 #include "scene/transitions.h"
 #include "scene/background_layer.h"
 #include "script/engine_variables.h"
+#include "script/script_error.h"
 #include "script/script_slots.h"
 #include "script/script_state.h"
 #include "script/variables.h"
@@ -37,6 +38,8 @@ const AnsiString kMenuEndRecollection = "\x89\xF1\x91\x7A\x8F\x49\x97\xB9";
 const AnsiString kMenuQuit = "\x8F\x49\x97\xB9";
 constexpr int kCaptionW = 700;
 constexpr int kCaptionH = 40;
+
+constexpr std::string_view kDefinitionScript = "_view";  // the list script of the pages
 
 const Lines& Definition() { return script::Script.Slots[1].StringPool.items; }
 
@@ -377,9 +380,17 @@ void StartRecollection(const ViewerEntry& e) {
   platform::AddMenuItemByName(kMenuQuit, kMenuEndRecollection);
 }
 
+// A page's music, and the room's tracks, are said missing where the page is written: in the
+// definition, not at the VIEWER line that opened it.
+void PlayPageMusic(int32_t n) {
+  const script::NamesWrittenAt place("script " + platform::UpperCase(kDefinitionScript) +
+                                     ", :VIEW_" + std::to_string(Viewer.ViewerPage));
+  Viewer.PlayBgm(n);
+}
+
 void PlayMusic(int32_t m) {
   Viewer.musicNumber = m;
-  Viewer.PlayBgm(m);
+  PlayPageMusic(m);
 }
 
 void MusicButton(int32_t button) {
@@ -536,7 +547,7 @@ void RestrictSaving() {
 void OpenViewer(int32_t page) {
   Viewer.recollection.name = script::Script.Slots[0].name;
   Viewer.recollection.pc = script::Script.Slots[0].pc;
-  if (script::LoadScriptIntoSlot("_view", 1) != 0) return;
+  if (script::LoadScriptIntoSlot(kDefinitionScript, 1) != 0) return;
   scene::ClearCharacters(0);
   scene::StartTransition(2);
   if (page < 0 || page >= kViewerPages || !ReadViewerPage(page)) return;
@@ -546,7 +557,7 @@ void OpenViewer(int32_t page) {
   Viewer.musicNumber = 0;
   Viewer.ViewerSet = Viewer.ViewerSetMemory[static_cast<size_t>(page)];
   if (Viewer.ViewerSet >= std::max(Viewer.setCount, 1)) Viewer.ViewerSet = 0;
-  if (Viewer.type != kTypeMusic) Viewer.PlayBgm(Viewer.music);
+  if (Viewer.type != kTypeMusic) PlayPageMusic(Viewer.music);
   if (Viewer.type == kTypeCharacters) OpenCharacterViewer(Viewer.characterPage);
   RenderViewerPage();
   FreeSoftImage(Viewer.pictures.caption);

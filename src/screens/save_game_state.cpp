@@ -196,6 +196,7 @@ void RestoreStrings(const SlotText& t) {
   scene::Window.WindowPicture = s[kTextWindowPicture];
   scene::TextPage.PageSpeaker = s[kTextPageSpeaker];
   scene::TextPage.PageVoices = s[kTextPageVoices];
+  scene::TextPage.PageVoicePlaces.clear();  // the save does not keep where they were written
   RestoreBacklog(t.backlog);
 }
 

@@ -12,11 +12,15 @@ namespace script {
 
 namespace {
 
-// "script NAME, line N: " for the record slot 0 runs; lines count from 1, as a listing does.
+// "script NAME, line N: " for the record slot 0 runs.
 std::string Place() {
-  const ScriptSlot& s = Script.Slots[0];
-  if (s.name.empty()) return {};
-  return "script " + platform::Cp932ToUtf8(s.name) + ", line " + std::to_string(s.CurrentLine + 1) + ": ";
+  const std::string place = RunningPlace();
+  return place.empty() ? place : place + ": ";
+}
+
+// The place a missing or unreadable name is said at: where it was written.
+std::string NamePlace() {
+  return Script.NamesPlace.empty() ? Place() : Script.NamesPlace + ": ";
 }
 
 void TellOnce(const std::string& key, const std::string& line) {
@@ -25,6 +29,19 @@ void TellOnce(const std::string& key, const std::string& line) {
 }
 
 }  // namespace
+
+// Lines count from 1, as a listing does.
+std::string RunningPlace() {
+  const ScriptSlot& s = Script.Slots[0];
+  if (s.name.empty()) return {};
+  return "script " + platform::Cp932ToUtf8(s.name) + ", line " + std::to_string(s.CurrentLine + 1);
+}
+
+NamesWrittenAt::NamesWrittenAt(std::string place) : outer_(std::move(Script.NamesPlace)) {
+  Script.NamesPlace = std::move(place);
+}
+
+NamesWrittenAt::~NamesWrittenAt() { Script.NamesPlace = std::move(outer_); }
 
 void ReportScriptError(int kind, std::string_view text) {
   (void)kind;
@@ -52,7 +69,7 @@ std::string Quoted(std::string_view name) { return "\"" + platform::Cp932ToUtf8(
 }  // namespace
 
 void TellMissingName(std::string_view kind, std::string_view name) {
-  TellOnce(NameKey(kind, name), Place() + "no " + std::string(kind) + " named " + Quoted(name) +
+  TellOnce(NameKey(kind, name), NamePlace() + "no " + std::string(kind) + " named " + Quoted(name) +
                                     " in the game; skipped");
 }
 
@@ -63,7 +80,7 @@ void TellMissingLabel(std::string_view script, std::string_view label) {
 }
 
 void TellUnreadableName(std::string_view kind, std::string_view name) {
-  TellOnce(NameKey(kind, name), Place() + std::string(kind) + " " + Quoted(name) +
+  TellOnce(NameKey(kind, name), NamePlace() + std::string(kind) + " " + Quoted(name) +
                                     " cannot be read from the game's archives; skipped");
 }
 

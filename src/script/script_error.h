@@ -2,6 +2,7 @@
 // nothing during play; the texts are the engine's own (Shift-JIS).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace script {
@@ -25,6 +26,23 @@ void TellMissingName(std::string_view kind, std::string_view name);
 void TellMissingLabel(std::string_view script, std::string_view label);
 // A name the game holds but whose data cannot be read (damaged or unreadable), said the same way.
 void TellUnreadableName(std::string_view kind, std::string_view name);
+
+// The place of the record slot 0 runs, as the lines above name it ("script NAME, line N");
+// empty before any script runs.
+std::string RunningPlace();
+// While one lives, the names said missing or unreadable are said at `place` instead of the
+// running record's: where the name was written, when that is not the record that runs (a
+// voice of a backlog page, a track of the gallery's music room).
+class NamesWrittenAt {
+ public:
+  explicit NamesWrittenAt(std::string place);
+  ~NamesWrittenAt();
+  NamesWrittenAt(const NamesWrittenAt&) = delete;
+  NamesWrittenAt& operator=(const NamesWrittenAt&) = delete;
+
+ private:
+  std::string outer_;
+};
 
 // Run-time report texts, Shift-JIS.
 inline constexpr std::string_view kErrBlockNesting =  // "ブロックネストエラー。停止します。"

@@ -60,6 +60,8 @@ struct ScriptState {
 
   // What was said on stderr about script errors this run, so that each is said once.
   std::set<std::string> ToldErrors;
+  // Where missing names are said to be written while a NamesWrittenAt lives; empty otherwise.
+  std::string NamesPlace;
 
   VariableBanks Vars;
 };

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "platform/byte_reader.h"
+#include "resources/archive_index.h"
 
 namespace sound {
 
-constexpr size_t kWadyHeaderSize = 48;
+constexpr size_t kWadyHeaderSize = resources::kMusicStreamHeaderSize;
 // The highest rate a stream may claim; the ring and the work buffers are sized per stream.
 constexpr uint32_t kMaxWadyRate = 192000;
 

@@ -13,6 +13,7 @@
 #include "screens/dialog_state.h"
 #include "screens/popup_menu.h"
 #include "script/engine_variables.h"
+#include "script/script_error.h"
 #include "script/variables.h"
 
 namespace screens {
@@ -125,6 +126,29 @@ TEST_F(BacklogChapter, TheReplayBringsBackAPageAndTheScene) {
   for (int i = 0; i < 3; ++i) Wheel(-1);
   EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
   EXPECT_EQ(scene::Message.Speaker, speaker);
+}
+
+// A voice of a kept page that the game lacks is said missing at the line that holds it, from
+// the list and from the replay alike, not at the line the player is on now.
+TEST_F(BacklogChapter, AMissingVoiceIsSaidAtTheLineThatHoldsIt) {
+  // As the sound channels say a voice they cannot find.
+  Backlog.PlayVoice = [](const AnsiString& name) { script::TellMissingName("voice", name); };
+  ::testing::internal::CaptureStderr();
+  Wheel(1);
+  ASSERT_EQ(core::g.SystemScreen, core::kScreenBacklog);
+  int header = -1;
+  for (int r = 0; r < kBacklogVoiceSlots; ++r)
+    if (Backlog.BacklogVoiceSlots[static_cast<size_t>(r)] == "BL_V02") header = r;
+  ASSERT_GE(header, 0);
+  ClickAt(Cfg(109) + 10, Cfg(107) + (header + 1) * Cfg(108) + 10);  // BL_V03
+  RightClick();
+  script::SetG(script::kGWheelOpensList, 0);
+  for (int i = 0; i < 3; ++i) Wheel(1);  // the replay, back to the oldest page and BL_V01
+  ASSERT_EQ(core::g.SystemScreen, core::kScreenBacklogReplay);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "kyve: script BACKLOG, line 11: no voice named \"BL_V03\" in the game; skipped\n"
+            "kyve: script BACKLOG, line 11: no voice named \"BL_V02\" in the game; skipped\n"
+            "kyve: script BACKLOG, line 7: no voice named \"BL_V01\" in the game; skipped\n");
 }
 
 // The list opened by a key or the wheel closes the right-click menu: the menu is not drawn over

@@ -4,8 +4,12 @@
 // font chooser of the settings, every gallery page with the character viewer, and the save
 // screen's copy and move.
 #include <chrono>
+#include <cstdio>
 #include <set>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "program/testgame_fixture.h"
 #include "scene/characters.h"
@@ -32,6 +36,34 @@ constexpr int kCharacterRightX = 1095, kCharacterRowY = 485;
 // What the route has seen on its way.
 bool font_chooser_seen = false;
 std::set<int> viewer_pages;
+bool second_track_played = false;
+
+// What the game says on stderr while the route plays; given back to stderr when the route
+// stops before it is read.
+class SaidOnStderr {
+ public:
+  SaidOnStderr() { ::testing::internal::CaptureStderr(); }
+  ~SaidOnStderr() {
+    if (!taken_) std::fputs(Take().c_str(), stderr);
+  }
+  std::string Take() {
+    taken_ = true;
+    return ::testing::internal::GetCapturedStderr();
+  }
+
+ private:
+  bool taken_ = false;
+};
+
+// The lines that say a name the scripts give is not in the game, or cannot be read from it.
+std::vector<std::string> NamesNotFound(const std::string& said) {
+  std::vector<std::string> lines;
+  std::istringstream in(said);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(" named ") != std::string::npos || line.find("cannot be read") != std::string::npos)
+      lines.push_back(line);
+  return lines;
+}
 
 class Route : public TestGame {
  protected:
@@ -84,6 +116,7 @@ class Route : public TestGame {
       ClickAt(300, 200);
     } else if (g.GameMode == core::kModeGallery) {
       viewer_pages.insert(screens::Viewer.ViewerPage);
+      if (screens::Viewer.ViewerPage == 3) TryTheSecondTrack();
       if (screens::Viewer.ViewerPage == 4) TryTheCharacterViewer();
       ClickAt(1200, 680);  // the gallery's EXIT
     } else if (g.GameMode == core::kModeScript && g.InputWait != core::kWaitNone) {
@@ -101,6 +134,13 @@ class Route : public TestGame {
     RightClick();
     ASSERT_EQ(screens::FontChooser.FontChooserOpen, 0);
     ASSERT_EQ(core::g.SystemScreen, core::kScreenSettings) << "the settings stay open";
+  }
+  // The music room plays its second entry's track.
+  static void TryTheSecondTrack() {
+    if (second_track_played) return;
+    ClickAt(380, 165);
+    EXPECT_EQ(screens::Viewer.musicNumber, 2);
+    second_track_played = true;
   }
   // The character viewer shows a character of the set; its arrow steps to the next one.
   static void TryTheCharacterViewer() {
@@ -160,6 +200,8 @@ class Route : public TestGame {
 TEST_F(Route, EveryChapterComesBackToTheMenuAndTheMenuQuits) {
   font_chooser_seen = false;
   viewer_pages.clear();
+  second_track_played = false;
+  SaidOnStderr said;
   ASSERT_TRUE(PlayUntilMenu(20000)) << "the story and the picture show lead to the menu";
   EXPECT_EQ(core::g.AutoMode, 0) << "no auto mode runs on into the chapters";
 
@@ -198,6 +240,13 @@ TEST_F(Route, EveryChapterComesBackToTheMenuAndTheMenuQuits) {
   ASSERT_EQ(core::g.ConfirmActive, core::kDialogExit);
   ClickAt(kYesX, kPanelButtonY);
   EXPECT_EQ(core::g.QuitRequested, 1);
+
+  // The game ships every voice, track and picture its scripts name, but for the face the stage
+  // chapter leaves out on purpose.
+  EXPECT_TRUE(second_track_played);
+  EXPECT_EQ(NamesNotFound(said.Take()),
+            std::vector<std::string>{
+                "kyve: script STAGE, line 40: no picture named \"FC_NONE\" in the game; skipped"});
 }
 
 }  // namespace

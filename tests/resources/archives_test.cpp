@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "resources/archives.h"
 #include "resources/resources_fixture.h"
 #include "writers/engine_archive_writer.h"
+#include "writers/engine_picture_encoder.h"
+#include "writers/kit_archive_writer.h"
+#include "writers/wady_writer.h"
 
 namespace resources {
 namespace {
@@ -21,10 +25,13 @@ using writers::BuildEngineArchive;
 
 std::vector<uint8_t> Bytes(std::initializer_list<uint8_t> b) { return b; }
 
+// An engine picture of one pixel: pictures are read by their own header, which must fit.
+std::vector<uint8_t> Picture() { return writers::EncodeEngineImage(Bytes({1, 2, 3, 255}), 1, 1); }
+
 // The smallest game: one script and one picture archive.
 void WriteRequired(const GameFolder& game) {
   ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive({{"_START", CompiledScript({0})}})));
-  ASSERT_TRUE(game.Write("kv_gra.kyv", BuildEngineArchive(writers::kKindPicture, {{"BG01", Bytes({1})}})));
+  ASSERT_TRUE(game.Write("kv_gra.kyv", BuildEngineArchive(writers::kKindPicture, {{"BG01", Picture()}})));
 }
 
 TEST(OpenArchives, RequiredArchivesAndDiscFolder) {
@@ -36,7 +43,7 @@ TEST(OpenArchives, RequiredArchivesAndDiscFolder) {
   game.MakeFolder("disc");
   EXPECT_EQ(OpenArchivesIn(game.path(), game.Sub("disc")), 0);
   // An archive only on the disc is read from there, and the voice folder points there too.
-  ASSERT_TRUE(game.Write("disc/KV_GRA.KYV", BuildEngineArchive(writers::kKindPicture, {{"bg", Bytes({1})}})));
+  ASSERT_TRUE(game.Write("disc/KV_GRA.KYV", BuildEngineArchive(writers::kKindPicture, {{"bg", Picture()}})));
   ASSERT_TRUE(game.Write("disc/kv_jpg.kyv", BuildEngineArchive(writers::kKindJpeg, {{"cg01", Bytes({1})}})));
   ASSERT_TRUE(game.Write("disc/kv_cv.kyv", Bytes({0})));
   EXPECT_EQ(OpenArchivesIn(game.path(), game.Sub("disc")), 0);
@@ -69,10 +76,20 @@ TEST(OpenArchives, OnlyRegularFilesAreArchives) {
   EXPECT_EQ(Res.AppendArchivePresent[1], 0);
 }
 
+// A music track as the music archive holds it: its stream header and a few samples.
+std::vector<uint8_t> MusicTrack(size_t samples = 4) {
+  writers::WadyStreamFields fields;
+  fields.data.assign(samples, 0x80);
+  return writers::WriteWadyStream(fields);
+}
+
 TEST(OpenArchives, MusicKindAndAppendFlags) {
   GameFolder game;
   WriteRequired(game);
-  ASSERT_TRUE(game.Write("kv_bgm.kyv", BuildEngineArchive('x', {{"m07", Bytes({1, 2})}, {"M100", Bytes({3})}})));
+  // A track is bounded by its own header: a record size past the end of the file is no matter.
+  std::vector<uint8_t> music = BuildEngineArchive('x', {{"m07", MusicTrack()}, {"M100", MusicTrack()}});
+  SetRecordSize(music, 1, 0x7FFFFFFF);
+  ASSERT_TRUE(game.Write("kv_bgm.kyv", music));
   ASSERT_TRUE(game.Write("kv_apnd3.kyv", BuildEngineArchive(writers::kKindAppend, {})));
   ASSERT_TRUE(game.Write("kv_apnd4.kyv", BuildEngineArchive(writers::kKindPicture, {})));  // wrong kind
   ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
@@ -92,9 +109,10 @@ TEST(OpenArchives, MusicKindAndAppendFlags) {
 }
 
 TEST(ArchiveIndex, MalformedIndexesAreEmptyAndSayWhy) {
-  const std::vector<uint8_t> good = BuildEngineArchive(writers::kKindAppend, {{"abc", Bytes({1, 2, 3}), 5, 1}});
+  const std::vector<uint8_t> good = BuildEngineArchive(writers::kKindAppend, {{"abc", Picture(), 5, 1}});
   ArchiveIndex index;
   ASSERT_TRUE(ParseArchiveIndex(good, good.size(), ArchiveFamily::Append, index));
+  ASSERT_EQ(index.entry_count, 1);
   EXPECT_EQ(index.names.items[0], "ABC");
   EXPECT_EQ(index.Extra[0], 5u);
   EXPECT_EQ(index.EntryType[0], 1);
@@ -128,7 +146,7 @@ TEST(ArchiveIndex, MalformedIndexesAreEmptyAndSayWhy) {
 }
 
 // One record whose entry passes the end of the file is left out, said once on stderr with its
-// name; the others stay. A picture archive's Size is never used: only its offset counts.
+// name; the others stay.
 TEST(ArchiveIndex, ARecordPastTheEndIsLeftOutAndTheOthersKept) {
   GameFolder game;
   WriteRequired(game);
@@ -136,26 +154,22 @@ TEST(ArchiveIndex, ARecordPastTheEndIsLeftOutAndTheOthersKept) {
       {{"a", Bytes({1})}, {"b", Bytes({2})}, {"c", Bytes({3})}});
   SetRecordSize(jpeg, 1, 1000);
   ASSERT_TRUE(game.Write("kv_jpg.kyv", jpeg));
-  std::vector<uint8_t> pictures = BuildEngineArchive(writers::kKindPicture,
-      {{"BG01", Bytes({1})}, {"BG02", Bytes({2})}});
-  SetRecordSize(pictures, 0, 1000);
-  ASSERT_TRUE(game.Write("kv_gra.kyv", pictures));
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(OpenArchivesIn(game.path(), ""), 0);
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(said, "kyve: " + Res.JpegArchive.path +
                       ": 1 record reaches past the end of the file and is left out (B)\n");
-  EXPECT_EQ(Res.JpegArchive.entry_count, 2);
+  ASSERT_EQ(Res.JpegArchive.entry_count, 2);
   EXPECT_EQ(ImageExists("a"), 1);
   EXPECT_EQ(ImageExists("b"), 0);
   EXPECT_EQ(ImageExists("c"), 1);
-  EXPECT_EQ(Res.JpegArchive.Size[Res.JpegArchive.Find("C")], 1u);
-  EXPECT_EQ(ImageExists("BG01"), 1);
-  EXPECT_EQ(ImageExists("BG02"), 1);
+  const int c = Res.JpegArchive.Find("C");
+  ASSERT_GE(c, 0);
+  EXPECT_EQ(Res.JpegArchive.Size[static_cast<size_t>(c)], 1u);
 
   // Many records past the end: counted, the first five named.
   std::vector<ArchiveEntry> entries;
-  for (char c = 'a'; c <= 'g'; ++c) entries.push_back({std::string(1, c), Bytes({1})});
+  for (char name = 'a'; name <= 'g'; ++name) entries.push_back({std::string(1, name), Bytes({1})});
   std::vector<uint8_t> cut = BuildEngineArchive(writers::kKindJpeg, entries);
   cut.resize(cut.size() - 7);
   ArchiveIndex index;
@@ -163,6 +177,50 @@ TEST(ArchiveIndex, ARecordPastTheEndIsLeftOutAndTheOthersKept) {
   EXPECT_EQ(index.entry_count, 0);
   EXPECT_EQ(index.damage,
             "7 records reach past the end of the file and are left out (A, B, C, D, E, ...)");
+}
+
+// Pictures (of picture archives, and of type 1 in append archives) and music tracks are read by
+// their own header, so a record size past the end of the file leaves them in; a header that
+// runs past it leaves them out. Every other entry is read by its record's size.
+TEST(ArchiveIndex, PicturesAndMusicTracksAreBoundedByTheirOwnHeader) {
+  const std::vector<uint8_t> picture = writers::EncodeEngineImage(Bytes({1, 2, 3, 255}), 1, 1);
+  const std::vector<uint8_t> track = MusicTrack();
+  struct Case {
+    const char* what;
+    ArchiveFamily family;
+    char kind;
+    std::vector<uint8_t> entry;
+    int8_t type;
+    size_t header;  // the bytes of the entry's own header; 0 when read by the record's size
+  };
+  const Case cases[] = {
+      {"picture archive", ArchiveFamily::Picture, writers::kKindPicture, picture, 0, 16},
+      {"append picture", ArchiveFamily::Append, writers::kKindAppend, picture, 1, 16},
+      {"music track", ArchiveFamily::Music, 'x', track, 0, 48},
+      {"append Ogg sound", ArchiveFamily::Append, writers::kKindAppend, track, 2, 0},
+      {"append script", ArchiveFamily::Append, writers::kKindAppend, track, 0, 0},
+      {"Ogg music track", ArchiveFamily::OggMusic, 'x', track, 0, 0},
+      {"JPEG picture", ArchiveFamily::Jpeg, writers::kKindJpeg, picture, 0, 0},
+  };
+  for (const Case& c : cases) {
+    // KEPT claims far more than the file holds; CUT, the last entry, keeps its header but one
+    // byte (or, read by its size, its last byte).
+    std::vector<uint8_t> archive = BuildEngineArchive(c.kind,
+        {{"KEPT", c.entry, 0, c.type}, {"CUT", c.entry, 0, c.type}});
+    SetRecordSize(archive, 0, 0x7FFFFFFF);
+    archive.resize(archive.size() - c.entry.size() + (c.header ? c.header - 1 : c.entry.size() - 1));
+    ArchiveIndex index;
+    ASSERT_TRUE(ParseArchiveIndex(archive, archive.size(), c.family, index)) << c.what;
+    const int expected = c.header ? 1 : 0;
+    ASSERT_EQ(index.entry_count, expected) << c.what;
+    if (expected == 1) {
+      EXPECT_EQ(index.Find("KEPT"), 0) << c.what;
+    }
+    EXPECT_EQ(index.damage, std::string(c.header ? "1 record reaches" : "2 records reach") +
+                                " past the end of the file and " + (c.header ? "is" : "are") +
+                                " left out (" + (c.header ? "CUT" : "KEPT, CUT") + ")")
+        << c.what;
+  }
 }
 
 TEST(ArchiveIndex, HandMadeRecordsFieldsFromTheEnd) {
@@ -180,11 +238,13 @@ TEST(ArchiveIndex, HandMadeRecordsFieldsFromTheEnd) {
   EXPECT_EQ(index.Extra[0], 0x81020304u);
   EXPECT_EQ(index.Size[0], 2u);
   EXPECT_EQ(index.Offset[0], 36u);
-  // Picture archive, E = 12: the name may run up to the Size field at 4.
+  // Picture archive, E = 12: the name may run up to the Size field at 4. The file goes on
+  // past the bytes given here, far enough for the picture's header.
   const std::vector<uint8_t> picture = {
       'K', 'V', 0, '1', 12, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
       'b', 'g', '1', 0, 1, 0, 0, 0, 28, 0, 0, 0, 9};
-  ASSERT_TRUE(ParseArchiveIndex(picture, picture.size(), ArchiveFamily::Picture, index));
+  ASSERT_TRUE(ParseArchiveIndex(picture, 28 + 16, ArchiveFamily::Picture, index));
+  ASSERT_EQ(index.entry_count, 1);
   EXPECT_EQ(index.names.items[0], "BG1");
   EXPECT_EQ(index.Offset[0], 28u);
   // Script archive, E = 16: Extra at 4; it needs its variant 'N' besides the kind.
@@ -219,7 +279,7 @@ TEST(LoadScriptFromArchive, SearchOrderAndReadFlagBase) {
   ASSERT_TRUE(game.Write("kv_apnd7.kyv", BuildEngineArchive(writers::kKindAppend, {{"A", script(7), 70, 0}})));
   // A picture named B comes first in append archive 8; its later script record is passed over.
   ASSERT_TRUE(game.Write("kv_apnd8.kyv", BuildEngineArchive(writers::kKindAppend,
-      {{"B", Bytes({1}), 0, 1}, {"B", script(8), 0, 0}, {"C", script(8), 0, -1}})));
+      {{"B", Picture(), 0, 1}, {"B", script(8), 0, 0}, {"C", script(8), 0, -1}})));
   ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
 
   CompiledScriptImage image;
@@ -368,6 +428,59 @@ TEST(OpenArchives, DamagedScriptArchivesAreNamedWithTheirFault) {
             "kv_scr.kyv is damaged: it is too large to be held as a script archive (1073741825 bytes)");
 }
 
+// A damaged sound archive (the effects', the voices', the music's) is named at start with its
+// fault, as the picture and script archives are; the game still starts without it. A sound
+// archive in good order says nothing.
+TEST(OpenArchives, DamagedSoundArchivesAreNamedWithTheirFault) {
+  std::vector<uint8_t> noise(300);
+  uint32_t seed = 12345;
+  for (uint8_t& b : noise) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+  const std::vector<uint8_t> kit = writers::BuildKitArchive({{"BELL.ogg", std::vector<uint8_t>(64, 7)}});
+  struct Archive {
+    const char* file;
+    std::vector<uint8_t> whole;
+    const char* cut;  // what is said of it cut short by ten bytes
+    const char* empty;
+    const char* noise;  // the start of what is said of random bytes
+  };
+  const char* kit_cut = "its header block (";
+  const char* kit_empty = "the file ends inside its header (0 of 24 bytes)";
+  const char* kit_noise = "it is not a kit archive";
+  const Archive archives[] = {
+      {"kv_se.kyv", kit, kit_cut, kit_empty, kit_noise},
+      {"kv_se3.kyv", kit, kit_cut, kit_empty, kit_noise},
+      {"kv_cv.kyv", kit, kit_cut, kit_empty, kit_noise},
+      {"kv_cv5.kyv", kit, kit_cut, kit_empty, kit_noise},
+      {"kv_bgm.kyv", BuildEngineArchive('x', {{"M01", MusicTrack()}}),
+       "1 record reaches past the end of the file and is left out (M01)",
+       "the file ends inside its header (0 of 16 bytes)", "the file ends inside its index"},
+      {"kv_ogm.kyv", BuildEngineArchive('x', {{"BGM01", MusicTrack()}}),
+       "1 record reaches past the end of the file and is left out (BGM01)",
+       "the file ends inside its header (0 of 16 bytes)", "the file ends inside its index"},
+  };
+  for (const Archive& a : archives) {
+    const std::vector<uint8_t> cut(a.whole.begin(), a.whole.end() - 10);
+    const std::pair<std::vector<uint8_t>, const char*> damages[] = {
+        {a.whole, nullptr}, {cut, a.cut}, {{}, a.empty}, {noise, a.noise}};
+    for (const auto& [bytes, said] : damages) {
+      SCOPED_TRACE(std::string(a.file) + ", " + (said ? said : "whole"));
+      GameFolder game;
+      WriteRequired(game);
+      ASSERT_TRUE(game.Write(a.file, bytes));
+      ::testing::internal::CaptureStderr();
+      EXPECT_EQ(OpenArchivesIn(game.path(), ""), 0);
+      const std::string told = ::testing::internal::GetCapturedStderr();
+      if (!said) {
+        EXPECT_EQ(told, "");
+        continue;
+      }
+      EXPECT_EQ(told.rfind("kyve: ", 0), 0u) << told;
+      EXPECT_NE(told.find(std::string(a.file) + ": " + said), std::string::npos) << told;
+      EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    }
+  }
+}
+
 TEST(OpenArchives, TheMissingRequiredArchiveIsNamed) {
   GameFolder game;
   EXPECT_EQ(OpenArchivesIn(game.path(), ""), 1);
@@ -384,7 +497,7 @@ TEST(ImageExists, SpecialNamesAndSearch) {
   GameFolder game;
   WriteRequired(game);
   ASSERT_TRUE(game.Write("kv_apnd2.kyv", BuildEngineArchive(writers::kKindAppend,
-      {{"EV01", Bytes({1}), 0, 1}, {"VOICE", Bytes({1}), 0, 2}})));
+      {{"EV01", Picture(), 0, 1}, {"VOICE", Bytes({1}), 0, 2}})));
   ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
   EXPECT_EQ(ImageExists(""), 0);
   EXPECT_EQ(ImageExists("S123"), 1);

@@ -241,8 +241,10 @@ TEST_F(LoadImageTest, RefusedPicturesAreToldOnStderr) {
   const Bytes jpeg = writers::EncodeJpeg(writers::MakePhotoLikePicture(16, 16), 16, 16);
   ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive({})));
   Bytes bad(16, 0);  // no four bytes per pixel
+  Bytes cut = writers::EncodeEngineImage(Bytes{1, 2, 3, 4}, 1, 1);
+  cut[4] += 1;  // one packed byte more than the file holds
   ASSERT_TRUE(game.Write("kv_gra.kyv", writers::BuildEngineArchive(writers::kKindPicture,
-      {{"BAD", bad}, {"CUT", Bytes{1, 2}}})));
+      {{"BAD", bad}, {"CUT", cut}})));
   ASSERT_TRUE(game.Write("kv_jpg.kyv", writers::BuildEngineArchive(writers::kKindJpeg,
       {{"HUGE", writers::SetJpegFrameSize(jpeg, 20000, 20000)}, {"BROKEN", Bytes(jpeg.begin(), jpeg.begin() + 40)},
        {"PHOTO", writers::SetJpegFrameSize(jpeg, 5640, 3172)}})));
@@ -279,32 +281,77 @@ TEST_F(LoadImageTest, RefusedPicturesAreToldOnStderr) {
 }
 
 // An engine picture is read by its own header, whatever size its archive record gives it
-// (another archive writer may count it otherwise); the file's end alone bounds it.
+// (another archive writer may count it otherwise), in a picture archive as in an append
+// archive; the file's end alone bounds it.
 TEST_F(LoadImageTest, EnginePicturesAreReadByTheirHeader) {
   const Bytes photo = writers::MakePhotoLikePicture(24, 8);
   const Bytes entry = writers::EncodeEngineImage(photo, 24, 8);
   Bytes cut = entry;
   cut[4] += 1;  // one packed byte more than the file holds
-  Bytes archive = writers::BuildEngineArchive(writers::kKindPicture,
-      {{"SMALL", entry}, {"NONE", entry}, {"LARGE", entry}, {"CUT", cut}});
-  testing::SetRecordSize(archive, 0, 16);
-  testing::SetRecordSize(archive, 1, 0);
-  testing::SetRecordSize(archive, 2, 0x7FFFFFFF);
+  const int8_t kPicture = 1;
   ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive({})));
-  ASSERT_TRUE(game.Write("kv_gra.kyv", archive));
-  ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
-  for (const char* name : {"small", "none", "large"}) {
-    platform::BgraPicture picture;
-    ASSERT_EQ(LoadPicture(name, picture), 0) << name;
-    EXPECT_EQ(picture.pixels, photo) << name;
-    const int soft = LoadImage(name);
-    EXPECT_GE(soft, 0) << name;
-    platform::FreeSoftImage(soft);
+  for (const char* file : {"kv_gra.kyv", "kv_apnd1.kyv"}) {
+    SCOPED_TRACE(file);
+    const bool append = std::string(file) == "kv_apnd1.kyv";
+    Bytes archive = writers::BuildEngineArchive(append ? writers::kKindAppend : writers::kKindPicture,
+        {{"SMALL", entry, 0, kPicture}, {"NONE", entry, 0, kPicture}, {"LARGE", entry, 0, kPicture},
+         {"CUT", cut, 0, kPicture}});
+    testing::SetRecordSize(archive, 0, 16);
+    testing::SetRecordSize(archive, 1, 0);
+    testing::SetRecordSize(archive, 2, 0x7FFFFFFF);
+    ASSERT_TRUE(game.Write(file, archive));
+    // The other archive holds none of them.
+    ASSERT_TRUE(game.Write(append ? "kv_gra.kyv" : "kv_apnd1.kyv",
+                           writers::BuildEngineArchive(append ? writers::kKindPicture : writers::kKindAppend, {})));
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    for (const char* name : {"small", "none", "large"}) {
+      EXPECT_EQ(ImageExists(name), 1) << name;
+      platform::BgraPicture picture;
+      ASSERT_EQ(LoadPicture(name, picture), 0) << name;
+      EXPECT_EQ(picture.pixels, photo) << name;
+      const int soft = LoadImage(name);
+      EXPECT_GE(soft, 0) << name;
+      platform::FreeSoftImage(soft);
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadImage("cut"), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("the archive file ends before it"),
+              std::string::npos);
   }
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(LoadImage("cut"), -1);
-  EXPECT_NE(::testing::internal::GetCapturedStderr().find("the archive file ends before it"),
-            std::string::npos);
+}
+
+// A picture record whose header runs past the end of the file is left out at start and said
+// there once: the picture does not exist, and a load of it finds nothing and says nothing.
+TEST_F(LoadImageTest, APictureWhoseHeaderPassesTheEndIsLeftOutAndSaidOnce) {
+  const Bytes entry = writers::EncodeEngineImage(Bytes{1, 2, 3, 255}, 1, 1);
+  ASSERT_TRUE(game.Write("kv_scr.kyv", writers::BuildScriptArchive({})));
+  for (const char* file : {"kv_gra.kyv", "kv_apnd1.kyv"}) {
+    SCOPED_TRACE(file);
+    const bool append = std::string(file) == "kv_apnd1.kyv";
+    Bytes archive = writers::BuildEngineArchive(append ? writers::kKindAppend : writers::kKindPicture,
+        {{"WHOLE", entry, 0, 1}, {"SHORT", entry, 0, 1}});
+    archive.resize(archive.size() - entry.size() + 10);  // SHORT keeps 10 of its 16 header bytes
+    ASSERT_TRUE(game.Write(file, archive));
+    ASSERT_TRUE(game.Write(append ? "kv_gra.kyv" : "kv_apnd1.kyv",
+                           writers::BuildEngineArchive(append ? writers::kKindPicture : writers::kKindAppend, {})));
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(OpenArchivesIn(game.path(), ""), 0);
+    const std::string& path = append ? Res.AppendArchives[1].path : Res.PictureArchives[1].path;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "kyve: " + path + ": 1 record reaches past the end of the file and is left out (SHORT)\n");
+    EXPECT_EQ(ImageExists("whole"), 1);
+    EXPECT_EQ(ImageExists("short"), 0);
+    ::testing::internal::CaptureStderr();
+    platform::BgraPicture picture;
+    EXPECT_EQ(LoadPicture("whole", picture), 0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      EXPECT_EQ(LoadPicture("short", picture), 1);
+      EXPECT_EQ(LoadImage("short"), -1);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  }
 }
 
 // Memory that cannot hold a picture or its blend mask makes them missing; nothing

@@ -77,12 +77,6 @@ inline std::vector<uint8_t> CompiledScript(std::vector<uint8_t> code,
   return out;
 }
 
-// Puts the Size field of record `record` of an engine archive at `size` (the fixed fields are
-// placed from the record's end), as another archive writer may count it.
-inline void SetRecordSize(std::vector<uint8_t>& archive, size_t record, uint32_t size) {
-  const size_t record_size = archive[4] | archive[5] << 8;
-  const size_t at = 16 + record * record_size + record_size - 8;
-  for (int i = 0; i < 4; ++i) archive[at + i] = static_cast<uint8_t>(size >> (8 * i));
-}
+using writers::SetRecordSize;
 
 }  // namespace resources::testing

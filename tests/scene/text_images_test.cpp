@@ -14,6 +14,7 @@
 #include "scene/message_text.h"
 #include "scene/scene_fixture.h"
 #include "script/engine_variables.h"
+#include "script/script_state.h"
 #include "script/variables.h"
 
 namespace scene {
@@ -216,6 +217,48 @@ TEST_F(TextImagesTest, PageEndEntriesAndTrimming) {
   }
   EXPECT_EQ(b.text.items.front(), "page 51");
   platform::FreeSoftImage(TextPage.PageImage);
+}
+
+// A page's entry keeps where its voices were written (a CV record, the voice tags of its
+// lines); entries read from a save know none, and the places stay with their entries when
+// the oldest are trimmed.
+TEST_F(TextImagesTest, PageEndKeepsWhereItsVoicesWereWritten) {
+  script::SetS(script::kSPlayState, script::kPlayGame);
+  script::ScriptSlot& running = script::Script.Slots[0];
+  running.name = "ST";
+  // Two entries as a load leaves them: no places.
+  for (const char* text : {"one", "two"}) {
+    TextPage.Backlog.text.Add(text);
+    TextPage.Backlog.speaker.Add(",V01");
+  }
+  running.CurrentLine = 4;
+  NoteVoicePlace("V00");
+  running.CurrentLine = 6;
+  NoteLineVoicePlaces("[cv V01]a[W 10][cv V02]b[CV V09]");
+  TextPage.PageLines = Lines({"[cv V01]a[W 10][cv V02]b[CV V09]"});
+  TextPage.PageVoices = "V00";
+  EndMessagePage();
+  ASSERT_EQ(TextPage.Backlog.text.Count(), 3);
+  EXPECT_EQ(TextPage.Backlog.speaker.items[2], ",V00,V01,V02");
+  EXPECT_EQ(BacklogVoicePlace("V00", 2), "script ST, line 5");
+  EXPECT_EQ(BacklogVoicePlace("V02", 2), "script ST, line 7");
+  EXPECT_EQ(BacklogVoicePlace("V09", 2), "");  // an upper-case tag is no page voice
+  EXPECT_EQ(BacklogVoicePlace("V01", 0), "");  // read from a save
+  EXPECT_EQ(BacklogVoicePlace("V01", 7), "");
+  EXPECT_EQ(BacklogVoicePlace("V01", -1), "script ST, line 7");
+  EXPECT_TRUE(TextPage.PageVoicePlaces.empty());
+
+  // Trimmed past 300 entries: the newest page's places stay with it.
+  for (int page = 4; page <= 301; ++page) {
+    running.CurrentLine = page;
+    NoteLineVoicePlaces("[cv P" + std::to_string(page) + "]");
+    TextPage.PageLines = Lines({"[cv P" + std::to_string(page) + "]x"});
+    EndMessagePage();
+  }
+  ASSERT_EQ(TextPage.Backlog.text.Count(), 251);
+  EXPECT_EQ(BacklogVoicePlace("P301", 250), "script ST, line 302");
+  EXPECT_EQ(BacklogVoicePlace("P51", 0), "script ST, line 52");
+  script::Script = script::ScriptState{};
 }
 
 // Each character image of the page: its place and the colour of its first pixel.

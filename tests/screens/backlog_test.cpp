@@ -17,6 +17,8 @@
 #include "scene/text_images.h"
 #include "script/command_handlers.h"
 #include "script/engine_variables.h"
+#include "script/script_error.h"
+#include "script/script_state.h"
 #include "script/variables.h"
 
 namespace screens {
@@ -290,6 +292,22 @@ TEST_F(BacklogTest, AVoiceButtonReplaysItsVoice) {
   EXPECT_EQ(Voices, (std::vector<AnsiString>{"V02"}));
   ClickBacklogScreen(2);
   EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
+}
+
+// A page read from a save does not know where its voices were written: a voice of it that the
+// game lacks is said as a backlog page's, not at the line the player is on now.
+TEST_F(BacklogTest, AMissingVoiceOfASavedPageIsSaidAsTheBacklogs) {
+  AddPage("hello", "Ann,V01");
+  script::Script.Slots[0].name = "NOW";
+  Backlog.PlayVoice = [](const AnsiString& name) { script::TellMissingName("voice", name); };
+  OpenBacklogScreen();
+  HoverAt(31, 4 + 5);
+  ::testing::internal::CaptureStderr();
+  ClickBacklogScreen(1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "kyve: a backlog page from before the game was loaded: no voice named \"V01\" in the "
+            "game; skipped\n");
+  script::Script = script::ScriptState{};
 }
 
 TEST_F(BacklogTest, TheListIsComposedAtTheGameLayout) {

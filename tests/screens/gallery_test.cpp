@@ -16,6 +16,7 @@
 #include "screens/gallery_viewer.h"
 #include "screens/title_hooks.h"
 #include "script/engine_variables.h"
+#include "script/script_error.h"
 #include "script/script_state.h"
 #include "sound/music_stream.h"
 #include "script/variables.h"
@@ -337,6 +338,29 @@ TEST_F(ViewerTest, MusicRoomButtons) {
   ClickAt(17, 41);  // PLAY while playing: stop
   EXPECT_EQ(played, (std::vector<int>{3, 1, 3, 1, 0}));
   sound::Wady.WadyState = 0;
+}
+
+// A track the music room offers but the game lacks is said missing at the room's page of the
+// definition, where it is offered, not at the VIEWER line that opened the gallery; so is a
+// page's own music. Other names are said at the running line again once it has played.
+TEST_F(ViewerTest, AMissingTrackIsSaidAtItsPage) {
+  Open({":VIEW_0", "{", "}", ":VIEW_1", "{", "TYPE:2", "MUSIC:7", "}",
+        ":VIEW_2", "{", "TYPE:3", "GRA:PAGE,SEL", "THM_SIZE:8,8", "1:0,0", "2:8,0", "}"});
+  script::Script.Slots[0].name = "GALLERY";
+  script::Script.Slots[0].CurrentLine = 9;
+  // As the sound channels say a track they cannot find.
+  Viewer.PlayBgm = [](int n) { script::TellMissingName("music track", "BGM0" + std::to_string(n)); };
+  sound::Wady.WadyState = 0;
+  ::testing::internal::CaptureStderr();
+  OpenViewer(1);
+  CloseViewer();
+  OpenViewer(2);
+  ClickAt(9, 1);  // track 2
+  script::TellMissingName("picture", "GONE");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "kyve: script _VIEW, :VIEW_1: no music track named \"BGM07\" in the game; skipped\n"
+            "kyve: script _VIEW, :VIEW_2: no music track named \"BGM02\" in the game; skipped\n"
+            "kyve: script GALLERY, line 10: no picture named \"GONE\" in the game; skipped\n");
 }
 
 // A title return or a load closes the viewer without a click on it: the next opening shows

@@ -54,6 +54,12 @@ bool WriteEngineArchive(const std::string& path, char kind,
   return WriteBytes(path, BuildEngineArchive(kind, entries, record_size, variant));
 }
 
+void SetRecordSize(std::vector<uint8_t>& archive, size_t record, uint32_t size) {
+  const size_t record_size = archive[4] | archive[5] << 8;
+  const size_t at = 16 + record * record_size + record_size - 8;
+  for (int i = 0; i < 4; ++i) archive[at + i] = static_cast<uint8_t>(size >> (8 * i));
+}
+
 std::vector<uint8_t> BuildScriptArchive(const std::vector<ScriptArchiveEntry>& scripts) {
   size_t longest = 0;
   for (const ScriptArchiveEntry& s : scripts) longest = std::max(longest, s.name.size());

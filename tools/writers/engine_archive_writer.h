@@ -36,6 +36,9 @@ std::vector<uint8_t> BuildEngineArchive(char kind, const std::vector<ArchiveEntr
 bool WriteEngineArchive(const std::string& path, char kind,
                         const std::vector<ArchiveEntry>& entries, uint16_t record_size = 0,
                         char variant = 'N');
+// Puts the Size field of record `record` of a built archive at `size` (the fixed fields are
+// placed from the record's end), as another archive writer may count it.
+void SetRecordSize(std::vector<uint8_t>& archive, size_t record, uint32_t size);
 
 // One script of a script archive: its name and its whole compiled file. Without `extra` the
 // read-flag base is the sum of the line counts (u16 at byte 12) of the scripts before it.
