@@ -21,6 +21,10 @@ struct CharacterSlot {
   int32_t partCount = 0;      // 0 nothing drawn, 1 the body, k the body and parts 1 to k - 1
   // [0] into CharacterBodyCache, [1]-[6] into CharacterPartCache; -1 none.
   std::array<int32_t, kCharacterEntries> entries{-1, -1, -1, -1, -1, -1, -1};
+  // Each part's offset from the body, [k] for part k. Composites that share a part file share
+  // its cache entry, not its place.
+  std::array<int32_t, kCharacterEntries> partX{};
+  std::array<int32_t, kCharacterEntries> partY{};
   int32_t alpha = 255;        // fixed mode only
   int32_t zoom = 0;           // percent, 0 unscaled; fixed mode only
   int32_t width = 0;          // the body's size

@@ -125,13 +125,10 @@ void ShowCompositeSlot(CharacterSlot& s, const AnsiString& name, int32_t centre)
       continue;
     }
     const SpritePart part = ParseSpritePart(line);
-    const int entry = LoadPartFile(part.file);
-    s.entries[k - 1] = entry;
+    s.entries[k - 1] = LoadPartFile(part.file);
+    s.partX[k - 1] = part.x;
+    s.partY[k - 1] = part.y;
     s.partCount = static_cast<int32_t>(k);
-    if (entry != -1) {
-      Scene.CharacterPartCache[entry].x = part.x;
-      Scene.CharacterPartCache[entry].y = part.y;
-    }
   }
 }
 
@@ -228,10 +225,11 @@ int BlitAt(const BodyPlace& at, int32_t dx, int32_t dy, int32_t width, int32_t h
                                       1);
 }
 
-// A part whose graph was lost is read again once, in the same frame.
-void DrawPart(PartCacheEntry& e, const BodyPlace& at) {
+// A part at (dx, dy) from the body. One whose graph was lost is read again once, in the same
+// frame.
+void DrawPart(PartCacheEntry& e, const BodyPlace& at, int32_t dx, int32_t dy) {
   RefreshAge(e, kDrawnPartAge);
-  if (BlitAt(at, e.x, e.y, e.width, e.height, e.graph) != -1 || e.name.empty()) return;
+  if (BlitAt(at, dx, dy, e.width, e.height, e.graph) != -1 || e.name.empty()) return;
   script::ReportScriptError(script::kRunTimeError, AnsiString(kRetryReport) + e.name);
   const AnsiString name = e.name;
   int32_t width = e.width;
@@ -242,7 +240,7 @@ void DrawPart(PartCacheEntry& e, const BodyPlace& at) {
   e.age = kRetriedPartAge;
   platform::FreeGraph(e.graph);
   e.graph = platform::GraphFromSoftImage(e.soft);
-  BlitAt(at, e.x, e.y, e.width, e.height, e.graph);
+  BlitAt(at, dx, dy, e.width, e.height, e.graph);
 }
 
 // The body, and when it was drawn its parts over it.
@@ -251,7 +249,8 @@ void DrawBody(const CharacterSlot& s, const BodyPlace& at) {
   RefreshAge(body, kDrawnBodyAge);
   if (BlitAt(at, 0, 0, s.width, s.height, body.graph) == -1) return;
   for (int k = 1; k < s.partCount && k < kCharacterEntries; ++k) {
-    if (ValidEntry(s.entries[k])) DrawPart(Scene.CharacterPartCache[s.entries[k]], at);
+    if (ValidEntry(s.entries[k]))
+      DrawPart(Scene.CharacterPartCache[s.entries[k]], at, s.partX[k], s.partY[k]);
   }
 }
 

@@ -3,6 +3,8 @@
 // answer, and the blocking animations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@ constexpr uint32_t kHalfWhite = 0x80FFFFFF;
 constexpr int kBodyW = 8;
 constexpr int kBodyH = 16;
 constexpr int kBottomY = testing::kScreenH - kBodyH;  // a body standing on the screen bottom
+constexpr int kFillers = 50;
 
 // A picture name: the letter and the number.
 std::string Numbered(char letter, int n) {
@@ -48,7 +51,8 @@ class CharactersTest : public testing::PictureArchiveTest {
     PictureArchiveTest::SetUp();
     std::vector<testing::TestPicture> pictures;
     for (int i = 0; i < 5; ++i) pictures.push_back(Solid(Numbered('C', i), kBodyW, kBodyH, kColors[i]));
-    for (int i = 0; i < 16; ++i) pictures.push_back(Solid(Numbered('Q', i), 2, 2, 0xFF808080));
+    // Enough small pictures to fill the picture cache's 50 entries.
+    for (int i = 0; i < kFillers; ++i) pictures.push_back(Solid(Numbered('Q', i), 2, 2, 0xFF808080));
     pictures.push_back(Solid("P1", 4, 4, kPart));
     pictures.push_back(Solid("PH", 4, 4, kHalfWhite));
     pictures.push_back(Solid("W_", kBodyW, kBodyH, kColors[3]));
@@ -60,6 +64,8 @@ class CharactersTest : public testing::PictureArchiveTest {
         "#SEVEN", "C1", "P1", "P1", "P1", "P1", "P1", "P1", "PH",
         "#NOBODY", "NOPE", "P1,1,1",
         "#EMPTY",
+        // Two composites sharing one part file at different offsets.
+        "#ONE", "C0", "P1,2,3", "#TWO", "C1", "P1,0,10",
     };
     // Layout centres: S70 for one character, S71-S72 for two, ... S80-S84 for five.
     const int centres[] = {32, 16, 48, 10, 30, 50, 8, 24, 40, 56, 6, 18, 30, 42, 54};
@@ -137,14 +143,13 @@ TEST_F(CharactersTest, CompositeBodyWithParts) {
   EXPECT_EQ(s.y, y);
   EXPECT_EQ(s.partCount, 5);
   EXPECT_EQ(s.entries[3], -1);  // a missing part keeps its place
-  const PartCacheEntry& p1 = Scene.CharacterPartCache[s.entries[1]];
-  EXPECT_EQ(p1.x, 2);
-  EXPECT_EQ(p1.y, 3);
+  EXPECT_EQ(s.partX[1], 2);
+  EXPECT_EQ(s.partY[1], 3);
   EXPECT_EQ(s.entries[2], -1);  // "PX" is not a picture
   // Offsets that are not decimal numbers count as 0.
-  const PartCacheEntry& ph = Scene.CharacterPartCache[s.entries[4]];
-  EXPECT_EQ(ph.x, 0);
-  EXPECT_EQ(ph.y, 0);
+  EXPECT_NE(s.entries[4], -1);
+  EXPECT_EQ(s.partX[4], 0);
+  EXPECT_EQ(s.partY[4], 0);
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(x + 4, y + 4), kPart);
   EXPECT_EQ(ScreenPixel(x + 2, y + 3), KitBlend(kHalfWhite, kPart, 0x80));
@@ -503,6 +508,70 @@ TEST_F(CharactersTest, ALoadStandsFixedSlotsAsTheyStood) {
   EXPECT_EQ(Slot(5).x, 8 - kBodyW / 2);
   EXPECT_EQ(Slot(5).alpha, 255);
   EXPECT_EQ(ComposedScreen()[static_cast<size_t>(40) * testing::kScreenW + 8], kColors[4]);
+}
+
+// A picture drawn over transparent black in the snapshot: each colour byte c becomes c × 255 >>
+// 8, and the alpha stays 0.
+uint32_t OverNothing(uint32_t argb) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) out |= (((argb >> shift) & 0xFF) * 255 >> 8) << shift;
+  return out;
+}
+
+// Two composites that share a part file share its cache entry, not its place: each draws the
+// part at its own offsets, on screen and in the snapshot, kept by a CHAR, shown again and after
+// a load.
+TEST_F(CharactersTest, CompositesSharingAPartDrawItAtTheirOwnOffsets) {
+  Spr({"#ONE", "#TWO"});
+  ASSERT_EQ(Slot(0).entries[1], Slot(1).entries[1]);
+  const int x0 = 16 - kBodyW / 2;
+  const int x1 = 48 - kBodyW / 2;
+  const int y = kBottomY;
+  auto expect_parts = [&](const char* path) {
+    SCOPED_TRACE(path);
+    ComposeScreen();
+    EXPECT_EQ(ScreenPixel(x0 + 2, y + 3), kPart);
+    EXPECT_EQ(ScreenPixel(x0, y + 10), kColors[0]);
+    EXPECT_EQ(ScreenPixel(x1, y + 10), kPart);
+    EXPECT_EQ(ScreenPixel(x1 + 2, y + 3), kColors[1]);
+    const int snap = CaptureSceneSnapshot();
+    EXPECT_EQ(testing::SoftImagePixel(snap, x0 + 2, y + 3), OverNothing(kPart));
+    EXPECT_EQ(testing::SoftImagePixel(snap, x0, y + 10), OverNothing(kColors[0]));
+    EXPECT_EQ(testing::SoftImagePixel(snap, x1, y + 10), OverNothing(kPart));
+    EXPECT_EQ(testing::SoftImagePixel(snap, x1 + 2, y + 3), OverNothing(kColors[1]));
+    FreeSceneSnapshot();
+  };
+  expect_parts("layout");
+  SetCharacter(9, "C2", -100, 0);
+  expect_parts("kept by a CHAR");
+  ReshowCharacters();
+  expect_parts("shown again");
+  LoadCharactersAsASaveWould();
+  expect_parts("after a load");
+}
+
+// The snapshot takes character bodies and parts by name: showing one character again may push
+// another's picture out of the picture cache, and the handle its cache entry kept with it.
+TEST_F(CharactersTest, TheSnapshotKeepsCharactersWhosePicturesLeftTheCache) {
+  LoadPicture("", nullptr, nullptr);
+  LoadPicture("C1", nullptr, nullptr);
+  Spr({"#A", "C1"});
+  // The cache wraps, and its next picture replaces the oldest entry: C1 goes, and the body of
+  // the composite becomes the oldest.
+  for (int i = 0; i < kFillers - 3; ++i) LoadPicture(Numbered('Q', i), nullptr, nullptr);
+  const PictureCache& cache = Scene.pictureCache;
+  ASSERT_EQ(cache.position, 1);
+  ASSERT_EQ(cache.names[1], "C0");
+  ASSERT_EQ(std::count(cache.names.begin(), cache.names.end(), "C1"), 0);
+  const std::vector<uint32_t> before = ComposedScreen();
+  const int snap = CaptureSceneSnapshot();
+  const int x = 16 - kBodyW / 2 + 10;
+  const int y = kBottomY - 20;
+  EXPECT_EQ(testing::SoftImagePixel(snap, x + 7, y + 15), OverNothing(kColors[0]));
+  EXPECT_EQ(testing::SoftImagePixel(snap, x + 4, y + 4), OverNothing(kPart));
+  EXPECT_EQ(testing::SoftImagePixel(snap, 48, 40), OverNothing(kColors[1]));
+  EXPECT_EQ(ComposedScreen(), before);
+  FreeSceneSnapshot();
 }
 
 TEST_F(CharactersTest, CommandsThroughTheTable) {
