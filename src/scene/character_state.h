@@ -12,6 +12,8 @@ namespace scene {
 constexpr int kCharacterSlots = 15;
 constexpr int kLayoutSlots = 5;       // layout mode shows one to five characters
 constexpr int kCharacterEntries = 7;  // the body and six parts
+// The stacking place of a fixed slot that no layout drew: after those a layout drew.
+constexpr int32_t kUnstacked = kLayoutSlots;
 
 // One standing character. A slot refers to its pictures only by cache entry index.
 struct CharacterSlot {
@@ -33,6 +35,9 @@ struct CharacterSlot {
   int32_t baseY = 0;          // the body's top before the script's y is added
   int32_t zoomCentreX = 0;    // the point a zoomed body is centred on
   int32_t zoomCentreY = 0;
+  // Fixed mode: where the layout that CHAR turned into fixed slots drew this slot (0 first), so
+  // that they overlap as they did; kUnstacked for the others, drawn after them in slot order.
+  int32_t stackRank = kUnstacked;
 };
 
 struct CharacterLayer {

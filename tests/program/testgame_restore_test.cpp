@@ -432,6 +432,20 @@ TEST_F(RestoreTest, ACharKeepsTheLayoutAsItWasDrawn) {
   ExpectOnEveryPath(layout, layout_snapshot);
 }
 
+// Three overlapping layout characters drawn 0, 2, 1 keep that stacking when a CHAR turns them
+// into fixed slots: on screen, after a mode switch and after a load. The snapshot blends them in
+// slot order before the CHAR and after it.
+TEST_F(RestoreTest, ACharKeepsTheStackingOfOverlappingLayoutCharacters) {
+  StartWithoutCharacters();
+  for (int i = 0; i < 3; ++i) scene::SetSVar(script::kSCharacterX + 3 + i, 560 + 80 * i);
+  scene::SetSVar(50, 0);
+  scene::SetCharacterLayout(-1, {"ST_GIRL_BODY", "#BOYA", "ST_BOY"}, 0);
+  const Shown layout = ShownNow();
+  scene::SetCharacter(8, "ST_GIRL_BODY", -4000, 0);  // off the screen
+  ASSERT_TRUE(RunFrames(1));
+  ExpectOnEveryPath(layout.screen, layout.snapshot);
+}
+
 // #BOYA and #BOYB share the eye picture at different offsets. Standing apart side by side, each
 // draws its eye where it draws it alone: on screen, in the snapshot, after a mode switch and
 // after a load.

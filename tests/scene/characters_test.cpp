@@ -78,6 +78,17 @@ class CharactersTest : public testing::PictureArchiveTest {
     PictureArchiveTest::TearDown();
   }
   static void Spr(std::vector<AnsiString> names) { SetCharacterLayout(-1, names, 7); }
+  // A layout of C0 to C(count - 1), all centred on x 32: the one drawn last covers the others
+  // there.
+  static void SprOverlapping(int count) {
+    const int base[] = {0, 0, 1, 3, 6, 10};
+    std::vector<AnsiString> names;
+    for (int i = 0; i < count; ++i) {
+      names.push_back(Numbered('C', i));
+      SetSVar(script::kSCharacterX + base[count] + i, 32);
+    }
+    Spr(names);
+  }
   static const CharacterSlot& Slot(int i) { return Scene.characters.slots[i]; }
 };
 
@@ -120,15 +131,9 @@ TEST_F(CharactersTest, DrawOrderFollowsS50) {
   };
   const Case cases[] = {{2, 0, 1}, {2, 1, 0}, {3, 0, 1}, {3, 3, 0}, {4, 4, 3}, {4, 1, 1},
                         {5, 0, 2}, {5, 1, 1}, {5, 3, 0}, {5, 7, 4}, {4, -1, 3}};
-  const int base[] = {0, 0, 1, 3, 6, 10};
   for (const Case& c : cases) {
-    std::vector<AnsiString> names;
-    for (int i = 0; i < c.count; ++i) {
-      names.push_back(Numbered('C', i));
-      SetSVar(script::kSCharacterX + base[c.count] + i, 32);
-    }
     SetSVar(50, c.s50);
-    Spr(names);
+    SprOverlapping(c.count);
     ComposeScreen();
     EXPECT_EQ(ScreenPixel(32, 40), kColors[c.top]) << c.count << " characters, S50 " << c.s50;
   }
@@ -469,11 +474,13 @@ TEST_F(CharactersTest, ACharKeepsTheLayoutsFadesMovesAndParts) {
 }
 
 // What a load does with a save's banks: the names and the shown count back, S0 onward as the
-// save carried them, the characters shown again.
-void LoadCharactersAsASaveWould() {
+// save carried them (changed by `edit` first, as an older save holds them), the characters
+// shown again.
+void LoadCharactersAsASaveWould(const std::function<void(std::vector<int32_t>&)>& edit = {}) {
   std::vector<int32_t> bank(script::kSCount);
   for (int n = 0; n < script::kSCount; ++n) bank[static_cast<size_t>(n)] = SVar(n);
-  CarryFixedSlots(bank);
+  CarryCharacterPlaces(bank);
+  if (edit) edit(bank);
   std::vector<AnsiString> names;
   for (const CharacterSlot& s : Scene.characters.slots) names.push_back(s.name);
   const int32_t count = ShownCharacterCount();
@@ -508,6 +515,62 @@ TEST_F(CharactersTest, ALoadStandsFixedSlotsAsTheyStood) {
   EXPECT_EQ(Slot(5).x, 8 - kBodyW / 2);
   EXPECT_EQ(Slot(5).alpha, 255);
   EXPECT_EQ(ComposedScreen()[static_cast<size_t>(40) * testing::kScreenW + 8], kColors[4]);
+}
+
+// A CHAR keeps the layout's stacking: the slots it kept are drawn in the order the layout drew
+// them, after a re-show and a load too, whatever S50 says later. A save from before, which
+// carries no stacking, draws them in slot order, as does a CHAR after a clear.
+TEST_F(CharactersTest, ACharKeepsTheLayoutsStacking) {
+  struct Case {
+    int count;
+    int s50;
+    int top;  // the slot the layout draws last
+  };
+  const Case cases[] = {{2, 1, 0}, {3, 0, 1}, {4, 1, 1}, {5, 0, 2}, {5, 3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.count << " characters, S50 " << c.s50);
+    DeleteCharacter(-1);
+    SetSVar(50, c.s50);
+    SprOverlapping(c.count);
+    ComposeScreen();
+    ASSERT_EQ(ScreenPixel(32, 40), kColors[c.top]);
+    SetCharacter(9, "C0", -100, 0);
+    SetSVar(50, 4);  // slot order, were it read
+    ComposeScreen();
+    EXPECT_EQ(ScreenPixel(32, 40), kColors[c.top]);
+    ReshowCharacters();
+    ComposeScreen();
+    EXPECT_EQ(ScreenPixel(32, 40), kColors[c.top]);
+    LoadCharactersAsASaveWould();
+    ComposeScreen();
+    EXPECT_EQ(ScreenPixel(32, 40), kColors[c.top]);
+    // The tag of a fixed slot as saves from before wrote it.
+    LoadCharactersAsASaveWould([](std::vector<int32_t>& bank) {
+      for (int slot = 0; slot < kCharacterSlots; ++slot) {
+        int32_t& look = bank[static_cast<size_t>(90 + slot)];
+        if (look != 0) look = static_cast<int32_t>((static_cast<uint32_t>(look) & 0x01FFFFFFu) | 0x4A000000u);
+      }
+    });
+    ComposeScreen();
+    EXPECT_EQ(ScreenPixel(32, 40), kColors[c.count - 1]);
+  }
+  // A kept slot deleted before the save keeps its place in the stacking for a later CHAR: of
+  // three drawn 0, 2, 1, a new slot 2 goes under slot 1.
+  DeleteCharacter(-1);
+  SetSVar(50, 0);
+  SprOverlapping(3);
+  SetCharacter(9, "C0", -100, 0);
+  DeleteCharacter(2);
+  LoadCharactersAsASaveWould();
+  SetCharacter(2, "C2", 32, 0);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(32, 40), kColors[1]);
+
+  DeleteCharacter(-1);
+  SetCharacter(2, "C2", 32, 0);
+  SetCharacter(0, "C0", 32, 0);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(32, 40), kColors[2]);
 }
 
 // A picture drawn over transparent black in the snapshot: each colour byte c becomes c × 255 >>
