@@ -287,14 +287,27 @@ int32_t OffsetVar(double pixels) {
   return static_cast<int32_t>(std::clamp(std::trunc(pixels * 256.0), double{INT32_MIN}, double{INT32_MAX}));
 }
 
-// POS_SPR moved a layout slot from where the layout placed it (its zoom centre less half its
+// POS_SPR moves a layout slot from where the layout placed it (its zoom centre less half its
 // width, and its base y); that move is made again over the slot placed anew. A picture the
 // name filter changed since keeps the centre and the offset below its base line the script
 // gave; an unchanged one stands exactly where it stood.
+struct LayoutMove {
+  int32_t dx = 0;
+  int32_t dy = 0;
+};
+
+LayoutMove MoveFromLayoutPlace(const CharacterSlot& s) {
+  return {WrapInt32(int64_t{s.x} + s.halfWidth - s.zoomCentreX),
+          WrapInt32(int64_t{s.y} - s.baseY)};
+}
+
+void MakeLayoutMove(CharacterSlot& s, LayoutMove move) {
+  s.x = WrapInt32(int64_t{s.x} + move.dx);
+  s.y = WrapInt32(int64_t{s.y} + move.dy);
+}
+
 void KeepLayoutMove(CharacterSlot& s, const CharacterSlot& old) {
-  if (!DrawsBody(old) || !DrawsBody(s)) return;
-  s.x = WrapInt32(int64_t{s.x} + old.x + old.halfWidth - old.zoomCentreX);
-  s.y = WrapInt32(int64_t{s.y} + old.y - old.baseY);
+  if (DrawsBody(old) && DrawsBody(s)) MakeLayoutMove(s, MoveFromLayoutPlace(old));
 }
 
 // A layout slot that CHAR turned into a fixed slot may name a composite: it is made again from
@@ -425,6 +438,30 @@ void PlaceCarriedSlot(CharacterSlot& s, int slot) {
   s.zoomCentreY = WrapInt32(int64_t{s.y} + s.height / 2);
 }
 
+// A save in layout mode carries where POS_SPR put each shown layout slot, as its move from the
+// layout place: S90 + slot, which the layout sets to 0, a tag; S110 + slot and S115 + slot,
+// which only fixed slots 5 to 14 use, the move in x and y. A load makes the move and sets the
+// three back to 0. Saves from before carry no move: their slots stand at their layout places.
+constexpr int kCarriedMoveTag = 90;
+constexpr int kCarriedMoveX = 110;
+constexpr int kCarriedMoveY = 115;
+constexpr int32_t kMoveTag = 0x4C4D0000;
+
+void CarryLayoutMove(const CharacterSlot& s, int slot, std::span<int32_t> bank) {
+  const LayoutMove move = MoveFromLayoutPlace(s);
+  if (!DrawsBody(s) || (move.dx == 0 && move.dy == 0)) return;
+  bank[static_cast<size_t>(kCarriedMoveTag + slot)] = kMoveTag;
+  bank[static_cast<size_t>(kCarriedMoveX + slot)] = move.dx;
+  bank[static_cast<size_t>(kCarriedMoveY + slot)] = move.dy;
+}
+
+void MakeCarriedLayoutMove(CharacterSlot& s, int slot) {
+  if (SVar(kCarriedMoveTag + slot) != kMoveTag) return;
+  const LayoutMove move{SVar(kCarriedMoveX + slot), SVar(kCarriedMoveY + slot)};
+  for (int n : {kCarriedMoveTag, kCarriedMoveX, kCarriedMoveY}) SetSVar(n + slot, 0);
+  if (DrawsBody(s)) MakeLayoutMove(s, move);
+}
+
 }  // namespace
 
 void SetShownCharacterCount(int32_t count) { Layer().shownCount = std::clamp(count, -1, kLayoutSlots); }
@@ -547,7 +584,10 @@ void ReshowCharacters() {
 void CarryCharacterPlaces(std::span<int32_t> bank) {
   if (bank.size() < kCarriedPlace + kCharacterSlots) return;
   const CharacterLayer& c = Layer();
-  if (c.shownCount != -1) return;
+  if (c.shownCount != -1) {
+    for (int i = 0; i < std::min(c.shownCount, kLayoutSlots); ++i) CarryLayoutMove(c.slots[i], i, bank);
+    return;
+  }
   for (int slot = 0; slot < kCharacterSlots; ++slot) {
     CarrySlot(c.slots[slot], &bank[static_cast<size_t>(kCarriedLook + slot)],
               &bank[static_cast<size_t>(kCarriedPlace + slot)]);
@@ -557,7 +597,10 @@ void CarryCharacterPlaces(std::span<int32_t> bank) {
 void ShowLoadedCharacters() {
   ShowSlotsAgain();
   CharacterLayer& c = Layer();
-  if (c.shownCount != -1) return;
+  if (c.shownCount != -1) {
+    for (int i = 0; i < std::min(c.shownCount, kLayoutSlots); ++i) MakeCarriedLayoutMove(c.slots[i], i);
+    return;
+  }
   for (int slot = 0; slot < kCharacterSlots; ++slot) PlaceCarriedSlot(c.slots[slot], slot);
 }
 

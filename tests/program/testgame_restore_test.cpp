@@ -446,6 +446,20 @@ TEST_F(RestoreTest, ACharKeepsTheStackingOfOverlappingLayoutCharacters) {
   ExpectOnEveryPath(layout.screen, layout.snapshot);
 }
 
+// POS_SPR moves layout characters from their layout places, a composite with its parts: the
+// snapshot, a mode switch and a load keep them where they were put.
+TEST_F(RestoreTest, LayoutCharactersPosSprMovedStayOnEveryPath) {
+  StartWithoutCharacters();
+  scene::SetCharacterLayout(-1, {"#BOYA", "ST_GIRL_BODY"}, 0);
+  const Shown placed = ShownNow();
+  scene::MoveCharacter(0, 300, -40);
+  scene::MoveCharacter(1, 1000, 10);
+  const Shown moved = ShownNow();
+  ASSERT_GT(Differences(moved.screen, placed.screen), 0);
+  ASSERT_GT(Differences(moved.snapshot, placed.snapshot), 0);
+  ExpectOnEveryPath(moved.screen, moved.snapshot);
+}
+
 // #BOYA and #BOYB share the eye picture at different offsets. Standing apart side by side, each
 // draws its eye where it draws it alone: on screen, in the snapshot, after a mode switch and
 // after a load.

@@ -517,6 +517,34 @@ TEST_F(CharactersTest, ALoadStandsFixedSlotsAsTheyStood) {
   EXPECT_EQ(ComposedScreen()[static_cast<size_t>(40) * testing::kScreenW + 8], kColors[4]);
 }
 
+// POS_SPR moves of layout characters stand after a load as after a snapshot's re-show, under a
+// MOV_SPR too; the variables that carried them read 0 again. A save from before, which carries
+// no move, stands them at their layout places.
+TEST_F(CharactersTest, ALoadKeepsWherePosSprPutLayoutCharacters) {
+  Spr({"C0", "#A"});
+  MoveCharacter(0, 40, -3);
+  MoveCharacter(1, 12, 5);
+  AnimateCharacter(2, 1, 0, 3, -2);
+  const std::vector<uint32_t> before = ComposedScreen();
+  LoadCharactersAsASaveWould();
+  EXPECT_EQ(ComposedScreen(), before);
+  EXPECT_EQ(Slot(0).x, 36);
+  EXPECT_EQ(Slot(0).y, kBottomY - 3);
+  for (int n : {90, 91, 110, 111, 115, 116}) EXPECT_EQ(SVar(n), 0) << "S" << n;
+
+  // A damaged save's moves at the ends of the range wrap around instead of overflowing.
+  LoadCharactersAsASaveWould([](std::vector<int32_t>& bank) {
+    bank[110] = INT32_MIN;
+    bank[115] = INT32_MAX;
+  });
+  EXPECT_EQ(Slot(0).x, static_cast<int32_t>(int64_t{16 - kBodyW / 2} + INT32_MIN));
+  ComposeScreen();
+
+  LoadCharactersAsASaveWould([](std::vector<int32_t>& bank) { bank[90] = bank[91] = 0; });
+  EXPECT_EQ(Slot(0).x, 16 - kBodyW / 2);
+  EXPECT_EQ(Slot(0).y, kBottomY);
+}
+
 // A CHAR keeps the layout's stacking: the slots it kept are drawn in the order the layout drew
 // them, after a re-show and a load too, whatever S50 says later. A save from before, which
 // carries no stacking, draws them in slot order, as does a CHAR after a clear.
