@@ -64,12 +64,10 @@ int Glyph(int seed) {
   }));
 }
 
-void FillCache(scene::PartCacheEntry& e, int graph, int w, int h, int x, int y) {
+void FillCache(scene::PartCacheEntry& e, int graph, int w, int h) {
   e.graph = graph;
   e.width = w;
   e.height = h;
-  e.x = x;
-  e.y = y;
   e.age = 10;
   e.name = "BENCH";
 }
@@ -78,14 +76,17 @@ void FillCache(scene::PartCacheEntry& e, int graph, int w, int h, int x, int y) 
 void SetUpLayoutCharacters() {
   scene::CharacterLayer& c = scene::Scene.characters;
   for (int i = 0; i < kParts; ++i) {
-    FillCache(scene::Scene.CharacterPartCache[i], Figure(96, 64, 40 + i), 96, 64, 60 + 20 * (i % 3),
-              40 + 70 * i);
+    FillCache(scene::Scene.CharacterPartCache[i], Figure(96, 64, 40 + i), 96, 64);
   }
   for (int i = 0; i < 5; ++i) {
-    FillCache(scene::Scene.CharacterBodyCache[i], Figure(kBodyW, kBodyH, i), kBodyW, kBodyH, 0, 0);
+    FillCache(scene::Scene.CharacterBodyCache[i], Figure(kBodyW, kBodyH, i), kBodyW, kBodyH);
     scene::CharacterSlot& s = c.slots[i];
     s.entries[0] = i;
-    for (int k = 1; k <= kParts; ++k) s.entries[k] = k - 1;
+    for (int k = 1; k <= kParts; ++k) {
+      s.entries[k] = k - 1;
+      s.partX[k] = 60 + 20 * ((k - 1) % 3);
+      s.partY[k] = 40 + 70 * (k - 1);
+    }
     s.partCount = kParts + 1;
     s.x = 60 + 220 * i;
     s.y = kHeight - kBodyH;
@@ -99,7 +100,7 @@ void SetUpFixedCharacters() {
   scene::CharacterLayer& c = scene::Scene.characters;
   for (int i = 0; i < 15; ++i) {
     if (scene::Scene.CharacterBodyCache[i].graph == -1) {
-      FillCache(scene::Scene.CharacterBodyCache[i], Figure(kBodyW, kBodyH, i), kBodyW, kBodyH, 0, 0);
+      FillCache(scene::Scene.CharacterBodyCache[i], Figure(kBodyW, kBodyH, i), kBodyW, kBodyH);
     }
     scene::CharacterSlot& s = c.slots[i];
     s.entries[0] = i;

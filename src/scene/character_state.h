@@ -12,6 +12,8 @@ namespace scene {
 constexpr int kCharacterSlots = 15;
 constexpr int kLayoutSlots = 5;       // layout mode shows one to five characters
 constexpr int kCharacterEntries = 7;  // the body and six parts
+// The stacking place of a fixed slot that no layout drew: after those a layout drew.
+constexpr int32_t kUnstacked = kLayoutSlots;
 
 // One standing character. A slot refers to its pictures only by cache entry index.
 struct CharacterSlot {
@@ -21,6 +23,10 @@ struct CharacterSlot {
   int32_t partCount = 0;      // 0 nothing drawn, 1 the body, k the body and parts 1 to k - 1
   // [0] into CharacterBodyCache, [1]-[6] into CharacterPartCache; -1 none.
   std::array<int32_t, kCharacterEntries> entries{-1, -1, -1, -1, -1, -1, -1};
+  // Each part's offset from the body, [k] for part k. Composites that share a part file share
+  // its cache entry, not its place.
+  std::array<int32_t, kCharacterEntries> partX{};
+  std::array<int32_t, kCharacterEntries> partY{};
   int32_t alpha = 255;        // fixed mode only
   int32_t zoom = 0;           // percent, 0 unscaled; fixed mode only
   int32_t width = 0;          // the body's size
@@ -29,6 +35,9 @@ struct CharacterSlot {
   int32_t baseY = 0;          // the body's top before the script's y is added
   int32_t zoomCentreX = 0;    // the point a zoomed body is centred on
   int32_t zoomCentreY = 0;
+  // Fixed mode: where the layout that CHAR turned into fixed slots drew this slot (0 first), so
+  // that they overlap as they did; kUnstacked for the others, drawn after them in slot order.
+  int32_t stackRank = kUnstacked;
 };
 
 struct CharacterLayer {

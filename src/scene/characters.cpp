@@ -125,13 +125,10 @@ void ShowCompositeSlot(CharacterSlot& s, const AnsiString& name, int32_t centre)
       continue;
     }
     const SpritePart part = ParseSpritePart(line);
-    const int entry = LoadPartFile(part.file);
-    s.entries[k - 1] = entry;
+    s.entries[k - 1] = LoadPartFile(part.file);
+    s.partX[k - 1] = part.x;
+    s.partY[k - 1] = part.y;
     s.partCount = static_cast<int32_t>(k);
-    if (entry != -1) {
-      Scene.CharacterPartCache[entry].x = part.x;
-      Scene.CharacterPartCache[entry].y = part.y;
-    }
   }
 }
 
@@ -228,10 +225,11 @@ int BlitAt(const BodyPlace& at, int32_t dx, int32_t dy, int32_t width, int32_t h
                                       1);
 }
 
-// A part whose graph was lost is read again once, in the same frame.
-void DrawPart(PartCacheEntry& e, const BodyPlace& at) {
+// A part at (dx, dy) from the body. One whose graph was lost is read again once, in the same
+// frame.
+void DrawPart(PartCacheEntry& e, const BodyPlace& at, int32_t dx, int32_t dy) {
   RefreshAge(e, kDrawnPartAge);
-  if (BlitAt(at, e.x, e.y, e.width, e.height, e.graph) != -1 || e.name.empty()) return;
+  if (BlitAt(at, dx, dy, e.width, e.height, e.graph) != -1 || e.name.empty()) return;
   script::ReportScriptError(script::kRunTimeError, AnsiString(kRetryReport) + e.name);
   const AnsiString name = e.name;
   int32_t width = e.width;
@@ -242,7 +240,7 @@ void DrawPart(PartCacheEntry& e, const BodyPlace& at) {
   e.age = kRetriedPartAge;
   platform::FreeGraph(e.graph);
   e.graph = platform::GraphFromSoftImage(e.soft);
-  BlitAt(at, e.x, e.y, e.width, e.height, e.graph);
+  BlitAt(at, dx, dy, e.width, e.height, e.graph);
 }
 
 // The body, and when it was drawn its parts over it.
@@ -251,7 +249,8 @@ void DrawBody(const CharacterSlot& s, const BodyPlace& at) {
   RefreshAge(body, kDrawnBodyAge);
   if (BlitAt(at, 0, 0, s.width, s.height, body.graph) == -1) return;
   for (int k = 1; k < s.partCount && k < kCharacterEntries; ++k) {
-    if (ValidEntry(s.entries[k])) DrawPart(Scene.CharacterPartCache[s.entries[k]], at);
+    if (ValidEntry(s.entries[k]))
+      DrawPart(Scene.CharacterPartCache[s.entries[k]], at, s.partX[k], s.partY[k]);
   }
 }
 
@@ -278,19 +277,37 @@ void DrawFixedSlot(const CharacterSlot& s, int32_t ox, int32_t oy) {
                s.zoom});
 }
 
+// A rank outside the layout's places counts as none.
+int32_t StackRank(const CharacterSlot& s) {
+  return s.stackRank >= 0 && s.stackRank < kUnstacked ? s.stackRank : kUnstacked;
+}
+
 // An offset in 256ths of a pixel, cut to what the variable holds.
 int32_t OffsetVar(double pixels) {
   return static_cast<int32_t>(std::clamp(std::trunc(pixels * 256.0), double{INT32_MIN}, double{INT32_MAX}));
 }
 
-// POS_SPR moved a layout slot from where the layout placed it (its zoom centre less half its
+// POS_SPR moves a layout slot from where the layout placed it (its zoom centre less half its
 // width, and its base y); that move is made again over the slot placed anew. A picture the
 // name filter changed since keeps the centre and the offset below its base line the script
 // gave; an unchanged one stands exactly where it stood.
+struct LayoutMove {
+  int32_t dx = 0;
+  int32_t dy = 0;
+};
+
+LayoutMove MoveFromLayoutPlace(const CharacterSlot& s) {
+  return {WrapInt32(int64_t{s.x} + s.halfWidth - s.zoomCentreX),
+          WrapInt32(int64_t{s.y} - s.baseY)};
+}
+
+void MakeLayoutMove(CharacterSlot& s, LayoutMove move) {
+  s.x = WrapInt32(int64_t{s.x} + move.dx);
+  s.y = WrapInt32(int64_t{s.y} + move.dy);
+}
+
 void KeepLayoutMove(CharacterSlot& s, const CharacterSlot& old) {
-  if (!DrawsBody(old) || !DrawsBody(s)) return;
-  s.x = WrapInt32(int64_t{s.x} + old.x + old.halfWidth - old.zoomCentreX);
-  s.y = WrapInt32(int64_t{s.y} + old.y - old.baseY);
+  if (DrawsBody(old) && DrawsBody(s)) MakeLayoutMove(s, MoveFromLayoutPlace(old));
 }
 
 // A layout slot that CHAR turned into a fixed slot may name a composite: it is made again from
@@ -309,13 +326,23 @@ void SetCompositeCharacter(int slot, int32_t x, int32_t y) {
   s.zoom = 0;
 }
 
+// The layout's slots keep the places they had in its drawing order, which S50 chose; fixed
+// slots are drawn after them.
+void StackAsTheLayoutDrew(int layout_count) {
+  for (CharacterSlot& s : Layer().slots) s.stackRank = kUnstacked;
+  const int count = std::min(layout_count, kLayoutSlots);
+  for (int i = 0; i < count; ++i) Layer().slots[LayoutDrawSlot(i, count)].stackRank = i;
+}
+
 // CHAR turns layout mode into fixed mode: what the layout draws stays as it is drawn, its
-// fade and its move (S95 + i, S100 + i, S105 + i) taken into the slot's own alpha and place, as
-// fixed slots that a rebuild (a snapshot, a restore, a load) shows again by name. The layout's
-// own slots take the name of the picture they show, as fixed names are not filtered. Every
-// other slot draws nothing, a fixed slot past the layout's count as much as a cleared one: it
-// is dropped with its name, so that neither this CHAR nor a rebuild brings it back.
+// fade and its move (S95 + i, S100 + i, S105 + i) taken into the slot's own alpha and place and
+// its stacking kept, as fixed slots that a rebuild (a snapshot, a restore, a load) shows again
+// by name. The layout's own slots take the name of the picture they show, as fixed names are
+// not filtered. Every other slot draws nothing, a fixed slot past the layout's count as much as
+// a cleared one: it is dropped with its name, so that neither this CHAR nor a rebuild brings it
+// back.
 void KeepDrawnSlotsAsFixed(int layout_count, int except) {
+  StackAsTheLayoutDrew(layout_count);
   for (int i = 0; i < kCharacterSlots; ++i) {
     CharacterSlot& s = Layer().slots[i];
     if (i == except) continue;
@@ -353,14 +380,19 @@ void ShowSlotsAgain() {
 }
 
 // A save in fixed mode carries in S90-S119, which only layout mode draws from, what a load
-// needs to stand each fixed slot as it stood: S90 + slot the tag, whether the zoom centre is
-// the body's centre, the alpha and the zoom; S105 + slot the body's corner, x in the low half
-// and y in the high. A slot whose values do not fit is placed anew from its name, S70 + slot
-// and S55 + slot, at full alpha and unzoomed.
+// needs to stand each fixed slot as it stood: S90 + slot a tag, the slot's stacking rank,
+// whether the zoom centre is the body's centre, the alpha and the zoom; S105 + slot the body's
+// corner, x in the low half and y in the high. A slot whose values do not fit, or that draws
+// nothing, carries its stacking rank alone under a tag of its own, and is placed anew from its
+// name, S70 + slot and S55 + slot, at full alpha and unzoomed.
 constexpr int kCarriedLook = 90;
 constexpr int kCarriedPlace = 105;
-constexpr uint32_t kCarryTag = 0x4A000000u;  // no fade or move in 256ths reaches these bits
-constexpr uint32_t kCarryTagMask = 0xFE000000u;
+constexpr uint32_t kCarryTag = 0x40000000u;  // no fade or move in 256ths reaches these bits
+constexpr uint32_t kRankOnlyTag = 0x50000000u;
+constexpr uint32_t kCarryTagMask = 0xF0000000u;
+// Saves from before the stacking wrote 0x4A in the top byte: rank 5, kUnstacked.
+constexpr int kCarriedRankShift = 25;
+constexpr uint32_t kCarriedRankMask = 7;
 constexpr uint32_t kCentreFollows = 0x01000000u;
 constexpr int kCarriedAlphaShift = 16;
 
@@ -373,18 +405,29 @@ bool CentredZoom(const CharacterSlot& s) {
 }
 
 void CarrySlot(const CharacterSlot& s, int32_t* look, int32_t* place) {
-  *look = 0;
+  const uint32_t rank = static_cast<uint32_t>(StackRank(s)) << kCarriedRankShift;
+  *look = static_cast<int32_t>(kRankOnlyTag | rank);
   *place = 0;
   if (s.entries[0] == -1 || !FitsInt16(s.x) || !FitsInt16(s.y) || !FitsInt16(s.zoom)) return;
   const auto alpha = static_cast<uint32_t>(std::clamp(s.alpha, 0, 255));
-  *look = static_cast<int32_t>(kCarryTag | (CentredZoom(s) ? kCentreFollows : 0) |
+  *look = static_cast<int32_t>(kCarryTag | rank | (CentredZoom(s) ? kCentreFollows : 0) |
                                alpha << kCarriedAlphaShift | Low16(s.zoom));
   *place = static_cast<int32_t>(Low16(s.x) | Low16(s.y) << 16);
 }
 
+// The stacking rank carried in a look, or -1 when it carries none.
+int32_t CarriedRank(uint32_t look) {
+  const uint32_t tag = look & kCarryTagMask;
+  const uint32_t rank = (look >> kCarriedRankShift) & kCarriedRankMask;
+  if ((tag != kCarryTag && tag != kRankOnlyTag) || rank > kUnstacked) return -1;
+  return static_cast<int32_t>(rank);
+}
+
 void PlaceCarriedSlot(CharacterSlot& s, int slot) {
   const auto look = static_cast<uint32_t>(SVar(kCarriedLook + slot));
-  if ((look & kCarryTagMask) != kCarryTag || s.entries[0] == -1) return;
+  const int32_t rank = CarriedRank(look);
+  s.stackRank = rank == -1 ? kUnstacked : rank;
+  if (rank == -1 || (look & kCarryTagMask) != kCarryTag || s.entries[0] == -1) return;
   const auto place = static_cast<uint32_t>(SVar(kCarriedPlace + slot));
   s.x = static_cast<int16_t>(place & 0xFFFF);
   s.y = static_cast<int16_t>(place >> 16);
@@ -393,6 +436,30 @@ void PlaceCarriedSlot(CharacterSlot& s, int slot) {
   if ((look & kCentreFollows) == 0) return;
   s.zoomCentreX = WrapInt32(int64_t{s.x} + s.halfWidth);
   s.zoomCentreY = WrapInt32(int64_t{s.y} + s.height / 2);
+}
+
+// A save in layout mode carries where POS_SPR put each shown layout slot, as its move from the
+// layout place: S90 + slot, which the layout sets to 0, a tag; S110 + slot and S115 + slot,
+// which only fixed slots 5 to 14 use, the move in x and y. A load makes the move and sets the
+// three back to 0. Saves from before carry no move: their slots stand at their layout places.
+constexpr int kCarriedMoveTag = 90;
+constexpr int kCarriedMoveX = 110;
+constexpr int kCarriedMoveY = 115;
+constexpr int32_t kMoveTag = 0x4C4D0000;
+
+void CarryLayoutMove(const CharacterSlot& s, int slot, std::span<int32_t> bank) {
+  const LayoutMove move = MoveFromLayoutPlace(s);
+  if (!DrawsBody(s) || (move.dx == 0 && move.dy == 0)) return;
+  bank[static_cast<size_t>(kCarriedMoveTag + slot)] = kMoveTag;
+  bank[static_cast<size_t>(kCarriedMoveX + slot)] = move.dx;
+  bank[static_cast<size_t>(kCarriedMoveY + slot)] = move.dy;
+}
+
+void MakeCarriedLayoutMove(CharacterSlot& s, int slot) {
+  if (SVar(kCarriedMoveTag + slot) != kMoveTag) return;
+  const LayoutMove move{SVar(kCarriedMoveX + slot), SVar(kCarriedMoveY + slot)};
+  for (int n : {kCarriedMoveTag, kCarriedMoveX, kCarriedMoveY}) SetSVar(n + slot, 0);
+  if (DrawsBody(s)) MakeLayoutMove(s, move);
 }
 
 }  // namespace
@@ -514,18 +581,27 @@ void ReshowCharacters() {
   }
 }
 
-void CarryFixedSlots(std::span<int32_t> bank) {
-  if (Layer().shownCount != -1 || bank.size() < kCarriedPlace + kCharacterSlots) return;
+void CarryCharacterPlaces(std::span<int32_t> bank) {
+  if (bank.size() < kCarriedPlace + kCharacterSlots) return;
+  const CharacterLayer& c = Layer();
+  if (c.shownCount != -1) {
+    for (int i = 0; i < std::min(c.shownCount, kLayoutSlots); ++i) CarryLayoutMove(c.slots[i], i, bank);
+    return;
+  }
   for (int slot = 0; slot < kCharacterSlots; ++slot) {
-    CarrySlot(Layer().slots[slot], &bank[static_cast<size_t>(kCarriedLook + slot)],
+    CarrySlot(c.slots[slot], &bank[static_cast<size_t>(kCarriedLook + slot)],
               &bank[static_cast<size_t>(kCarriedPlace + slot)]);
   }
 }
 
 void ShowLoadedCharacters() {
   ShowSlotsAgain();
-  if (Layer().shownCount != -1) return;
-  for (int slot = 0; slot < kCharacterSlots; ++slot) PlaceCarriedSlot(Layer().slots[slot], slot);
+  CharacterLayer& c = Layer();
+  if (c.shownCount != -1) {
+    for (int i = 0; i < std::min(c.shownCount, kLayoutSlots); ++i) MakeCarriedLayoutMove(c.slots[i], i);
+    return;
+  }
+  for (int slot = 0; slot < kCharacterSlots; ++slot) PlaceCarriedSlot(c.slots[slot], slot);
 }
 
 // The slots keep their names, which a later SPR may show again ("-"); their entries go with the
@@ -603,7 +679,10 @@ void DrawCharacterLayer() {
   const int32_t ox = platform::MouseOffset.x + Scene.shakeX;
   const int32_t oy = platform::MouseOffset.y + Scene.shakeY;
   if (c.shownCount == -1) {
-    for (const CharacterSlot& s : c.slots) DrawFixedSlot(s, ox, oy);
+    for (int32_t rank = 0; rank <= kUnstacked; ++rank) {
+      for (const CharacterSlot& s : c.slots)
+        if (StackRank(s) == rank) DrawFixedSlot(s, ox, oy);
+    }
   } else {
     for (int i = 0; i < c.shownCount && i < kLayoutSlots; ++i) {
       DrawLayoutSlot(LayoutDrawSlot(i, c.shownCount), ox, oy);

@@ -35,11 +35,12 @@ void RebuildCharacters();
 // undoing what the script did to them since: the animation variables S90-S119, every slot's
 // alpha and zoom, the fixed slots' places and the layout slots' POS_SPR moves.
 void ReshowCharacters();
-// A save in fixed mode: puts into the S bank `bank` that the save writes (not the running
-// game's) the place, alpha and zoom of each fixed slot, for ShowLoadedCharacters.
-void CarryFixedSlots(std::span<int32_t> bank);
+// A save: puts into the S bank `bank` that the save writes (not the running game's), for
+// ShowLoadedCharacters, the place, alpha, zoom and stacking of each fixed slot in fixed mode,
+// and in layout mode where POS_SPR moved each shown slot.
+void CarryCharacterPlaces(std::span<int32_t> bank);
 // A load: the slots shown again from the names and the shown count the save held, faded and
-// moved as its S bank says; in fixed mode placed as the save carried them.
+// moved as its S bank says, and placed and stacked as the save carried them.
 void ShowLoadedCharacters();
 // Empties the body and part caches and drops the slots' entries into them (their names stay);
 // starts the transition whatever the effect (0 captures the screen for a following one, -1

@@ -36,7 +36,8 @@ struct PictureCache {
 };
 
 // One ready-made graph of a part cache. The graph is the cache's; the soft image belongs to
-// the picture cache and is kept for the scene snapshot.
+// the picture cache and is gone once the picture leaves it, so the scene snapshot loads the
+// picture again by name.
 struct PartCacheEntry {
   AnsiString name;
   int32_t graph = -1;
@@ -44,7 +45,9 @@ struct PartCacheEntry {
   int32_t width = 0;
   int32_t height = 0;
   int32_t age = 0;  // 0: empty
-  int32_t x = 0;    // offsets written by the layer that shows the part
+  // A background part's offsets, written by the background layer. Characters keep their parts'
+  // offsets in their slots, as two composites may share a part at different offsets.
+  int32_t x = 0;
   int32_t y = 0;
 };
 

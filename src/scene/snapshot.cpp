@@ -84,21 +84,24 @@ void SnapshotOverlay() {
   BlendSoftImage(Snapshot(), 0, 0, LoadPicture(name, nullptr, nullptr));
 }
 
-int EntrySoft(bool body, int32_t entry) {
-  if (entry < 0) return -1;
+// The picture a body (body true) or part entry of the character caches was loaded by; empty
+// for none.
+AnsiString EntryName(bool body, int32_t entry) {
+  if (entry < 0) return {};
   const auto& cache = body ? Scene.CharacterBodyCache : Scene.CharacterPartCache;
-  return entry < static_cast<int32_t>(cache.size()) ? cache[static_cast<size_t>(entry)].soft : -1;
+  return entry < static_cast<int32_t>(cache.size()) ? cache[static_cast<size_t>(entry)].name : AnsiString{};
 }
 
-// A body, and when it was blended its parts over it at their offsets.
+// A body, and when it was blended its parts over it at the slot's offsets. The pictures are
+// loaded by name: showing the characters again may push one character's picture out of the
+// picture cache while it loads another's, and with it the handle the cache entry kept.
 void BlendCharacter(const CharacterSlot& s) {
-  if (BlendSoftImage(Snapshot(), s.x, s.y, EntrySoft(true, s.entries[0])) != 0) return;
+  if (BlendSoftImage(Snapshot(), s.x, s.y, NamedPicture(EntryName(true, s.entries[0]))) != 0) return;
   // Entries past the part count are left over from an earlier picture of the slot.
   for (int k = 1; k < s.partCount && k < kCharacterEntries; ++k) {
-    const int32_t entry = s.entries[static_cast<size_t>(k)];
-    if (EntrySoft(false, entry) == -1) continue;
-    const PartCacheEntry& part = Scene.CharacterPartCache[static_cast<size_t>(entry)];
-    BlendSoftImage(Snapshot(), s.x + part.x, s.y + part.y, part.soft);
+    const size_t i = static_cast<size_t>(k);
+    const AnsiString name = EntryName(false, s.entries[i]);
+    if (!name.empty()) BlendSoftImage(Snapshot(), s.x + s.partX[i], s.y + s.partY[i], NamedPicture(name));
   }
 }
 

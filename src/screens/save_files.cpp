@@ -193,9 +193,9 @@ std::vector<uint8_t> BuildSlotFile(const SlotText& text) {
   if (!BuildTextBlock(text, out)) return {};
   const std::vector<uint8_t> thumb = BuildThumbnail(ThumbnailWidth(), ThumbnailHeight());
   out.insert(out.end(), thumb.begin(), thumb.end());
-  // The save's own copy of the banks carries the fixed characters' places.
+  // The save's own copy of the banks carries the characters' places.
   const auto banks = std::make_unique<script::VariableBanks>(Script.Vars);
-  scene::CarryFixedSlots(banks->S);
+  scene::CarryCharacterPlaces(banks->S);
   AppendSlotBanks(out, *banks);
   return out;
 }

@@ -80,6 +80,21 @@ struct Change {
 
 class RestoreTest : public TestGame {
  protected:
+  // The MODES chapter waiting for a click, with no character shown.
+  static void StartWithoutCharacters() {
+    StartChapter("MODES");
+    ASSERT_TRUE(RunUntilClickWait(300));
+    scene::DeleteCharacter(-1);
+  }
+  // The scene above the window after a frame, on screen and in the snapshot.
+  struct Shown {
+    Frame screen;
+    Frame snapshot;
+  };
+  static Shown ShownNow() {
+    EXPECT_TRUE(RunFrames(1));
+    return {AboveWindow(), SnapshotAboveWindow()};
+  }
   // Both ways of a screen-mode switch: maximised, then the window again.
   static void SwitchModes() {
     ASSERT_EQ(screens::SetScreenMode(core::kMaximised), 0);
@@ -487,6 +502,88 @@ TEST_F(RestoreTest, ACharKeepsTheLayoutAsItWasDrawn) {
   scene::SetCharacter(3, "ST_GIRL_BODY", -4000, 0);  // off the screen
   ASSERT_TRUE(RunFrames(1));
   ExpectOnEveryPath(layout, layout_snapshot);
+}
+
+// Three overlapping layout characters drawn 0, 2, 1 keep that stacking when a CHAR turns them
+// into fixed slots: on screen, after a mode switch and after a load. The snapshot blends them in
+// slot order before the CHAR and after it.
+TEST_F(RestoreTest, ACharKeepsTheStackingOfOverlappingLayoutCharacters) {
+  StartWithoutCharacters();
+  for (int i = 0; i < 3; ++i) scene::SetSVar(script::kSCharacterX + 3 + i, 560 + 80 * i);
+  scene::SetSVar(50, 0);
+  scene::SetCharacterLayout(-1, {"ST_GIRL_BODY", "#BOYA", "ST_BOY"}, 0);
+  const Shown layout = ShownNow();
+  scene::SetCharacter(8, "ST_GIRL_BODY", -4000, 0);  // off the screen
+  ASSERT_TRUE(RunFrames(1));
+  ExpectOnEveryPath(layout.screen, layout.snapshot);
+}
+
+// POS_SPR moves layout characters from their layout places, a composite with its parts: the
+// snapshot, a mode switch and a load keep them where they were put.
+TEST_F(RestoreTest, LayoutCharactersPosSprMovedStayOnEveryPath) {
+  StartWithoutCharacters();
+  scene::SetCharacterLayout(-1, {"#BOYA", "ST_GIRL_BODY"}, 0);
+  const Shown placed = ShownNow();
+  scene::MoveCharacter(0, 300, -40);
+  scene::MoveCharacter(1, 1000, 10);
+  const Shown moved = ShownNow();
+  ASSERT_GT(Differences(moved.screen, placed.screen), 0);
+  ASSERT_GT(Differences(moved.snapshot, placed.snapshot), 0);
+  ExpectOnEveryPath(moved.screen, moved.snapshot);
+}
+
+// #BOYA and #BOYB share the eye picture at different offsets. Standing apart side by side, each
+// draws its eye where it draws it alone: on screen, in the snapshot, after a mode switch and
+// after a load.
+TEST_F(RestoreTest, CompositesSharingAPartDrawItAtTheirOwnOffsetsOnEveryPath) {
+  StartWithoutCharacters();
+  auto show = [](const std::vector<platform::AnsiString>& names) {
+    scene::SetCharacterLayout(-1, names, 0);
+    return ShownNow();
+  };
+  const Shown none = show({"", ""});
+  const Shown a = show({"#BOYA", ""});
+  const Shown b = show({"", "#BOYB"});
+  Shown both = none;
+  auto merge = [](const Frame& one, const Frame& other, const Frame& empty, Frame& out) {
+    for (size_t i = 0; i < out.size(); ++i) {
+      ASSERT_TRUE(one[i] == empty[i] || other[i] == empty[i]) << "the two overlap at " << i;
+      out[i] = one[i] != empty[i] ? one[i] : other[i];
+    }
+  };
+  merge(a.screen, b.screen, none.screen, both.screen);
+  merge(a.snapshot, b.snapshot, none.snapshot, both.snapshot);
+  show({"#BOYA", "#BOYB"});
+  ExpectOnEveryPath(both.screen, both.snapshot);
+}
+
+// With the low-memory setting the picture cache holds 20 MB. When the boy's body is its oldest
+// picture and the cache is full, showing the characters again for the snapshot pushes that body
+// out: the snapshot and a save's thumbnail still show both characters, as every other path does.
+TEST_F(RestoreTest, CharactersWhosePicturesLeaveTheCacheStayInTheSnapshot) {
+  StartWithoutCharacters();
+  scene::SetSVar(script::kSPlayState, script::kPlayGame);
+  scene::ShowBackground("BG_SKY", -1);
+  scene::SetCharacterLayout(-1, {"#BOYA", "ST_GIRL_BODY"}, 0);
+  const Shown both = ShownNow();
+  ASSERT_TRUE(screens::WriteSave(2));
+  const std::vector<uint8_t> thumbnail = Thumbnail(2);
+  script::SetG(64, 1);
+  auto fill_cache = [] {
+    const scene::PictureCache& cache = scene::Scene.pictureCache;
+    scene::LoadPicture("", nullptr, nullptr);
+    for (const char* name : {"ST_BOY", "BG_SKY", "BG_TALL", "JP_PHOTO", "BG_GRID", "BG_PHOTO"})
+      scene::LoadPicture(name, nullptr, nullptr);
+    ASSERT_EQ(cache.names[0], "ST_BOY");
+    ASSERT_GT(cache.total, scene::kPictureBudgetLowKb);
+  };
+  fill_cache();
+  EXPECT_EQ(Differences(SnapshotAboveWindow(), both.snapshot), 0);
+  fill_cache();
+  ASSERT_TRUE(screens::WriteSave(2));
+  EXPECT_EQ(Thumbnail(2), thumbnail);
+  fill_cache();
+  ExpectOnEveryPath(both.screen, both.snapshot);
 }
 
 // Fixed slots placed by POS_SPR, hidden by TRANS_SPR 0 and zoomed by ZOOM_SPR (one both moved

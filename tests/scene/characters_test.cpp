@@ -3,6 +3,8 @@
 // answer, and the blocking animations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@ constexpr uint32_t kHalfWhite = 0x80FFFFFF;
 constexpr int kBodyW = 8;
 constexpr int kBodyH = 16;
 constexpr int kBottomY = testing::kScreenH - kBodyH;  // a body standing on the screen bottom
+constexpr int kFillers = 50;
 
 // A picture name: the letter and the number.
 std::string Numbered(char letter, int n) {
@@ -48,7 +51,8 @@ class CharactersTest : public testing::PictureArchiveTest {
     PictureArchiveTest::SetUp();
     std::vector<testing::TestPicture> pictures;
     for (int i = 0; i < 5; ++i) pictures.push_back(Solid(Numbered('C', i), kBodyW, kBodyH, kColors[i]));
-    for (int i = 0; i < 16; ++i) pictures.push_back(Solid(Numbered('Q', i), 2, 2, 0xFF808080));
+    // Enough small pictures to fill the picture cache's 50 entries.
+    for (int i = 0; i < kFillers; ++i) pictures.push_back(Solid(Numbered('Q', i), 2, 2, 0xFF808080));
     pictures.push_back(Solid("P1", 4, 4, kPart));
     pictures.push_back(Solid("PH", 4, 4, kHalfWhite));
     pictures.push_back(Solid("W_", kBodyW, kBodyH, kColors[3]));
@@ -60,6 +64,8 @@ class CharactersTest : public testing::PictureArchiveTest {
         "#SEVEN", "C1", "P1", "P1", "P1", "P1", "P1", "P1", "PH",
         "#NOBODY", "NOPE", "P1,1,1",
         "#EMPTY",
+        // Two composites sharing one part file at different offsets.
+        "#ONE", "C0", "P1,2,3", "#TWO", "C1", "P1,0,10",
     };
     // Layout centres: S70 for one character, S71-S72 for two, ... S80-S84 for five.
     const int centres[] = {32, 16, 48, 10, 30, 50, 8, 24, 40, 56, 6, 18, 30, 42, 54};
@@ -72,6 +78,17 @@ class CharactersTest : public testing::PictureArchiveTest {
     PictureArchiveTest::TearDown();
   }
   static void Spr(std::vector<AnsiString> names) { SetCharacterLayout(-1, names, 7); }
+  // A layout of C0 to C(count - 1), all centred on x 32: the one drawn last covers the others
+  // there.
+  static void SprOverlapping(int count) {
+    const int base[] = {0, 0, 1, 3, 6, 10};
+    std::vector<AnsiString> names;
+    for (int i = 0; i < count; ++i) {
+      names.push_back(Numbered('C', i));
+      SetSVar(script::kSCharacterX + base[count] + i, 32);
+    }
+    Spr(names);
+  }
   static const CharacterSlot& Slot(int i) { return Scene.characters.slots[i]; }
 };
 
@@ -114,15 +131,9 @@ TEST_F(CharactersTest, DrawOrderFollowsS50) {
   };
   const Case cases[] = {{2, 0, 1}, {2, 1, 0}, {3, 0, 1}, {3, 3, 0}, {4, 4, 3}, {4, 1, 1},
                         {5, 0, 2}, {5, 1, 1}, {5, 3, 0}, {5, 7, 4}, {4, -1, 3}};
-  const int base[] = {0, 0, 1, 3, 6, 10};
   for (const Case& c : cases) {
-    std::vector<AnsiString> names;
-    for (int i = 0; i < c.count; ++i) {
-      names.push_back(Numbered('C', i));
-      SetSVar(script::kSCharacterX + base[c.count] + i, 32);
-    }
     SetSVar(50, c.s50);
-    Spr(names);
+    SprOverlapping(c.count);
     ComposeScreen();
     EXPECT_EQ(ScreenPixel(32, 40), kColors[c.top]) << c.count << " characters, S50 " << c.s50;
   }
@@ -137,14 +148,13 @@ TEST_F(CharactersTest, CompositeBodyWithParts) {
   EXPECT_EQ(s.y, y);
   EXPECT_EQ(s.partCount, 5);
   EXPECT_EQ(s.entries[3], -1);  // a missing part keeps its place
-  const PartCacheEntry& p1 = Scene.CharacterPartCache[s.entries[1]];
-  EXPECT_EQ(p1.x, 2);
-  EXPECT_EQ(p1.y, 3);
+  EXPECT_EQ(s.partX[1], 2);
+  EXPECT_EQ(s.partY[1], 3);
   EXPECT_EQ(s.entries[2], -1);  // "PX" is not a picture
   // Offsets that are not decimal numbers count as 0.
-  const PartCacheEntry& ph = Scene.CharacterPartCache[s.entries[4]];
-  EXPECT_EQ(ph.x, 0);
-  EXPECT_EQ(ph.y, 0);
+  EXPECT_NE(s.entries[4], -1);
+  EXPECT_EQ(s.partX[4], 0);
+  EXPECT_EQ(s.partY[4], 0);
   ComposeScreen();
   EXPECT_EQ(ScreenPixel(x + 4, y + 4), kPart);
   EXPECT_EQ(ScreenPixel(x + 2, y + 3), KitBlend(kHalfWhite, kPart, 0x80));
@@ -464,11 +474,13 @@ TEST_F(CharactersTest, ACharKeepsTheLayoutsFadesMovesAndParts) {
 }
 
 // What a load does with a save's banks: the names and the shown count back, S0 onward as the
-// save carried them, the characters shown again.
-void LoadCharactersAsASaveWould() {
+// save carried them (changed by `edit` first, as an older save holds them), the characters
+// shown again.
+void LoadCharactersAsASaveWould(const std::function<void(std::vector<int32_t>&)>& edit = {}) {
   std::vector<int32_t> bank(script::kSCount);
   for (int n = 0; n < script::kSCount; ++n) bank[static_cast<size_t>(n)] = SVar(n);
-  CarryFixedSlots(bank);
+  CarryCharacterPlaces(bank);
+  if (edit) edit(bank);
   std::vector<AnsiString> names;
   for (const CharacterSlot& s : Scene.characters.slots) names.push_back(s.name);
   const int32_t count = ShownCharacterCount();
@@ -503,6 +515,154 @@ TEST_F(CharactersTest, ALoadStandsFixedSlotsAsTheyStood) {
   EXPECT_EQ(Slot(5).x, 8 - kBodyW / 2);
   EXPECT_EQ(Slot(5).alpha, 255);
   EXPECT_EQ(ComposedScreen()[static_cast<size_t>(40) * testing::kScreenW + 8], kColors[4]);
+}
+
+// POS_SPR moves of layout characters stand after a load as after a snapshot's re-show, under a
+// MOV_SPR too; the variables that carried them read 0 again. A save from before, which carries
+// no move, stands them at their layout places.
+TEST_F(CharactersTest, ALoadKeepsWherePosSprPutLayoutCharacters) {
+  Spr({"C0", "#A"});
+  MoveCharacter(0, 40, -3);
+  MoveCharacter(1, 12, 5);
+  AnimateCharacter(2, 1, 0, 3, -2);
+  const std::vector<uint32_t> before = ComposedScreen();
+  LoadCharactersAsASaveWould();
+  EXPECT_EQ(ComposedScreen(), before);
+  EXPECT_EQ(Slot(0).x, 36);
+  EXPECT_EQ(Slot(0).y, kBottomY - 3);
+  for (int n : {90, 91, 110, 111, 115, 116}) EXPECT_EQ(SVar(n), 0) << "S" << n;
+
+  // A damaged save's moves at the ends of the range wrap around instead of overflowing.
+  LoadCharactersAsASaveWould([](std::vector<int32_t>& bank) {
+    bank[110] = INT32_MIN;
+    bank[115] = INT32_MAX;
+  });
+  EXPECT_EQ(Slot(0).x, static_cast<int32_t>(int64_t{16 - kBodyW / 2} + INT32_MIN));
+  ComposeScreen();
+
+  LoadCharactersAsASaveWould([](std::vector<int32_t>& bank) { bank[90] = bank[91] = 0; });
+  EXPECT_EQ(Slot(0).x, 16 - kBodyW / 2);
+  EXPECT_EQ(Slot(0).y, kBottomY);
+}
+
+// A CHAR keeps the layout's stacking: the slots it kept are drawn in the order the layout drew
+// them, after a re-show and a load too, whatever S50 says later. A save from before, which
+// carries no stacking, draws them in slot order, as does a CHAR after a clear.
+TEST_F(CharactersTest, ACharKeepsTheLayoutsStacking) {
+  struct Case {
+    int count;
+    int s50;
+    int top;  // the slot the layout draws last
+  };
+  const Case cases[] = {{2, 1, 0}, {3, 0, 1}, {4, 1, 1}, {5, 0, 2}, {5, 3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.count << " characters, S50 " << c.s50);
+    DeleteCharacter(-1);
+    SetSVar(50, c.s50);
+    SprOverlapping(c.count);
+    ComposeScreen();
+    ASSERT_EQ(ScreenPixel(32, 40), kColors[c.top]);
+    SetCharacter(9, "C0", -100, 0);
+    SetSVar(50, 4);  // slot order, were it read
+    ComposeScreen();
+    EXPECT_EQ(ScreenPixel(32, 40), kColors[c.top]);
+    ReshowCharacters();
+    ComposeScreen();
+    EXPECT_EQ(ScreenPixel(32, 40), kColors[c.top]);
+    LoadCharactersAsASaveWould();
+    ComposeScreen();
+    EXPECT_EQ(ScreenPixel(32, 40), kColors[c.top]);
+    // The tag of a fixed slot as saves from before wrote it.
+    LoadCharactersAsASaveWould([](std::vector<int32_t>& bank) {
+      for (int slot = 0; slot < kCharacterSlots; ++slot) {
+        int32_t& look = bank[static_cast<size_t>(90 + slot)];
+        if (look != 0) look = static_cast<int32_t>((static_cast<uint32_t>(look) & 0x01FFFFFFu) | 0x4A000000u);
+      }
+    });
+    ComposeScreen();
+    EXPECT_EQ(ScreenPixel(32, 40), kColors[c.count - 1]);
+  }
+  // A kept slot deleted before the save keeps its place in the stacking for a later CHAR: of
+  // three drawn 0, 2, 1, a new slot 2 goes under slot 1.
+  DeleteCharacter(-1);
+  SetSVar(50, 0);
+  SprOverlapping(3);
+  SetCharacter(9, "C0", -100, 0);
+  DeleteCharacter(2);
+  LoadCharactersAsASaveWould();
+  SetCharacter(2, "C2", 32, 0);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(32, 40), kColors[1]);
+
+  DeleteCharacter(-1);
+  SetCharacter(2, "C2", 32, 0);
+  SetCharacter(0, "C0", 32, 0);
+  ComposeScreen();
+  EXPECT_EQ(ScreenPixel(32, 40), kColors[2]);
+}
+
+// A picture drawn over transparent black in the snapshot: each colour byte c becomes c × 255 >>
+// 8, and the alpha stays 0.
+uint32_t OverNothing(uint32_t argb) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) out |= (((argb >> shift) & 0xFF) * 255 >> 8) << shift;
+  return out;
+}
+
+// Two composites that share a part file share its cache entry, not its place: each draws the
+// part at its own offsets, on screen and in the snapshot, kept by a CHAR, shown again and after
+// a load.
+TEST_F(CharactersTest, CompositesSharingAPartDrawItAtTheirOwnOffsets) {
+  Spr({"#ONE", "#TWO"});
+  ASSERT_EQ(Slot(0).entries[1], Slot(1).entries[1]);
+  const int x0 = 16 - kBodyW / 2;
+  const int x1 = 48 - kBodyW / 2;
+  const int y = kBottomY;
+  auto expect_parts = [&](const char* path) {
+    SCOPED_TRACE(path);
+    ComposeScreen();
+    EXPECT_EQ(ScreenPixel(x0 + 2, y + 3), kPart);
+    EXPECT_EQ(ScreenPixel(x0, y + 10), kColors[0]);
+    EXPECT_EQ(ScreenPixel(x1, y + 10), kPart);
+    EXPECT_EQ(ScreenPixel(x1 + 2, y + 3), kColors[1]);
+    const int snap = CaptureSceneSnapshot();
+    EXPECT_EQ(testing::SoftImagePixel(snap, x0 + 2, y + 3), OverNothing(kPart));
+    EXPECT_EQ(testing::SoftImagePixel(snap, x0, y + 10), OverNothing(kColors[0]));
+    EXPECT_EQ(testing::SoftImagePixel(snap, x1, y + 10), OverNothing(kPart));
+    EXPECT_EQ(testing::SoftImagePixel(snap, x1 + 2, y + 3), OverNothing(kColors[1]));
+    FreeSceneSnapshot();
+  };
+  expect_parts("layout");
+  SetCharacter(9, "C2", -100, 0);
+  expect_parts("kept by a CHAR");
+  ReshowCharacters();
+  expect_parts("shown again");
+  LoadCharactersAsASaveWould();
+  expect_parts("after a load");
+}
+
+// The snapshot takes character bodies and parts by name: showing one character again may push
+// another's picture out of the picture cache, and the handle its cache entry kept with it.
+TEST_F(CharactersTest, TheSnapshotKeepsCharactersWhosePicturesLeftTheCache) {
+  LoadPicture("", nullptr, nullptr);
+  LoadPicture("C1", nullptr, nullptr);
+  Spr({"#A", "C1"});
+  // The cache wraps, and its next picture replaces the oldest entry: C1 goes, and the body of
+  // the composite becomes the oldest.
+  for (int i = 0; i < kFillers - 3; ++i) LoadPicture(Numbered('Q', i), nullptr, nullptr);
+  const PictureCache& cache = Scene.pictureCache;
+  ASSERT_EQ(cache.position, 1);
+  ASSERT_EQ(cache.names[1], "C0");
+  ASSERT_EQ(std::count(cache.names.begin(), cache.names.end(), "C1"), 0);
+  const std::vector<uint32_t> before = ComposedScreen();
+  const int snap = CaptureSceneSnapshot();
+  const int x = 16 - kBodyW / 2 + 10;
+  const int y = kBottomY - 20;
+  EXPECT_EQ(testing::SoftImagePixel(snap, x + 7, y + 15), OverNothing(kColors[0]));
+  EXPECT_EQ(testing::SoftImagePixel(snap, x + 4, y + 4), OverNothing(kPart));
+  EXPECT_EQ(testing::SoftImagePixel(snap, 48, 40), OverNothing(kColors[1]));
+  EXPECT_EQ(ComposedScreen(), before);
+  FreeSceneSnapshot();
 }
 
 TEST_F(CharactersTest, CommandsThroughTheTable) {
