@@ -469,7 +469,9 @@ int LibraryInitialize() {
   if (s.back_buffer.empty()) kit_internal::ResizeBackBuffer(s.display_width, s.display_height);
   Sdl& sdl = S();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+  // Hidden until the display is watched and the presentation made: Xlib would end the program
+  // at an error on a window destroyed from outside meanwhile.
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (!s.windowed && !s.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (s.borderless) flags |= SDL_WINDOW_BORDERLESS;
@@ -479,6 +481,7 @@ int LibraryInitialize() {
   sdl.expected_height = size.y;
   sdl.window = SDL_CreateWindow(Cp932ToUtf8(s.caption).c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, sdl.expected_width, sdl.expected_height, flags);
+  kit_internal::WatchDisplay();
   if (!sdl.window || !MakePresentation()) {
     Fail(std::string(sdl.window ? "cannot present in the window: " : "cannot open the window: ") +
          SDL_GetError());
@@ -487,7 +490,8 @@ int LibraryInitialize() {
     return -1;
   }
   if (!s.windowed && s.headless) CoverDesktop(true);
-  kit_internal::WatchDisplay();
+  // A window already lost is not shown: SDL would wait for ever for its map.
+  if (s.window_lost.empty()) SDL_ShowWindow(sdl.window);
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_StopTextInput();
   SDL_ShowCursor(s.cursor_visible ? SDL_ENABLE : SDL_DISABLE);

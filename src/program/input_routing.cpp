@@ -192,13 +192,22 @@ bool SpaceKeyDown() {
 }
 
 // Page Up steps back inside the backlog replay or opens it; Page Down steps forward inside it.
-// Another open screen stays: the replay would put it away without its close.
+// Another open screen stays: the replay would put it away without its close. Hiding the message
+// window has no close to skip: the window comes back at once, and the replay shows its pages in
+// it.
 bool PageKeyDown(int delta) {
   if (!KeyAllowed(5, Needs::kNothing)) return false;
   if (g.SystemScreen == kScreenBacklogReplay) {
     g.WheelDelta = delta;
     Targets.WheelBacklogReplay();
-  } else if (delta > 0 && g.SystemScreen == kScreenNone && InScriptOrChoiceMode()) {
+    return true;
+  }
+  const bool over_play = g.SystemScreen == kScreenNone || g.SystemScreen == kScreenWindowHidden;
+  if (delta > 0 && over_play && InScriptOrChoiceMode()) {
+    if (g.SystemScreen == kScreenWindowHidden) {
+      Targets.ShowWindowFade(0);
+      g.SystemScreen = kScreenNone;
+    }
     Targets.EnterBacklogReplay();
   }
   return true;

@@ -57,6 +57,7 @@ struct PopupState {
   std::array<int32_t, 6> PopupItemEnabled{};
   int32_t PopupX = 0, PopupY = 0;  // PopupPosition of the context menu
   int32_t Rows = 0;                // rows of the context menu (4 or 6), 6 items of the top bar
+  int32_t OpenedOver = 0;          // the game mode whose screen it opened over (plain play: 1)
   int32_t Image = -1;
   int32_t Graph = -1;
 };

@@ -62,6 +62,12 @@ constexpr const char* kEndViewingLabel = "\x8A\xD3\x8F\xDC\x8F\x49\x97\xB9";
 
 int32_t S(int n) { return script::GetS(n); }
 
+// The screen a game mode shows: plain play for the script, its choices and its click maps, else
+// the mode's own (the map select, the gallery, the credits).
+int32_t ScreenOfMode(int32_t mode) {
+  return mode >= core::kModeScript && mode <= core::kModeClickMap ? core::kModeScript : mode;
+}
+
 // Items (0-5 of the open popup) that the save restriction S0 and unread text disable.
 void ApplyDisableRules(int kind) {
   Popup.PopupItemEnabled.fill(1);
@@ -208,6 +214,7 @@ bool PressOnTopBar(int buttons) {
 void OpenPopupMenu(int kind) {
   ClosePopupMenu();
   Popup.PopupKind = kind;
+  Popup.OpenedOver = ScreenOfMode(g.GameMode);
   ApplyDisableRules(kind);
   std::copy(std::begin(kSystemMenuLabels), std::end(kSystemMenuLabels), Popup.SystemMenuLabels.begin());
   if (S(script::kSPlayState) == script::kPlayRecollection)
@@ -257,8 +264,9 @@ void RestorePopupMenu() {
 }
 
 void ClosePopupUnderScreen() {
-  if (Popup.PopupKind != 0 && (g.SystemScreen != core::kScreenNone || g.ConfirmActive != kDialogNone))
-    ClosePopupMenu();
+  if (Popup.PopupKind == 0) return;
+  const bool covered = g.SystemScreen != core::kScreenNone || g.ConfirmActive != kDialogNone;
+  if (covered || ScreenOfMode(g.GameMode) != Popup.OpenedOver) ClosePopupMenu();
 }
 
 void DrawPopupMenu() {

@@ -19,9 +19,11 @@ void RecreatePopupTexture();
 // After every graph was freed (a screen-mode switch, a jump that restores the graphics): the
 // open popup is drawn again, the top bar closed when the window came back.
 void RestorePopupMenu();
-// Only one popup: a system screen or a panel that opened (by a key, the wheel, the window menu
-// or the script) closes the menu or the bar, which would else stay drawn over it and take its
-// next click.
+// Only one popup, over the screen it opened on: a system screen or a panel that opened (by a
+// key, the wheel, the window menu or the script), or another game mode's screen that the script
+// moved play to (the gallery, the credits, the map select, or back to plain play), closes the
+// menu or the bar, which would else stay drawn over it (or unseen under the credits) and take
+// its next click.
 void ClosePopupUnderScreen();
 
 }  // namespace screens

@@ -239,6 +239,10 @@ TEST_F(InputRoutingTest, KeysReachTheirCommandsUnderTheirGates) {
       {"Page Up in a choice", dik::kPageUp, {.mode = core::kModeChoices}, true,
        "EnterBacklogReplay"},
       {"Page Up in the viewer", dik::kPageUp, {.mode = core::kModeGallery}, true, ""},
+      {"Page Up with the window hidden", dik::kPageUp, {.screen = core::kScreenWindowHidden}, true,
+       "ShowWindowFade(0) EnterBacklogReplay"},
+      {"Page Up with the window hidden in the viewer", dik::kPageUp,
+       {.mode = core::kModeGallery, .screen = core::kScreenWindowHidden}, true, ""},
       {"Page Up inside the replay", dik::kPageUp, {.screen = core::kScreenBacklogReplay}, true,
        "WheelBacklogReplay"},
       {"Page Up disabled", dik::kPageUp, {.disabled = 5}, false, ""},
@@ -262,7 +266,7 @@ TEST_F(InputRoutingTest, KeysReachTheirCommandsUnderTheirGates) {
   EXPECT_TRUE(OnKeyDown(dik::kPageDown));
   EXPECT_EQ(g.WheelDelta, -2);
   // Page Up over another screen leaves it open: the replay would put it away unclosed.
-  for (int screen : {core::kScreenWindowHidden, core::kScreenBacklog, core::kScreenSettings,
+  for (int screen : {core::kScreenBacklog, core::kScreenSettings,
                      core::kScreenSaveLoad, core::kScreenDictionary, core::kScreenPanic}) {
     Apply({.screen = screen});
     EXPECT_TRUE(Key(dik::kPageUp)) << screen;

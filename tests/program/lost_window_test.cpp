@@ -54,18 +54,26 @@ class RunningGame : public ::testing::Test {
   const fs::path game_ = home_.Sub("game");
 };
 
+// Closes come at two moments: the window's map, the earliest it can be seen, while the game is
+// still starting; and once the manager framed it, later in the start or in play.
 TEST_F(RunningGame, AWindowDestroyedFromOutsideEndsTheGameWithItsGlobalSave) {
   const test_support::VirtualDisplay display(true);
   if (display.Name().empty()) GTEST_SKIP() << display.Problem();
   const fs::path said = home_.Sub("said.txt");
   const fs::path global = game_ / "save" / "save00.sav";
   for (int close = 0; close < kCloses; ++close) {
-    SCOPED_TRACE("close " + std::to_string(close + 1));
+    const bool at_the_map = close % 2 == 0;
+    SCOPED_TRACE("close " + std::to_string(close + 1) + (at_the_map ? " at the map" : " once framed"));
     fs::remove(global);
     const pid_t game = Play({"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.Name()}, said);
     ASSERT_GT(game, 0);
-    const unsigned long window = test_support::ShownWindowOfProcess(display.Name(), game, 60);
-    if (window) test_support::DestroyWindowFromOutside(display.Name(), window);
+    unsigned long window = 0;
+    if (at_the_map) {
+      window = test_support::DestroyWindowOfProcessOnceMapped(display.Name(), game, 60);
+    } else {
+      window = test_support::ShownWindowOfProcess(display.Name(), game, 60);
+      if (window) test_support::DestroyWindowFromOutside(display.Name(), window);
+    }
     const std::optional<int> status = test_support::WaitFor(game, kEndSeconds);
     const std::string text = FileText(said);
     ASSERT_NE(window, 0u) << "the game showed no window: " << text;

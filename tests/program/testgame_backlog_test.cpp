@@ -1,11 +1,13 @@
 // The backlog chapter end to end: pages are kept as the player clicks through them; the wheel
 // and the backlog button open the list over the scene, the wheel scrolls it, a voice button
 // replays its page's voice and a right click closes it; with the wheel set to the replay, an
-// earlier page comes back onto the scene and the scene returns after it. A right-click menu
+// earlier page comes back onto the scene and the scene returns after it, also when Page Up
+// opens it over the hidden message window. A right-click menu
 // open at the time closes as the list opens, and a screen-mode switch draws it again.
 #include <string>
 #include <vector>
 
+#include "platform/keyboard_map.h"
 #include "program/testgame_fixture.h"
 #include "scene/message_text.h"
 #include "scene/text_images.h"
@@ -149,6 +151,45 @@ TEST_F(BacklogChapter, AMissingVoiceIsSaidAtTheLineThatHoldsIt) {
             "kyve: script BACKLOG, line 11: no voice named \"BL_V03\" in the game; skipped\n"
             "kyve: script BACKLOG, line 11: no voice named \"BL_V02\" in the game; skipped\n"
             "kyve: script BACKLOG, line 7: no voice named \"BL_V01\" in the game; skipped\n");
+}
+
+// Page Up opens the replay while Space has hidden the message window, its fade still under
+// way: the window comes back at once with the older page in it, drawn as over plain play, and
+// stays shown as the page on screen returns.
+TEST_F(BacklogChapter, PageUpOpensTheReplayOverTheHiddenWindow) {
+  namespace dik = platform::dik;
+  const auto press = [](int code) {
+    platform::kit_testing::InjectKey(code, true);
+    ASSERT_TRUE(program::RunFrameLoopOnce());
+    platform::kit_testing::InjectKey(code, false);
+    ASSERT_TRUE(program::RunFrameLoopOnce());
+  };
+  // All of a frame but the page-end mark's animation in the bottom rows.
+  const auto top = [] {
+    const Frame f = Screen();
+    return Frame(f.begin(), f.begin() + 660 * kW);
+  };
+  // The replay's first frames, and the way back.
+  const auto replay = [&] {
+    press(dik::kPageUp);
+    EXPECT_EQ(core::g.SystemScreen, core::kScreenBacklogReplay);
+    const Frame shown = top();
+    press(dik::kPageDown);
+    EXPECT_EQ(core::g.SystemScreen, core::kScreenNone);
+    return shown;
+  };
+  const Frame page = top();
+  const Frame over_play = replay();
+  ASSERT_GT(Differences(over_play, page), 0);
+  press(dik::kSpace);
+  ASSERT_EQ(core::g.SystemScreen, core::kScreenWindowHidden);
+  ASSERT_TRUE(RunFrames(4));
+  ASSERT_GT(Differences(top(), page), 0);
+  EXPECT_EQ(Differences(replay(), over_play), 0);
+  EXPECT_EQ(Played, (std::vector<AnsiString>{"BL_V02", "BL_V02"}));
+  ASSERT_TRUE(RunUntilEffectsEnd(300));
+  ASSERT_TRUE(RunFrames(20));
+  EXPECT_EQ(Differences(top(), page), 0);
 }
 
 // The list opened by a key or the wheel closes the right-click menu: the menu is not drawn over

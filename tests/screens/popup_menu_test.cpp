@@ -209,7 +209,12 @@ TEST_F(PopupTest, TopBarStandsOnThePictureOfALetterboxedDisplay) {
   UpdatePopupMenuHover();
   EXPECT_EQ(Popup.PopupHover, 1);
   Draw();
-  EXPECT_EQ(ScreenPixel(20, 40 + 5), 0xFF3030C0u);
+  // The hovered item's bar fills its 120 × 24 cell on the picture (the labels draw nothing:
+  // no small font is built here), and nothing of it is in the band.
+  int off_bar = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 120; ++x) off_bar += ScreenPixel(x, 40 + y) != 0xFF3030C0u;
+  EXPECT_EQ(off_bar, 0);
   EXPECT_NE(ScreenPixel(20, 5), 0xFF3030C0u);
   core::g.RawMouseY = 40 + 23;  // still on the bar
   UpdatePopupMenuHover();

@@ -140,6 +140,23 @@ bool Shown(Display* d, Window w) {
   return parent != root;  // framed
 }
 
+// The manager takes windows once its start is over, which its mark on the root window does not
+// say: a window of its own is shown (asked again while it is not, an early ask being lost) and
+// must be framed.
+bool ManagesWindows(Display* d, std::chrono::steady_clock::time_point end) {
+  const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 8, 8, 0, 0, 0);
+  bool framed = false;
+  while (!framed && std::chrono::steady_clock::now() < end) {
+    XMapWindow(d, probe);
+    XSync(d, False);
+    for (int wait = 0; wait < 10 && !(framed = Shown(d, probe)); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XDestroyWindow(d, probe);
+  XSync(d, False);
+  return framed;
+}
+
 }  // namespace
 
 VirtualDisplay::VirtualDisplay(bool managed) {
@@ -171,7 +188,7 @@ VirtualDisplay::VirtualDisplay(bool managed) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
   while (connection.get() && !Managed(connection.get()) && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  if (!connection.get() || !Managed(connection.get())) {
+  if (!connection.get() || !Managed(connection.get()) || !ManagesWindows(connection.get(), end)) {
     problem_ = "openbox did not start";
     name_.clear();
   }
@@ -200,6 +217,73 @@ void DestroyWindowFromOutside(const std::string& display, unsigned long window) 
   if (!connection.get()) return;
   XDestroyWindow(connection.get(), window);
   XSync(connection.get(), False);
+}
+
+namespace {
+
+// The window of process `pid` that is `w` or lies inside it (a manager's frame); 0 when none.
+Window OfProcessAt(Display* d, Window w, pid_t pid) {
+  return OfProcess(d, w, pid) ? w : FindOfProcess(d, w, pid);
+}
+
+// Asks for the window's own map and the change of its properties (its process id is set).
+void Follow(Display* d, Window w) { XSelectInput(d, w, StructureNotifyMask | PropertyChangeMask); }
+
+bool Mapped(Display* d, Window w) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(d, w, &attributes) && attributes.map_state != IsUnmapped;
+}
+
+void Destroy(Display* d, Window w) {
+  XDestroyWindow(d, w);
+  XSync(d, False);
+}
+
+}  // namespace
+
+unsigned long DestroyWindowOfProcessOnceMapped(const std::string& display, pid_t pid, int seconds) {
+  const Connection connection(display);
+  Display* d = connection.get();
+  if (!d) return 0;
+  // Every new top-level window is followed from its creation on; one made before is found.
+  XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+  XSync(d, False);
+  const Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
+  Window ours = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (XPending(d) == 0) {
+      // Between events it is looked for as well: one made before, or whose events were missed.
+      if (!ours && (ours = FindOfProcess(d, DefaultRootWindow(d), pid))) Follow(d, ours);
+      if (ours && Mapped(d, ours)) {
+        Destroy(d, ours);
+        return ours;
+      }
+      pollfd p{ConnectionNumber(d), POLLIN, 0};
+      ::poll(&p, 1, 20);
+      continue;
+    }
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type == CreateNotify) {
+      Follow(d, e.xcreatewindow.window);
+      if (!ours && OfProcess(d, e.xcreatewindow.window, pid)) ours = e.xcreatewindow.window;
+    } else if (e.type == PropertyNotify && e.xproperty.atom == pid_atom && !ours) {
+      if (OfProcess(d, e.xproperty.window, pid)) ours = e.xproperty.window;
+    } else if (e.type == MapNotify) {
+      // Its own map, or a manager's frame mapped around it when its own was missed.
+      Window mapped = e.xmap.window == ours ? ours : 0;
+      if (!mapped) {
+        const Window found = OfProcessAt(d, e.xmap.window, pid);
+        if (found && Mapped(d, found)) mapped = found;
+      }
+      if (mapped) {
+        Destroy(d, mapped);
+        return mapped;
+      }
+    }
+  }
+  return 0;
 }
 
 void LoseAConnection(const std::string& display) {

@@ -37,6 +37,11 @@ unsigned long ShownWindowOfProcess(const std::string& display, pid_t pid, int se
 // close, a manager's force-close).
 void DestroyWindowFromOutside(const std::string& display, unsigned long window);
 
+// Destroys the top-level window of process `pid` on `display` in the same way, the moment the
+// display reports it mapped: the earliest it can be seen, while its program may still be
+// starting. The window, or 0 when none was mapped by `seconds`.
+unsigned long DestroyWindowOfProcessOnceMapped(const std::string& display, pid_t pid, int seconds);
+
 // Opens a connection of this process to `display` and cuts it under Xlib, which then finds it
 // lost (as a display that goes does to every connection). Returns only if Xlib's handlers do.
 void LoseAConnection(const std::string& display);
