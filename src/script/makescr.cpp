@@ -81,10 +81,7 @@ void PackError(const AnsiString& name, const AnsiString& path,
 
 // A warning about a file the tool reads or writes: nothing fails.
 void PackWarning(const AnsiString& path, std::string_view text) {
-  CompilerState& c = Compiler;
-  c.script_name = AnsiString(kScriptArchiveName);
-  c.script_path = path;
-  c.current_line = -1;
+  ReportAtFile(AnsiString(kScriptArchiveName), path);
   CompileWarning(text);
 }
 
